@@ -1,0 +1,138 @@
+#include "ravirov_core/cleanup_rule.h"
+
+#include <array>
+
+namespace ravirov {
+namespace {
+
+// Where a rule's roots come from; resolved each time the rule is built.
+enum class RootSource {
+    none,
+    temporary_folder,
+    browser_cache,
+    home_logs,
+    browser_profiles,
+    user_duplicates,
+    user_cache,
+    xcode_cache,
+    system_logs,
+    system_cache,
+    large_files_local,
+    large_files_network,
+};
+
+struct RuleEntry {
+    std::string_view id;
+    std::string_view label;
+    RootSource roots;
+    std::initializer_list<std::string_view> patterns;
+    bool requires_elevation;
+    bool aggregate;
+    std::uint8_t risk;
+};
+
+const std::initializer_list<std::string_view> kEverything = {"**/*"};
+
+const std::array<RuleEntry, 22> kRules = {{
+    {"user_temp", "Временные файлы пользователя", RootSource::temporary_folder, kEverything, false, false, 0},
+    {"browser_cache", "Кэш браузеров", RootSource::browser_cache, kEverything, false, true, 0},
+    {"macos_user_logs", "Журналы приложений", RootSource::home_logs, kEverything, false, true, 0},
+    {"linux_user_logs",
+     "Журналы приложений Linux",
+     RootSource::none,
+     {"component:log", "component:logs", "name:log", "name-prefix:log.", "name-suffix:.log",
+      "name-suffix:.log.gz"},
+     false,
+     false,
+     1},
+    {"browser_cookies",
+     "Cookie-файлы браузеров",
+     RootSource::browser_profiles,
+     {"name:cookies", "name:cookies-journal", "name:cookies.binarycookies", "name-prefix:cookies.sqlite"},
+     false,
+     false,
+     1},
+    {"browser_history",
+     "История браузеров",
+     RootSource::browser_profiles,
+     {"name:history", "name:history-journal", "name:history.db", "name-prefix:history.db-",
+      "name:visited links", "name:visited links-journal"},
+     false,
+     false,
+     1},
+    {"temp_duplicates", "Дубликаты во временном каталоге", RootSource::temporary_folder, kEverything, false,
+     false, 1},
+    {"user_duplicates", "Дубликаты пользовательских файлов", RootSource::user_duplicates, kEverything, false,
+     false, 1},
+    {"macos_user_cache", "Пользовательский кэш", RootSource::user_cache, kEverything, false, true, 0},
+    {"linux_user_cache", "Кэш приложений Linux", RootSource::none, kEverything, false, true, 0},
+    {"browser_sessions",
+     "Сеансы браузеров",
+     RootSource::browser_profiles,
+     {"component:sessions", "component:sessionstore-backups", "name:lastsession.plist",
+      "name:sessionstore.jsonlz4"},
+     false,
+     false,
+     1},
+    {"browser_autofill",
+     "Данные автозаполнения браузеров",
+     RootSource::browser_profiles,
+     {"name:web data", "name:formhistory.sqlite"},
+     false,
+     false,
+     2},
+    {"macos_xcode_cache", "Кэш Xcode", RootSource::xcode_cache, kEverything, false, true, 0},
+    {"macos_system_logs", "Системные журналы", RootSource::system_logs, kEverything, true, true, 1},
+    {"browser_passwords",
+     "Сохранённые пароли браузеров",
+     RootSource::browser_profiles,
+     {"name:login data", "name:login data for account", "name:logins.json", "name:key4.db"},
+     false,
+     false,
+     2},
+    {"macos_system_cache", "Системный кэш", RootSource::system_cache, kEverything, true, true, 1},
+    {"linux_thumbnail_cache", "Миниатюры Linux", RootSource::none, kEverything, false, true, 0},
+    {"downloads_large_files", "Крупные файлы на пользовательских и локальных подключённых дисках",
+     RootSource::large_files_local, kEverything, false, false, 1},
+    {"windows_developer_cache", "Кэш сборки Go и HTTP-кэш NuGet", RootSource::none, kEverything, false, false,
+     1},
+    {"windows_application_cache", "Временные файлы других программ", RootSource::none, kEverything, false,
+     true, 0},
+    {"other_user_temp_and_1c_cache", "Очистка терминальных профилей Windows", RootSource::none, kEverything,
+     true, true, 1},
+    {"downloads_large_files_network", "Крупные файлы на пользовательских, локальных и сетевых дисках",
+     RootSource::large_files_network, kEverything, false, false, 1},
+}};
+
+// Root resolution is filled in by the scanning layer; until then every rule is
+// built without roots, so its scans find nothing.
+std::vector<std::filesystem::path> resolve_roots(RootSource) { return {}; }
+
+}  // namespace
+
+const std::vector<std::string_view>& builtin_rule_ids() {
+    static const std::vector<std::string_view> ids = [] {
+        std::vector<std::string_view> result;
+        for (const auto& entry : kRules) result.push_back(entry.id);
+        return result;
+    }();
+    return ids;
+}
+
+std::optional<CleanupRule> named_rule(std::string_view id) {
+    for (const auto& entry : kRules) {
+        if (entry.id != id) continue;
+        CleanupRule rule;
+        rule.id = std::string(entry.id);
+        rule.label = std::string(entry.label);
+        rule.roots = resolve_roots(entry.roots);
+        for (auto pattern : entry.patterns) rule.patterns.emplace_back(pattern);
+        rule.requires_elevation = entry.requires_elevation;
+        rule.aggregate = entry.aggregate;
+        rule.risk = entry.risk;
+        return rule;
+    }
+    return std::nullopt;
+}
+
+}  // namespace ravirov
