@@ -1,0 +1,51 @@
+#include "platform/system_path.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace bridge {
+namespace fs = std::filesystem;
+
+fs::path executable_directory() {
+    std::error_code error;
+    auto self = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : self.parent_path();
+}
+
+namespace {
+
+bool in_tool_folder(const fs::path& path) {
+    static constexpr std::array<std::string_view, 5> kToolFolders = {"/bin", "/sbin", "/usr/bin", "/usr/sbin",
+                                                                     "/usr/libexec"};
+    const auto parent = path.parent_path().string();
+    for (auto folder : kToolFolders) {
+        if (parent == folder) return true;
+    }
+    return false;
+}
+
+#ifdef KALVOR_TEST_HOOKS
+const char* test_system_root() {
+    const char* root = std::getenv("KALVOR_TEST_SYSTEM_ROOT");
+    return (root != nullptr && *root != '\0') ? root : nullptr;
+}
+#endif
+
+}  // namespace
+
+fs::path system_path(std::string_view macos_path) {
+    const fs::path path(macos_path);
+#ifdef KALVOR_TEST_HOOKS
+    if (const char* root = test_system_root()) return fs::path(root) / path.relative_path();
+#endif
+#ifdef __APPLE__
+    return path;
+#else
+    if (!in_tool_folder(path)) return path;
+    auto substitute = executable_directory() / "substitutes" / path.filename();
+    std::error_code error;
+    return fs::exists(substitute, error) ? substitute : path;
+#endif
+}
+
+}  // namespace bridge

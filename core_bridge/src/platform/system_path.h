@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace bridge {
+
+// The one place fixed macOS paths (tools and system folders) are resolved.
+// On macOS a path is returned as it is. Elsewhere a macOS tool is mapped to its
+// stand-in in the `substitutes` folder beside the bridge; folders stay as they are.
+// Test builds let KALVOR_TEST_SYSTEM_ROOT prefix every fixed path instead.
+std::filesystem::path system_path(std::string_view macos_path);
+
+// The folder holding the running executable.
+std::filesystem::path executable_directory();
+
+}  // namespace bridge
