@@ -1,8 +1,8 @@
+#include "frame/arguments.h"
+
 #include <gtest/gtest.h>
 
 #include <variant>
-
-#include "frame/arguments.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ TEST(OptionLookup, BooleansLookOnlyAtTheFirstOccurrence) {
     EXPECT_EQ(bridge::requested_enabled(Arguments{"x", "--enabled", "true"}), true);
     EXPECT_EQ(bridge::requested_enabled(Arguments{"x", "--enabled", "false"}), false);
     EXPECT_FALSE(bridge::requested_enabled(Arguments{"x", "--enabled", "TRUE"}).has_value());
-    EXPECT_FALSE(bridge::requested_enabled(Arguments{"x", "--enabled", "yes", "--enabled", "true"}).has_value());
+    EXPECT_FALSE(
+        bridge::requested_enabled(Arguments{"x", "--enabled", "yes", "--enabled", "true"}).has_value());
     EXPECT_TRUE(bridge::requested_bool(Arguments{"x"}, "--official", true));
     EXPECT_FALSE(bridge::requested_bool(Arguments{"x", "--official", "false"}, "--official", true));
     EXPECT_TRUE(bridge::requested_bool(Arguments{"x", "--official", "False"}, "--official", true));
@@ -83,8 +84,8 @@ TEST(OptionLookup, RepeatableOptionsKeepOrderAndDuplicates) {
 }
 
 TEST(OptionLookup, SwitchesMatchAnyElement) {
-    EXPECT_TRUE(bridge::has_switch(Arguments{"cleanup-plan-progress", "--rule", "--low-priority"},
-                                   "--low-priority"));
+    EXPECT_TRUE(
+        bridge::has_switch(Arguments{"cleanup-plan-progress", "--rule", "--low-priority"}, "--low-priority"));
     EXPECT_TRUE(bridge::has_switch(Arguments{"--confirm-close"}, "--confirm-close"));
     EXPECT_FALSE(bridge::has_switch(Arguments{"x", "--low-priority=1"}, "--low-priority"));
 }
@@ -104,7 +105,8 @@ std::string profile_error(const bridge::ProfileIndices& result) {
 }
 
 TEST(ProfileIndices, AcceptsAndRefuses) {
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(bridge::requested_profile_indices(with_profile_indices({}))));
+    EXPECT_TRUE(
+        std::holds_alternative<std::monostate>(bridge::requested_profile_indices(with_profile_indices({}))));
     auto accepted = bridge::requested_profile_indices(with_profile_indices({"499", "0", "+3"}));
     ASSERT_TRUE(std::holds_alternative<std::vector<std::uint64_t>>(accepted));
     EXPECT_EQ(std::get<std::vector<std::uint64_t>>(accepted), (std::vector<std::uint64_t>{499, 0, 3}));

@@ -33,10 +33,11 @@ std::string error_line(const std::string& code, const std::string& message) {
 }
 
 class BridgeDispatch : public ::testing::Test {
-protected:
+  protected:
     TempHome home;
 
-    void expect_error(const std::vector<std::string>& args, const std::string& code, const std::string& message) {
+    void expect_error(const std::vector<std::string>& args, const std::string& code,
+                      const std::string& message) {
         auto run = run_bridge(home, args);
         std::string shown;
         for (const auto& arg : args) shown += arg + " ";
@@ -88,8 +89,11 @@ TEST_F(BridgeDispatch, RequiredOptionsAreCheckedInOrder) {
         {{"execute-cleanup", "--rule", "no_such_rule"}, "unknown_rule", "The rule is not allowlisted"},
         {{"execute-cleanup", "--rule", "user_temp"}, "missing_digest", digest},
         {{"relocate-large-files"}, "missing_rule", "A named rule is required"},
-        {{"duplicates", "--rule", "user_temp"}, "invalid_rule_for_command", "Duplicates requires a duplicate rule"},
-        {{"execute-duplicates", "--rule", "temp_duplicates"}, "invalid_rule_for_command",
+        {{"duplicates", "--rule", "user_temp"},
+         "invalid_rule_for_command",
+         "Duplicates requires a duplicate rule"},
+        {{"execute-duplicates", "--rule", "temp_duplicates"},
+         "invalid_rule_for_command",
          "Duplicate execution requires user_duplicates"},
         {{"execute-duplicates", "--rule", "user_duplicates"}, "missing_digest", digest},
         // own arms of the cleanup subsystem
@@ -99,9 +103,12 @@ TEST_F(BridgeDispatch, RequiredOptionsAreCheckedInOrder) {
         {{"execute-onec-server-cache"}, "missing_digest", digest},
         {{"execute-terminal-profile-cleanup", "--profile-index", "1"}, "missing_digest", digest},
         {{"execute-terminal-profile-cleanup", "--digest", "d", "--profile-index", "500"},
-         "invalid_profile_selection", "Некорректный индекс профиля"},
-        {{"execute-terminal-profile-cleanup", "--digest", "d", "--profile-index", "2", "--profile-index", "2"},
-         "invalid_profile_selection", "Один профиль выбран несколько раз"},
+         "invalid_profile_selection",
+         "Некорректный индекс профиля"},
+        {{"execute-terminal-profile-cleanup", "--digest", "d", "--profile-index", "2", "--profile-index",
+          "2"},
+         "invalid_profile_selection",
+         "Один профиль выбран несколько раз"},
         // system, disks, NTFS
         {{"ntfs-inspect"}, "missing_ntfs_id", "An NTFS identifier is required"},
         {{"ntfs-lifecycle", "--action", "mount"}, "missing_ntfs_id", "An NTFS identifier is required"},
@@ -131,19 +138,27 @@ TEST_F(BridgeDispatch, RequiredOptionsAreCheckedInOrder) {
         {{"execute-application-cleanup", "--id", "a"}, "missing_digest", digest},
         // browsers
         {{"browser-domain-cleanup-plan"}, "missing_browser", "Браузер не указан"},
-        {{"browser-domain-cleanup-plan", "--browser", "chrome"}, "missing_profile", "Профиль браузера не указан"},
-        {{"browser-domain-cleanup-plan", "--browser", "chrome", "--profile", "Default"}, "missing_domain",
+        {{"browser-domain-cleanup-plan", "--browser", "chrome"},
+         "missing_profile",
+         "Профиль браузера не указан"},
+        {{"browser-domain-cleanup-plan", "--browser", "chrome", "--profile", "Default"},
+         "missing_domain",
          "Домен не указан"},
         {{"browser-domain-cleanup-plan", "--browser", "chrome", "--profile", "Default", "--domain", "a.b"},
-         "missing_data_type", "Тип данных не указан"},
-        {{"execute-browser-domain-cleanup", "--browser", "chrome"}, "missing_profile", "Профиль браузера не указан"},
-        {{"execute-browser-domain-cleanup", "--browser", "c", "--profile", "p", "--domain", "d", "--data-type",
-          "cookies"},
-         "missing_digest", "Digest подтверждённого плана не указан"},
+         "missing_data_type",
+         "Тип данных не указан"},
+        {{"execute-browser-domain-cleanup", "--browser", "chrome"},
+         "missing_profile",
+         "Профиль браузера не указан"},
+        {{"execute-browser-domain-cleanup", "--browser", "c", "--profile", "p", "--domain", "d",
+          "--data-type", "cookies"},
+         "missing_digest",
+         "Digest подтверждённого плана не указан"},
         // updates
         {{"execute-application-update"}, "missing_application_update_id", update_id},
         {{"execute-verified-app-update", "--confirm-close"}, "missing_application_update_id", update_id},
-        {{"windows-app-update-inventory", "--id", "x"}, "update_engine_platform_not_implemented",
+        {{"windows-app-update-inventory", "--id", "x"},
+         "update_engine_platform_not_implemented",
          "Windows update inventory is not available on this platform"},
     };
     for (const auto& item : cases) expect_error(item.args, item.code, item.message);
@@ -151,32 +166,82 @@ TEST_F(BridgeDispatch, RequiredOptionsAreCheckedInOrder) {
 
 TEST_F(BridgeDispatch, ForegroundApplicationIsAlwaysUnsupported) {
     auto run = run_bridge(home, {"foreground-application", "--id", "x"});
-    EXPECT_EQ(run.out,
-              R"({"protocol_version":1,"source":"core","status":"unsupported","window_title":"",)"
-              R"("process_path":"","process_id":0,"application":null})"
-              "\n");
+    EXPECT_EQ(run.out, R"({"protocol_version":1,"source":"core","status":"unsupported","window_title":"",)"
+                       R"("process_path":"","process_id":0,"application":null})"
+                       "\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_status, 0);
 }
 
 TEST_F(BridgeDispatch, EveryRecognisedWordAnswersOneLineAndNothingOnStandardError) {
-    const std::vector<std::string> words = {
-        "preview", "duplicates", "execute-duplicates", "startup", "pick-startup-file", "add-startup",
-        "remove-startup", "installed-applications", "foreground-application", "application-uninstall-plan",
-        "application-impact-analysis", "application-cleanup-plan", "application-busy", "close-application-busy",
-        "browser-busy", "close-browsers", "force-close-browsers", "browser-domain-inventory",
-        "browser-domain-cleanup-plan", "execute-browser-domain-cleanup", "application-signature", "backup-scan",
-        "onec-server-cache-inventory", "onec-server-cache-plan", "backup-cleanup-plan", "execute-backup-cleanup",
-        "open-backup-location", "execute-application-uninstall", "execute-application-cleanup",
-        "application-updates", "app-update-inspect", "windows-app-update-inventory", "app-update-check",
-        "execute-verified-app-update", "open-app-store-updates", "linux-capabilities", "linux-environment",
-        "refresh-application-update-sources", "execute-application-update", "storage-map", "connected-storages",
-        "set-startup", "set-automation", "verify-rule-catalog-signature", "disks", "physical-disks",
-        "ntfs-volumes", "ntfs-inspect", "ntfs-lifecycle", "system-monitor", "empty-trash", "system-tool-plan",
-        "system-tool", "cleanup-plan", "cleanup-plan-progress", "terminal-profile-inventory",
-        "execute-terminal-profile-cleanup", "execute-cleanup", "elevated-plan", "elevated-execute",
-        "elevated-execute-stream", "open-startup-location", "restart-browsers", "execute-onec-server-cache",
-        "relocation-records", "relocation-destinations", "relocate-large-files", "restore-relocated-file"};
+    const std::vector<std::string> words = {"preview",
+                                            "duplicates",
+                                            "execute-duplicates",
+                                            "startup",
+                                            "pick-startup-file",
+                                            "add-startup",
+                                            "remove-startup",
+                                            "installed-applications",
+                                            "foreground-application",
+                                            "application-uninstall-plan",
+                                            "application-impact-analysis",
+                                            "application-cleanup-plan",
+                                            "application-busy",
+                                            "close-application-busy",
+                                            "browser-busy",
+                                            "close-browsers",
+                                            "force-close-browsers",
+                                            "browser-domain-inventory",
+                                            "browser-domain-cleanup-plan",
+                                            "execute-browser-domain-cleanup",
+                                            "application-signature",
+                                            "backup-scan",
+                                            "onec-server-cache-inventory",
+                                            "onec-server-cache-plan",
+                                            "backup-cleanup-plan",
+                                            "execute-backup-cleanup",
+                                            "open-backup-location",
+                                            "execute-application-uninstall",
+                                            "execute-application-cleanup",
+                                            "application-updates",
+                                            "app-update-inspect",
+                                            "windows-app-update-inventory",
+                                            "app-update-check",
+                                            "execute-verified-app-update",
+                                            "open-app-store-updates",
+                                            "linux-capabilities",
+                                            "linux-environment",
+                                            "refresh-application-update-sources",
+                                            "execute-application-update",
+                                            "storage-map",
+                                            "connected-storages",
+                                            "set-startup",
+                                            "set-automation",
+                                            "verify-rule-catalog-signature",
+                                            "disks",
+                                            "physical-disks",
+                                            "ntfs-volumes",
+                                            "ntfs-inspect",
+                                            "ntfs-lifecycle",
+                                            "system-monitor",
+                                            "empty-trash",
+                                            "system-tool-plan",
+                                            "system-tool",
+                                            "cleanup-plan",
+                                            "cleanup-plan-progress",
+                                            "terminal-profile-inventory",
+                                            "execute-terminal-profile-cleanup",
+                                            "execute-cleanup",
+                                            "elevated-plan",
+                                            "elevated-execute",
+                                            "elevated-execute-stream",
+                                            "open-startup-location",
+                                            "restart-browsers",
+                                            "execute-onec-server-cache",
+                                            "relocation-records",
+                                            "relocation-destinations",
+                                            "relocate-large-files",
+                                            "restore-relocated-file"};
     ASSERT_EQ(words.size(), 68u);
     for (const auto& word : words) {
         // Read-only probes only: words that change the machine are refused for a missing option.
@@ -192,15 +257,16 @@ TEST_F(BridgeDispatch, EveryRecognisedWordAnswersOneLineAndNothingOnStandardErro
 }
 
 class RuleCatalogSignature : public BridgeDispatch {
-protected:
+  protected:
     std::string payload(const std::string& name, std::size_t size) {
         return home.write_file(name, size).string();
     }
     void expect_not_configured(const std::vector<std::string>& args) {
         auto run = run_bridge(home, args);
-        EXPECT_EQ(run.out,
-                  R"({"protocol_version":1,"status":"completed","source":"core","configured":false,"valid":false})"
-                  "\n");
+        EXPECT_EQ(
+            run.out,
+            R"({"protocol_version":1,"status":"completed","source":"core","configured":false,"valid":false})"
+            "\n");
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.err, "");
     }
@@ -217,8 +283,10 @@ TEST_F(RuleCatalogSignature, PayloadChecks) {
     fs::create_symlink(largest, home.root() / "link");
 
     expect_not_configured({word, "--payload-file", largest, "--signature", "anything"});
-    expect_error({word, "--signature", "s"}, "missing_payload_file", "A rule catalog payload file is required");
-    expect_error({word, "--payload-file", largest}, "missing_signature", "A rule catalog signature is required");
+    expect_error({word, "--signature", "s"}, "missing_payload_file",
+                 "A rule catalog payload file is required");
+    expect_error({word, "--payload-file", largest}, "missing_signature",
+                 "A rule catalog signature is required");
     expect_error({word, "--payload-file", oversized, "--signature", "s"}, "invalid_payload_file", invalid);
     expect_error({word, "--payload-file", empty, "--signature", "s"}, "invalid_payload_file", invalid);
     expect_error({word, "--payload-file", (home.root() / "folder").string(), "--signature", "s"},

@@ -1,6 +1,6 @@
-#include "ravirov_core/cleanup_rule.h"
-
 #include <array>
+
+#include "ravirov_core/cleanup_rule.h"
 
 namespace ravirov {
 namespace {

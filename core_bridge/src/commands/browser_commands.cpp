@@ -15,7 +15,8 @@ struct BrowserDomainTarget {
 BrowserDomainTarget required_domain_target(const Request& request) {
     const auto& args = request.args;
     BrowserDomainTarget target;
-    target.browser = required_option(requested_value(args, "--browser"), "missing_browser", "Браузер не указан");
+    target.browser =
+        required_option(requested_value(args, "--browser"), "missing_browser", "Браузер не указан");
     target.profile =
         required_option(requested_value(args, "--profile"), "missing_profile", "Профиль браузера не указан");
     target.domain = required_option(requested_value(args, "--domain"), "missing_domain", "Домен не указан");
@@ -43,7 +44,8 @@ void arm_browser_domain_cleanup_plan(const Request& request) {
 
 void arm_execute_browser_domain_cleanup(const Request& request) {
     required_domain_target(request);
-    required_option(requested_digest(request.args), "missing_digest", "Digest подтверждённого плана не указан");
+    required_option(requested_digest(request.args), "missing_digest",
+                    "Digest подтверждённого плана не указан");
     emit_not_implemented(request.word);
 }
 

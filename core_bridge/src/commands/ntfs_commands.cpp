@@ -12,7 +12,8 @@ void arm_ntfs_inspect(const Request& request) {
 
 void arm_ntfs_lifecycle(const Request& request) {
     required_option(requested_id(request.args), "missing_ntfs_id", "An NTFS identifier is required");
-    required_option(requested_action(request.args), "missing_ntfs_action", "An NTFS lifecycle action is required");
+    required_option(requested_action(request.args), "missing_ntfs_action",
+                    "An NTFS lifecycle action is required");
     emit_not_implemented(request.word);
 }
 

@@ -1,7 +1,7 @@
-#include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <fstream>
-#include <sys/stat.h>
+#include <nlohmann/json.hpp>
 
 #include "commands/commands.h"
 #include "frame/answer.h"

@@ -5,7 +5,8 @@ namespace bridge {
 namespace {
 
 std::string required_startup_id(const Request& request) {
-    return required_option(requested_id(request.args), "missing_startup_id", "A startup identifier is required");
+    return required_option(requested_id(request.args), "missing_startup_id",
+                           "A startup identifier is required");
 }
 
 }  // namespace

@@ -1,0 +1,230 @@
+#include "platform/command_runner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <limits>
+#include <thread>
+
+#include "ravirov_core/utf8_text.h"
+
+extern char** environ;
+
+namespace bridge {
+namespace {
+
+constexpr std::size_t kTimedStreamCap = 131072;
+constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kReportCap = 65536;
+constexpr std::string_view kShortenedMarker = "\n… вывод сокращён …";
+
+struct Child {
+    pid_t pid = -1;
+    int out_fd = -1;
+    int err_fd = -1;
+};
+
+// Starts the program in its own process group with standard input from
+// /dev/null and both output streams on pipes. Gives the errno on failure.
+std::variant<Child, int> spawn_child(const PreparedCommand& command) {
+    int out_pipe[2];
+    int err_pipe[2];
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0) return errno;
+    if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
+        const int error = errno;
+        ::close(out_pipe[0]);
+        ::close(out_pipe[1]);
+        return error;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+
+    std::string program = command.program.string();
+    std::vector<std::string> storage{program};
+    storage.insert(storage.end(), command.arguments.begin(), command.arguments.end());
+    std::vector<char*> argv;
+    for (auto& item : storage) argv.push_back(item.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    if (error != 0) {
+        ::close(out_pipe[0]);
+        ::close(err_pipe[0]);
+        return error;
+    }
+    return Child{pid, out_pipe[0], err_pipe[0]};
+}
+
+// Drains one pipe to its end, keeping at most `cap` bytes so the child never
+// blocks on a full pipe.
+std::string read_process_stream(int fd, std::size_t cap) {
+    std::string kept;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        const auto room = cap - kept.size();
+        kept.append(buffer, std::min(static_cast<std::size_t>(count), room));
+    }
+    ::close(fd);
+    return kept;
+}
+
+std::optional<int> wait_blocking(pid_t pid) {
+    int status = 0;
+    for (;;) {
+        if (::waitpid(pid, &status, 0) == pid) return status;
+        if (errno != EINTR) return std::nullopt;
+    }
+}
+
+// Polls the child every 25 ms until it ends or the deadline passes; at the
+// deadline the whole process group is killed and reaped.
+std::optional<int> wait_until(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        int status = 0;
+        const pid_t result = ::waitpid(pid, &status, WNOHANG);
+        if (result == pid) return status;
+        if (result < 0 && errno != EINTR) return std::nullopt;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::killpg(pid, SIGKILL);
+            return wait_blocking(pid);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+}
+
+struct Collected {
+    int wait_status = 0;
+    std::string out;
+    std::string err;
+};
+
+std::variant<Collected, int> run_child(const PreparedCommand& command, std::size_t cap,
+                                       std::optional<std::uint64_t> limit_seconds) {
+    auto spawned = spawn_child(command);
+    if (auto* error = std::get_if<int>(&spawned)) return *error;
+    const Child child = std::get<Child>(spawned);
+    auto out = std::async(std::launch::async, read_process_stream, child.out_fd, cap);
+    auto err = std::async(std::launch::async, read_process_stream, child.err_fd, cap);
+    std::optional<int> status;
+    if (limit_seconds) {
+        constexpr std::uint64_t kLongestLimitSeconds = 365ull * 24 * 3600;
+        const auto limit = std::chrono::seconds(std::min(*limit_seconds, kLongestLimitSeconds));
+        status = wait_until(child.pid, std::chrono::steady_clock::now() + limit);
+    } else {
+        status = wait_blocking(child.pid);
+    }
+    Collected collected{status.value_or(-1), out.get(), err.get()};
+    if (!status) return ECHILD;
+    return collected;
+}
+
+std::string os_error_text(int error) {
+    return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
+}
+
+std::size_t character_boundary_at_or_before(const std::string& text, std::size_t limit) {
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
+bool is_unicode_space(std::string_view text, std::size_t at, std::size_t& length) {
+    static constexpr std::string_view kSpaces[] = {
+        "\t",           "\n",           "\v",           "\f",           "\r",           " ",
+        "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+        "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+        "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
+        "\xE3\x80\x80"};
+    for (auto space : kSpaces) {
+        if (text.substr(at, space.size()) == space) {
+            length = space.size();
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string trim_unicode_space(const std::string& text) {
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    while (begin < text.size() && is_unicode_space(text, begin, length)) begin += length;
+    std::size_t end = text.size();
+    while (end > begin) {
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        if (!is_unicode_space(text, start, length) || start + length != end) break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
+
+}  // namespace
+
+std::string combined_tool_report(const std::string& out, const std::string& err) {
+    std::string report = ravirov::utf8_lossy(out);
+    if (!err.empty()) {
+        if (!report.empty()) report.push_back('\n');
+        report += ravirov::utf8_lossy(err);
+    }
+    if (report.size() > kReportCap) {
+        report.resize(character_boundary_at_or_before(report, kReportCap));
+        report += kShortenedMarker;
+    }
+    return trim_unicode_space(report);
+}
+
+std::optional<std::string> command_text(const std::filesystem::path& program,
+                                        const std::vector<std::string>& arguments) {
+    auto result = run_child(PreparedCommand{program, arguments}, kUnlimited, std::nullopt);
+    auto* collected = std::get_if<Collected>(&result);
+    if (collected == nullptr || collected->wait_status != 0) return std::nullopt;
+    return ravirov::utf8_lossy(collected->out);
+}
+
+std::variant<SystemToolResponse, std::string> run_read_only_command(
+    const std::string& command, const std::string& title, const std::filesystem::path& program,
+    const std::vector<std::string>& arguments) {
+    auto result = run_child(PreparedCommand{program, arguments}, kUnlimited, std::nullopt);
+    if (auto* error = std::get_if<int>(&result)) return "command_start_failed:" + os_error_text(*error);
+    const auto& collected = std::get<Collected>(result);
+    SystemToolResponse response;
+    response.command = command;
+    response.title = title;
+    response.output = combined_tool_report(collected.out, collected.err);
+    response.exit_code = WIFEXITED(collected.wait_status) ? WEXITSTATUS(collected.wait_status) : -1;
+    response.success = collected.wait_status == 0;
+    return response;
+}
+
+std::optional<CommandOutput> timed_command_output(const PreparedCommand& command,
+                                                  std::uint64_t limit_seconds) {
+    auto result = run_child(command, kTimedStreamCap, limit_seconds);
+    auto* collected = std::get_if<Collected>(&result);
+    if (collected == nullptr) return std::nullopt;
+    return CommandOutput{collected->wait_status, std::move(collected->out), std::move(collected->err)};
+}
+
+}  // namespace bridge
