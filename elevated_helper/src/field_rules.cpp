@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "utf8.h"
+#include "ravirov_core/utf8_text.h"
 
 namespace helper {
 namespace {
@@ -41,7 +41,7 @@ bool safe_uninstall_subkey(std::string_view text) {
 bool safe_registry_value_name(std::string_view text) {
     if (text.empty() || text.size() > 256) return false;
     if (text.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return false;
-    return is_valid_utf8(text);
+    return ravirov::is_valid_utf8(text);
 }
 
 }  // namespace helper

@@ -4,8 +4,8 @@
 
 #include "command_allowlist.h"
 #include "helper_request.h"
+#include "ravirov_core/utf8_text.h"
 #include "session_token.h"
-#include "utf8.h"
 
 namespace helper {
 namespace {
@@ -58,7 +58,7 @@ HelperResponse rejected(std::string request_id, std::string_view code) {
 
 HelperResponse answer_request(std::string_view input, std::string_view session_token,
                               std::uint64_t now_unix) {
-    if (input.size() > kMaxRequestBytes || !is_valid_utf8(input)) {
+    if (input.size() > kMaxRequestBytes || !ravirov::is_valid_utf8(input)) {
         return rejected("", rejection::request_too_large);
     }
     auto request = parse_helper_request(input);

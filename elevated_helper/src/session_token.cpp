@@ -2,7 +2,7 @@
 
 #include <openssl/crypto.h>
 
-#include "utf8.h"
+#include "ravirov_core/utf8_text.h"
 
 namespace helper {
 namespace {
@@ -12,7 +12,7 @@ constexpr std::size_t kMinTokenBytes = 32;
 }  // namespace
 
 std::string session_token_from_environment(const char* value) {
-    if (value == nullptr || !is_valid_utf8(value)) return {};
+    if (value == nullptr || !ravirov::is_valid_utf8(value)) return {};
     return value;
 }
 
