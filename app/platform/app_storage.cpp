@@ -1,14 +1,21 @@
 #include "platform/app_storage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cstdlib>
 
-QString AppStorage::dataDirectory() {
+std::optional<QString> AppStorage::homeDirectory() {
     const char* home = std::getenv("HOME");
-    const QString base = home != nullptr ? QString::fromUtf8(home) : QDir::tempPath();
-    return base + QStringLiteral("/Library/Application Support/Kalvor Ravirov");
+    if (home == nullptr) return std::nullopt;
+    return QFile::decodeName(home);
+}
+
+QString AppStorage::homeOrTemporaryDirectory() { return homeDirectory().value_or(QDir::tempPath()); }
+
+QString AppStorage::dataDirectory() {
+    return homeOrTemporaryDirectory() + QStringLiteral("/Library/Application Support/Kalvor Ravirov");
 }
 
 QString AppStorage::dataPath(const QString& relativePath) {

@@ -1,10 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Where the application keeps its own data files.
 class AppStorage {
-public:
+  public:
+    // The value of $HOME whenever it is set (even when empty).
+    static std::optional<QString> homeDirectory();
+
+    // $HOME when set, else the system temporary folder.
+    static QString homeOrTemporaryDirectory();
+
     // $HOME (even when empty) or the system temporary folder, followed by
     // "Library/Application Support/Kalvor Ravirov". Only forms the path.
     static QString dataDirectory();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdlib>
 
 #include "platform/app_storage.h"
@@ -19,6 +22,15 @@ TEST(AppStorage, DataPathsStayInsideTheDataDirectory) {
 TEST(AppStorage, EmptyHomeIsUsedAsItIs) {
     ::setenv("HOME", "", 1);
     EXPECT_EQ(AppStorage::dataDirectory(), QStringLiteral("/Library/Application Support/Kalvor Ravirov"));
+}
+
+TEST(AppStorage, NoHomeMeansTheTemporaryFolder) {
+    const QTemporaryDir temporary;
+    ::unsetenv("HOME");
+    ::setenv("TMPDIR", QFile::encodeName(temporary.path()).constData(), 1);
+    EXPECT_EQ(AppStorage::homeDirectory(), std::nullopt);
+    EXPECT_EQ(AppStorage::dataPath("settings.json"),
+              QDir(temporary.path()).canonicalPath() + "/Library/Application Support/Kalvor Ravirov/settings.json");
 }
 
 }  // namespace
