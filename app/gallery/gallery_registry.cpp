@@ -1,0 +1,23 @@
+#include "gallery/gallery_registry.h"
+
+#include <stdexcept>
+
+void GalleryRegistry::add(GalleryScenario scenario) {
+    if (find(scenario.name) != nullptr) {
+        throw std::logic_error("gallery scenario added twice: " + scenario.name.toStdString());
+    }
+    scenarios_.append(std::move(scenario));
+}
+
+const GalleryScenario* GalleryRegistry::find(const QString& name) const {
+    for (const GalleryScenario& scenario : scenarios_) {
+        if (scenario.name == name) return &scenario;
+    }
+    return nullptr;
+}
+
+GalleryRegistry galleryScenarios() {
+    GalleryRegistry registry;
+    addComponentScenarios(registry);
+    return registry;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// One picture of the gallery: a widget built fresh for each theme and language,
+// shown in a window of the given size.
+struct GalleryScenario {
+    QString name;  // also the start of its file names: letters, digits and "-"
+    QSize size;
+    std::function<QWidget*()> build;
+};
+
+// The scenarios of the gallery by name. Each part of the interface adds its own
+// through a function like addComponentScenarios, called from galleryScenarios.
+class GalleryRegistry {
+  public:
+    void add(GalleryScenario scenario);
+    const QList<GalleryScenario>& scenarios() const { return scenarios_; }
+    const GalleryScenario* find(const QString& name) const;
+
+  private:
+    QList<GalleryScenario> scenarios_;
+};
+
+// Every scenario of the program.
+GalleryRegistry galleryScenarios();
+
+void addComponentScenarios(GalleryRegistry& registry);

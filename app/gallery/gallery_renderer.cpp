@@ -1,0 +1,104 @@
+#include "gallery/gallery_renderer.h"
+
+#include <QAbstractAnimation>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHash>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "l10n/app_locale_scope.h"
+#include "ui/app_theme.h"
+#include "ui/z_reveal.h"
+
+namespace {
+
+constexpr int kWindowMargin = 24;
+constexpr int kPollMilliseconds = 50;
+constexpr int kSettleLimitMilliseconds = 10000;
+
+struct OpenWindow {
+    std::unique_ptr<QWidget> window;
+    GalleryShot shot;
+};
+
+std::unique_ptr<QWidget> scenarioWindow(const GalleryScenario& scenario, bool dark, const QString& language) {
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(scenario.name);
+    window->setPalette(AppTheme::forMode(dark).palette());
+    window->setAutoFillBackground(true);
+    new AppLocaleScope(window.get(), language);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
+    layout->addWidget(scenario.build());
+    window->resize(scenario.size);
+    return window;
+}
+
+bool isSettled(const QWidget* window) {
+    const QList<ZReveal*> reveals = window->findChildren<ZReveal*>();
+    if (std::any_of(reveals.cbegin(), reveals.cend(),
+                    [](const ZReveal* reveal) { return !reveal->hasPlayed(); })) {
+        return false;
+    }
+    const QList<QAbstractAnimation*> animations = window->findChildren<QAbstractAnimation*>();
+    return std::none_of(animations.cbegin(), animations.cend(), [](const QAbstractAnimation* animation) {
+        return animation->state() == QAbstractAnimation::Running;
+    });
+}
+
+// Runs the event loop until every window is shown with its animations done.
+void settle(const std::vector<OpenWindow>& windows) {
+    QElapsedTimer timer;
+    timer.start();
+    const auto settled = [&windows] {
+        return std::all_of(windows.cbegin(), windows.cend(),
+                           [](const OpenWindow& open) { return isSettled(open.window.get()); });
+    };
+    do {
+        QEventLoop loop;
+        QTimer::singleShot(kPollMilliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    } while (!settled() && timer.elapsed() < kSettleLimitMilliseconds);
+}
+
+}  // namespace
+
+QString GalleryShot::fileName() const {
+    return QStringLiteral("%1-%2-%3.png").arg(scenario, dark ? u"dark" : u"light", languageCode(language));
+}
+
+QList<GalleryShot> renderGallery(const QList<GalleryScenario>& scenarios, const QList<bool>& darkThemes,
+                                 const QStringList& languages) {
+    std::vector<OpenWindow> windows;
+    for (const GalleryScenario& scenario : scenarios) {
+        for (const bool dark : darkThemes) {
+            for (const QString& language : languages) {
+                OpenWindow open{scenarioWindow(scenario, dark, language),
+                                GalleryShot{scenario.name, dark, language, {}}};
+                open.window->show();
+                windows.push_back(std::move(open));
+            }
+        }
+    }
+    settle(windows);
+    QList<GalleryShot> shots;
+    for (OpenWindow& open : windows) {
+        open.shot.image = open.window->grab().toImage();
+        shots.append(open.shot);
+    }
+    return shots;
+}
+
+QString languageCode(const QString& language) {
+    static const QHash<QString, QString> codes{
+        {"Русский", "ru"}, {"English", "en"},  {"Deutsch", "de"},   {"Français", "fr"},
+        {"Español", "es"}, {"Italiano", "it"}, {"Português", "pt"}, {"Polski", "pl"},
+        {"Türkçe", "tr"},  {"简体中文", "zh"}, {"日本語", "ja"},
+    };
+    return codes.value(language, QStringLiteral("xx"));
+}

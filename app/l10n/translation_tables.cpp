@@ -1,0 +1,137 @@
+#include "l10n/translation_tables.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace {
+
+Q_LOGGING_CATEGORY(l10nLog, "kalvor.l10n")
+
+struct LanguageFile {
+    const char* name;
+    const char* code;
+};
+
+// Language names as the settings store them, and the data file of each.
+constexpr LanguageFile kLanguageFiles[] = {
+    {"Deutsch", "de"}, {"English", "en"},   {"Español", "es"}, {"Français", "fr"}, {"Italiano", "it"},
+    {"Polski", "pl"},  {"Português", "pt"}, {"Türkçe", "tr"},  {"日本語", "ja"},   {"简体中文", "zh"},
+};
+
+constexpr qsizetype kMinimumFragmentLength = 4;
+
+// The data files are part of the program; a damaged one is a build fault that
+// the table tests catch, so here it only leaves its language untranslated.
+std::optional<nlohmann::ordered_json> readResource(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    auto document = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (!document.is_object()) {
+        qCCritical(l10nLog) << "translation resource is not a JSON object:" << path;
+        return std::nullopt;
+    }
+    return document;
+}
+
+std::vector<std::pair<QString, QString>> stringEntries(const nlohmann::ordered_json& object,
+                                                       const QString& origin) {
+    std::vector<std::pair<QString, QString>> entries;
+    entries.reserve(object.size());
+    for (const auto& [key, value] : object.items()) {
+        if (!value.is_string()) {
+            qCCritical(l10nLog) << "non-text translation of" << QString::fromStdString(key) << "in" << origin;
+            continue;
+        }
+        entries.emplace_back(QString::fromStdString(key), QString::fromStdString(value.get<std::string>()));
+    }
+    return entries;
+}
+
+TranslationTable makeTable(std::vector<std::pair<QString, QString>> entries) {
+    TranslationTable table;
+    table.entries = std::move(entries);
+    table.bySource.reserve(static_cast<qsizetype>(table.entries.size()));
+    for (const auto& [source, translation] : table.entries) {
+        table.bySource.insert(source, translation);
+        if (source.size() >= kMinimumFragmentLength && !translation.isEmpty()) {
+            table.fragments.emplace_back(source, translation);
+        }
+    }
+    return table;
+}
+
+// English text -> Russian source; the first occurrence of an English text wins.
+QHash<QString, QString> buildEnglishToSource(const TranslationTable* english) {
+    QHash<QString, QString> result;
+    if (english == nullptr) return result;
+    for (const auto& [source, translation] : english->entries) {
+        const QString text = translation.trimmed();
+        if (text.isEmpty() || text == source || result.contains(text)) continue;
+        result.insert(text, source);
+    }
+    return result;
+}
+
+std::vector<std::pair<QString, QString>> buildEnglishFragments(
+    const TranslationTable* english, const QHash<QString, QString>& englishToSource) {
+    // Walking the English table keeps table order among texts of equal length,
+    // so the result does not depend on hash order.
+    std::vector<std::pair<QString, QString>> fragments;
+    if (english == nullptr) return fragments;
+    for (const auto& entry : english->entries) {
+        const QString text = entry.second.trimmed();
+        const auto found = englishToSource.constFind(text);
+        if (found == englishToSource.constEnd() || found.value() != entry.first) continue;
+        if (text.size() < kMinimumFragmentLength || found.value().isEmpty()) continue;
+        fragments.emplace_back(text, found.value());
+    }
+    std::stable_sort(fragments.begin(), fragments.end(), [](const auto& left, const auto& right) {
+        return left.first.size() > right.first.size();
+    });
+    return fragments;
+}
+
+}  // namespace
+
+const TranslationTables& TranslationTables::compiledIn() {
+    static const TranslationTables tables(QStringLiteral(":/l10n"));
+    return tables;
+}
+
+TranslationTables::TranslationTables(const QString& folder) {
+    for (const LanguageFile& language : kLanguageFiles) {
+        const QString path = QStringLiteral("%1/%2.json").arg(folder, QLatin1String(language.code));
+        if (auto document = readResource(path)) {
+            tables_.insert(QString::fromUtf8(language.name), makeTable(stringEntries(*document, path)));
+        }
+    }
+    const QString overridesPath = folder + QStringLiteral("/overrides.json");
+    if (auto document = readResource(overridesPath)) {
+        for (const auto& [language, table] : document->items()) {
+            if (!table.is_object()) {
+                qCCritical(l10nLog) << "override table of" << QString::fromStdString(language)
+                                    << "is not an object";
+                continue;
+            }
+            QHash<QString, QString>& target = overrides_[QString::fromStdString(language)];
+            for (auto& [source, text] : stringEntries(table, overridesPath)) target.insert(source, text);
+        }
+    }
+    const TranslationTable* english = table(QStringLiteral("English"));
+    englishToSource_ = buildEnglishToSource(english);
+    englishFragments_ = buildEnglishFragments(english, englishToSource_);
+}
+
+const TranslationTable* TranslationTables::table(const QString& language) const {
+    const auto found = tables_.constFind(language);
+    return found == tables_.constEnd() ? nullptr : &found.value();
+}
+
+const QHash<QString, QString>* TranslationTables::overrides(const QString& language) const {
+    const auto found = overrides_.constFind(language);
+    return found == overrides_.constEnd() ? nullptr : &found.value();
+}

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QRawFont>
+#include <QSet>
+#include <QWidget>
+
+#include "gallery/gallery_registry.h"
+#include "gallery/gallery_renderer.h"
+
+namespace {
+
+int distinctColours(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
+    }
+    return static_cast<int>(colours.size());
+}
+
+TEST(ComponentGallery, TheInterfaceFontHasCyrillicLetters) {
+    const QRawFont font = QRawFont::fromFont(QApplication::font());
+    for (const char16_t letter : {u'Д', u'ж', u'Ё', u'щ'}) EXPECT_TRUE(font.supportsCharacter(QChar(letter)));
+}
+
+TEST(ComponentGallery, EveryScenarioRendersInBothThemesAndLanguages) {
+    const GalleryRegistry registry = galleryScenarios();
+    ASSERT_FALSE(registry.scenarios().isEmpty());
+    const QList<GalleryShot> shots = renderGallery(registry.scenarios(), {true, false},
+                                                   {QStringLiteral("Русский"), QStringLiteral("English")});
+    ASSERT_EQ(shots.size(), registry.scenarios().size() * 4);
+    QSet<QString> fileNames;
+    for (const GalleryShot& shot : shots) {
+        SCOPED_TRACE(shot.fileName().toStdString());
+        fileNames.insert(shot.fileName());
+        // A window grows past its scenario's size only when the content needs more room.
+        EXPECT_EQ(shot.image.size(), shot.image.size().expandedTo(registry.find(shot.scenario)->size));
+        EXPECT_GT(distinctColours(shot.image), 8) << "nothing drawn";
+    }
+    EXPECT_EQ(fileNames.size(), shots.size());
+    EXPECT_TRUE(fileNames.contains("source-badges-light-en.png"));
+}
+
+TEST(ComponentGallery, ScenarioNamesAreUnique) {
+    GalleryRegistry registry;
+    registry.add({"one", QSize(10, 10), [] { return new QWidget(); }});
+    EXPECT_THROW(registry.add({"one", QSize(10, 10), [] { return new QWidget(); }}), std::logic_error);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+class QWidget;
+
+// The colours of one of the two themes. A window shows a theme by carrying its
+// palette; components read the roles back from their own palette, so a theme
+// switch reaches every widget below the window.
+struct AppTheme {
+    bool isDark = true;
+    QColor primary;  // buttons, selection, focus
+    QColor window;
+    QColor surface;  // cards
+    QColor text;
+    QColor divider;  // outlines and dividers
+    QColor error;
+
+    static AppTheme light();
+    static AppTheme dark();
+    static AppTheme forMode(bool dark) { return dark ? AppTheme::dark() : AppTheme::light(); }
+    // The theme whose palette the widget carries.
+    static AppTheme of(const QWidget* widget);
+
+    QPalette palette() const;
+};
+
+QColor withOpacity(const QColor& colour, qreal opacity);
+// The colour a fraction of the way from one colour to another (0 gives from).
+QColor blendColours(const QColor& from, const QColor& to, qreal fraction);

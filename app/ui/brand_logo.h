@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+class AppText;
+
+// The product's name in two lines: "Kalvor" and, below it, "RAVIROV".
+class BrandWordmark : public QWidget {
+    Q_OBJECT
+
+  public:
+    // Without a dark flag the theme's brightness decides the name's colour.
+    explicit BrandWordmark(std::optional<bool> dark = std::nullopt, QWidget* parent = nullptr);
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void applyColours();
+
+    std::optional<bool> dark_;
+    AppText* name_;
+};
+
+// The application icon followed by the wordmark, no wider than its content.
+class BrandLogo : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int kIconSize = 58;
+
+    explicit BrandLogo(QWidget* parent = nullptr);
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QChar>
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// The Material icons, drawn from the icon font compiled into the program.
+// Icons are named as the icon set names them ("search", "delete", "storage").
+namespace MaterialIcons {
+
+// The glyph of an icon; a null character for an unknown name.
+QChar glyph(const QString& name);
+QFont font(int pixelSize);
+// Draws the icon centred in the rectangle, as large as its shorter side.
+void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& colour);
+
+}  // namespace MaterialIcons

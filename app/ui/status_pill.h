@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class AppText;
+
+// A small coloured label: an optional icon and one line of text in the colour,
+// on the colour at 12 % opacity. Short of space, the text ends in an ellipsis.
+class StatusPill : public QWidget {
+    Q_OBJECT
+
+  public:
+    StatusPill(const QString& text, const QColor& colour, const QString& icon = QString(),
+               bool translate = true, QWidget* parent = nullptr);
+
+    QColor colour() const { return colour_; }
+    QString displayedText() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QColor colour_;
+    AppText* text_;
+};
