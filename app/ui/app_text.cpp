@@ -1,6 +1,7 @@
 #include "ui/app_text.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -73,7 +74,7 @@ QFont AppText::styledFont() const { return style_.font(font()); }
 
 qreal AppText::lineHeight() const {
     const QFont font = styledFont();
-    if (style_.lineHeight > 0) return font.pixelSize() > 0 ? font.pixelSize() * style_.lineHeight : 0;
+    if (style_.lineHeight > 0) return QFontInfo(font).pixelSize() * style_.lineHeight;
     return std::ceil(QFontMetricsF(font).lineSpacing());
 }
 
