@@ -78,7 +78,7 @@ QWidget* cards() {
     hovered->setTapAction([] {});
     showHovered(hovered);
     grid->addWidget(hovered, 1, 0);
-    grid->addWidget(card(QString(), QString(), "Карточка без заголовка: только содержимое."), 1, 1);
+    grid->addWidget(card(QString(), QString(), "Контролируемая очистка ненужных файлов"), 1, 1);
     return page;
 }
 

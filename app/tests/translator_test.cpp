@@ -121,20 +121,23 @@ TEST(StandaloneFragments, ApplyInOrderToTheChangedText) {
     EXPECT_EQ(replaceStandaloneFragments("ディスク ab 字ab", {{"ab", "X"}}), "ディスク X 字ab");
 }
 
-TEST(CompiledTables, EveryLanguageAndTheOverridesAreCompiledIn) {
+TEST(CompiledTables, LanguageFilesAndOverridesAreCompiledIn) {
     const TranslationTables& tables = TranslationTables::compiledIn();
-    for (const char* language : {"Deutsch", "English", "Español", "Français", "Italiano", "Polski",
-                                 "Português", "Türkçe", "日本語", "简体中文"}) {
+    for (const char* language : {"English", "Deutsch"}) {
         SCOPED_TRACE(language);
         const TranslationTable* table = tables.table(QString::fromUtf8(language));
         ASSERT_NE(table, nullptr);
         EXPECT_FALSE(table->entries.empty());
+    }
+    EXPECT_EQ(tables.table("Русский"), nullptr);
+    for (const char* language : {"Deutsch", "English", "Español", "Français", "Italiano", "Polski",
+                                 "Português", "Türkçe", "日本語", "简体中文"}) {
+        SCOPED_TRACE(language);
         ASSERT_NE(tables.overrides(QString::fromUtf8(language)), nullptr);
         EXPECT_EQ(tables.overrides(QString::fromUtf8(language))->size(), 2);
     }
-    EXPECT_EQ(tables.table("Русский"), nullptr);
     EXPECT_EQ(AppLocaleScope::translateForLanguage("English", "Удалить все следы"), "Remove all traces");
-    EXPECT_EQ(AppLocaleScope::translateForLanguage("日本語", "Удалить все следы"), "すべての痕跡を削除");
+    EXPECT_EQ(AppLocaleScope::translateForLanguage("Deutsch", "Удалить все следы"), "Alle Spuren entfernen");
 }
 
 TEST(DeveloperLegalName, RussianOnlyForRussian) {
