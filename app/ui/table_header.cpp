@@ -36,9 +36,9 @@ TableHeader::TableHeader(const QList<TableCellSpec>& cells, QWidget* leading, QW
     row->setContentsMargins(kHorizontalPadding, 0, kHorizontalPadding, 0);
     row->setSpacing(kCellSpacing);
     if (leading != nullptr) row->addWidget(leading);
-    for (const TableCellSpec& spec : cells) {
-        QWidget* cell = spec.headerCell(this);
-        spec.addCell(row, cell);
+    for (const TableCellSpec& column : cells) {
+        QWidget* cell = column.headerCell(this);
+        column.addCell(row, cell);
         cells_.append(cell);
     }
 }

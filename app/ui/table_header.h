@@ -8,7 +8,7 @@
 class QBoxLayout;
 
 // One column of a list table. The header and the rows of a list lay their
-// cells out from the same specs, so that they line up.
+// cells out from the same TableCellSpec list, so that they line up.
 struct TableCellSpec {
     QString label;
     int flex = 1;
@@ -24,7 +24,7 @@ struct TableCellSpec {
 };
 
 // The 38-pixel header row of a list table: an optional leading element (the
-// select-all box) and one cell per spec.
+// select-all box) and one cell per TableCellSpec.
 class TableHeader : public QWidget {
     Q_OBJECT
 
@@ -37,7 +37,7 @@ class TableHeader : public QWidget {
     explicit TableHeader(const QList<TableCellSpec>& cells, QWidget* leading = nullptr,
                          QWidget* parent = nullptr);
 
-    // The header cells, in spec order.
+    // The header cells, in column order.
     QList<QWidget*> cells() const { return cells_; }
 
   protected:
