@@ -12,7 +12,13 @@ struct Tool {
     ToolMain run;
 };
 
+int diskutil_main(int argc, char** argv);
+int smartctl_main(int argc, char** argv);
+
 // One entry per stand-in; each is also listed in KALVOR_SUBSTITUTE_TOOLS.
-inline constexpr std::array<Tool, 0> kTools = {};
+inline constexpr std::array<Tool, 2> kTools = {{
+    {"diskutil", diskutil_main},
+    {"smartctl", smartctl_main},
+}};
 
 }  // namespace substitutes

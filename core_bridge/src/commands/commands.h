@@ -45,6 +45,8 @@ void arm_empty_trash(const Request& request);
 void arm_linux_capabilities(const Request& request);
 void arm_linux_environment(const Request& request);
 void arm_foreground_application(const Request& request);
+
+// Allow-listed system tools.
 void arm_system_tool_plan(const Request& request);
 void arm_system_tool(const Request& request);
 

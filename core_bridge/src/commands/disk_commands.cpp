@@ -1,17 +1,79 @@
+#include <nlohmann/json.hpp>
+
 #include "commands/commands.h"
 #include "frame/answer.h"
+#include "platform/disk_mounts.h"
+#include "platform/physical_disks.h"
+#include "platform/storage_map.h"
 #include "ravirov_core/cleanup_rule.h"
+#include "ravirov_core/format_bytes.h"
+#include "ravirov_core/utf8_text.h"
+#include "ravirov_core/volume_inspection.h"
 
 namespace bridge {
+namespace {
 
-void arm_disks(const Request& request) { emit_not_implemented(request.word); }
+nlohmann::ordered_json disk_item(const ravirov::DiskVolume& volume) {
+    nlohmann::ordered_json item;
+    item["mount"] = ravirov::utf8_lossy(volume.mount);
+    item["total"] = ravirov::format_bytes(volume.total_bytes);
+    item["total_bytes"] = volume.total_bytes;
+    item["available"] = ravirov::format_bytes(volume.available_bytes);
+    item["available_bytes"] = volume.available_bytes;
+    item["used_percent"] = ravirov::used_percent(volume.total_bytes, volume.available_bytes);
+    item["smart_status"] = "unavailable";
+    return item;
+}
 
-void arm_physical_disks(const Request& request) { emit_not_implemented(request.word); }
+nlohmann::ordered_json storage_node(const StorageMapNode& node) {
+    nlohmann::ordered_json item;
+    item["id"] = node.id;
+    item["name"] = node.name;
+    item["path"] = node.path;
+    item["size_bytes"] = node.size_bytes;
+    item["item_count"] = node.item_count;
+    item["is_directory"] = node.is_directory;
+    item["partial"] = node.partial;
+    return item;
+}
+
+}  // namespace
+
+void arm_disks(const Request&) {
+    auto items = nlohmann::ordered_json::array();
+    for (const auto& volume : ravirov::inspect_volumes(disk_mounts())) items.push_back(disk_item(volume));
+    auto answer = envelope("ok");
+    answer["items"] = std::move(items);
+    emit(answer);
+}
+
+void arm_physical_disks(const Request&) {
+    auto answer = envelope("ok");
+    answer["items"] = physical_disk_records_json(physical_disks());
+    emit(answer);
+}
 
 void arm_storage_map(const Request& request) {
-    auto scope = requested_scope(request.args).value_or("home");
-    (void)scope;
-    emit_not_implemented(request.word);
+    const auto scope = requested_scope(request.args).value_or("home");
+    auto result = storage_map(scope, request.limit);
+    if (auto* code = std::get_if<std::string>(&result)) {
+        emit_error(*code, "Unable to inspect the selected storage scope");
+    }
+    const auto& map = std::get<StorageMap>(result);
+    std::uint64_t total_bytes = 0;
+    auto nodes = nlohmann::ordered_json::array();
+    for (const auto& node : map.nodes) {
+        if (__builtin_add_overflow(total_bytes, node.size_bytes, &total_bytes)) total_bytes = UINT64_MAX;
+        nodes.push_back(storage_node(node));
+    }
+    auto answer = envelope("ok");
+    answer["scope"] = map.scope;
+    answer["root_path"] = map.root_path;
+    answer["total_bytes"] = total_bytes;
+    answer["scanned_items"] = map.scanned_items;
+    answer["truncated"] = map.truncated;
+    answer["nodes"] = std::move(nodes);
+    emit(answer);
 }
 
 void arm_connected_storages(const Request& request) { emit_not_implemented(request.word); }

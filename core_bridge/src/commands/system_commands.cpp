@@ -25,14 +25,4 @@ void arm_foreground_application(const Request&) {
     emit(answer);
 }
 
-void arm_system_tool_plan(const Request& request) {
-    required_option(requested_command(request.args), "missing_command", "An allowlisted command is required");
-    emit_not_implemented(request.word);
-}
-
-void arm_system_tool(const Request& request) {
-    required_option(requested_command(request.args), "missing_command", "An allowlisted command is required");
-    emit_not_implemented(request.word);
-}
-
 }  // namespace bridge

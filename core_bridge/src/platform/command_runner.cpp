@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "ravirov_core/utf8_text.h"
+#include "ravirov_core/white_space.h"
 
 extern char** environ;
 
@@ -151,36 +152,6 @@ std::size_t character_boundary_at_or_before(const std::string& text, std::size_t
     return cut;
 }
 
-bool is_unicode_space(std::string_view text, std::size_t at, std::size_t& length) {
-    static constexpr std::string_view kSpaces[] = {
-        "\t",           "\n",           "\v",           "\f",           "\r",           " ",
-        "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
-        "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
-        "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
-        "\xE3\x80\x80"};
-    for (auto space : kSpaces) {
-        if (text.substr(at, space.size()) == space) {
-            length = space.size();
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string trim_unicode_space(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t length = 0;
-    while (begin < text.size() && is_unicode_space(text, begin, length)) begin += length;
-    std::size_t end = text.size();
-    while (end > begin) {
-        std::size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-        if (!is_unicode_space(text, start, length) || start + length != end) break;
-        end = start;
-    }
-    return text.substr(begin, end - begin);
-}
-
 }  // namespace
 
 std::string combined_tool_report(const std::string& out, const std::string& err) {
@@ -193,7 +164,7 @@ std::string combined_tool_report(const std::string& out, const std::string& err)
         report.resize(character_boundary_at_or_before(report, kReportCap));
         report += kShortenedMarker;
     }
-    return trim_unicode_space(report);
+    return std::string(ravirov::trim_white_space(report));
 }
 
 std::optional<std::string> command_text(const std::filesystem::path& program,
@@ -217,6 +188,13 @@ std::variant<SystemToolResponse, std::string> run_read_only_command(
     response.exit_code = WIFEXITED(collected.wait_status) ? WEXITSTATUS(collected.wait_status) : -1;
     response.success = collected.wait_status == 0;
     return response;
+}
+
+std::optional<CommandOutput> command_output(const PreparedCommand& command) {
+    auto result = run_child(command, kUnlimited, std::nullopt);
+    auto* collected = std::get_if<Collected>(&result);
+    if (collected == nullptr) return std::nullopt;
+    return CommandOutput{collected->wait_status, std::move(collected->out), std::move(collected->err)};
 }
 
 std::optional<CommandOutput> timed_command_output(const PreparedCommand& command,

@@ -15,7 +15,8 @@ struct PreparedCommand {
     std::vector<std::string> arguments;
 };
 
-// What a timed run kept: the raw wait status and at most 128 KiB of each stream.
+// What a run kept: the raw wait status and the two streams (at most 128 KiB
+// of each for a timed run).
 struct CommandOutput {
     int wait_status = 0;
     std::string out;
@@ -40,6 +41,10 @@ std::optional<std::string> command_text(const std::filesystem::path& program,
 std::variant<SystemToolResponse, std::string> run_read_only_command(
     const std::string& command, const std::string& title, const std::filesystem::path& program,
     const std::vector<std::string>& arguments);
+
+// Runs a tool to its end with no time limit, keeping both streams whole,
+// whatever its exit status. Nothing only when it could not be started or waited for.
+std::optional<CommandOutput> command_output(const PreparedCommand& command);
 
 // Runs a tool that may hang: at the deadline its process group is killed and
 // reaped. Nothing only when the tool could not be started or waited for.
