@@ -149,8 +149,10 @@ class FolderWalk {
     Measure measure_;
 };
 
+// Joins as paths do: an empty root leaves the name relative.
 std::string joined_path(const std::string& root, const std::string& name) {
-    return !root.empty() && root.back() == '/' ? root + name : root + "/" + name;
+    if (root.empty() || root.back() == '/') return root + name;
+    return root + "/" + name;
 }
 
 StorageMapNode make_node(const std::string& root, const std::string& name, const Measure& measure,
