@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addOption({"output", "Folder for the PNG files.", "dir"});
     parser.addOption({"scenario", "A scenario to render (all when none is named).", "name"});
-    parser.addOption({"language", "An interface language (default: Русский and English).", "name"});
+    parser.addOption({"language", "An interface language (default: Русский and English).", "name"});  // no-translation
     parser.process(application);
     if (!parser.isSet("output")) {
         errors() << "kalvor_component_gallery: --output is required\n";

@@ -14,9 +14,9 @@ qint64 roundedQuotient(qint64 value, qint64 unit) {
 
 QString formatBytes(qint64 bytes) {
     if (bytes < 1) return QStringLiteral("0 Б");
-    if (bytes < kKibibyte) return QStringLiteral("%1 Б").arg(bytes);
-    if (bytes < kMebibyte) return QStringLiteral("%1 КБ").arg(roundedQuotient(bytes, kKibibyte));
-    if (bytes < kGibibyte) return QStringLiteral("%1 МБ").arg(roundedQuotient(bytes, kMebibyte));
+    if (bytes < kKibibyte) return QStringLiteral("%1 Б").arg(bytes);  // no-translation
+    if (bytes < kMebibyte) return QStringLiteral("%1 КБ").arg(roundedQuotient(bytes, kKibibyte));  // no-translation
+    if (bytes < kGibibyte) return QStringLiteral("%1 МБ").arg(roundedQuotient(bytes, kMebibyte));  // no-translation
     // Hundredths from the remainder, so that no product can overflow.
     qint64 whole = bytes / kGibibyte;
     qint64 hundredths = roundedQuotient(bytes % kGibibyte * 100, kGibibyte);
@@ -24,5 +24,5 @@ QString formatBytes(qint64 bytes) {
         ++whole;
         hundredths = 0;
     }
-    return QStringLiteral("%1,%2 ГБ").arg(whole).arg(hundredths, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1,%2 ГБ").arg(whole).arg(hundredths, 2, 10, QLatin1Char('0'));  // no-translation
 }
