@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project builds, runs and tests with.
 # Idempotent: asks dpkg first and runs apt-get only for what is missing.
+# Packages named as arguments are installed the same way on top of the list.
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3 util-linux procps
     smartmontools ntfs-3g xvfb xauth x11-utils fonts-dejavu-core fonts-noto-cjk fonts-material-design-icons-iconfont
     xdg-utils
+    "$@"
 )
 
 missing=()
