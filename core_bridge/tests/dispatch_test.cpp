@@ -243,9 +243,13 @@ TEST_F(BridgeDispatch, EveryRecognisedWordAnswersOneLineAndNothingOnStandardErro
                                             "relocate-large-files",
                                             "restore-relocated-file"};
     ASSERT_EQ(words.size(), 68u);
+    // An empty system root: empty-trash then reaches only the temporary home's Trash.
+    const auto system_root = home.root() / "system";
+    fs::create_directories(system_root);
     for (const auto& word : words) {
         // Read-only probes only: words that change the machine are refused for a missing option.
-        auto run = run_bridge(home, {word, "--rule", "no_such_rule"});
+        auto run = run_bridge(home, {word, "--rule", "no_such_rule"},
+                              {{"KALVOR_TEST_SYSTEM_ROOT", system_root.string()}});
         EXPECT_EQ(run.err, "") << word;
         auto lines = run.lines();
         ASSERT_FALSE(lines.empty()) << word;

@@ -13,12 +13,24 @@ struct Tool {
 };
 
 int diskutil_main(int argc, char** argv);
+int netstat_main(int argc, char** argv);
+int pmset_main(int argc, char** argv);
+int ps_main(int argc, char** argv);
+int route_main(int argc, char** argv);
 int smartctl_main(int argc, char** argv);
+int sysctl_main(int argc, char** argv);
+int vm_stat_main(int argc, char** argv);
 
 // One entry per stand-in; each is also listed in KALVOR_SUBSTITUTE_TOOLS.
-inline constexpr std::array<Tool, 2> kTools = {{
+inline constexpr std::array<Tool, 8> kTools = {{
     {"diskutil", diskutil_main},
+    {"netstat", netstat_main},
+    {"pmset", pmset_main},
+    {"ps", ps_main},
+    {"route", route_main},
     {"smartctl", smartctl_main},
+    {"sysctl", sysctl_main},
+    {"vm_stat", vm_stat_main},
 }};
 
 }  // namespace substitutes

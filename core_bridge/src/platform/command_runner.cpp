@@ -1,6 +1,7 @@
 #include "platform/command_runner.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <cstring>
 #include <future>
-#include <limits>
 #include <thread>
 
 #include "ravirov_core/utf8_text.h"
@@ -23,7 +23,6 @@ namespace bridge {
 namespace {
 
 constexpr std::size_t kTimedStreamCap = 131072;
-constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kReportCap = 65536;
 constexpr std::string_view kShortenedMarker = "\n… вывод сокращён …";
 
@@ -122,21 +121,52 @@ struct Collected {
     std::string err;
 };
 
-std::variant<Collected, int> run_child(const PreparedCommand& command, std::size_t cap,
+// Reads both pipes to their end on the calling thread, so a tool that fills
+// one pipe while the other is read never blocks.
+std::pair<std::string, std::string> drain_on_this_thread(int out_fd, int err_fd) {
+    std::string kept[2];
+    pollfd streams[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    int open_streams = 2;
+    char buffer[8192];
+    while (open_streams > 0) {
+        if (::poll(streams, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+            const ssize_t count = ::read(streams[i].fd, buffer, sizeof buffer);
+            if (count > 0) {
+                kept[i].append(buffer, static_cast<std::size_t>(count));
+            } else if (count == 0 || errno != EINTR) {
+                streams[i].fd = -1;
+                --open_streams;
+            }
+        }
+    }
+    ::close(out_fd);
+    ::close(err_fd);
+    return {std::move(kept[0]), std::move(kept[1])};
+}
+
+// Without a time limit the calling thread drains and waits; with one, two
+// reader threads drain while it polls the child against the deadline.
+std::variant<Collected, int> run_child(const PreparedCommand& command,
                                        std::optional<std::uint64_t> limit_seconds) {
     auto spawned = spawn_child(command);
     if (auto* error = std::get_if<int>(&spawned)) return *error;
     const Child child = std::get<Child>(spawned);
-    auto out = std::async(std::launch::async, read_process_stream, child.out_fd, cap);
-    auto err = std::async(std::launch::async, read_process_stream, child.err_fd, cap);
-    std::optional<int> status;
-    if (limit_seconds) {
-        constexpr std::uint64_t kLongestLimitSeconds = 365ull * 24 * 3600;
-        const auto limit = std::chrono::seconds(std::min(*limit_seconds, kLongestLimitSeconds));
-        status = wait_until(child.pid, std::chrono::steady_clock::now() + limit);
-    } else {
-        status = wait_blocking(child.pid);
+    if (!limit_seconds) {
+        auto [out, err] = drain_on_this_thread(child.out_fd, child.err_fd);
+        const auto status = wait_blocking(child.pid);
+        if (!status) return ECHILD;
+        return Collected{*status, std::move(out), std::move(err)};
     }
+    auto out = std::async(std::launch::async, read_process_stream, child.out_fd, kTimedStreamCap);
+    auto err = std::async(std::launch::async, read_process_stream, child.err_fd, kTimedStreamCap);
+    constexpr std::uint64_t kLongestLimitSeconds = 365ull * 24 * 3600;
+    const auto limit = std::chrono::seconds(std::min(*limit_seconds, kLongestLimitSeconds));
+    const auto status = wait_until(child.pid, std::chrono::steady_clock::now() + limit);
     Collected collected{status.value_or(-1), out.get(), err.get()};
     if (!status) return ECHILD;
     return collected;
@@ -169,7 +199,7 @@ std::string combined_tool_report(const std::string& out, const std::string& err)
 
 std::optional<std::string> command_text(const std::filesystem::path& program,
                                         const std::vector<std::string>& arguments) {
-    auto result = run_child(PreparedCommand{program, arguments}, kUnlimited, std::nullopt);
+    auto result = run_child(PreparedCommand{program, arguments}, std::nullopt);
     auto* collected = std::get_if<Collected>(&result);
     if (collected == nullptr || collected->wait_status != 0) return std::nullopt;
     return ravirov::utf8_lossy(collected->out);
@@ -178,7 +208,7 @@ std::optional<std::string> command_text(const std::filesystem::path& program,
 std::variant<SystemToolResponse, std::string> run_read_only_command(
     const std::string& command, const std::string& title, const std::filesystem::path& program,
     const std::vector<std::string>& arguments) {
-    auto result = run_child(PreparedCommand{program, arguments}, kUnlimited, std::nullopt);
+    auto result = run_child(PreparedCommand{program, arguments}, std::nullopt);
     if (auto* error = std::get_if<int>(&result)) return "command_start_failed:" + os_error_text(*error);
     const auto& collected = std::get<Collected>(result);
     SystemToolResponse response;
@@ -191,7 +221,7 @@ std::variant<SystemToolResponse, std::string> run_read_only_command(
 }
 
 std::optional<CommandOutput> command_output(const PreparedCommand& command) {
-    auto result = run_child(command, kUnlimited, std::nullopt);
+    auto result = run_child(command, std::nullopt);
     auto* collected = std::get_if<Collected>(&result);
     if (collected == nullptr) return std::nullopt;
     return CommandOutput{collected->wait_status, std::move(collected->out), std::move(collected->err)};
@@ -199,7 +229,7 @@ std::optional<CommandOutput> command_output(const PreparedCommand& command) {
 
 std::optional<CommandOutput> timed_command_output(const PreparedCommand& command,
                                                   std::uint64_t limit_seconds) {
-    auto result = run_child(command, kTimedStreamCap, limit_seconds);
+    auto result = run_child(command, limit_seconds);
     auto* collected = std::get_if<Collected>(&result);
     if (collected == nullptr) return std::nullopt;
     return CommandOutput{collected->wait_status, std::move(collected->out), std::move(collected->err)};

@@ -1,0 +1,118 @@
+#include "platform/system_monitor.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/command_runner.h"
+#include "platform/native_sensors.h"
+#include "platform/system_path.h"
+#include "platform/trash_size.h"
+
+namespace bridge {
+namespace {
+
+std::optional<std::string> tool_output(std::string_view program, const std::vector<std::string>& arguments) {
+    return command_text(system_path(program), arguments);
+}
+
+void read_disk(SystemMonitorRecord& record) {
+    const auto output = tool_output("/bin/df", {"-kP", "/"});
+    if (!output) return;
+    const auto space = parse_df_root(*output);
+    record.disk_total_bytes = space.total_bytes;
+    record.disk_available_bytes = space.available_bytes;
+}
+
+void read_memory(SystemMonitorRecord& record) {
+    if (const auto output = tool_output("/usr/sbin/sysctl", {"-n", "hw.memsize"})) {
+        record.memory_total_bytes = parse_memory_total(*output);
+    }
+    if (const auto output = tool_output("/usr/bin/vm_stat", {})) {
+        const auto memory = parse_vm_stat(*output);
+        record.memory_free_bytes = std::min(record.memory_total_bytes, memory.free_bytes);
+        record.memory_available_bytes = std::min(record.memory_total_bytes, memory.available_bytes);
+    }
+}
+
+void read_processor_load(SystemMonitorRecord& record) {
+    const auto count = tool_output("/usr/sbin/sysctl", {"-n", "hw.logicalcpu"});
+    const double processor_count = count ? parse_processor_count(*count) : 1.0;
+    if (const auto output = tool_output("/bin/ps", {"-A", "-o", "%cpu="})) {
+        record.cpu_percent = parse_processor_load(*output, processor_count);
+    }
+}
+
+void read_battery(SystemMonitorRecord& record) {
+    const auto output = tool_output("/usr/bin/pmset", {"-g", "batt"});
+    if (!output) return;
+    if (const auto battery = parse_battery(*output)) {
+        record.battery_percent = battery->percent;
+        record.battery_charging = battery->charging;
+    }
+}
+
+void read_network(SystemMonitorRecord& record) {
+    const auto route = tool_output("/sbin/route", {"-n", "get", "default"});
+    if (!route) return;
+    record.network_name = parse_route_interface(*route);
+    if (record.network_name.empty()) return;
+    const auto output = tool_output("/usr/sbin/netstat", {"-ibn", "-I", record.network_name});
+    if (!output) return;
+    const auto counters = parse_netstat_counters(*output, record.network_name);
+    record.network_received_bytes = counters.received_bytes;
+    record.network_sent_bytes = counters.sent_bytes;
+}
+
+void read_native_values(SystemMonitorRecord& record) {
+    record.trash_bytes = user_trash_size();
+    record.cpu_temperature_celsius = read_cpu_temperature();
+    if (const auto state = cpu_thermal_state()) record.cpu_thermal_state = thermal_state_text(*state);
+    // The physical-disk list (diskutil and SMART) is the fallback once it exists.
+    record.storage_temperature_celsius = read_storage_temperature();
+}
+
+void read_consumers(SystemMonitorRecord& record) {
+    const auto output = tool_output("/bin/ps", {"-A", "-o", "rss=,%cpu=,comm="});
+    if (!output) return;
+    auto consumers = parse_process_consumers(*output);
+    record.memory_consumers = std::move(consumers.by_memory);
+    record.battery_consumers = std::move(consumers.by_activity);
+}
+
+std::uint64_t milliseconds_since_epoch() {
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+    return milliseconds > 0 ? static_cast<std::uint64_t>(milliseconds) : 0;
+}
+
+}  // namespace
+
+std::optional<std::string> thermal_state_text(std::int32_t state) {
+    switch (state) {
+        case 0:
+            return "nominal";
+        case 1:
+            return "fair";
+        case 2:
+            return "serious";
+        case 3:
+            return "critical";
+        default:
+            return std::nullopt;
+    }
+}
+
+SystemMonitorRecord system_monitor() {
+    SystemMonitorRecord record;
+    read_disk(record);
+    read_memory(record);
+    read_processor_load(record);
+    read_battery(record);
+    read_network(record);
+    read_native_values(record);
+    read_consumers(record);
+    record.timestamp_ms = milliseconds_since_epoch();
+    return record;
+}
+
+}  // namespace bridge

@@ -1,0 +1,69 @@
+#include "linux_source.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+
+namespace substitutes {
+
+std::filesystem::path source_path(std::string_view linux_path) {
+    const std::filesystem::path path(linux_path);
+#ifdef KALVOR_TEST_HOOKS
+    const char* root = std::getenv("KALVOR_TEST_SYSTEM_ROOT");
+    if (root != nullptr && *root != '\0') return std::filesystem::path(root) / path.relative_path();
+#endif
+    return path;
+}
+
+std::optional<std::string> read_source(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            ::close(fd);
+            if (count < 0) return std::nullopt;
+            return text;
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+std::optional<std::string> read_source_value(const std::filesystem::path& path) {
+    auto text = read_source(path);
+    if (!text) return std::nullopt;
+    text->erase(std::min(text->find('\n'), text->size()));
+    const auto begin = text->find_first_not_of(" \t");
+    if (begin == std::string::npos) return std::string();
+    return text->substr(begin, text->find_last_not_of(" \t") - begin + 1);
+}
+
+std::optional<std::uint64_t> parse_decimal(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::uint64_t> meminfo_kib(std::string_view meminfo, std::string_view key) {
+    std::size_t at = 0;
+    while (at < meminfo.size()) {
+        const auto end = std::min(meminfo.find('\n', at), meminfo.size());
+        const auto line = meminfo.substr(at, end - at);
+        at = end + 1;
+        if (line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != ':')
+            continue;
+        auto value = line.substr(key.size() + 1);
+        value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
+        return parse_decimal(value.substr(0, value.find(' ')));
+    }
+    return std::nullopt;
+}
+
+}  // namespace substitutes

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace substitutes {
+
+// Where a stand-in reads a Linux source (/proc, /sys). Test builds let
+// KALVOR_TEST_SYSTEM_ROOT prefix it, so tests lay out fixture files there.
+std::filesystem::path source_path(std::string_view linux_path);
+
+// The whole content of a procfs or sysfs file; nothing when it cannot be read.
+std::optional<std::string> read_source(const std::filesystem::path& path);
+
+// The first line of a one-value sysfs file, trimmed; nothing when unreadable.
+std::optional<std::string> read_source_value(const std::filesystem::path& path);
+
+// A "Key:   N kB" entry of /proc/meminfo, in KiB.
+std::optional<std::uint64_t> meminfo_kib(std::string_view meminfo, std::string_view key);
+
+// Digits only, within 64 bits.
+std::optional<std::uint64_t> parse_decimal(std::string_view text);
+
+}  // namespace substitutes

@@ -1,0 +1,215 @@
+// ps -A -o KEYWORDS: the process table from /proc. It stands in for the Linux
+// ps because the macOS keywords differ: `comm` is the executable's full path
+// (an application's bundle is read from it), not the short command name.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "linux_source.h"
+#include "tools.h"
+
+namespace substitutes {
+namespace fs = std::filesystem;
+namespace {
+
+enum class Keyword { kPid, kRss, kCpu, kComm };
+
+struct Column {
+    Keyword keyword;
+    std::string header;
+};
+
+struct Process {
+    unsigned long pid = 0;
+    std::uint64_t resident_kib = 0;
+    double cpu_percent = 0.0;
+    std::string command_path;
+};
+
+std::optional<Keyword> keyword_named(std::string_view name) {
+    if (name == "pid") return Keyword::kPid;
+    if (name == "rss") return Keyword::kRss;
+    if (name == "%cpu" || name == "pcpu") return Keyword::kCpu;
+    if (name == "comm") return Keyword::kComm;
+    return std::nullopt;
+}
+
+const char* default_header(Keyword keyword) {
+    switch (keyword) {
+        case Keyword::kPid:
+            return "PID";
+        case Keyword::kRss:
+            return "RSS";
+        case Keyword::kCpu:
+            return "%CPU";
+        case Keyword::kComm:
+            return "COMM";
+    }
+    return "";
+}
+
+// "rss=,%cpu=,comm=": keywords separated by commas, each with an optional
+// "=HEADER" (an empty header hides the header line).
+bool add_columns(std::string_view list, std::vector<Column>& columns) {
+    while (true) {
+        const auto comma = list.find(',');
+        const auto item = list.substr(0, comma);
+        const auto equals = item.find('=');
+        const auto name = item.substr(0, equals);
+        const auto keyword = keyword_named(name);
+        if (!keyword) {
+            std::fprintf(stderr, "ps: %.*s: keyword not found\n", static_cast<int>(name.size()), name.data());
+            return false;
+        }
+        columns.push_back({*keyword, equals == std::string_view::npos
+                                         ? default_header(*keyword)
+                                         : std::string(item.substr(equals + 1))});
+        if (comma == std::string_view::npos) return true;
+        list.remove_prefix(comma + 1);
+    }
+}
+
+std::string strip_deleted_mark(std::string path) {
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (path.size() > kDeleted.size() &&
+        path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0) {
+        path.resize(path.size() - kDeleted.size());
+    }
+    return path;
+}
+
+// The executable's path; for a process whose executable may not be read, the
+// absolute first argument; else the kernel's short name.
+std::string command_path(const fs::path& folder, const std::string& short_name) {
+    std::error_code error;
+    const auto executable = fs::read_symlink(folder / "exe", error);
+    if (!error && !executable.empty()) return strip_deleted_mark(executable.string());
+    const auto arguments = read_source(folder / "cmdline");
+    if (arguments && !arguments->empty() && arguments->front() == '/') return arguments->c_str();
+    return short_name;
+}
+
+// /proc/PID/stat: "pid (name) state ..."; after the name, utime is field 14,
+// stime 15, starttime 22 and rss (pages) 24 of the whole line.
+std::optional<Process> read_process(const fs::path& folder, unsigned long pid, double uptime_seconds) {
+    const auto stat = read_source(folder / "stat");
+    if (!stat) return std::nullopt;
+    const auto open = stat->find('(');
+    const auto close = stat->rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+    std::vector<std::string_view> fields;
+    std::string_view rest = std::string_view(*stat).substr(close + 1);
+    while (!rest.empty()) {
+        rest.remove_prefix(std::min(rest.find_first_not_of(" \n"), rest.size()));
+        const auto end = std::min(rest.find_first_of(" \n"), rest.size());
+        if (end > 0) fields.push_back(rest.substr(0, end));
+        rest.remove_prefix(end);
+    }
+    if (fields.size() < 22) return std::nullopt;
+    const auto user_ticks = parse_decimal(fields[11]);
+    const auto system_ticks = parse_decimal(fields[12]);
+    const auto start_ticks = parse_decimal(fields[19]);
+    const auto resident_pages = parse_decimal(fields[21]);
+    if (!user_ticks || !system_ticks || !start_ticks || !resident_pages) return std::nullopt;
+    const double ticks_per_second = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    const double running_seconds = uptime_seconds - static_cast<double>(*start_ticks) / ticks_per_second;
+    const double busy_seconds = static_cast<double>(*user_ticks + *system_ticks) / ticks_per_second;
+    Process process;
+    process.pid = pid;
+    process.resident_kib = *resident_pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) / 1024;
+    process.cpu_percent = running_seconds > 0 ? 100.0 * busy_seconds / running_seconds : 0.0;
+    process.command_path = command_path(folder, stat->substr(open + 1, close - open - 1));
+    return process;
+}
+
+std::vector<Process> read_processes() {
+    std::vector<Process> processes;
+    const auto uptime_text = read_source(source_path("/proc/uptime"));
+    if (!uptime_text) return processes;
+    const double uptime_seconds = std::strtod(uptime_text->c_str(), nullptr);
+    std::error_code error;
+    for (fs::directory_iterator it(source_path("/proc"), error), end; !error && it != end;
+         it.increment(error)) {
+        const auto pid = parse_decimal(it->path().filename().string());
+        if (!pid) continue;
+        if (auto process = read_process(it->path(), static_cast<unsigned long>(*pid), uptime_seconds)) {
+            processes.push_back(std::move(*process));
+        }
+    }
+    std::sort(processes.begin(), processes.end(),
+              [](const Process& a, const Process& b) { return a.pid < b.pid; });
+    return processes;
+}
+
+void print_row(const std::vector<Column>& columns, const Process* process) {
+    std::string line;
+    char cell[64];
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) line += ' ';
+        const auto keyword = columns[i].keyword;
+        if (process == nullptr) {
+            const char* format = keyword == Keyword::kComm ? "%s" : "%6s";
+            std::snprintf(cell, sizeof cell, format, columns[i].header.c_str());
+            line += cell;
+            continue;
+        }
+        switch (keyword) {
+            case Keyword::kPid:
+                std::snprintf(cell, sizeof cell, "%6lu", process->pid);
+                break;
+            case Keyword::kRss:
+                std::snprintf(cell, sizeof cell, "%6llu",
+                              static_cast<unsigned long long>(process->resident_kib));
+                break;
+            case Keyword::kCpu:
+                std::snprintf(cell, sizeof cell, "%6.1f", process->cpu_percent);
+                break;
+            case Keyword::kComm:
+                cell[0] = '\0';
+                line += process->command_path;
+                break;
+        }
+        line += cell;
+    }
+    line += '\n';
+    std::fputs(line.c_str(), stdout);
+}
+
+}  // namespace
+
+int ps_main(int argc, char** argv) {
+    bool all_processes = false;
+    std::vector<Column> columns;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-A" || argument == "-e") {
+            all_processes = true;
+        } else if (argument == "-o" && i + 1 < argc) {
+            if (!add_columns(argv[++i], columns)) return 1;
+        } else {
+            all_processes = false;
+            break;
+        }
+    }
+    if (!all_processes || columns.empty()) {
+        std::fputs("usage: ps -A -o keyword[=header][,...]\n", stderr);
+        return 1;
+    }
+    const auto processes = read_processes();
+    if (processes.empty()) {
+        std::fputs("ps: cannot read the process table\n", stderr);
+        return 1;
+    }
+    const bool has_header = std::any_of(columns.begin(), columns.end(),
+                                        [](const Column& column) { return !column.header.empty(); });
+    if (has_header) print_row(columns, nullptr);
+    for (const auto& process : processes) print_row(columns, &process);
+    return 0;
+}
+
+}  // namespace substitutes
