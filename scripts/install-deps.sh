@@ -13,7 +13,7 @@ packages=(
     # application and host
     qt6-base-dev qt6-svg-dev qcoro-qt6-dev libgl-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3 util-linux procps
+    libgtest-dev libgmock-dev libbenchmark-dev hyperfine strace python3 util-linux procps
     smartmontools ntfs-3g xvfb xauth x11-utils fonts-dejavu-core fonts-noto-cjk fonts-material-design-icons-iconfont
     xdg-utils
     "$@"

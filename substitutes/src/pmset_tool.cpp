@@ -58,11 +58,13 @@ PowerSupplies read_power_supplies() {
     return supplies;
 }
 
+// The state and remaining-time part of a battery line; no estimate of the
+// remaining time is made.
 const char* battery_state(const Battery& battery, bool external_power) {
-    if (battery.status == "Charging") return "charging";
-    if (battery.status == "Discharging") return "discharging";
-    if (battery.status == "Full") return "charged";
-    return external_power ? "AC attached; not charging" : "discharging";
+    if (battery.status == "Charging") return "charging; (no estimate)";
+    if (battery.status == "Discharging") return "discharging; (no estimate)";
+    if (battery.status == "Full") return "charged; (no estimate)";
+    return external_power ? "AC attached; not charging" : "discharging; (no estimate)";
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ int pmset_main(int argc, char** argv) {
     std::printf("Now drawing from '%s'\n", supplies.external_power_online ? "AC Power" : "Battery Power");
     for (std::size_t i = 0; i < supplies.batteries.size(); ++i) {
         const auto& battery = supplies.batteries[i];
-        std::printf(" -InternalBattery-%zu\t%llu%%; %s; (no estimate) present: true\n", i,
+        std::printf(" -InternalBattery-%zu\t%llu%%; %s present: true\n", i,
                     static_cast<unsigned long long>(battery.percent),
                     battery_state(battery, supplies.external_power_online));
     }

@@ -96,7 +96,8 @@ std::string command_path(const fs::path& folder, const std::string& short_name) 
 
 // /proc/PID/stat: "pid (name) state ..."; after the name, utime is field 14,
 // stime 15, starttime 22 and rss (pages) 24 of the whole line.
-std::optional<Process> read_process(const fs::path& folder, unsigned long pid, double uptime_seconds) {
+std::optional<Process> read_process(const fs::path& folder, unsigned long pid, double uptime_seconds,
+                                    bool with_command_path) {
     const auto stat = read_source(folder / "stat");
     if (!stat) return std::nullopt;
     const auto open = stat->find('(');
@@ -123,11 +124,13 @@ std::optional<Process> read_process(const fs::path& folder, unsigned long pid, d
     process.pid = pid;
     process.resident_kib = *resident_pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) / 1024;
     process.cpu_percent = running_seconds > 0 ? 100.0 * busy_seconds / running_seconds : 0.0;
-    process.command_path = command_path(folder, stat->substr(open + 1, close - open - 1));
+    if (with_command_path)
+        process.command_path = command_path(folder, stat->substr(open + 1, close - open - 1));
     return process;
 }
 
-std::vector<Process> read_processes() {
+// Finding the executable costs a link read per process: only for `comm`.
+std::vector<Process> read_processes(bool with_command_paths) {
     std::vector<Process> processes;
     const auto uptime_text = read_source(source_path("/proc/uptime"));
     if (!uptime_text) return processes;
@@ -137,7 +140,8 @@ std::vector<Process> read_processes() {
          it.increment(error)) {
         const auto pid = parse_decimal(it->path().filename().string());
         if (!pid) continue;
-        if (auto process = read_process(it->path(), static_cast<unsigned long>(*pid), uptime_seconds)) {
+        if (auto process = read_process(it->path(), static_cast<unsigned long>(*pid), uptime_seconds,
+                                        with_command_paths)) {
             processes.push_back(std::move(*process));
         }
     }
@@ -200,7 +204,10 @@ int ps_main(int argc, char** argv) {
         std::fputs("usage: ps -A -o keyword[=header][,...]\n", stderr);
         return 1;
     }
-    const auto processes = read_processes();
+    const bool with_command_paths = std::any_of(columns.begin(), columns.end(), [](const Column& column) {
+        return column.keyword == Keyword::kComm;
+    });
+    const auto processes = read_processes(with_command_paths);
     if (processes.empty()) {
         std::fputs("ps: cannot read the process table\n", stderr);
         return 1;
