@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
+#include <fstream>
 
 namespace {
 using bridge::command_text;
@@ -73,15 +75,28 @@ TEST(ToolReport, CutFallsOnACharacterBoundary) {
     EXPECT_EQ(bridge::combined_tool_report("  \n", ""), "");
 }
 
+// A process that is gone or only waits for its parent to collect it.
+bool has_ended(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    return line.substr(line.rfind(')') + 2, 1) == "Z";
+}
+
 TEST(TimedCommand, KillsAHangingToolAtTheDeadline) {
     const auto started = std::chrono::steady_clock::now();
-    auto output = bridge::timed_command_output({"/bin/sh", {"-c", "echo before; sleep 60"}}, 2);
+    auto output = bridge::timed_command_output({"/bin/sh", {"-c", "sleep 60 & echo $!; wait"}}, 2);
     const auto elapsed = std::chrono::steady_clock::now() - started;
     ASSERT_TRUE(output.has_value());
     EXPECT_TRUE(WIFSIGNALED(output->wait_status));
     EXPECT_EQ(WTERMSIG(output->wait_status), SIGKILL);
-    EXPECT_EQ(output->out, "before\n");
     EXPECT_LT(elapsed, std::chrono::seconds(3));
+    // The tool was reaped, and the whole process group died with it.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    const auto sleeper = output->out.substr(0, output->out.find('\n'));
+    ASSERT_FALSE(sleeper.empty());
+    EXPECT_TRUE(has_ended(sleeper)) << sleeper;
 }
 
 TEST(TimedCommand, CapsEachStreamWithoutBlockingTheTool) {
