@@ -86,10 +86,16 @@ std::optional<std::string> remove_tree(int parent_fd, const std::string& name, c
 }
 
 // A missing part of a Trash folder is no failure: there is nothing to empty.
-std::optional<std::string> empty_trash_folder(const fs::path& trash) {
+// Nor is a folder that is no longer the one that was found.
+std::optional<std::string> empty_trash_folder(const TrashFolder& found) {
+    const fs::path& trash = found.path;
     const FolderHandle trash_folder(::open(trash.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!trash_folder.is_open())
+    if (!trash_folder.is_open()) {
         return errno == ENOENT ? std::nullopt : std::optional(failure_text(trash, errno));
+    }
+    struct stat status {};
+    if (::fstat(trash_folder.fd(), &status) != 0) return failure_text(trash, errno);
+    if (status.st_dev != found.device || status.st_ino != found.inode) return std::nullopt;
     const FolderHandle files(::openat(trash_folder.fd(), "files", kFolderOpenFlags));
     if (!files.is_open()) {
         return errno == ENOENT ? std::nullopt : std::optional(failure_text(trash / "files", errno));

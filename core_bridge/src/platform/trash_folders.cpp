@@ -50,12 +50,14 @@ std::vector<fs::path> volume_trash_candidates(const fs::path& topdir, uid_t uid)
 
 std::string trash_info_name(const std::string& name) { return name + ".trashinfo"; }
 
-std::vector<fs::path> user_trash_folders() {
+std::vector<TrashFolder> user_trash_folders() {
     const uid_t uid = ::getuid();
-    std::vector<fs::path> folders;
+    std::vector<TrashFolder> folders;
     std::set<std::pair<dev_t, ino_t>> seen;
     auto keep = [&](const fs::path& folder, const struct stat& status) {
-        if (seen.insert({status.st_dev, status.st_ino}).second) folders.push_back(folder);
+        if (seen.insert({status.st_dev, status.st_ino}).second) {
+            folders.push_back({folder, status.st_dev, status.st_ino});
+        }
     };
     for (const auto& topdir : mounted_volume_roots()) {
         for (const auto& candidate : volume_trash_candidates(topdir, uid)) {

@@ -25,10 +25,19 @@ std::vector<std::filesystem::path> volume_trash_candidates(const std::filesystem
 // The name of the info file that describes the item `name` of `files/`.
 std::string trash_info_name(const std::string& name);
 
+// An existing Trash folder and the identity it had when it was found: whoever
+// empties it checks that identity again on the opened folder, so a folder
+// swapped for a link on a shared volume in between is left alone.
+struct TrashFolder {
+    std::filesystem::path path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
 // Every existing Trash folder of the user, each once even when reached twice
 // (bind mounts, the home Trash on a mounted volume): the volumes' folders in
 // mount-table order, then the home Trash. A volume's folder counts only when it
 // is a real folder owned by the user.
-std::vector<std::filesystem::path> user_trash_folders();
+std::vector<TrashFolder> user_trash_folders();
 
 }  // namespace bridge

@@ -59,7 +59,7 @@ std::uint64_t trash_folder_size(const std::filesystem::path& trash_folder, std::
 
 std::uint64_t user_trash_size() {
     std::uint64_t total = 0;
-    for (const auto& folder : user_trash_folders()) total += trash_folder_size(folder);
+    for (const auto& folder : user_trash_folders()) total += trash_folder_size(folder.path);
     return total;
 }
 
