@@ -83,12 +83,14 @@ std::string strip_deleted_mark(std::string path) {
     return path;
 }
 
-// The executable's path; for a process whose executable may not be read, the
-// absolute first argument; else the kernel's short name.
+// The executable's path; for a process whose executable may not be read
+// (another user's), the absolute first argument; else, as for kernel threads,
+// which have no executable, the kernel's short name.
 std::string command_path(const fs::path& folder, const std::string& short_name) {
     std::error_code error;
     const auto executable = fs::read_symlink(folder / "exe", error);
     if (!error && !executable.empty()) return strip_deleted_mark(executable.string());
+    if (error == std::errc::no_such_file_or_directory) return short_name;
     const auto arguments = read_source(folder / "cmdline");
     if (arguments && !arguments->empty() && arguments->front() == '/') return arguments->c_str();
     return short_name;

@@ -228,6 +228,7 @@ TEST_F(StandIn, PsCommandsAreFullExecutablePaths) {
                        root / "proc" / "1" / "exe");
     write("proc/2/stat", "2 (kthreadd) S 0 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 2 0 0 0\n");
     write("proc/30/stat", "30 (Web (Content)) S 1 30 30 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 3 0\n");
+    write("proc/30/exe", "");  // an executable link that cannot be read, as another user's
     write("proc/30/cmdline", std::string("/Applications/Web Content.app/Contents/MacOS/Web\0--type\0", 57));
     write("proc/self/stat", "not a process\n");
     const long ticks = ::sysconf(_SC_CLK_TCK);
