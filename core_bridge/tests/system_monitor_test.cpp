@@ -58,6 +58,18 @@ const std::string kNetstat =
     "Coll\\n"
     "en0   1500  <Link#6>    a4:83:e7:01:02:03  1234567     0 1234567890   987654     0  123456789     0\\n'";
 
+// One internal disk whose temperature only smartctl reports.
+const std::string kDiskutil =
+    "case \"$1 $2\" in\n"
+    "list*) printf '/dev/disk0 (internal, physical):\\n   #: TYPE NAME SIZE IDENTIFIER\\n"
+    "   0: GUID_partition_scheme *500.3 GB disk0\\n' ;;\n"
+    "'info disk0') printf '   Device Identifier: disk0\\n   Part of Whole: disk0\\n' ;;\n"
+    "*) exit 1 ;;\n"
+    "esac";
+const std::string kSmartctl =
+    "[ \"$3\" = /dev/disk0 ] || exit 2\n"
+    "echo '{\"temperature\": {\"current\": 39}}'";
+
 struct MonitorCase {
     std::string name;
     std::map<std::string, std::string> tools;
@@ -92,13 +104,13 @@ TEST_F(SystemMonitor, EveryFieldFromFixtureTools) {
           {"/bin/ps", kPs},
           {"/usr/bin/pmset", kBattery},
           {"/sbin/route", kRoute},
-          {"/usr/sbin/netstat", kNetstat}},
+          {"/usr/sbin/netstat", kNetstat},
+          {"/usr/sbin/diskutil", kDiskutil},
+          {"/usr/sbin/smartctl", kSmartctl}},
          {{"sys/class/hwmon/hwmon0/name", "acpitz\n"},
           {"sys/class/hwmon/hwmon0/temp1_input", "30000\n"},
           {"sys/class/hwmon/hwmon1/name", "coretemp\n"},
-          {"sys/class/hwmon/hwmon1/temp1_input", "47500\n"},
-          {"sys/class/hwmon/hwmon2/name", "nvme\n"},
-          {"sys/class/hwmon/hwmon2/temp1_input", "38850\n"}},
+          {"sys/class/hwmon/hwmon1/temp1_input", "47500\n"}},
          R"({"timestamp_ms":0,"disk_name":"Macintosh HD","disk_total_bytes":1024000,"disk_available_bytes":409600,)"
          R"("memory_total_bytes":8589934592,"memory_free_bytes":1638400,"memory_available_bytes":2457600,)"
          R"("cpu_percent":7.0,"cpu_temperature_celsius":48,"cpu_thermal_state":null,"cpu_metrics":[],)"

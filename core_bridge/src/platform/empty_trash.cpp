@@ -20,15 +20,15 @@ namespace {
 
 constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-// An open folder descriptor, closed when it goes out of scope.
-class FolderHandle {
+// An open folder's descriptor, closed when it goes out of scope.
+class FolderDescriptor {
   public:
-    explicit FolderHandle(int fd) : fd_(fd) {}
-    ~FolderHandle() {
+    explicit FolderDescriptor(int fd) : fd_(fd) {}
+    ~FolderDescriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
-    FolderHandle(const FolderHandle&) = delete;
-    FolderHandle& operator=(const FolderHandle&) = delete;
+    FolderDescriptor(const FolderDescriptor&) = delete;
+    FolderDescriptor& operator=(const FolderDescriptor&) = delete;
     int fd() const { return fd_; }
     bool is_open() const { return fd_ >= 0; }
 
@@ -72,7 +72,7 @@ std::optional<std::string> remove_tree(int parent_fd, const std::string& name, c
         return errno == ENOENT ? std::nullopt : std::optional(failure_text(path, errno));
     }
     if (S_ISDIR(status.st_mode)) {
-        const FolderHandle folder(::openat(parent_fd, name.c_str(), kFolderOpenFlags));
+        const FolderDescriptor folder(::openat(parent_fd, name.c_str(), kFolderOpenFlags));
         if (!folder.is_open()) return failure_text(path, errno);
         std::vector<std::string> names;
         if (const int error = list_names(folder.fd(), names); error != 0) return failure_text(path, error);
@@ -89,18 +89,18 @@ std::optional<std::string> remove_tree(int parent_fd, const std::string& name, c
 // Nor is a folder that is no longer the one that was found.
 std::optional<std::string> empty_trash_folder(const TrashFolder& found) {
     const fs::path& trash = found.path;
-    const FolderHandle trash_folder(::open(trash.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FolderDescriptor trash_folder(::open(trash.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!trash_folder.is_open()) {
         return errno == ENOENT ? std::nullopt : std::optional(failure_text(trash, errno));
     }
     struct stat status {};
     if (::fstat(trash_folder.fd(), &status) != 0) return failure_text(trash, errno);
     if (status.st_dev != found.device || status.st_ino != found.inode) return std::nullopt;
-    const FolderHandle files(::openat(trash_folder.fd(), "files", kFolderOpenFlags));
+    const FolderDescriptor files(::openat(trash_folder.fd(), "files", kFolderOpenFlags));
     if (!files.is_open()) {
         return errno == ENOENT ? std::nullopt : std::optional(failure_text(trash / "files", errno));
     }
-    const FolderHandle info(::openat(trash_folder.fd(), "info", kFolderOpenFlags));
+    const FolderDescriptor info(::openat(trash_folder.fd(), "info", kFolderOpenFlags));
     if (!info.is_open() && errno != ENOENT) return failure_text(trash / "info", errno);
     std::vector<std::string> names;
     if (const int error = list_names(files.fd(), names); error != 0)

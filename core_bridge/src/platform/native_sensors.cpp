@@ -52,14 +52,17 @@ std::optional<std::int32_t> sensor_degrees(const fs::path& input) {
     return static_cast<std::int32_t>(degrees);
 }
 
-// The first hwmon sensor of one of the drivers that gives a usable first
-// input; for these drivers that input is the whole device (coretemp "Package
-// id 0", k10temp "Tctl", zenpower "Tdie", nvme "Composite").
-template <std::size_t N>
-std::optional<std::int32_t> hwmon_temperature(const std::array<std::string_view, N>& drivers) {
+bool is_processor_sensor_driver(std::string_view name) {
+    static constexpr std::array<std::string_view, 3> kDrivers = {"coretemp", "k10temp", "zenpower"};
+    return std::find(kDrivers.begin(), kDrivers.end(), name) != kDrivers.end();
+}
+
+// The first input of these drivers is the whole package (coretemp "Package id
+// 0", k10temp "Tctl", zenpower "Tdie").
+std::optional<std::int32_t> hwmon_cpu_temperature() {
     for (const auto& sensor : sorted_entries(system_path("/sys/class/hwmon"))) {
         const auto name = read_file_text(sensor / "name");
-        if (!name || std::find(drivers.begin(), drivers.end(), trimmed(*name)) == drivers.end()) continue;
+        if (!name || !is_processor_sensor_driver(trimmed(*name))) continue;
         if (auto degrees = sensor_degrees(sensor / "temp1_input")) return degrees;
     }
     return std::nullopt;
@@ -82,14 +85,8 @@ std::optional<std::int32_t> thermal_zone_cpu_temperature() {
 }  // namespace
 
 std::optional<std::int32_t> read_cpu_temperature() {
-    static constexpr std::array<std::string_view, 3> kProcessorDrivers = {"coretemp", "k10temp", "zenpower"};
-    if (auto degrees = hwmon_temperature(kProcessorDrivers)) return degrees;
+    if (auto degrees = hwmon_cpu_temperature()) return degrees;
     return thermal_zone_cpu_temperature();
-}
-
-std::optional<std::int32_t> read_storage_temperature() {
-    static constexpr std::array<std::string_view, 2> kDriveDrivers = {"nvme", "drivetemp"};
-    return hwmon_temperature(kDriveDrivers);
 }
 
 std::optional<std::int32_t> cpu_thermal_state() { return std::nullopt; }

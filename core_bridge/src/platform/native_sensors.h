@@ -10,10 +10,6 @@ namespace bridge {
 // else from a processor thermal zone; nothing when none gives a usable value.
 std::optional<std::int32_t> read_cpu_temperature();
 
-// A storage device's temperature in whole degrees Celsius (1..125) from the
-// first drive sensor in /sys/class/hwmon (nvme, drivetemp); nothing without one.
-std::optional<std::int32_t> read_storage_temperature();
-
 // The thermal state number (0 nominal … 3 critical). Linux keeps no such
 // state, so it is unknown here: nothing, never a guess.
 std::optional<std::int32_t> cpu_thermal_state();

@@ -4,7 +4,9 @@
 #include <chrono>
 
 #include "platform/command_runner.h"
+#include "platform/native/smart_reading.h"
 #include "platform/native_sensors.h"
+#include "platform/physical_disks.h"
 #include "platform/system_path.h"
 #include "platform/trash_size.h"
 
@@ -67,8 +69,22 @@ void read_native_values(SystemMonitorRecord& record) {
     record.trash_bytes = user_trash_size();
     record.cpu_temperature_celsius = read_cpu_temperature();
     if (const auto state = cpu_thermal_state()) record.cpu_thermal_state = thermal_state_text(*state);
-    // The physical-disk list (diskutil and SMART) is the fallback once it exists.
-    record.storage_temperature_celsius = read_storage_temperature();
+}
+
+// The native SMART reader first; the physical-disk list, which runs diskutil
+// and smartctl, only when it has no temperature.
+void read_storage_temperature(SystemMonitorRecord& record) {
+    MacosSmartReading reading{};
+    if (kalvor_read_macos_smart(&reading) && reading.has_temperature != 0) {
+        record.storage_temperature_celsius = reading.temperature_celsius;
+        return;
+    }
+    for (const auto& disk : physical_disks()) {
+        if (disk.temperature_celsius) {
+            record.storage_temperature_celsius = disk.temperature_celsius;
+            return;
+        }
+    }
 }
 
 void read_consumers(SystemMonitorRecord& record) {
@@ -110,6 +126,7 @@ SystemMonitorRecord system_monitor() {
     read_battery(record);
     read_network(record);
     read_native_values(record);
+    read_storage_temperature(record);
     read_consumers(record);
     record.timestamp_ms = milliseconds_since_epoch();
     return record;
