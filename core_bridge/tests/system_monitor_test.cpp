@@ -129,14 +129,16 @@ TEST_F(SystemMonitor, EveryFieldFromFixtureTools) {
           {"/usr/bin/pmset", "printf \"Now drawing from 'AC Power'\\n\""},
           {"/sbin/route", "printf '   route to: default\\ndestination: default\\n'"},
           {"/usr/sbin/netstat", "touch \"$KALVOR_TEST_SYSTEM_ROOT/netstat-ran\"; " + kNetstat}},
-         {{"sys/class/thermal/thermal_zone0/type", "acpitz\n"},
+         {{"sys/class/hwmon/hwmon0/name", "nvme\n"},
+          {"sys/class/hwmon/hwmon0/temp1_input", "38500\n"},
+          {"sys/class/thermal/thermal_zone0/type", "acpitz\n"},
           {"sys/class/thermal/thermal_zone0/temp", "40000\n"},
           {"sys/class/thermal/thermal_zone1/type", "x86_pkg_temp\n"},
           {"sys/class/thermal/thermal_zone1/temp", "61000\n"}},
          R"({"timestamp_ms":0,"disk_name":"Macintosh HD","disk_total_bytes":0,"disk_available_bytes":0,)"
          R"("memory_total_bytes":8589934592,"memory_free_bytes":40960,"memory_available_bytes":61440,)"
          R"("cpu_percent":50.25,"cpu_temperature_celsius":61,"cpu_thermal_state":null,"cpu_metrics":[],)"
-         R"("storage_temperature_celsius":null,"battery_percent":null,"battery_charging":null,)"
+         R"("storage_temperature_celsius":39,"battery_percent":null,"battery_charging":null,)"
          R"("battery_health_percent":null,"battery_cycle_count":null,"trash_bytes":4096,"network_name":"",)"
          R"("network_received_bytes":0,"network_sent_bytes":0,"memory_consumers":[],"battery_consumers":[]})"},
         {"memory total unknown",

@@ -1,9 +1,9 @@
 #include "platform/native_sensors.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,17 +52,13 @@ std::optional<std::int32_t> sensor_degrees(const fs::path& input) {
     return static_cast<std::int32_t>(degrees);
 }
 
-bool is_processor_sensor_driver(std::string_view name) {
-    static constexpr std::array<std::string_view, 3> kDrivers = {"coretemp", "k10temp", "zenpower"};
-    return std::find(kDrivers.begin(), kDrivers.end(), name) != kDrivers.end();
-}
-
-// The first input of these drivers is the whole package (coretemp "Package id
-// 0", k10temp "Tctl", zenpower "Tdie").
-std::optional<std::int32_t> hwmon_cpu_temperature() {
+// The first hwmon sensor of one of the drivers that gives a usable first
+// input; for these drivers that input is the whole device (coretemp "Package
+// id 0", k10temp "Tctl", zenpower "Tdie", nvme "Composite").
+std::optional<std::int32_t> hwmon_temperature(std::initializer_list<std::string_view> drivers) {
     for (const auto& sensor : sorted_entries(system_path("/sys/class/hwmon"))) {
         const auto name = read_file_text(sensor / "name");
-        if (!name || !is_processor_sensor_driver(trimmed(*name))) continue;
+        if (!name || std::find(drivers.begin(), drivers.end(), trimmed(*name)) == drivers.end()) continue;
         if (auto degrees = sensor_degrees(sensor / "temp1_input")) return degrees;
     }
     return std::nullopt;
@@ -85,9 +81,11 @@ std::optional<std::int32_t> thermal_zone_cpu_temperature() {
 }  // namespace
 
 std::optional<std::int32_t> read_cpu_temperature() {
-    if (auto degrees = hwmon_cpu_temperature()) return degrees;
+    if (auto degrees = hwmon_temperature({"coretemp", "k10temp", "zenpower"})) return degrees;
     return thermal_zone_cpu_temperature();
 }
+
+std::optional<std::int32_t> read_drive_temperature() { return hwmon_temperature({"nvme", "drivetemp"}); }
 
 std::optional<std::int32_t> cpu_thermal_state() { return std::nullopt; }
 

@@ -71,9 +71,14 @@ void read_native_values(SystemMonitorRecord& record) {
     if (const auto state = cpu_thermal_state()) record.cpu_thermal_state = thermal_state_text(*state);
 }
 
-// The native SMART reader first; the physical-disk list, which runs diskutil
-// and smartctl, only when it has no temperature.
+// The native readers first: the kernel's drive sensors, which need no
+// privilege, then the SMART reader. The physical-disk list, which runs
+// diskutil and smartctl, only when neither has a temperature.
 void read_storage_temperature(SystemMonitorRecord& record) {
+    if (const auto degrees = read_drive_temperature()) {
+        record.storage_temperature_celsius = degrees;
+        return;
+    }
     MacosSmartReading reading{};
     if (kalvor_read_macos_smart(&reading) && reading.has_temperature != 0) {
         record.storage_temperature_celsius = reading.temperature_celsius;
