@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace {
 using bridge::command_text;
@@ -83,6 +84,15 @@ bool has_ended(const std::string& pid) {
     return line.substr(line.rfind(')') + 2, 1) == "Z";
 }
 
+// A killed process dies when it is next scheduled, which a busy machine delays.
+bool ends_soon(const std::string& pid) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (has_ended(pid)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 TEST(TimedCommand, KillsAHangingToolAtTheDeadline) {
     const auto started = std::chrono::steady_clock::now();
     auto output = bridge::timed_command_output({"/bin/sh", {"-c", "sleep 60 & echo $!; wait"}}, 2);
@@ -96,7 +106,7 @@ TEST(TimedCommand, KillsAHangingToolAtTheDeadline) {
     EXPECT_EQ(errno, ECHILD);
     const auto sleeper = output->out.substr(0, output->out.find('\n'));
     ASSERT_FALSE(sleeper.empty());
-    EXPECT_TRUE(has_ended(sleeper)) << sleeper;
+    EXPECT_TRUE(ends_soon(sleeper)) << sleeper;
 }
 
 TEST(TimedCommand, CapsEachStreamWithoutBlockingTheTool) {
