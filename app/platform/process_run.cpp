@@ -1,12 +1,12 @@
 #include "platform/process_run.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <QObject>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTimer>
+
+#include "platform/child_process.h"
 
 class ProcessRun::Session {
   public:
@@ -16,14 +16,14 @@ class ProcessRun::Session {
         // Only reached with a running child when its waiting coroutine was torn
         // down; the child must not outlive the application's interest in it.
         if (process_.state() != QProcess::NotRunning) {
-            killChildGroup();
+            signalChildGroup(process_, SIGKILL);
             process_.waitForFinished(1000);
         }
     }
 
     void start(std::coroutine_handle<> waiter) {
         waiter_ = waiter;
-        configure();
+        configureChildProcess(process_, request_.program, request_.arguments, request_.environmentAdditions);
         QObject::connect(&process_, &QProcess::finished, &signalContext_,
                          [this](int exitCode, QProcess::ExitStatus status) {
                              if (status == QProcess::NormalExit && !result_.timedOut) {
@@ -40,6 +40,10 @@ class ProcessRun::Session {
         timer_.setSingleShot(true);
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, &signalContext_, [this] { expire(); });
+        graceTimer_.setSingleShot(true);
+        graceTimer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&graceTimer_, &QTimer::timeout, &signalContext_,
+                         [this] { signalChildGroup(process_, SIGKILL); });
         timer_.start(request_.timeout);
         process_.start();
     }
@@ -51,46 +55,31 @@ class ProcessRun::Session {
     }
 
   private:
-    void configure() {
-        process_.setProgram(request_.program);
-        process_.setArguments(request_.arguments);
-        process_.setStandardInputFile(QProcess::nullDevice());
-        // Its own process group, so a time-out also reaches what the child started.
-        process_.setChildProcessModifier([] { ::setpgid(0, 0); });
-        if (!request_.environmentAdditions.isEmpty()) {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            for (auto it = request_.environmentAdditions.cbegin(); it != request_.environmentAdditions.cend();
-                 ++it) {
-                environment.insert(it.key(), it.value());
-            }
-            process_.setProcessEnvironment(environment);
-        }
-    }
-
     void expire() {
         if (process_.state() == QProcess::NotRunning) return;
         result_.timedOut = true;
-        killChildGroup();
+        if (request_.terminationGrace.count() > 0) {
+            signalChildGroup(process_, SIGTERM);
+            graceTimer_.start(request_.terminationGrace);
+        } else {
+            signalChildGroup(process_, SIGKILL);
+        }
         // Resumes from `finished`, once the child has been reaped.
-    }
-
-    void killChildGroup() {
-        const qint64 pid = process_.processId();
-        if (pid > 0) ::kill(-pid_t(pid), SIGKILL);
-        process_.kill();
     }
 
     void settle() {
         if (settled_) return;
         settled_ = true;
         timer_.stop();
+        graceTimer_.stop();
         QTimer::singleShot(0, &resumeContext_, [waiter = waiter_] { waiter.resume(); });
     }
 
     ProcessRequest request_;
     QProcess process_;
     QTimer timer_;
-    // Declared after the process and the timer, so the connections are gone
+    QTimer graceTimer_;
+    // Declared after the process and the timers, so the connections are gone
     // before either of them is destroyed.
     QObject signalContext_;
     QObject resumeContext_;

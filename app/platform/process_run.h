@@ -18,6 +18,9 @@ struct ProcessRequest {
     QMap<QString, QString> environmentAdditions;
     // When it expires the child and everything it started are killed.
     std::chrono::milliseconds timeout{};
+    // When set, a child that runs out of time is first asked to stop (SIGTERM)
+    // and killed only when it is still running after this grace.
+    std::chrono::milliseconds terminationGrace{};
 };
 
 struct ProcessResult {

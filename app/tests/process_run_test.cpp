@@ -86,6 +86,27 @@ TEST(ProcessRun, ATimeOutKillsTheChildAndWhatItStarted) {
     EXPECT_TRUE(endsWithin(grandchild, 2s));
 }
 
+TEST(ProcessRun, WithAGraceATimeOutAsksTheChildToStopBeforeKillingIt) {
+    // One child leaves when asked, the other ignores the request and is killed.
+    ProcessRequest polite = shell("trap 'echo stopping; exit 7' TERM; sleep 30 & wait", 1s);
+    polite.terminationGrace = 5s;
+    ProcessRequest stubborn = shell("trap '' TERM; echo $$; sleep 30 & wait; sleep 30", 1s);
+    stubborn.terminationGrace = 200ms;
+
+    QElapsedTimer clock;
+    clock.start();
+    const ProcessResult stopped = blockingWait(runProcess(polite));
+    EXPECT_TRUE(stopped.timedOut);
+    EXPECT_EQ(stopped.standardOutput, "stopping\n");
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    const ProcessResult killed = blockingWait(runProcess(stubborn));
+    EXPECT_TRUE(killed.timedOut);
+    EXPECT_EQ(killed.exitCode, -1);
+    EXPECT_LT(clock.elapsed(), 9000);
+    EXPECT_TRUE(endsWithin(killed.standardOutput.trimmed().toLongLong(), 2s));
+}
+
 TEST(ProcessRun, AMovedAwaiterStillRuns) {
     auto moved = []() -> QCoro::Task<ProcessResult> {
         ProcessRun first(shell("printf moved"));

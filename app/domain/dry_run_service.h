@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+
+#include "domain/bridge_runner.h"
+#include "domain/cleanup_execution_result.h"
+#include "domain/cleanup_plan_result.h"
+#include "domain/dry_run_result.h"
+
+class ActivityLogService;
+class ExclusionService;
+
+// The application's one client of the core bridge: previews, cleanup plans and
+// their execution. Every page, dialog and background scanner reaches the bridge
+// through the one shared instance. Holds no state beyond its collaborators.
+//
+// Read-only calls never fail for a missing, slow or failing bridge: they return
+// their empty result with source "unavailable". Changing calls throw
+// CleanupExecutionException. An answer that lacks a key its caller needs throws
+// MalformedBridgeAnswer. Every call records one journal entry.
+class DryRunService {
+  public:
+    DryRunService(const ActivityLogService& journal, const ExclusionService& exclusions,
+                  BridgeCandidates candidates = bridgeCandidates, BridgeTimeLimits limits = {});
+
+    // What RULE_ID would touch (at most 500 items), without excluded paths.
+    QCoro::Task<DryRunResult> previewRule(QString ruleId) const;
+    // The four everyday rules at once, merged by path: the 100 largest items.
+    QCoro::Task<DryRunResult> previewCleanup() const;
+
+    // One page of RULE_ID's plan, LIMIT (clamped to 1..5000) items from OFFSET,
+    // without excluded paths. STORAGE_IDS that are not 64 lower-case hex digits
+    // are dropped. Throws "pagination_unavailable" when the bridge does not echo
+    // the offset.
+    QCoro::Task<CleanupPlanResult> buildCleanupPlan(QString ruleId, int limit = 500, qint64 offset = 0,
+                                                    QStringList storageIds = {}) const;
+    // Every page of RULE_ID's plan, 5000 items each. Throws "invalid_page" for a
+    // page not from the bridge and "scan_changed" for an item id seen twice.
+    QCoro::Task<QList<CleanupPlanResult>> buildCleanupPlanPages(QString ruleId) const;
+    // The pages merged for display and selection; never executed as one.
+    // Throws std::invalid_argument for an empty list.
+    static CleanupPlanResult combineCleanupPages(const QList<CleanupPlanResult>& pages);
+    // PLAN without its excluded items; each kept item keeps its position in the
+    // page as the bridge sent it.
+    QCoro::Task<CleanupPlanResult> applyExclusions(CleanupPlanResult plan) const;
+    // The size text of a plan total: "1023 Б", "1.5 КБ", "1.0 МБ", "5120.0 ГБ".
+    static QString formatByteCount(qint64 bytes);
+
+    // Moves to the Trash (or deletes) the items of one plan page whose ids are in
+    // ITEM_IDS (every item of the page when none), selected by their positions
+    // in the bridge's page. The plan must come from the bridge.
+    QCoro::Task<CleanupExecutionResult> executeCleanupPlan(
+        CleanupPlanResult plan, bool deletePermanently,
+        std::optional<QSet<QString>> itemIds = std::nullopt) const;
+    // Reads an execution answer; throws "invalid_response" unless it is protocol
+    // version 1 with status "completed" or "partial".
+    static CleanupExecutionResult parseExecutionResult(const nlohmann::json& answer);
+
+  private:
+    QCoro::Task<DryRunResult> withoutExcludedItems(DryRunResult preview) const;
+
+    const ExclusionService& exclusions_;
+    BridgeRunner bridge_;
+};
