@@ -75,9 +75,9 @@ QCoro::Task<nlohmann::json> BridgeRunner::runChanging(QStringList arguments,
         const ProcessResult run = co_await runProcess(std::move(process));
         if (run.timedOut) {
             // The bridge may have been half-way through; another candidate must not start over.
-            record(request.operation, QStringLiteral("timeout"),
-                   QStringLiteral("Ядро не ответило вовремя, процесс остановлен"));
-            throw cleanup_failure::timeout(request.recoverableFromTrash);
+            const CleanupExecutionException failure = cleanup_failure::timeout(request.recoverableFromTrash);
+            record(request.operation, QStringLiteral("timeout"), failure.message());
+            throw failure;
         }
         if (run.failedToStart || !run.standardError.isValidUtf8()) continue;
         const QByteArray output = run.standardOutput.trimmed();

@@ -40,8 +40,9 @@ QCoro::Task<DryRunResult> DryRunService::previewRule(QString ruleId) const {
     }
     DryRunResult fetched = DryRunResult::fromJson(*answer);
     DryRunResult preview = co_await withoutExcludedItems(std::move(fetched));
-    bridge_.record(operation, QStringLiteral("dry_run"),
-                   QString::number(preview.items.size()) + QStringLiteral(" объектов · core"));
+    bridge_.record(
+        operation, QStringLiteral("dry_run"),
+        QString::number(preview.items.size()) + QStringLiteral(" объектов · ") + QLatin1String("core"));
     co_return preview;
 }
 

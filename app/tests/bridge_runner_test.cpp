@@ -185,7 +185,10 @@ time.sleep(30))");
     for (qint64 pid : slow.pids()) EXPECT_TRUE(processGone(pid));
     EXPECT_TRUE(second.calls().isEmpty());
     EXPECT_EQ(journal(),
-              QStringList(2, "cleanup:user_temp|timeout|Ядро не ответило вовремя, процесс остановлен"));
+              (QStringList{"cleanup:user_temp|timeout|Очистка не завершилась вовремя. Уже перемещённые "
+                           "файлы можно восстановить из Корзины.",
+                           "cleanup:user_temp|timeout|Очистка не завершилась вовремя. Часть файлов могла "
+                           "быть уже удалена."}));
 }
 
 TEST_F(BridgeRunnerTest, AChangingRequestThatIgnoresTheStopIsKilled) {
