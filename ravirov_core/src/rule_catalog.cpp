@@ -105,13 +105,6 @@ const std::array<RuleEntry, 22> kRules = {{
      RootSource::large_files_network, kEverything, false, false, 1},
 }};
 
-PathList below_home(const RuleEnvironment& environment, std::initializer_list<std::string_view> relative) {
-    PathList roots;
-    if (!environment.home) return roots;
-    for (auto path : relative) roots.push_back(*environment.home / path);
-    return roots;
-}
-
 PathList large_files(bool include_network, const RuleEnvironment& environment) {
     const PathList network = environment.network_disk_mounts ? environment.network_disk_mounts() : PathList{};
     const PathList volumes = environment.disk_mounts ? environment.disk_mounts() : PathList{};
@@ -127,17 +120,17 @@ PathList resolve_roots(RootSource source, const RuleEnvironment& environment) {
         case RootSource::browser_cache:
             return browser_cache_roots(environment.home);
         case RootSource::home_logs:
-            return below_home(environment, {"Library/Logs"});
+            return below_home(environment.home, {"Library/Logs"});
         case RootSource::browser_profiles:
             return browser_profile_roots(environment.home);
         case RootSource::user_duplicates:
-            return below_home(environment, {"Downloads", "Movies", "Music"});
+            return below_home(environment.home, {"Downloads", "Movies", "Music"});
         case RootSource::user_cache:
             return user_cache_roots(environment.home, environment.temporary_folder,
                                     environment.per_user_folders);
         case RootSource::xcode_cache:
-            return below_home(environment, {"Library/Developer/Xcode/DerivedData",
-                                            "Library/Developer/CoreSimulator/Caches"});
+            return below_home(environment.home, {"Library/Developer/Xcode/DerivedData",
+                                                 "Library/Developer/CoreSimulator/Caches"});
         case RootSource::system_logs:
             return {environment.system_logs_folder};
         case RootSource::system_cache:

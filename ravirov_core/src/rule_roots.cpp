@@ -91,14 +91,14 @@ fs::path parent_folder(fs::path path) {
     return fs::path(text).parent_path();
 }
 
+}  // namespace
+
 PathList below_home(const std::optional<fs::path>& home, std::initializer_list<std::string_view> relative) {
     PathList roots;
     if (!home) return roots;
     for (auto path : relative) roots.push_back(*home / path);
     return roots;
 }
-
-}  // namespace
 
 PathList browser_profile_roots(const std::optional<fs::path>& home) {
     return below_home(home, {

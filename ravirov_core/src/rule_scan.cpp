@@ -184,63 +184,84 @@ struct Measurement {
     bool abandoned = false;
 };
 
+unsigned char entry_type(mode_t mode) {
+    if (S_ISDIR(mode)) return DT_DIR;
+    if (S_ISREG(mode)) return DT_REG;
+    if (S_ISLNK(mode)) return DT_LNK;
+    return DT_UNKNOWN;
+}
+
 // Sums the regular files below one top-level folder, breadth-first, listings
 // in the order the file system gives them. The budget and the depth apply to
 // this folder alone.
-Measurement measure_folder(const std::string& top, std::uint32_t max_depth, std::uint64_t entry_budget) {
-    Measurement measurement;
-    std::uint64_t entries = 0;
-    std::deque<std::pair<std::string, std::uint32_t>> queue;
-    queue.emplace_back(top, 0);
-    std::string child;
-    while (!queue.empty()) {
-        const auto [path, depth] = std::move(queue.front());
-        queue.pop_front();
+class FolderMeasurement {
+  public:
+    FolderMeasurement(std::uint32_t max_depth, std::uint64_t entry_budget)
+        : max_depth_(max_depth), budget_(entry_budget) {}
+
+    Measurement run(const std::string& top) {
+        queue_.emplace_back(top, 0);
+        while (!queue_.empty() && !result_.abandoned) {
+            const auto [path, depth] = std::move(queue_.front());
+            queue_.pop_front();
+            measure_listing(path, depth);
+        }
+        return result_;
+    }
+
+  private:
+    void measure_listing(const std::string& path, std::uint32_t depth) {
         const OpenFolder open(path.c_str());
         if (!open.is_open()) {
-            ++measurement.inner_skipped;
-            continue;
+            ++result_.inner_skipped;
+            return;
         }
-        bool failed = false;
-        for (;;) {
+        for (bool failed = false; !result_.abandoned;) {
             dirent* entry = next_entry(open.dir(), failed);
-            if (entry == nullptr && !failed) break;
-            if (++entries > entry_budget) {
-                measurement.abandoned = true;
-                return measurement;
-            }
-            if (entry == nullptr) {
-                ++measurement.inner_skipped;
-                break;
-            }
-            unsigned char type = entry->d_type;
-            struct stat info {};
-            const bool needs_metadata = type == DT_REG || type == DT_UNKNOWN;
-            if (needs_metadata) {
-                if (::fstatat(open.fd(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-                    ++measurement.inner_skipped;
-                    continue;
-                }
-                type = S_ISDIR(info.st_mode)
-                           ? DT_DIR
-                           : (S_ISREG(info.st_mode) ? DT_REG : (S_ISLNK(info.st_mode) ? DT_LNK : DT_UNKNOWN));
-            }
-            if (type == DT_DIR) {
-                if (depth >= max_depth) {
-                    measurement.abandoned = true;
-                    return measurement;
-                }
-                join_entry_path(child, path, entry->d_name);
-                queue.emplace_back(child, depth + 1);
-            } else if (type == DT_REG) {
-                measurement.size = saturating_add(measurement.size, static_cast<std::uint64_t>(info.st_size));
-            } else if (type == DT_LNK) {
-                ++measurement.inner_skipped;
+            if (entry == nullptr && !failed) return;
+            if (++entries_ > budget_) {
+                result_.abandoned = true;
+            } else if (entry == nullptr) {
+                ++result_.inner_skipped;
+                return;
+            } else {
+                measure_entry(open.fd(), *entry, path, depth);
             }
         }
     }
-    return measurement;
-}
+
+    // Folders and links are told apart by the listing; files need their size.
+    void measure_entry(int folder_fd, const dirent& entry, const std::string& path, std::uint32_t depth) {
+        unsigned char type = entry.d_type;
+        struct stat info {};
+        if (type == DT_REG || type == DT_UNKNOWN) {
+            if (::fstatat(folder_fd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                ++result_.inner_skipped;
+                return;
+            }
+            type = entry_type(info.st_mode);
+        }
+        if (type == DT_DIR) {
+            if (depth >= max_depth_) {
+                result_.abandoned = true;
+                return;
+            }
+            join_entry_path(child_, path, entry.d_name);
+            queue_.emplace_back(child_, depth + 1);
+        } else if (type == DT_REG) {
+            result_.size = saturating_add(result_.size, static_cast<std::uint64_t>(info.st_size));
+        } else if (type == DT_LNK) {
+            ++result_.inner_skipped;
+        }
+    }
+
+    const std::uint32_t max_depth_;
+    const std::uint64_t budget_;
+    std::uint64_t entries_ = 0;
+    Measurement result_;
+    std::deque<std::pair<std::string, std::uint32_t>> queue_;
+    std::string child_;
+};
 
 class AggregatedWalk {
   public:
@@ -305,7 +326,7 @@ class AggregatedWalk {
                 add_hit(report_, entry_path_, static_cast<std::uint64_t>(info.st_size), ScannedKind::file);
             }
         } else if (S_ISDIR(info.st_mode)) {
-            const auto measurement = measure_folder(entry_path_, max_depth_, budget_);
+            const auto measurement = FolderMeasurement(max_depth_, budget_).run(entry_path_);
             report_.skipped = saturating_add(report_.skipped, measurement.inner_skipped);
             if (measurement.abandoned) {
                 report_.skipped = saturating_add(report_.skipped, 1);

@@ -1,13 +1,19 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ravirov {
 
 using PathList = std::vector<std::filesystem::path>;
+
+// The home folder joined with each relative path, in order; empty without a home folder.
+PathList below_home(const std::optional<std::filesystem::path>& home,
+                    std::initializer_list<std::string_view> relative);
 
 // The eight folders below the home folder that hold browser profiles and
 // browser data stores (empty without a home folder); they need not exist.
