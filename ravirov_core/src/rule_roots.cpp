@@ -148,22 +148,14 @@ PathList user_cache_roots(const std::optional<fs::path>& home, const fs::path& t
 PathList large_file_roots(bool include_network, const std::optional<fs::path>& home, const PathList& volumes,
                           const PathList& network_mounts) {
     PathList roots = below_home(home, {"Downloads", "Desktop", "Documents", "Movies", "Music", "Pictures"});
-    auto listed = [&](const fs::path& path) {
-        return std::any_of(roots.begin(), roots.end(),
-                           [&](const fs::path& root) { return path_equal(root, path); });
-    };
-    auto is_network = [&](const fs::path& path) {
-        return std::any_of(network_mounts.begin(), network_mounts.end(),
-                           [&](const fs::path& mount) { return path_equal(mount, path); });
-    };
     for (const auto& volume : volumes) {
         if (path_equal(volume, "/")) continue;
-        if (!include_network && !network_mounts.empty() && is_network(volume)) continue;
-        if (!listed(volume)) roots.push_back(volume);
+        if (!include_network && contains_path(network_mounts, volume)) continue;
+        if (!contains_path(roots, volume)) roots.push_back(volume);
     }
     if (include_network) {
         for (const auto& mount : network_mounts) {
-            if (!listed(mount)) roots.push_back(mount);
+            if (!contains_path(roots, mount)) roots.push_back(mount);
         }
     }
     return roots;
