@@ -1,6 +1,7 @@
 #include <array>
 
 #include "ravirov_core/cleanup_rule.h"
+#include "ravirov_core/rule_roots.h"
 
 namespace ravirov {
 namespace {
@@ -104,9 +105,43 @@ const std::array<RuleEntry, 22> kRules = {{
      RootSource::large_files_network, kEverything, false, false, 1},
 }};
 
-// Root resolution is filled in by the scanning layer; until then every rule is
-// built without roots, so its scans find nothing.
-std::vector<std::filesystem::path> resolve_roots(RootSource) { return {}; }
+PathList large_files(bool include_network, const RuleEnvironment& environment) {
+    const PathList network = environment.network_disk_mounts ? environment.network_disk_mounts() : PathList{};
+    const PathList volumes = environment.disk_mounts ? environment.disk_mounts() : PathList{};
+    return large_file_roots(include_network, environment.home, volumes, network);
+}
+
+PathList resolve_roots(RootSource source, const RuleEnvironment& environment) {
+    switch (source) {
+        case RootSource::none:
+            return {};
+        case RootSource::temporary_folder:
+            return {environment.temporary_folder};
+        case RootSource::browser_cache:
+            return browser_cache_roots(environment.home);
+        case RootSource::home_logs:
+            return below_home(environment.home, {"Library/Logs"});
+        case RootSource::browser_profiles:
+            return browser_profile_roots(environment.home);
+        case RootSource::user_duplicates:
+            return below_home(environment.home, {"Downloads", "Movies", "Music"});
+        case RootSource::user_cache:
+            return user_cache_roots(environment.home, environment.temporary_folder,
+                                    environment.per_user_folders);
+        case RootSource::xcode_cache:
+            return below_home(environment.home, {"Library/Developer/Xcode/DerivedData",
+                                                 "Library/Developer/CoreSimulator/Caches"});
+        case RootSource::system_logs:
+            return {environment.system_logs_folder};
+        case RootSource::system_cache:
+            return {environment.system_cache_folder};
+        case RootSource::large_files_local:
+            return large_files(false, environment);
+        case RootSource::large_files_network:
+            return large_files(true, environment);
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -119,13 +154,13 @@ const std::vector<std::string_view>& builtin_rule_ids() {
     return ids;
 }
 
-std::optional<CleanupRule> named_rule(std::string_view id) {
+std::optional<CleanupRule> named_rule(std::string_view id, const RuleEnvironment& environment) {
     for (const auto& entry : kRules) {
         if (entry.id != id) continue;
         CleanupRule rule;
         rule.id = std::string(entry.id);
         rule.label = std::string(entry.label);
-        rule.roots = resolve_roots(entry.roots);
+        rule.roots = resolve_roots(entry.roots, environment);
         for (auto pattern : entry.patterns) rule.patterns.emplace_back(pattern);
         rule.requires_elevation = entry.requires_elevation;
         rule.aggregate = entry.aggregate;

@@ -41,4 +41,18 @@ TEST(PathOrder, StableSortKeepsEqualPathsInPlace) {
     EXPECT_EQ(paths, (std::vector<std::string>{"/a/", "/a", "/a/c", "/a.b", "/b"}));
 }
 
+TEST(PathOrder, EqualityIgnoresSeparatorsButNotCase) {
+    EXPECT_TRUE(ravirov::path_equal("/a/b/", "/a//b"));
+    EXPECT_FALSE(ravirov::path_equal("/a/B", "/a/b"));
+    EXPECT_TRUE(ravirov::path_starts_with("/a/b/c", "/a/b/"));
+    EXPECT_TRUE(ravirov::path_starts_with("/a/b", "/a/b"));
+    EXPECT_FALSE(ravirov::path_starts_with("/a/bc", "/a/b"));
+}
+
+TEST(PathOrder, SortUniqueKeepsTheFirstOfEqualPaths) {
+    std::vector<std::filesystem::path> paths = {"/data/a.b", "/data/a/b", "/data/a/b/", "/data/a"};
+    ravirov::sort_unique_paths(paths);
+    EXPECT_EQ(paths, (std::vector<std::filesystem::path>{"/data/a", "/data/a/b", "/data/a.b"}));
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "bridge_runner.h"
 #include "platform/monitor_parsers.h"
+#include "platform/mount_report.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -260,6 +261,36 @@ TEST(StandInOnThisMachine, PsListsThisProcessByItsExecutable) {
     EXPECT_EQ(result.exit_status, 0);
     const auto self = fs::read_symlink("/proc/self/exe").string();
     EXPECT_NE(result.out.find(format("%6lld ", ::getpid()) + self + "\n"), std::string::npos) << result.out;
+}
+
+TEST_F(StandIn, MountPrintsTheTableInTheMacFormat) {
+    write("proc/self/mountinfo",
+          "21 27 0:20 / /proc rw,relatime - proc proc rw\n"
+          "30 27 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
+          "40 30 0:50 / /mnt/nas\\040share rw,nosuid,nodev,relatime - cifs //nas/share rw,vers=3.0\n"
+          "41 30 0:51 / /mnt/ro ro,noexec,noatime shared:5 - nfs4 server:/export rw\n");
+    auto result = run("mount", {});
+    EXPECT_EQ(result.out,
+              "proc on /proc (proc)\n"
+              "/dev/sda1 on / (ext4, local)\n"
+              "//nas/share on /mnt/nas\\040share (smbfs, nodev, nosuid)\n"
+              "server:/export on /mnt/ro (nfs4, noexec, read-only, noatime)\n");
+    EXPECT_EQ(result.exit_status, 0);
+
+    const auto lines = bridge::mount_table_lines(result.out);
+    ASSERT_EQ(lines.size(), 4u);
+    const auto share = bridge::parse_mount_line(lines[2]);
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->mount_point, "/mnt/nas share");
+    EXPECT_EQ(share->filesystem, "smbfs");
+    EXPECT_EQ(share->source, "//nas/share");
+    EXPECT_FALSE(bridge::is_network_mount_line(lines[1]));
+    EXPECT_TRUE(bridge::is_network_mount_line(lines[3]));
+
+    fs::remove(root / "proc/self/mountinfo");
+    auto missing = run("mount", {});
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.exit_status, 1);
 }
 
 }  // namespace

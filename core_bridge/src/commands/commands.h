@@ -1,10 +1,11 @@
 #pragma once
 
-#include "commands/request.h"
+#include <string>
+#include <variant>
+#include <vector>
 
-namespace ravirov {
-struct CleanupRule;
-}
+#include "commands/request.h"
+#include "ravirov_core/cleanup_rule.h"
 
 namespace bridge {
 
@@ -22,9 +23,10 @@ void execute_cleanup_rule(const Request& request, const ravirov::CleanupRule& ru
 void duplicates_rule(const Request& request, const ravirov::CleanupRule& rule);
 void execute_duplicates_rule(const Request& request, const ravirov::CleanupRule& rule);
 
-// Connected storages: the rule to scan for the chosen storage ids.
-ravirov::CleanupRule connected_storage_rule(const ravirov::CleanupRule& rule,
-                                            const std::vector<std::string>& storage_ids);
+// Connected storages: the rule to scan for the chosen storage ids, or the
+// error code when an id names no storage that is connected now.
+std::variant<ravirov::CleanupRule, std::string> connected_storage_rule(
+    const ravirov::CleanupRule& rule, const std::vector<std::string>& storage_ids);
 
 // Backup copies.
 void arm_backup_scan(const Request& request);

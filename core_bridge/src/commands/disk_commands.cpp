@@ -1,14 +1,21 @@
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "commands/commands.h"
 #include "frame/answer.h"
 #include "platform/disk_mounts.h"
+#include "platform/mount_report.h"
+#include "platform/network_mounts.h"
 #include "platform/physical_disks.h"
+#include "platform/rule_environment.h"
 #include "platform/storage_map.h"
 #include "ravirov_core/cleanup_rule.h"
 #include "ravirov_core/format_bytes.h"
+#include "ravirov_core/path_order.h"
+#include "ravirov_core/rule_roots.h"
 #include "ravirov_core/utf8_text.h"
 #include "ravirov_core/volume_inspection.h"
+#include "storage/connected_storages.h"
 
 namespace bridge {
 namespace {
@@ -35,6 +42,20 @@ nlohmann::ordered_json storage_node(const StorageMapNode& node) {
     item["is_directory"] = node.is_directory;
     item["partial"] = node.partial;
     return item;
+}
+
+nlohmann::ordered_json storage_record(const ConnectedStorageItem& item) {
+    nlohmann::ordered_json record;
+    record["id"] = item.id;
+    record["name"] = item.name;
+    record["mount"] = item.mount;
+    record["kind"] = item.kind;
+    record["filesystem"] = item.filesystem;
+    record["remote_address"] = item.remote_address;
+    record["total_bytes"] = item.total_bytes;
+    record["available_bytes"] = item.available_bytes;
+    record["cloud_synchronized"] = item.cloud_synchronized;
+    return record;
 }
 
 }  // namespace
@@ -76,12 +97,34 @@ void arm_storage_map(const Request& request) {
     emit(answer);
 }
 
-void arm_connected_storages(const Request& request) { emit_not_implemented(request.word); }
+void arm_connected_storages(const Request&) {
+    auto answer = envelope("ok");
+    answer["items"] = nlohmann::ordered_json::array();
+    for (const auto& item : connected_storages(mount_table(), home_folder())) {
+        answer["items"].push_back(storage_record(item));
+    }
+    emit(answer);
+}
 
-ravirov::CleanupRule connected_storage_rule(const ravirov::CleanupRule& rule,
-                                            const std::vector<std::string>& storage_ids) {
+std::variant<ravirov::CleanupRule, std::string> connected_storage_rule(
+    const ravirov::CleanupRule& rule, const std::vector<std::string>& storage_ids) {
     if (rule.id != "downloads_large_files_network" || storage_ids.empty()) return rule;
-    emit_not_implemented("connected-storages");
+    const auto mount_lines = mount_table();
+    const auto storages = connected_storages(mount_lines, home_folder());
+    std::vector<std::filesystem::path> chosen;
+    for (const auto& id : storage_ids) {
+        auto found = std::find_if(storages.begin(), storages.end(),
+                                  [&](const ConnectedStorageItem& item) { return item.id == id; });
+        if (found == storages.end()) return std::string("unknown_connected_storage");
+        if (!ravirov::contains_path(chosen, found->path)) chosen.push_back(found->path);
+    }
+    ravirov::CleanupRule rerooted = rule;
+    rerooted.roots = ravirov::large_file_roots(false, home_folder(), disk_mount_paths(),
+                                               network_mount_points(mount_lines));
+    for (const auto& path : chosen) {
+        if (!ravirov::contains_path(rerooted.roots, path)) rerooted.roots.push_back(path);
+    }
+    return rerooted;
 }
 
 }  // namespace bridge

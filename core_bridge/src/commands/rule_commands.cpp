@@ -5,15 +5,20 @@
 
 #include "commands/commands.h"
 #include "frame/answer.h"
+#include "platform/rule_environment.h"
 #include "ravirov_core/cleanup_rule.h"
 
 namespace bridge {
 
 void run_named_rule_path(const Request& request) {
     auto rule_id = required_option(requested_rule(request.args), "missing_rule", "A named rule is required");
-    auto rule = ravirov::named_rule(rule_id);
+    auto rule = named_rule(rule_id);
     if (!rule) emit_error("unknown_rule", "The rule is not allowlisted");
-    auto scanned = connected_storage_rule(*rule, requested_storage_ids(request.args));
+    auto chosen = connected_storage_rule(*rule, requested_storage_ids(request.args));
+    if (auto* code = std::get_if<std::string>(&chosen)) {
+        emit_error(*code, "The selected connected storage is no longer available");
+    }
+    const auto& scanned = std::get<ravirov::CleanupRule>(chosen);
 
     const auto word = request.word;
     if (word == "execute-duplicates") return execute_duplicates_rule(request, scanned);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +22,24 @@ struct CleanupRule {
     std::uint8_t risk = 0;
 };
 
+// What the roots of the built-in rules are resolved from. The bridge fills it
+// from the process environment and the system; tests from a temporary home.
+struct RuleEnvironment {
+    std::optional<std::filesystem::path> home;  // no home: every root below it is left out
+    std::filesystem::path temporary_folder;
+    std::filesystem::path system_logs_folder;   // /Library/Logs
+    std::filesystem::path system_cache_folder;  // /Library/Caches
+    std::filesystem::path per_user_folders;     // /private/var/folders, which holds the per-user cache
+    // Asked only while a large-file rule is built: listing the mounts may run a program.
+    std::function<std::vector<std::filesystem::path>()> disk_mounts;
+    std::function<std::vector<std::filesystem::path>()> network_disk_mounts;
+};
+
 // The ids of the built-in rules, in table order.
 const std::vector<std::string_view>& builtin_rule_ids();
 
-// The built-in rule with exactly this id (byte for byte), or nothing.
-std::optional<CleanupRule> named_rule(std::string_view id);
+// The built-in rule with exactly this id (byte for byte), or nothing. Its roots
+// are resolved now, from the environment and what is on disk.
+std::optional<CleanupRule> named_rule(std::string_view id, const RuleEnvironment& environment);
 
 }  // namespace ravirov

@@ -1,0 +1,59 @@
+#include "folder_listing.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace ravirov {
+
+OpenFolder::OpenFolder(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    dir_ = ::fdopendir(fd);
+    if (dir_ == nullptr) ::close(fd);
+}
+
+OpenFolder::~OpenFolder() {
+    if (dir_ != nullptr) ::closedir(dir_);
+}
+
+int OpenFolder::fd() const { return ::dirfd(dir_); }
+
+dirent* next_entry(DIR* dir, bool& failed) {
+    failed = false;
+    for (;;) {
+        errno = 0;
+        dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            failed = errno != 0;
+            return nullptr;
+        }
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        return entry;
+    }
+}
+
+void FolderListing::read(DIR* dir) {
+    names_.clear();
+    entries_.clear();
+    failed_ = 0;
+    bool failed = false;
+    while (dirent* entry = next_entry(dir, failed)) {
+        const auto length = std::strlen(entry->d_name);
+        entries_.push_back(Entry{static_cast<std::uint32_t>(names_.size()),
+                                 static_cast<std::uint32_t>(length), entry->d_type});
+        names_.append(entry->d_name, length + 1);  // keeps the terminating NUL
+    }
+    if (failed) failed_ = 1;
+}
+
+void FolderListing::sort_by_name() {
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [this](const Entry& a, const Entry& b) { return name(a) < name(b); });
+}
+
+}  // namespace ravirov

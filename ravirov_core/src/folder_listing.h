@@ -1,0 +1,64 @@
+#pragma once
+
+#include <dirent.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ravirov {
+
+// An open folder, never reached through a symbolic link in its last component.
+class OpenFolder {
+  public:
+    explicit OpenFolder(const char* path);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    bool is_open() const { return dir_ != nullptr; }
+    DIR* dir() const { return dir_; }
+    int fd() const;
+
+  private:
+    DIR* dir_ = nullptr;
+};
+
+// Every entry of one folder, read in full before any is examined. Names sit
+// in one buffer that is reused from folder to folder, so a listing allocates
+// only while it grows past the largest folder seen so far.
+class FolderListing {
+  public:
+    struct Entry {
+        std::uint32_t offset;
+        std::uint32_t length;
+        unsigned char type;  // d_type; DT_UNKNOWN when the file system does not tell
+    };
+
+    // Reads the entries other than "." and "..". An entry that fails to read
+    // ends the listing and is counted in failed().
+    void read(DIR* dir);
+
+    // Byte order of the names; a name that is a prefix of another comes first.
+    void sort_by_name();
+
+    const std::vector<Entry>& entries() const { return entries_; }
+    std::uint64_t failed() const { return failed_; }
+
+    std::string_view name(const Entry& entry) const { return {names_.data() + entry.offset, entry.length}; }
+    // The name as a NUL-terminated string for the *at() calls.
+    const char* c_name(const Entry& entry) const { return names_.data() + entry.offset; }
+
+  private:
+    std::string names_;
+    std::vector<Entry> entries_;
+    std::uint64_t failed_ = 0;
+};
+
+// Reads the next entry that is not "." or ".."; nullptr at the end. `failed`
+// is set when the listing ended because an entry could not be read.
+dirent* next_entry(DIR* dir, bool& failed);
+
+}  // namespace ravirov

@@ -1,0 +1,63 @@
+// mount: the mount table from /proc/self/mountinfo in the macOS format,
+// "SOURCE on MOUNT POINT (TYPE, FLAGS...)".
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "linux_source.h"
+#include "tools.h"
+
+namespace substitutes {
+namespace {
+
+// The names the macOS mount table uses for the Linux network file systems.
+std::string macos_filesystem_type(const std::string& linux_type) {
+    if (linux_type == "cifs" || linux_type == "smb3") return "smbfs";
+    if (linux_type == "davfs") return "webdav";
+    return linux_type;
+}
+
+bool has_option(const std::string& options, const std::string& option) {
+    return ("," + options + ",").find("," + option + ",") != std::string::npos;
+}
+
+// One /proc/self/mountinfo line as the macOS tool prints its entry:
+// "SOURCE on MOUNT POINT (TYPE, FLAGS...)". Paths keep the table's octal escapes.
+bool macos_line(const std::string& info_line, std::string& out) {
+    std::istringstream fields(info_line);
+    std::vector<std::string> before;
+    std::string field;
+    while (fields >> field && field != "-") before.push_back(field);
+    std::string type;
+    std::string source;
+    if (before.size() < 6 || !(fields >> type >> source)) return false;
+    const std::string& mount_point = before[4];
+    const std::string& options = before[5];
+
+    out = source + " on " + mount_point + " (" + macos_filesystem_type(type);
+    if (source.rfind("/dev/", 0) == 0) out += ", local";
+    for (const char* flag : {"nodev", "nosuid", "noexec"}) {
+        if (has_option(options, flag)) out += std::string(", ") + flag;
+    }
+    if (has_option(options, "ro")) out += ", read-only";
+    if (has_option(options, "noatime")) out += ", noatime";
+    out += ")";
+    return true;
+}
+
+}  // namespace
+
+int mount_main(int, char**) {
+    const auto table = read_source(source_path("/proc/self/mountinfo"));
+    if (!table) return 1;
+    std::istringstream lines(*table);
+    std::string line;
+    std::string printed;
+    while (std::getline(lines, line)) {
+        if (macos_line(line, printed)) std::printf("%s\n", printed.c_str());
+    }
+    return 0;
+}
+
+}  // namespace substitutes
