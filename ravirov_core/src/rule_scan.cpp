@@ -1,7 +1,5 @@
 #include "ravirov_core/rule_scan.h"
 
-#include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 
 #include <deque>
@@ -12,6 +10,7 @@
 #include "ravirov_core/path_safety.h"
 #include "ravirov_core/rule_patterns.h"
 #include "ravirov_core/saturating.h"
+#include "walk_entry.h"
 
 namespace ravirov {
 namespace {
@@ -19,26 +18,6 @@ namespace {
 void add_hit(ScanReport& report, std::string_view path, std::uint64_t size, ScannedKind kind) {
     report.files.push_back(ScannedFile{std::filesystem::path(path), size, kind});
     report.total_bytes = saturating_add(report.total_bytes, size);
-}
-
-// The path of an entry of `folder`. The folder is canonical and the entry is
-// not a symbolic link, so the joined path is the entry's canonical path; it
-// fails only where resolving it would, past the longest path the system takes.
-bool join_entry_path(std::string& out, std::string_view folder, std::string_view name) {
-    out.assign(folder);
-    if (out.empty() || out.back() != '/') out.push_back('/');
-    out.append(name);
-    return out.size() < PATH_MAX;
-}
-
-// Reads the entry's own metadata; a symbolic link named so by the listing needs no call.
-bool read_own_metadata(int folder_fd, const FolderListing& listing, const FolderListing::Entry& entry,
-                       struct stat& info) {
-    if (entry.type == DT_LNK) {
-        info.st_mode = S_IFLNK;
-        return true;
-    }
-    return ::fstatat(folder_fd, listing.c_name(entry), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // The lower-cased folders between the root and `folder`, for patterns that look at them.

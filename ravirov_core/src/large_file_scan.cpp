@@ -1,0 +1,213 @@
+#include "ravirov_core/large_file_scan.h"
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+
+#include "folder_listing.h"
+#include "ravirov_core/canonical_path.h"
+#include "ravirov_core/path_order.h"
+#include "ravirov_core/path_safety.h"
+#include "ravirov_core/saturating.h"
+#include "walk_entry.h"
+
+namespace ravirov {
+namespace {
+
+constexpr std::uint64_t kProgressInterval = 512;
+constexpr std::uint64_t kPauseInterval = 128;
+constexpr long kPauseNanoseconds = 2000000;
+
+void pause_briefly() {
+    timespec pause{0, kPauseNanoseconds};
+    while (::nanosleep(&pause, &pause) != 0) {
+    }
+}
+
+// True when `a` is weaker than `b`: smaller, or as large with a path that sorts later.
+bool weaker(const ScannedFile& a, const ScannedFile& b) {
+    if (a.size != b.size) return a.size < b.size;
+    return compare_paths(a.path.native(), b.path.native()) > 0;
+}
+
+class LargeFileWalk {
+  public:
+    LargeFileWalk(const CleanupRule& rule, std::uint64_t minimum_size, std::uint64_t keep_count,
+                  std::uint32_t max_depth, std::uint64_t entry_budget, bool low_priority,
+                  const LargeFileProgressCallback& progress)
+        : rule_(rule),
+          minimum_size_(minimum_size),
+          keep_count_(keep_count),
+          max_depth_(max_depth),
+          budget_(entry_budget),
+          low_priority_(low_priority),
+          progress_(progress) {}
+
+    ScanReport run() {
+        if (keep_count_ == 0 || budget_ == 0) {
+            report_.truncated = true;
+            return std::move(report_);
+        }
+        for (std::uint64_t index = 1; index <= rule_.roots.size(); ++index) {
+            if (!walk_root(rule_.roots[index - 1], index)) break;
+        }
+        return sort_large_file_report(std::move(report_));
+    }
+
+  private:
+    struct Folder {
+        std::string path;
+        std::uint32_t depth;
+        dev_t device;
+        ino_t inode;
+    };
+
+    void report_progress(const std::filesystem::path& root, std::uint64_t index) {
+        if (progress_) progress_(LargeFileScanProgress{root, index, rule_.roots.size(), entries_});
+    }
+
+    // False when the entry budget ended the walk.
+    bool walk_root(const std::filesystem::path& root, std::uint64_t index) {
+        report_progress(root, index);
+        const auto canonical = canonical_path(root);
+        if (!canonical || (!is_large_file_rule(rule_.id) && is_protected(*canonical))) {
+            ++report_.skipped;
+            return true;
+        }
+        const WalkGuard guard(rule_.id, *canonical, false);
+        struct stat root_info {};
+        queue_.clear();
+        if (::stat(canonical->c_str(), &root_info) == 0) {
+            queue_.push_back(Folder{canonical->native(), 0, root_info.st_dev, root_info.st_ino});
+        } else {
+            ++report_.skipped;
+        }
+        while (!queue_.empty()) {
+            const Folder folder = std::move(queue_.front());
+            queue_.pop_front();
+            if (!walk_folder(folder, guard, *canonical, index)) return false;
+        }
+        report_progress(*canonical, index);
+        return true;
+    }
+
+    bool walk_folder(const Folder& folder, const WalkGuard& guard, const std::filesystem::path& root,
+                     std::uint64_t index) {
+        const OpenFolder open(folder.path.c_str());
+        struct stat opened {};
+        // The folder must still be the one seen while its parent was listed.
+        if (!open.is_open() || ::fstat(open.fd(), &opened) != 0 || opened.st_dev != folder.device ||
+            opened.st_ino != folder.inode) {
+            ++report_.skipped;
+            return true;
+        }
+        listing_.read(open.dir());
+        listing_.sort_by_name();
+        for (const auto& entry : listing_.entries()) {
+            if (!count_entry(root, index)) return false;
+            examine(open.fd(), entry, folder, guard);
+        }
+        for (std::uint64_t i = 0; i < listing_.failed(); ++i) {
+            if (!count_entry(root, index)) return false;
+            ++report_.skipped;
+        }
+        return true;
+    }
+
+    // False when this entry is one past the budget.
+    bool count_entry(const std::filesystem::path& root, std::uint64_t index) {
+        entries_ = saturating_add(entries_, 1);
+        if (low_priority_ && entries_ % kPauseInterval == 0) pause_briefly();
+        if (entries_ == 1 || entries_ % kProgressInterval == 0) report_progress(root, index);
+        if (entries_ <= budget_) return true;
+        report_.truncated = true;
+        return false;
+    }
+
+    void examine(int folder_fd, const FolderListing::Entry& entry, const Folder& folder,
+                 const WalkGuard& guard) {
+        struct stat info {};
+        const auto name = listing_.name(entry);
+        if (!read_own_metadata(folder_fd, listing_, entry, info) || S_ISLNK(info.st_mode) ||
+            !join_entry_path(entry_path_, folder.path, name) || !guard.allows(name)) {
+            ++report_.skipped;
+            return;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            if (folder.depth < max_depth_) {
+                queue_.push_back(Folder{entry_path_, folder.depth + 1, info.st_dev, info.st_ino});
+            } else {
+                ++report_.skipped;
+            }
+        } else if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) >= minimum_size_) {
+            keep(ScannedFile{entry_path_, static_cast<std::uint64_t>(info.st_size), ScannedKind::file});
+        }
+    }
+
+    void keep(ScannedFile file) {
+        auto& files = report_.files;
+        if (files.size() < keep_count_) {
+            report_.total_bytes = saturating_add(report_.total_bytes, file.size);
+            files.push_back(std::move(file));
+            return;
+        }
+        report_.truncated = true;
+        const auto weakest = std::min_element(files.begin(), files.end(), weaker);
+        if (!weaker(*weakest, file)) return;
+        report_.total_bytes = saturating_add(
+            report_.total_bytes > weakest->size ? report_.total_bytes - weakest->size : 0, file.size);
+        *weakest = std::move(file);
+    }
+
+    const CleanupRule& rule_;
+    const std::uint64_t minimum_size_;
+    const std::uint64_t keep_count_;
+    const std::uint32_t max_depth_;
+    const std::uint64_t budget_;
+    const bool low_priority_;
+    const LargeFileProgressCallback& progress_;
+    ScanReport report_;
+    std::uint64_t entries_ = 0;
+    std::deque<Folder> queue_;
+    FolderListing listing_;
+    std::string entry_path_;
+};
+
+}  // namespace
+
+ScanReport scan_large_files(const CleanupRule& rule, std::uint64_t minimum_size, std::uint64_t keep_count,
+                            std::uint32_t max_depth, std::uint64_t entry_budget) {
+    return scan_large_files_with_progress_options(rule, minimum_size, keep_count, max_depth, entry_budget,
+                                                  false, {});
+}
+
+ScanReport scan_large_files_with_progress_options(const CleanupRule& rule, std::uint64_t minimum_size,
+                                                  std::uint64_t keep_count, std::uint32_t max_depth,
+                                                  std::uint64_t entry_budget, bool low_priority,
+                                                  const LargeFileProgressCallback& progress) {
+    return LargeFileWalk(rule, minimum_size, keep_count, max_depth, entry_budget, low_priority, progress)
+        .run();
+}
+
+ScanReport sort_large_file_report(ScanReport report) {
+    std::stable_sort(report.files.begin(), report.files.end(),
+                     [](const ScannedFile& a, const ScannedFile& b) {
+                         if (a.size != b.size) return a.size > b.size;
+                         return path_less(a.path.native(), b.path.native());
+                     });
+    return report;
+}
+
+bool keep_largest_files(std::vector<ScannedFile>& files, std::uint64_t limit) {
+    std::erase_if(files, [](const ScannedFile& file) { return file.size < kLargeFileMinimumSize; });
+    std::stable_sort(files.begin(), files.end(),
+                     [](const ScannedFile& a, const ScannedFile& b) { return a.size > b.size; });
+    if (files.size() <= limit) return false;
+    files.resize(limit);
+    return true;
+}
+
+}  // namespace ravirov
