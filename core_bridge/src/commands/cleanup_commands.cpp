@@ -5,6 +5,7 @@
 #include "frame/answer.h"
 #include "ravirov_core/cleanup_rule.h"
 #include "ravirov_core/format_bytes.h"
+#include "ravirov_core/large_file_scan.h"
 #include "ravirov_core/path_safety.h"
 #include "ravirov_core/rule_scan.h"
 #include "ravirov_core/saturating.h"
@@ -27,19 +28,33 @@ nlohmann::ordered_json preview_item(const ravirov::CleanupRule& rule, const ravi
     return item;
 }
 
+ravirov::ScanReport preview_scan(const Request& request, const ravirov::CleanupRule& rule) {
+    if (ravirov::is_large_file_rule(rule.id)) {
+        return ravirov::scan_large_files(rule, ravirov::kLargeFileMinimumSize, ravirov::kLargeFileKeepCount,
+                                         ravirov::kLargeFileMaxDepth, ravirov::kLargeFileEntryBudget);
+    }
+    if (rule.aggregate) {
+        return ravirov::scan_rule_aggregated(rule, request.limit, kAggregatedDepth, kAggregatedEntryBudget);
+    }
+    return ravirov::scan_rule(rule, request.limit, kPreviewDepth);
+}
+
 }  // namespace
 
 void preview_rule(const Request& request, const ravirov::CleanupRule& rule) {
-    if (ravirov::is_large_file_rule(rule.id)) emit_not_implemented(request.word);
-    auto report = rule.aggregate ? ravirov::scan_rule_aggregated(rule, request.limit, kAggregatedDepth,
-                                                                 kAggregatedEntryBudget)
-                                 : ravirov::scan_rule(rule, request.limit, kPreviewDepth);
+    auto report = preview_scan(request, rule);
     auto& files = report.files;
-    std::stable_sort(
-        files.begin(), files.end(),
-        [](const ravirov::ScannedFile& a, const ravirov::ScannedFile& b) { return a.size > b.size; });
-    const bool truncated = report.truncated || files.size() > request.limit;
-    if (files.size() > request.limit) files.resize(request.limit);
+    bool cut = false;
+    if (ravirov::is_large_file_rule(rule.id)) {
+        cut = ravirov::keep_largest_files(files, request.limit);
+    } else {
+        std::stable_sort(
+            files.begin(), files.end(),
+            [](const ravirov::ScannedFile& a, const ravirov::ScannedFile& b) { return a.size > b.size; });
+        cut = files.size() > request.limit;
+        if (cut) files.resize(request.limit);
+    }
+    const bool truncated = report.truncated || cut;
 
     std::uint64_t total = 0;
     for (const auto& file : files) {
