@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Times the large-file walk over a Downloads folder of 250,000 entries (about
+# 22,700 folders and 227,300 small files plus a few sparse large files, warm
+# cache) against `find ROOT -type f -size +100M` and prints the ratio. The walk
+# is timed through `preview --rule downloads_large_files`, which runs the same
+# walk with the same limits as cleanup-plan-progress.
+# Usage: bench/large_files_vs_find.sh [kalvor_ravirov_core_bridge program]   (default: the run build's)
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+bridge="${1:-$here/../build/run/bin/kalvor_ravirov_core_bridge}"
+[ -x "$bridge" ] || { echo "build the bridge first: $bridge is missing" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+tree="$work/home/Downloads"
+mkdir -p "$tree"
+echo "writing 250,000 entries ..."
+python3 "$here/make_tree.py" "$tree" 22700 227290
+for i in 1 2 3 4 5 6 7 8 9 10; do truncate -s "$((100 + i))M" "$tree/top0$((i % 10))0/large$i.iso"; done
+
+hyperfine --warmup 3 --min-runs 10 --style basic --export-json "$work/result.json" \
+    --command-name "large-file walk" \
+    "env -i HOME='$work/home' TMPDIR='$work' '$bridge' preview --rule downloads_large_files" \
+    --command-name "find" "find '$tree' -type f -size +100M"
+python3 - "$work/result.json" <<'PY'
+import json, sys
+results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+ours, theirs = results["large-file walk"], results["find"]
+print(f"large-file walk: {ours * 1000:.1f} ms, find: {theirs * 1000:.1f} ms, "
+      f"ratio {ours / theirs:.3f} (goal: at most 1)")
+PY
