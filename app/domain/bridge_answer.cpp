@@ -95,6 +95,19 @@ bool optionalBool(const nlohmann::json& object, std::string_view key, bool fallb
     return value->get<bool>();
 }
 
+std::optional<qint64> optionalInteger(const nlohmann::json& object, std::string_view key) {
+    const nlohmann::json* value = optionalKey(object, key);
+    if (value == nullptr) return std::nullopt;
+    return integerValue(*value, key);
+}
+
+std::optional<double> optionalReal(const nlohmann::json& object, std::string_view key) {
+    const nlohmann::json* value = optionalKey(object, key);
+    if (value == nullptr) return std::nullopt;
+    if (!value->is_number()) throw MalformedBridgeAnswer(key);
+    return value->get<double>();
+}
+
 std::optional<qint64> optionalNumberAsInteger(const nlohmann::json& object, std::string_view key) {
     const nlohmann::json* value = optionalKey(object, key);
     if (value == nullptr) return std::nullopt;

@@ -32,5 +32,9 @@ bool requiredBool(const nlohmann::json& object, std::string_view key);
 const nlohmann::json& requiredArray(const nlohmann::json& object, std::string_view key);
 std::optional<QString> optionalText(const nlohmann::json& object, std::string_view key);
 bool optionalBool(const nlohmann::json& object, std::string_view key, bool fallback);
+// A JSON integer (never a real such as 12.0); none when missing or null.
+std::optional<qint64> optionalInteger(const nlohmann::json& object, std::string_view key);
+// Any JSON number as a real; none when missing or null.
+std::optional<double> optionalReal(const nlohmann::json& object, std::string_view key);
 // Any JSON number, real ones truncated towards zero.
 std::optional<qint64> optionalNumberAsInteger(const nlohmann::json& object, std::string_view key);

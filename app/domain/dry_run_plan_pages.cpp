@@ -1,5 +1,4 @@
 // Cleanup plan pages: fetching, paging, merging for display, exclusions.
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -8,24 +7,11 @@
 #include "domain/cleanup_execution_exception.h"
 #include "domain/dry_run_service.h"
 #include "domain/exclusion_service.h"
+#include "domain/storage_ids.h"
 
 namespace {
 
 constexpr int maximumPageLimit = 5000;
-
-bool isStorageId(const QString& id) {
-    static const QRegularExpression form(QStringLiteral("^[0-9a-f]{64}$"));
-    return form.match(id).hasMatch();
-}
-
-// Well-formed ids only, each once, in the order first given.
-QStringList sendableStorageIds(const QStringList& storageIds) {
-    QStringList kept;
-    for (const QString& id : storageIds) {
-        if (isStorageId(id) && !kept.contains(id)) kept.append(id);
-    }
-    return kept;
-}
 
 // The offset the bridge echoed must be the one asked for: an older bridge that
 // ignores it would hand the first page out again and again.

@@ -11,7 +11,11 @@
 #include "domain/bridge_runner.h"
 #include "domain/cleanup_execution_result.h"
 #include "domain/cleanup_plan_result.h"
+#include "domain/disk_records.h"
 #include "domain/dry_run_result.h"
+#include "domain/duplicate_scan.h"
+#include "domain/system_monitor_snapshot.h"
+#include "domain/trash_cleanup_result.h"
 
 class ActivityLogService;
 class ExclusionService;
@@ -62,7 +66,36 @@ class DryRunService {
     // version 1 with status "completed" or "partial".
     static CleanupExecutionResult parseExecutionResult(const nlohmann::json& answer);
 
+    // Mounted local volumes; network shares are left out.
+    QCoro::Task<DiskScanResult> inspectDisks() const;
+    QCoro::Task<PhysicalDiskScanResult> inspectPhysicalDisks() const;
+    // The largest areas (at most 300) of SCOPE: "home", "downloads",
+    // "applications" or "system"; another scope throws std::invalid_argument
+    // before the bridge is started. Writes no journal entry without an answer.
+    QCoro::Task<StorageMapResult> inspectStorageMap(QString scope) const;
+    // Polled by the shell, so it writes no journal entry.
+    QCoro::Task<SystemMonitorSnapshot> inspectSystemMonitor() const;
+
+    // Groups of identical files (at most 50), without excluded paths; groups
+    // left with fewer than two paths are dropped.
+    QCoro::Task<DuplicateScanResult> scanDuplicates() const;
+    // Removes the REMOVAL copies of SCAN, keeping the one path of ORIGINALS in
+    // each touched group. Every selection check runs before the bridge starts.
+    QCoro::Task<CleanupExecutionResult> executeDuplicates(DuplicateScanResult scan, QSet<QString> removal,
+                                                          DuplicateRemovalMode mode,
+                                                          QSet<QString> originals) const;
+    // The large-file plan (at most 500 items) with progress. Falls back to the
+    // plain plan request when the streamed scan gives no answer. Throws
+    // LargeFileScanCancelledException once TOKEN is cancelled, and
+    // std::invalid_argument for a rule that is no large-file rule.
+    QCoro::Task<CleanupPlanResult> buildLargeFileCleanupPlanWithProgress(
+        std::shared_ptr<LargeFileScanCancellationToken> token, LargeFileScanProgressCallback onProgress,
+        QString ruleId, bool lowPriority = false, QStringList storageIds = {}) const;
+    // Empties the user's Trash; throws CleanupExecutionException.
+    QCoro::Task<TrashCleanupResult> emptyTrash() const;
+
   private:
+    QCoro::Task<DuplicateScanResult> withoutExcludedDuplicates(DuplicateScanResult scan) const;
     QCoro::Task<DryRunResult> withoutExcludedItems(DryRunResult preview) const;
 
     const ExclusionService& exclusions_;
