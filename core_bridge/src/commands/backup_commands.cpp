@@ -1,11 +1,50 @@
+#include <nlohmann/json.hpp>
+
+#include "backups/backup_locations.h"
 #include "commands/commands.h"
 #include "frame/answer.h"
+#include "ravirov_core/backup_candidates.h"
+#include "ravirov_core/saturating.h"
 
 namespace bridge {
+namespace {
 
-void arm_backup_scan(const Request& request) { emit_not_implemented(request.word); }
+nlohmann::ordered_json candidate_items(const std::vector<ravirov::BackupCandidateRecord>& candidates) {
+    auto items = nlohmann::ordered_json::array();
+    for (const auto& candidate : candidates) {
+        nlohmann::ordered_json item;
+        item["id"] = candidate.id;
+        item["path"] = candidate.path_text;
+        item["size_bytes"] = candidate.size_bytes;
+        item["modified_at_ms"] = candidate.modified_at_ms;
+        item["kind"] = candidate.kind;
+        item["purpose"] = candidate.purpose;
+        item["risk"] = candidate.risk;
+        item["recoverable"] = candidate.recoverable;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
 
-void arm_backup_cleanup_plan(const Request& request) { emit_not_implemented(request.word); }
+}  // namespace
+
+void arm_backup_scan(const Request& request) {
+    auto answer = envelope("completed");
+    answer["items"] = candidate_items(ravirov::backup_candidates(backup_search_folders(), request.limit));
+    emit(answer);
+}
+
+void arm_backup_cleanup_plan(const Request& request) {
+    const auto snapshot = ravirov::backup_cleanup_snapshot(backup_search_folders(), request.limit);
+    std::uint64_t total_bytes = 0;
+    for (const auto& candidate : snapshot.candidates)
+        total_bytes = ravirov::saturating_add(total_bytes, candidate.size_bytes);
+    auto answer = envelope("validated");
+    answer["digest_sha256"] = snapshot.digest;
+    answer["total_bytes"] = total_bytes;
+    answer["items"] = candidate_items(snapshot.candidates);
+    emit(answer);
+}
 
 void arm_execute_backup_cleanup(const Request& request) {
     required_option(requested_digest(request.args), "missing_digest", "A confirmation digest is required");

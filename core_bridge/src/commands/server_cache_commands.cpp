@@ -1,15 +1,42 @@
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "commands/commands.h"
 #include "frame/answer.h"
+#include "ravirov_core/sha256.h"
 
 namespace bridge {
+namespace {
 
-void arm_onec_server_cache_inventory(const Request& request) { emit_not_implemented(request.word); }
+// This platform runs no accounting-software server services, so every plan is
+// the empty one and its digest covers the tag alone.
+std::string empty_server_cache_digest() {
+    using namespace std::string_view_literals;
+    return ravirov::sha256_hex("kalvor-onec-server-cache-v1\0"sv);
+}
 
-void arm_onec_server_cache_plan(const Request& request) { emit_not_implemented(request.word); }
+}  // namespace
+
+void arm_onec_server_cache_inventory(const Request&) {
+    auto answer = envelope("completed");
+    answer["items"] = nlohmann::ordered_json::array();
+    emit(answer);
+}
+
+void arm_onec_server_cache_plan(const Request&) {
+    auto answer = envelope("validated");
+    answer["digest_sha256"] = empty_server_cache_digest();
+    answer["total_bytes"] = 0;
+    answer["session_cache_files"] = 0;
+    answer["requires_elevation"] = true;
+    answer["items"] = nlohmann::ordered_json::array();
+    emit(answer);
+}
 
 void arm_execute_onec_server_cache(const Request& request) {
     required_option(requested_digest(request.args), "missing_digest", "A confirmation digest is required");
-    emit_not_implemented(request.word);
+    // Nothing here can match a confirmed plan: there are no services to clean.
+    emit_error("onec_server_cache_plan_changed", "1C server cache changed; scan and confirm a new plan");
 }
 
 }  // namespace bridge

@@ -1,0 +1,148 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "bridge_runner.h"
+#include "ravirov_core/sha256.h"
+
+namespace {
+namespace fs = std::filesystem;
+using bridge_test::run_bridge;
+using bridge_test::TempHome;
+using nlohmann::ordered_json;
+
+constexpr std::uint64_t kModifiedAtMs = 1700000000123;
+
+struct Expected {
+    std::string path;
+    std::uint64_t size;
+    std::string kind;
+    bool machine;
+};
+
+class BackupCommands : public ::testing::Test {
+  protected:
+    TempHome temp;
+
+    // Fixes the entry's own modification time so ids are known in advance.
+    void set_time(const fs::path& path) {
+        const timespec times[2] = {{1700000000, 123456789}, {1700000000, 123456789}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+
+    fs::path file(const std::string& relative, std::size_t size) {
+        auto path = temp.write_file(fs::path("home") / relative, size);
+        set_time(path);
+        return path;
+    }
+
+    fs::path folder_holding(const std::string& relative, std::size_t size) {
+        temp.write_file(fs::path("home") / relative / "inside/content", size);
+        const auto path = temp.home() / relative;
+        set_time(path);
+        return path;
+    }
+
+    // A temporary home with a backup folder, a .BAK file, a virtual-machine
+    // bundle and entries that are not candidates.
+    void populate() {
+        file("Downloads/backupfile", 50);
+        file("Downloads/disk.qcow2", 900);
+        file("Downloads/photo.jpg", 900);
+        file("Desktop/notes.BAK", 100);
+        folder_holding("Documents/Old Backup", 300);
+        fs::create_symlink(temp.home() / "Downloads/photo.jpg", temp.home() / "Documents/link-backup");
+        folder_holding("Parallels/Win.pvm", 500);
+    }
+
+    ordered_json record(const Expected& expected) {
+        const auto path = (temp.home() / expected.path).string();
+        ordered_json item;
+        item["id"] = ravirov::sha256_hex("kalvor-backup-v1|" + path + "|" + std::to_string(expected.size) +
+                                         "|" + std::to_string(kModifiedAtMs));
+        item["path"] = path;
+        item["size_bytes"] = expected.size;
+        item["modified_at_ms"] = kModifiedAtMs;
+        item["kind"] = expected.kind;
+        item["purpose"] = expected.machine ? "Образ или каталог виртуальной машины" : "Резервная копия";
+        item["risk"] = expected.machine ? "high" : "medium";
+        item["recoverable"] = !expected.machine;
+        return item;
+    }
+
+    std::string digest(const ordered_json& items) {
+        std::string bytes = std::string("kalvor-backup-cleanup-v1") + '\0';
+        auto little_endian = [&bytes](std::uint64_t value) {
+            for (int i = 0; i < 8; ++i, value >>= 8) bytes.push_back(static_cast<char>(value & 0xFF));
+        };
+        for (const auto& item : items) {
+            bytes += item["id"].get<std::string>() + item["path"].get<std::string>();
+            little_endian(item["size_bytes"].get<std::uint64_t>());
+            little_endian(item["modified_at_ms"].get<std::uint64_t>());
+        }
+        return ravirov::sha256_hex(bytes);
+    }
+
+    std::string run_line(const std::vector<std::string>& args) {
+        auto run = run_bridge(temp, args, {{"KALVOR_TEST_SYSTEM_ROOT", (temp.root() / "system").string()}});
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exit_status, 0);
+        return run.out;
+    }
+};
+
+TEST_F(BackupCommands, ScanAndPlanListCandidatesLargestFirst) {
+    populate();
+    auto items = ordered_json::array({record({"Parallels/Win.pvm", 500, "pvm", true}),
+                                      record({"Documents/Old Backup", 300, "directory", false}),
+                                      record({"Desktop/notes.BAK", 100, "bak", false}),
+                                      record({"Downloads/backupfile", 50, "directory", false})});
+    ordered_json scan = {
+        {"protocol_version", 1}, {"status", "completed"}, {"source", "core"}, {"items", items}};
+    EXPECT_EQ(run_line({"backup-scan"}), scan.dump() + "\n");
+
+    ordered_json plan = {{"protocol_version", 1},          {"status", "validated"}, {"source", "core"},
+                         {"digest_sha256", digest(items)}, {"total_bytes", 950},    {"items", items}};
+    EXPECT_EQ(run_line({"backup-cleanup-plan"}), plan.dump() + "\n");
+}
+
+TEST_F(BackupCommands, LimitTakesTheFirstCandidateFoundNotTheLargest) {
+    populate();
+    auto items = ordered_json::array({record({"Downloads/backupfile", 50, "directory", false})});
+    ordered_json scan = {
+        {"protocol_version", 1}, {"status", "completed"}, {"source", "core"}, {"items", items}};
+    EXPECT_EQ(run_line({"backup-scan", "--limit", "1"}), scan.dump() + "\n");
+    ordered_json plan = {{"protocol_version", 1},          {"status", "validated"}, {"source", "core"},
+                         {"digest_sha256", digest(items)}, {"total_bytes", 50},     {"items", items}};
+    EXPECT_EQ(run_line({"backup-cleanup-plan", "--limit", "1"}), plan.dump() + "\n");
+}
+
+TEST_F(BackupCommands, EmptyListHasTheDigestOfTheTagAlone) {
+    // SHA-256 of "kalvor-backup-cleanup-v1" and a zero byte.
+    EXPECT_EQ(
+        run_line({"backup-cleanup-plan"}),
+        R"({"protocol_version":1,"status":"validated","source":"core","digest_sha256":")"
+        R"(74fcbf6f7db6d51d188a5f6305cd01a2bd2172fee7ade50a07dbcb6a071c315c","total_bytes":0,"items":[]})"
+        "\n");
+}
+
+TEST_F(BackupCommands, VolumesOfferFilesOnlyAndWithoutHomeNothingElse) {
+    const auto volumes = temp.root() / "system/Volumes";
+    fs::create_directories(volumes / "Backup");
+    std::ofstream(volumes / "old-backup.dmg") << "12345";
+    file("Desktop/notes.bak", 100);
+    auto run = bridge_test::run_program(
+        bridge_test::bridge_path(), {"backup-scan"},
+        {{"KALVOR_TEST_SYSTEM_ROOT", (temp.root() / "system").string()}, {"TMPDIR", temp.tmp().string()}});
+    EXPECT_EQ(run.err, "");
+    auto answer = nlohmann::json::parse(run.out);
+    ASSERT_EQ(answer["items"].size(), 1u);
+    EXPECT_EQ(answer["items"][0]["path"], (volumes / "old-backup.dmg").string());
+    EXPECT_EQ(answer["items"][0]["kind"], "dmg");
+}
+
+}  // namespace
