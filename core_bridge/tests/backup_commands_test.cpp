@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "bridge_runner.h"
 #include "ravirov_core/sha256.h"
@@ -143,6 +144,104 @@ TEST_F(BackupCommands, VolumesOfferFilesOnlyAndWithoutHomeNothingElse) {
     ASSERT_EQ(answer["items"].size(), 1u);
     EXPECT_EQ(answer["items"][0]["path"], (volumes / "old-backup.dmg").string());
     EXPECT_EQ(answer["items"][0]["kind"], "dmg");
+}
+
+class OpenBackupLocation : public BackupCommands {
+  protected:
+    fs::path system() const { return temp.root() / "system"; }
+
+    // The reveal tool of the fake system: chatters on both streams, records its arguments.
+    void install_open(int exit_status) {
+        const auto path = system() / "usr/bin/open";
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "#!/bin/sh\necho chatter; echo noise >&2\nprintf '%s\\n' \"$@\" > \""
+                            << (temp.root() / "open-args").string() << "\"\nexit " << exit_status << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+    }
+
+    bridge_test::BridgeRun run(const std::vector<std::string>& args) {
+        return run_bridge(temp, args, {{"KALVOR_TEST_SYSTEM_ROOT", system().string()}});
+    }
+
+    nlohmann::json plan() { return nlohmann::json::parse(run({"backup-cleanup-plan"}).out); }
+
+    static std::string error_line(const std::string& code, const std::string& message) {
+        return R"({"protocol_version":1,"status":"error","code":")" + code + R"(","message":")" + message +
+               "\"}\n";
+    }
+
+    static std::string upper(std::string text) {
+        for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    }
+};
+
+TEST_F(OpenBackupLocation, RefusalsLeaveTheToolUnstarted) {
+    populate();
+    install_open(0);
+    const auto answer = plan();
+    const std::string digest = answer["digest_sha256"];
+    const std::string id = answer["items"][1]["id"];
+    const auto plan_changed =
+        error_line("backup_cleanup_plan_changed", "Backup candidates changed; scan and confirm again");
+    const auto invalid =
+        error_line("backup_cleanup_selection_changed", "The backup selection is invalid or changed");
+    const auto gone = error_line("backup_cleanup_selection_changed",
+                                 "The backup selection changed; scan and confirm again");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--digest", "x", "--id", id}, plan_changed},
+        {{"--digest", upper(digest), "--id", id}, plan_changed},
+        {{"--digest", std::string(64, 'a'), "--id", id}, plan_changed},
+        {{"--digest", digest, "--id", id, "--limit", "1"}, plan_changed},  // another limit, another list
+        {{"--digest", digest, "--id", "x"}, invalid},
+        {{"--digest", digest, "--id", id + "0"}, invalid},
+        {{"--digest", digest, "--id", upper(id)}, gone},
+        {{"--digest", digest, "--id", std::string(64, '0')}, gone},
+        {{"--id", id}, error_line("missing_digest", "A confirmation digest is required")},
+        {{"--digest", digest}, error_line("missing_backup_id", "A backup candidate id is required")},
+    };
+    for (const auto& [options, line] : cases) {
+        std::vector<std::string> args{"open-backup-location"};
+        args.insert(args.end(), options.begin(), options.end());
+        const auto result = run(args);
+        EXPECT_EQ(result.out, line) << options[1];
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_FALSE(fs::exists(temp.root() / "open-args"));
+}
+
+TEST_F(OpenBackupLocation, RevealsEvenAnAnalysisOnlyCandidate) {
+    populate();
+    install_open(0);
+    const auto answer = plan();
+    ASSERT_EQ(answer["items"][0]["recoverable"], false);
+    const std::string path = answer["items"][0]["path"];
+    const auto result =
+        run({"open-backup-location", "--digest", answer["digest_sha256"], "--id", answer["items"][0]["id"]});
+    // The tool's own output never reaches the answer.
+    EXPECT_EQ(result.out,
+              R"({"protocol_version":1,"status":"completed","source":"core","path":")" + path + "\"}\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 0);
+    std::ifstream recorded(temp.root() / "open-args");
+    std::stringstream args;
+    args << recorded.rdbuf();
+    EXPECT_EQ(args.str(), "-R\n" + path + "\n");
+}
+
+TEST_F(OpenBackupLocation, AFailingOrMissingToolIsReported) {
+    populate();
+    const auto failed = error_line("backup_location_open_failed", "Unable to open backup location");
+    const auto answer = plan();
+    const std::vector<std::string> args{"open-backup-location", "--digest", answer["digest_sha256"], "--id",
+                                        answer["items"][2]["id"]};
+    EXPECT_EQ(run(args).out, failed);  // no tool at all
+    install_open(1);
+    const auto result = run(args);
+    EXPECT_EQ(result.out, failed);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.err, "");
 }
 
 }  // namespace

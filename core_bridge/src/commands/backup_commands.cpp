@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "backups/backup_locations.h"
+#include "backups/backup_reveal.h"
 #include "commands/commands.h"
 #include "frame/answer.h"
 #include "ravirov_core/backup_candidates.h"
@@ -52,9 +54,30 @@ void arm_execute_backup_cleanup(const Request& request) {
 }
 
 void arm_open_backup_location(const Request& request) {
-    required_option(requested_digest(request.args), "missing_digest", "A confirmation digest is required");
-    required_option(requested_id(request.args), "missing_backup_id", "A backup candidate id is required");
-    emit_not_implemented(request.word);
+    const auto digest = required_option(requested_digest(request.args), "missing_digest",
+                                        "A confirmation digest is required");
+    const auto id =
+        required_option(requested_id(request.args), "missing_backup_id", "A backup candidate id is required");
+    const auto snapshot = ravirov::backup_cleanup_snapshot(backup_search_folders(), request.limit);
+    if (!ravirov::is_hex_sha256_text(digest) || digest != snapshot.digest) {
+        emit_error("backup_cleanup_plan_changed", "Backup candidates changed; scan and confirm again");
+    }
+    if (!ravirov::is_hex_sha256_text(id)) {
+        emit_error("backup_cleanup_selection_changed", "The backup selection is invalid or changed");
+    }
+    // Analysis-only candidates may be revealed too: showing a file changes nothing.
+    const auto chosen =
+        std::find_if(snapshot.candidates.begin(), snapshot.candidates.end(),
+                     [&id](const ravirov::BackupCandidateRecord& candidate) { return candidate.id == id; });
+    if (chosen == snapshot.candidates.end()) {
+        emit_error("backup_cleanup_selection_changed",
+                   "The backup selection changed; scan and confirm again");
+    }
+    if (auto error = reveal_backup_candidate(chosen->path))
+        emit_error(*error, "Unable to open backup location");
+    auto answer = envelope("completed");
+    answer["path"] = chosen->path_text;
+    emit(answer);
 }
 
 }  // namespace bridge

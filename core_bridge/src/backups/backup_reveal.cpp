@@ -1,0 +1,31 @@
+#include "backups/backup_reveal.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "platform/command_runner.h"
+#include "platform/system_path.h"
+
+namespace bridge {
+namespace {
+
+// The reveal tool talks to the desktop; one that hangs must not hold the answer forever.
+constexpr std::uint64_t kRevealLimitSeconds = 15;
+
+}  // namespace
+
+std::optional<std::string> reveal_backup_candidate(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))) {
+        return "backup_location_changed";
+    }
+    // Captured streams: the tool's chatter must never reach the answer line.
+    const auto output = timed_command_output(
+        PreparedCommand{system_path("/usr/bin/open"), {"-R", path.string()}}, kRevealLimitSeconds);
+    if (!output || !WIFEXITED(output->wait_status) || WEXITSTATUS(output->wait_status) != 0) {
+        return "backup_location_open_failed";
+    }
+    return std::nullopt;
+}
+
+}  // namespace bridge

@@ -1,0 +1,23 @@
+// open -R PATH: shows the item in the file manager. The freedesktop opener
+// cannot select an item, so it opens the folder that holds it.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "tools.h"
+
+namespace substitutes {
+
+int open_main(int argc, char** argv) {
+    if (argc != 3 || std::string_view(argv[1]) != "-R") return 1;
+    const std::string folder = std::filesystem::path(argv[2]).parent_path().string();
+    if (folder.empty()) return 1;
+    const char* opener = "/usr/bin/xdg-open";
+    char* const arguments[] = {const_cast<char*>(opener), const_cast<char*>(folder.c_str()), nullptr};
+    ::execv(opener, arguments);
+    return 1;  // no opener installed: fail as a missing tool would
+}
+
+}  // namespace substitutes
