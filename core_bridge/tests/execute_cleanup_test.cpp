@@ -170,6 +170,36 @@ TEST_F(ExecuteCleanup, ByIdsPermanentlyWithoutFollowingLinks) {
     EXPECT_FALSE(fs::exists(trash()));
 }
 
+TEST_F(ExecuteCleanup, NamesThatAreNotUtf8AreMovedByTheirOwnBytes) {
+    // The text form of "bad\xff" is the name of its neighbour; only the bytes tell them apart.
+    home.write_file("tmp/bad\xff", 1);
+    home.write_file("tmp/bad\xef\xbf\xbd", 2);
+    const auto page = plan("user_temp");
+    ASSERT_EQ(page["items"].size(), 2u);
+    ASSERT_EQ(page["items"][0]["path"], page["items"][1]["path"]);
+    const auto digest = page["digest_sha256"].get<std::string>();
+    const auto raw = page["items"][0]["size_bytes"] == 1 ? "01" : "02";
+
+    auto run = execute("user_temp", digest, {"--selection-bitmap", raw});
+    EXPECT_EQ(nlohmann::json::parse(run.out)["status"], "completed") << run.out;
+    EXPECT_EQ(fs::file_size(trash() / "files/bad\xff"), 1u);
+    EXPECT_FALSE(fs::exists(home.tmp() / "bad\xff"));
+    EXPECT_EQ(fs::file_size(home.tmp() / "bad\xef\xbf\xbd"), 2u);
+    EXPECT_NE(read_text(trash() / "info/bad\xff.trashinfo").find("/bad%FF\n"), std::string::npos);
+}
+
+TEST_F(ExecuteCleanup, AnIdThatNamesTwoItemsSelectsNeither) {
+    home.write_file("tmp/a\xfe", 3);
+    home.write_file("tmp/a\xff", 3);
+    const auto page = plan("user_temp");
+    ASSERT_EQ(page["items"][0]["id"], page["items"][1]["id"]);
+    auto run = execute("user_temp", page["digest_sha256"], {"--item-id", page["items"][0]["id"]});
+    EXPECT_EQ(run.out, error_line("invalid_selection", "The selected item identifiers are invalid"));
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_TRUE(fs::exists(home.tmp() / "a\xfe"));
+    EXPECT_TRUE(fs::exists(home.tmp() / "a\xff"));
+}
+
 TEST_F(ExecuteCleanup, EveryRefusalInItsOrderLeavesEveryFile) {
     home.write_file("tmp/a.log", 3);
     home.write_file("tmp/b.log", 4);
