@@ -133,6 +133,32 @@ TEST_F(CleanupPlanCommand, ARuleWithoutRootsIsSealedByItsId) {
                   "0 Б", 0, false, {}, 0, false));
 }
 
+TEST_F(CleanupPlanCommand, LargeFilesAreChosenBySizeAndListedInPathOrder) {
+    const auto base = fs::canonical(home.home());
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    for (const auto& [relative, size] :
+         std::vector<std::pair<std::string, std::uint64_t>>{{"home/Downloads/z.iso", 300 * kMiB},
+                                                            {"home/Documents/a.bin", 200 * kMiB},
+                                                            {"home/Movies/m.bin", 150 * kMiB},
+                                                            {"home/Music/small.bin", 99 * kMiB}}) {
+        fs::resize_file(home.write_file(relative, 0), size);
+    }
+    auto run = run_bridge(home, {"cleanup-plan", "--rule", "downloads_large_files", "--limit", "2"});
+    const auto answer = nlohmann::json::parse(run.out);
+    ASSERT_EQ(answer["items"].size(), 2u);
+    EXPECT_EQ(answer["items"][0]["path"], (base / "Documents/a.bin").string());
+    EXPECT_EQ(answer["items"][1]["path"], (base / "Downloads/z.iso").string());
+    EXPECT_EQ(answer["total_bytes"], 500 * kMiB);
+    EXPECT_EQ(answer["has_more"], false);
+    EXPECT_EQ(answer["truncated"], false);
+
+    auto executed = run_bridge(home, {"execute-cleanup", "--rule", "downloads_large_files", "--limit", "2",
+                                      "--digest", answer["digest_sha256"], "--destination", "permanent"});
+    EXPECT_EQ(nlohmann::json::parse(executed.out)["moved"], 2) << executed.out;
+    EXPECT_FALSE(fs::exists(base / "Downloads/z.iso"));
+    EXPECT_TRUE(fs::exists(base / "Movies/m.bin"));
+}
+
 TEST_F(CleanupPlanCommand, DuplicateGroupsAndPagedLargeFilesAreRefused) {
     home.write_file("tmp/a", 1);
     struct Case {

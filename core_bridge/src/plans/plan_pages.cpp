@@ -1,6 +1,7 @@
 #include "plans/plan_pages.h"
 
 #include "frame/answer.h"
+#include "ravirov_core/large_file_scan.h"
 #include "ravirov_core/path_safety.h"
 #include "ravirov_core/rule_scan.h"
 #include "ravirov_core/saturating.h"
@@ -44,9 +45,15 @@ CleanupPlanPage fresh_cleanup_plan_window(const ravirov::CleanupRule& rule, std:
 }
 
 CleanupPlanPage fresh_cleanup_plan_with_truncation(const ravirov::CleanupRule& rule, std::uint64_t limit) {
-    // Large-file plans come from the large-file scan, which this build does not have yet.
-    if (ravirov::is_large_file_rule(rule.id)) emit_not_implemented("cleanup-plan");
-    auto report = scan_for_plan(rule, limit);
+    ravirov::ScanReport report;
+    if (ravirov::is_large_file_rule(rule.id)) {
+        report = ravirov::scan_large_files(rule, ravirov::kLargeFileMinimumSize, ravirov::kLargeFileKeepCount,
+                                           ravirov::kLargeFileMaxDepth, ravirov::kLargeFileEntryBudget);
+        // The largest files are chosen; the plan then puts them in path order.
+        ravirov::keep_largest_files(report.files, limit);
+    } else {
+        report = scan_for_plan(rule, limit);
+    }
     CleanupPlanPage page;
     page.plan = ravirov::build_cleanup_plan(rule, std::move(report.files), limit);
     page.truncated = report.truncated;
