@@ -1,6 +1,8 @@
-// ps -A -o KEYWORDS: the process table from /proc. It stands in for the Linux
-// ps because the macOS keywords differ: `comm` is the executable's full path
-// (an application's bundle is read from it), not the short command name.
+// ps -A|-x -o KEYWORDS: the process table from /proc. It stands in for the
+// Linux ps because the macOS keywords differ: `comm` is the executable's full
+// path (an application's bundle is read from it), not the short command name.
+// -x lists the user's own processes, -A everyone's.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +19,7 @@ namespace substitutes {
 namespace fs = std::filesystem;
 namespace {
 
-enum class Keyword { kPid, kRss, kCpu, kComm };
+enum class Keyword { kPid, kRss, kCpu, kComm, kArgs };
 
 struct Column {
     Keyword keyword;
@@ -29,6 +31,13 @@ struct Process {
     std::uint64_t resident_kib = 0;
     double cpu_percent = 0.0;
     std::string command_path;
+    std::string arguments;
+};
+
+struct Selection {
+    bool own_processes_only = false;
+    bool with_command_paths = false;
+    bool with_arguments = false;
 };
 
 std::optional<Keyword> keyword_named(std::string_view name) {
@@ -36,6 +45,7 @@ std::optional<Keyword> keyword_named(std::string_view name) {
     if (name == "rss") return Keyword::kRss;
     if (name == "%cpu" || name == "pcpu") return Keyword::kCpu;
     if (name == "comm") return Keyword::kComm;
+    if (name == "args") return Keyword::kArgs;
     return std::nullopt;
 }
 
@@ -49,6 +59,8 @@ const char* default_header(Keyword keyword) {
             return "%CPU";
         case Keyword::kComm:
             return "COMM";
+        case Keyword::kArgs:
+            return "ARGS";
     }
     return "";
 }
@@ -96,10 +108,20 @@ std::string command_path(const fs::path& folder, const std::string& short_name) 
     return short_name;
 }
 
+// The command line, its arguments separated by spaces; for kernel threads,
+// which have none, the short name in brackets.
+std::string command_arguments(const fs::path& folder, const std::string& short_name) {
+    auto arguments = read_source(folder / "cmdline").value_or("");
+    while (!arguments.empty() && arguments.back() == '\0') arguments.pop_back();
+    if (arguments.empty()) return "[" + short_name + "]";
+    std::replace(arguments.begin(), arguments.end(), '\0', ' ');
+    return arguments;
+}
+
 // /proc/PID/stat: "pid (name) state ..."; after the name, utime is field 14,
 // stime 15, starttime 22 and rss (pages) 24 of the whole line.
 std::optional<Process> read_process(const fs::path& folder, unsigned long pid, double uptime_seconds,
-                                    bool with_command_path) {
+                                    const Selection& selection) {
     const auto stat = read_source(folder / "stat");
     if (!stat) return std::nullopt;
     const auto open = stat->find('(');
@@ -126,13 +148,19 @@ std::optional<Process> read_process(const fs::path& folder, unsigned long pid, d
     process.pid = pid;
     process.resident_kib = *resident_pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) / 1024;
     process.cpu_percent = running_seconds > 0 ? 100.0 * busy_seconds / running_seconds : 0.0;
-    if (with_command_path)
-        process.command_path = command_path(folder, stat->substr(open + 1, close - open - 1));
+    const auto short_name = stat->substr(open + 1, close - open - 1);
+    if (selection.with_command_paths) process.command_path = command_path(folder, short_name);
+    if (selection.with_arguments) process.arguments = command_arguments(folder, short_name);
     return process;
 }
 
+bool is_own_process(const fs::path& folder) {
+    struct stat status {};
+    return ::stat(folder.c_str(), &status) == 0 && status.st_uid == ::getuid();
+}
+
 // Finding the executable costs a link read per process: only for `comm`.
-std::vector<Process> read_processes(bool with_command_paths) {
+std::vector<Process> read_processes(const Selection& selection) {
     std::vector<Process> processes;
     const auto uptime_text = read_source(source_path("/proc/uptime"));
     if (!uptime_text) return processes;
@@ -141,9 +169,9 @@ std::vector<Process> read_processes(bool with_command_paths) {
     for (fs::directory_iterator it(source_path("/proc"), error), end; !error && it != end;
          it.increment(error)) {
         const auto pid = parse_decimal(it->path().filename().string());
-        if (!pid) continue;
-        if (auto process = read_process(it->path(), static_cast<unsigned long>(*pid), uptime_seconds,
-                                        with_command_paths)) {
+        if (!pid || (selection.own_processes_only && !is_own_process(it->path()))) continue;
+        if (auto process =
+                read_process(it->path(), static_cast<unsigned long>(*pid), uptime_seconds, selection)) {
             processes.push_back(std::move(*process));
         }
     }
@@ -159,7 +187,8 @@ void print_row(const std::vector<Column>& columns, const Process* process) {
         if (i > 0) line += ' ';
         const auto keyword = columns[i].keyword;
         if (process == nullptr) {
-            const char* format = keyword == Keyword::kComm ? "%s" : "%6s";
+            const bool text = keyword == Keyword::kComm || keyword == Keyword::kArgs;
+            const char* format = text ? "%s" : "%6s";
             std::snprintf(cell, sizeof cell, format, columns[i].header.c_str());
             line += cell;
             continue;
@@ -179,6 +208,10 @@ void print_row(const std::vector<Column>& columns, const Process* process) {
                 cell[0] = '\0';
                 line += process->command_path;
                 break;
+            case Keyword::kArgs:
+                cell[0] = '\0';
+                line += process->arguments;
+                break;
         }
         line += cell;
     }
@@ -190,26 +223,33 @@ void print_row(const std::vector<Column>& columns, const Process* process) {
 
 int ps_main(int argc, char** argv) {
     bool all_processes = false;
+    Selection selection;
     std::vector<Column> columns;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "-A" || argument == "-e") {
             all_processes = true;
+        } else if (argument == "-x") {
+            selection.own_processes_only = true;
         } else if (argument == "-o" && i + 1 < argc) {
             if (!add_columns(argv[++i], columns)) return 1;
         } else {
-            all_processes = false;
+            columns.clear();  // an argument it does not know: the usage text
             break;
         }
     }
-    if (!all_processes || columns.empty()) {
-        std::fputs("usage: ps -A -o keyword[=header][,...]\n", stderr);
+    if (!(all_processes || selection.own_processes_only) || columns.empty()) {
+        std::fputs("usage: ps -A|-x -o keyword[=header][,...]\n", stderr);
         return 1;
     }
-    const bool with_command_paths = std::any_of(columns.begin(), columns.end(), [](const Column& column) {
-        return column.keyword == Keyword::kComm;
-    });
-    const auto processes = read_processes(with_command_paths);
+    if (all_processes) selection.own_processes_only = false;
+    auto uses = [&](Keyword keyword) {
+        return std::any_of(columns.begin(), columns.end(),
+                           [&](const Column& column) { return column.keyword == keyword; });
+    };
+    selection.with_command_paths = uses(Keyword::kComm);
+    selection.with_arguments = uses(Keyword::kArgs);
+    const auto processes = read_processes(selection);
     if (processes.empty()) {
         std::fputs("ps: cannot read the process table\n", stderr);
         return 1;

@@ -255,6 +255,22 @@ TEST_F(StandIn, PsCommandsAreFullExecutablePaths) {
     EXPECT_EQ(run("ps", {"-o", "rss="}).exit_status, 1);
 }
 
+TEST_F(StandIn, PsOwnProcessesWithTheirArguments) {
+    write("proc/uptime", "1000.00 500.00\n");
+    write("proc/2/stat", "2 (kthreadd) S 0 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 2 0 0 0\n");
+    write("proc/30/stat", "30 (firefox) S 1 30 30 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 3 0\n");
+    write("proc/30/cmdline", std::string("/usr/lib/firefox/firefox\0-P\0work\0", 33));
+    write("proc/31/stat", "31 (other) S 1 31 31 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 3 0\n");
+    write("proc/31/cmdline", std::string("/usr/bin/other\0", 15));
+    ASSERT_EQ(::chown((root / "proc/31").c_str(), 65534, 65534), 0);  // another user's process
+
+    EXPECT_EQ(run("ps", {"-x", "-o", "pid=,args="}).out,
+              "     2 [kthreadd]\n    30 /usr/lib/firefox/firefox -P work\n");
+    EXPECT_EQ(run("ps", {"-A", "-o", "pid=,args="}).out,
+              "     2 [kthreadd]\n    30 /usr/lib/firefox/firefox -P work\n    31 /usr/bin/other\n");
+    EXPECT_EQ(run("ps", {"-x", "-o", "pid=", "--bogus"}).exit_status, 1);
+}
+
 TEST(StandInOnThisMachine, PsListsThisProcessByItsExecutable) {
     auto result =
         bridge_test::run_program(std::string(KALVOR_STAND_IN_DIR) + "/ps", {"-A", "-o", "pid=,comm="}, {});

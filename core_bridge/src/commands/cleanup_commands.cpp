@@ -3,10 +3,17 @@
 
 #include "commands/commands.h"
 #include "frame/answer.h"
+#include "plans/plan_answers.h"
+#include "plans/plan_pages.h"
+#include "platform/browser_processes.h"
+#include "platform/permanent_removal.h"
+#include "platform/trash_mover.h"
 #include "ravirov_core/cleanup_rule.h"
+#include "ravirov_core/cleanup_selection.h"
 #include "ravirov_core/format_bytes.h"
 #include "ravirov_core/large_file_scan.h"
 #include "ravirov_core/path_safety.h"
+#include "ravirov_core/plan_execution.h"
 #include "ravirov_core/rule_scan.h"
 #include "ravirov_core/saturating.h"
 #include "ravirov_core/utf8_text.h"
@@ -37,6 +44,46 @@ ravirov::ScanReport preview_scan(const Request& request, const ravirov::CleanupR
         return ravirov::scan_rule_aggregated(rule, request.limit, kAggregatedDepth, kAggregatedEntryBudget);
     }
     return ravirov::scan_rule(rule, request.limit, kPreviewDepth);
+}
+
+constexpr std::string_view kDuplicatesRule = "temp_duplicates";
+
+void refuse_duplicate_groups(const ravirov::CleanupRule& rule) {
+    if (rule.id == kDuplicatesRule) {
+        emit_error("invalid_rule_for_command", "Duplicate groups require an explicit original selection");
+    }
+}
+
+// Browser data is cleaned only while no browser runs: a running browser
+// rewrites its files, and any of them may share the data of the rule's profile.
+void refuse_while_browsers_run(const ravirov::CleanupRule& rule) {
+    if (rule.id.rfind("browser_", 0) == 0 && !busy_browsers().empty()) {
+        emit_error("browser_busy", "Close the running browser before cleaning its data");
+    }
+}
+
+std::vector<ravirov::CleanupPlanItem> selected_items(const Request& request,
+                                                     const ravirov::CleanupPlan& plan) {
+    auto selection = ravirov::select_plan_items(plan.items, plan.rule_id, requested_item_ids(request.args),
+                                                requested_value(request.args, "--selection-bitmap"));
+    if (auto* items = std::get_if<std::vector<ravirov::CleanupPlanItem>>(&selection))
+        return std::move(*items);
+    switch (std::get<ravirov::SelectionError>(selection)) {
+        case ravirov::SelectionError::invalid_bitmap:
+            emit_error("invalid_selection", "The selected item bitmap is invalid");
+        case ravirov::SelectionError::invalid_item_ids:
+            emit_error("invalid_selection", "The selected item identifiers are invalid");
+        case ravirov::SelectionError::selection_changed:
+            break;
+    }
+    emit_error("selection_changed", "The selected files changed; scan and confirm again");
+}
+
+ravirov::Remover destination_remover(const Request& request) {
+    const auto destination = requested_destination(request.args).value_or("trash");
+    if (destination == "trash") return move_to_trash;
+    if (destination == "permanent") return remove_permanently;
+    emit_error("invalid_destination", "Cleanup destination must be trash or permanent");
 }
 
 }  // namespace
@@ -70,17 +117,47 @@ void preview_rule(const Request& request, const ravirov::CleanupRule& rule) {
     emit(answer);
 }
 
-void cleanup_plan_rule(const Request& request, const ravirov::CleanupRule&) {
-    emit_not_implemented(request.word);
+void cleanup_plan_rule(const Request& request, const ravirov::CleanupRule& rule) {
+    refuse_duplicate_groups(rule);
+    const auto offset = requested_offset(request.args);
+    const auto page = fresh_cleanup_plan_window(rule, request.limit, offset);
+    const auto& plan = page.plan;
+
+    auto answer = envelope("ok");
+    answer["rule_id"] = plan.rule_id;
+    answer["digest_sha256"] = plan.digest;
+    answer["total"] = ravirov::format_bytes(plan.total_bytes);
+    answer["total_bytes"] = plan.total_bytes;
+    answer["requires_elevation"] = plan.requires_elevation;
+    answer["skipped"] = page.skipped;
+    answer["truncated"] = page.truncated;
+    answer["items"] = nlohmann::ordered_json::array();
+    for (const auto& item : plan.items) answer["items"].push_back(plan_item_answer(plan.rule_id, item));
+    answer["offset"] = offset;
+    answer["has_more"] = page.has_more;
+    emit(answer);
 }
 
 void cleanup_plan_progress_rule(const Request& request, const ravirov::CleanupRule&) {
     emit_not_implemented(request.word);
 }
 
-void execute_cleanup_rule(const Request& request, const ravirov::CleanupRule&) {
-    required_option(requested_digest(request.args), "missing_digest", "A confirmation digest is required");
-    emit_not_implemented(request.word);
+void execute_cleanup_rule(const Request& request, const ravirov::CleanupRule& rule) {
+    const auto digest = required_option(requested_digest(request.args), "missing_digest",
+                                        "A confirmation digest is required");
+    refuse_duplicate_groups(rule);
+    auto page = fresh_cleanup_plan_window(rule, request.limit, requested_offset(request.args));
+    if (digest != page.plan.digest) {
+        emit_error("plan_changed", "Files changed after preview; scan and confirm the new plan");
+    }
+    refuse_while_browsers_run(rule);
+    // The narrowed page keeps the digest of the whole page: that is what the user confirmed.
+    page.plan.items = selected_items(request, page.plan);
+    const auto remover = destination_remover(request);
+
+    auto outcome = ravirov::execute_cleanup_plan(rule, page.plan, digest, remover);
+    if (auto* error = std::get_if<ravirov::CleanupPlanError>(&outcome)) emit_plan_error(*error);
+    emit(execution_answer(rule.id, page.plan.digest, std::get<ravirov::CleanupExecutionSummary>(outcome)));
 }
 
 }  // namespace bridge

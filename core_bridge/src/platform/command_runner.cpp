@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <future>
 #include <thread>
 
+#include "platform/os_error.h"
 #include "ravirov_core/utf8_text.h"
 #include "ravirov_core/white_space.h"
 
@@ -170,10 +170,6 @@ std::variant<Collected, int> run_child(const PreparedCommand& command,
     Collected collected{status.value_or(-1), out.get(), err.get()};
     if (!status) return ECHILD;
     return collected;
-}
-
-std::string os_error_text(int error) {
-    return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
 }
 
 std::size_t character_boundary_at_or_before(const std::string& text, std::size_t limit) {

@@ -1,0 +1,64 @@
+#include "plans/plan_answers.h"
+
+#include <nlohmann/json.hpp>
+
+#include "frame/answer.h"
+#include "ravirov_core/format_bytes.h"
+#include "ravirov_core/utf8_text.h"
+
+namespace bridge {
+namespace {
+
+nlohmann::ordered_json execution_item_answer(const ravirov::CleanupExecutionItem& item) {
+    nlohmann::ordered_json answer;
+    answer["path"] = ravirov::utf8_lossy(item.path.native());
+    answer["size"] = ravirov::format_bytes(item.size);
+    answer["size_bytes"] = item.size;
+    answer["status"] = item.status;
+    answer["code"] = item.code;
+    return answer;
+}
+
+}  // namespace
+
+nlohmann::ordered_json plan_item_answer(std::string_view rule_id, const ravirov::CleanupPlanItem& item) {
+    nlohmann::ordered_json answer;
+    answer["id"] = ravirov::cleanup_item_id(rule_id, item.path, item.size, item.is_directory);
+    answer["path"] = ravirov::utf8_lossy(item.path.native());
+    answer["size"] = ravirov::format_bytes(item.size);
+    answer["size_bytes"] = item.size;
+    answer["action"] = item.action;
+    answer["recoverable"] = item.recoverable;
+    return answer;
+}
+
+nlohmann::ordered_json execution_answer(std::string_view rule_id, std::string_view digest,
+                                        const ravirov::CleanupExecutionSummary& summary) {
+    const bool clean = summary.failed == 0 && summary.skipped == 0;
+    auto answer = envelope(clean ? "completed" : "partial");
+    answer["rule_id"] = rule_id;
+    answer["digest_sha256"] = digest;
+    answer["planned"] = summary.planned;
+    answer["moved"] = summary.moved;
+    answer["skipped"] = summary.skipped;
+    answer["failed"] = summary.failed;
+    answer["moved_bytes"] = summary.moved_bytes;
+    answer["moved_size"] = ravirov::format_bytes(summary.moved_bytes);
+    answer["items"] = nlohmann::ordered_json::array();
+    for (const auto& item : summary.items) answer["items"].push_back(execution_item_answer(item));
+    return answer;
+}
+
+void emit_plan_error(ravirov::CleanupPlanError error) {
+    switch (error) {
+        case ravirov::CleanupPlanError::rule_mismatch:
+            emit_error("rule_mismatch", "The plan does not match the named rule");
+        case ravirov::CleanupPlanError::invalid_digest:
+            emit_error("invalid_digest", "The confirmation digest is malformed");
+        case ravirov::CleanupPlanError::plan_changed:
+            break;
+    }
+    emit_error("plan_changed", "Files changed after preview; scan and confirm the new plan");
+}
+
+}  // namespace bridge

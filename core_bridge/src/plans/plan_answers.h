@@ -1,0 +1,22 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <string_view>
+
+#include "ravirov_core/cleanup_plan.h"
+#include "ravirov_core/plan_execution.h"
+
+namespace bridge {
+
+// One plan item as answers show it, with its id under the plan's rule.
+nlohmann::ordered_json plan_item_answer(std::string_view rule_id, const ravirov::CleanupPlanItem& item);
+
+// The answer of a plan run: status "completed" when nothing was skipped or
+// failed, otherwise "partial", the counters and one record per item.
+nlohmann::ordered_json execution_answer(std::string_view rule_id, std::string_view digest,
+                                        const ravirov::CleanupExecutionSummary& summary);
+
+// The error answer of a refused plan.
+[[noreturn]] void emit_plan_error(ravirov::CleanupPlanError error);
+
+}  // namespace bridge

@@ -1,0 +1,109 @@
+#include "platform/secure_erase.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <vector>
+
+#include "platform/file_descriptor.h"
+#include "platform/os_error.h"
+
+namespace bridge {
+namespace {
+
+constexpr std::size_t kChunkSize = 1048576;
+constexpr std::uint64_t kStreamSeed = 0x9E3779B97F4A7C15ULL;
+constexpr std::string_view kRegularFilesOnly = "secure_erase_regular_files_only";
+
+std::string failure(std::string_view step, int error) {
+    return "secure_erase_" + std::string(step) + "_failed:" + os_error_text(error);
+}
+
+// The third pass's bytes: an xorshift stream seeded from the file's length.
+class ByteStream {
+  public:
+    explicit ByteStream(std::uint64_t length) : state_(length ^ kStreamSeed) {}
+
+    void fill(unsigned char* bytes, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            state_ ^= state_ << 13;
+            state_ ^= state_ >> 7;
+            state_ ^= state_ << 17;
+            bytes[i] = static_cast<unsigned char>(state_ & 0xFF);
+        }
+    }
+
+  private:
+    std::uint64_t state_;
+};
+
+// 0 once every byte is written, else the errno.
+int write_all(int fd, const unsigned char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = ::write(fd, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+enum class Pattern { zeros, ones, stream };
+
+std::optional<std::string> overwrite(int fd, std::uint64_t length, Pattern pattern,
+                                     std::vector<unsigned char>& buffer, ByteStream& stream) {
+    if (::lseek(fd, 0, SEEK_SET) < 0) return failure("seek", errno);
+    std::fill(buffer.begin(), buffer.end(), pattern == Pattern::ones ? 0xFF : 0x00);
+    for (std::uint64_t remaining = length; remaining > 0;) {
+        const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kChunkSize));
+        if (pattern == Pattern::stream) stream.fill(buffer.data(), chunk);
+        if (const int error = write_all(fd, buffer.data(), chunk); error != 0) return failure("write", error);
+        remaining -= chunk;
+    }
+    if (::fdatasync(fd) != 0) return failure("sync", errno);
+    return std::nullopt;
+}
+
+// The opened file must be the regular file the path named when it was
+// examined: same device, inode and size. A link or another file put there in
+// between is left alone.
+bool is_same_regular_file(const struct stat& examined, const struct stat& opened) {
+    return S_ISREG(opened.st_mode) && opened.st_dev == examined.st_dev && opened.st_ino == examined.st_ino &&
+           opened.st_size == examined.st_size;
+}
+
+}  // namespace
+
+std::optional<std::string> secure_remove(const std::filesystem::path& path) {
+    struct stat examined {};
+    if (::lstat(path.c_str(), &examined) != 0) return failure("metadata", errno);
+    if (!S_ISREG(examined.st_mode)) return std::string(kRegularFilesOnly);
+    const auto length = static_cast<std::uint64_t>(examined.st_size);
+
+    // Without O_NONBLOCK a fifo put in the file's place would block the open.
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.is_open()) {
+        return errno == ELOOP ? std::string(kRegularFilesOnly) : failure("open", errno);
+    }
+    struct stat opened {};
+    if (::fstat(file.fd(), &opened) != 0) return failure("metadata", errno);
+    if (!is_same_regular_file(examined, opened)) return std::string(kRegularFilesOnly);
+
+    std::vector<unsigned char> buffer(kChunkSize);
+    ByteStream stream(length);
+    for (auto pattern : {Pattern::zeros, Pattern::ones, Pattern::stream}) {
+        if (auto error = overwrite(file.fd(), length, pattern, buffer, stream)) return error;
+    }
+    file = FileDescriptor();
+    if (::unlink(path.c_str()) != 0) return failure("remove", errno);
+    return std::nullopt;
+}
+
+}  // namespace bridge

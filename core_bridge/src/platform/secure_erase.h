@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace bridge {
+
+// Overwrites a regular file three times (zeros, ones, a pseudo-random
+// stream), flushing the data to the device after each pass, then deletes it.
+// Anything but a regular file is refused untouched. Nothing on success;
+// otherwise an error text beginning "secure_erase_"; after a failure the file
+// stays in place, possibly partly overwritten.
+std::optional<std::string> secure_remove(const std::filesystem::path& path);
+
+}  // namespace bridge
