@@ -10,16 +10,15 @@ constexpr qint64 maxStatusBytes = 64 * 1024;
 const QString installedPrefix = QStringLiteral("installed:");
 const QString notStartedPrefix = QStringLiteral("installed-not-started:");
 
+const QString kInstalled = QStringLiteral("Обновление Kalvor Ravirov успешно установлено.");
+
 UpdateInstallStatus installed(const QString& path) {
-    if (path.isEmpty()) return {true, QStringLiteral("Обновление Kalvor Ravirov успешно установлено.")};
-    return {true,
-            QStringLiteral("Обновление Kalvor Ravirov успешно установлено. Открыта новая копия: ") + path};
+    if (path.isEmpty()) return {true, kInstalled};
+    return {true, kInstalled + QStringLiteral(" Открыта новая копия: ") + path};
 }
 
 UpdateInstallStatus notStarted(const QString& path) {
-    return {true, QStringLiteral("Обновление Kalvor Ravirov установлено, но новая копия не запустилась. "
-                                 "Откройте её вручную: ") +
-                      path};
+    return {true, kInstalled + QStringLiteral(" Новая копия не запустилась. Откройте её вручную: ") + path};
 }
 
 // "failed:CODE", with ":restored" or ":not-restored" when the previous bundle had

@@ -29,7 +29,7 @@ TEST(UpdateInstallStatus, IsReadOnceAndReportedByWhatHappenedToTheBundle) {
          "Ravirov.app"},
         {"installed", true, "Обновление Kalvor Ravirov успешно установлено."},
         {"installed-not-started:/Applications/Kalvor Ravirov.app", true,
-         "Обновление Kalvor Ravirov установлено, но новая копия не запустилась. Откройте её вручную: "
+         "Обновление Kalvor Ravirov успешно установлено. Новая копия не запустилась. Откройте её вручную: "
          "/Applications/Kalvor Ravirov.app"},
         {"failed:27\n", false,
          "Не удалось установить обновление. Текущая версия не изменялась; подробности сохранены в журнале "
