@@ -12,8 +12,10 @@ packages=(
     libpugixml-dev libicu-dev libplist-dev libudev-dev
     # application and host
     qt6-base-dev qt6-svg-dev qcoro-qt6-dev libgl-dev
+    # shasum, which the self-update install script runs
+    perl
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev hyperfine strace python3 util-linux procps
+    libgtest-dev libgmock-dev libbenchmark-dev hyperfine strace python3 openssl util-linux procps
     smartmontools ntfs-3g xvfb xauth x11-utils fonts-dejavu-core fonts-noto-cjk fonts-material-design-icons-iconfont
     xdg-utils
     "$@"

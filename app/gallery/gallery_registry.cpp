@@ -19,5 +19,6 @@ const GalleryScenario* GalleryRegistry::find(const QString& name) const {
 GalleryRegistry galleryScenarios() {
     GalleryRegistry registry;
     addComponentScenarios(registry);
+    addUpdateScenarios(registry);
     return registry;
 }

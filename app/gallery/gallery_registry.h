@@ -31,3 +31,5 @@ class GalleryRegistry {
 GalleryRegistry galleryScenarios();
 
 void addComponentScenarios(GalleryRegistry& registry);
+// The update dialog's states, the installer launcher's screens and the about page.
+void addUpdateScenarios(GalleryRegistry& registry);

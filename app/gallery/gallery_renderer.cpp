@@ -74,8 +74,11 @@ QString GalleryShot::fileName() const {
 
 QList<GalleryShot> renderGallery(const QList<GalleryScenario>& scenarios, const QList<bool>& darkThemes,
                                  const QStringList& languages) {
-    std::vector<OpenWindow> windows;
+    // One scenario's windows at a time: with every window of the gallery open
+    // at once, a loaded machine starves their animations past the settle limit.
+    QList<GalleryShot> shots;
     for (const GalleryScenario& scenario : scenarios) {
+        std::vector<OpenWindow> windows;
         for (const bool dark : darkThemes) {
             for (const QString& language : languages) {
                 OpenWindow open{scenarioWindow(scenario, dark, language),
@@ -84,12 +87,11 @@ QList<GalleryShot> renderGallery(const QList<GalleryScenario>& scenarios, const 
                 windows.push_back(std::move(open));
             }
         }
-    }
-    settle(windows);
-    QList<GalleryShot> shots;
-    for (OpenWindow& open : windows) {
-        open.shot.image = open.window->grab().toImage();
-        shots.append(open.shot);
+        settle(windows);
+        for (OpenWindow& open : windows) {
+            open.shot.image = open.window->grab().toImage();
+            shots.append(open.shot);
+        }
     }
     return shots;
 }

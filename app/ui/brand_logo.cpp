@@ -11,25 +11,6 @@
 
 namespace {
 
-// The application icon, drawn from its vector image at any size.
-class ApplicationIcon : public QWidget {
-  public:
-    ApplicationIcon(int size, QWidget* parent)
-        : QWidget(parent), renderer_(QStringLiteral(":/brand/app-icon.svg"), this) {
-        setFixedSize(size, size);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer_.render(&painter, QRectF(rect()));
-    }
-
-  private:
-    QSvgRenderer renderer_;
-};
-
 TextStyle nameStyle() {
     TextStyle style;
     style.fontSize = 20;
@@ -49,6 +30,17 @@ TextStyle subtitleStyle() {
 }
 
 }  // namespace
+
+ApplicationIcon::ApplicationIcon(int size, QWidget* parent)
+    : QWidget(parent), renderer_(new QSvgRenderer(QStringLiteral(":/brand/app-icon.svg"), this)) {
+    setFixedSize(size, size);
+}
+
+void ApplicationIcon::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer_->render(&painter, QRectF(rect()));
+}
 
 BrandWordmark::BrandWordmark(std::optional<bool> dark, QWidget* parent) : QWidget(parent), dark_(dark) {
     auto* column = new QVBoxLayout(this);

@@ -4,6 +4,21 @@
 #include <optional>
 
 class AppText;
+class QSvgRenderer;
+
+// The application icon, drawn from its vector image at any size.
+class ApplicationIcon : public QWidget {
+    Q_OBJECT
+
+  public:
+    ApplicationIcon(int size, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QSvgRenderer* renderer_;
+};
 
 // The product's name in two lines: "Kalvor" and, below it, "RAVIROV".
 class BrandWordmark : public QWidget {

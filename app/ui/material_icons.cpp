@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QPixmap>
 #include <QSet>
 
 namespace {
@@ -74,6 +75,16 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name, const QCo
     painter.setPen(colour);
     painter.drawText(rect, Qt::AlignCenter, QString(character));
     painter.restore();
+}
+
+QIcon icon(const QString& name, const QColor& colour, int pixelSize) {
+    QPixmap pixmap(pixelSize * 2, pixelSize * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(painter, QRectF(0, 0, pixelSize, pixelSize), name, colour);
+    painter.end();
+    return QIcon(pixmap);
 }
 
 }  // namespace MaterialIcons

@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QRectF>
 #include <QString>
 
@@ -17,5 +18,7 @@ QChar glyph(const QString& name);
 QFont font(int pixelSize);
 // Draws the icon centred in the rectangle, as large as its shorter side.
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& colour);
+// The icon as an image, for buttons and other widgets that take a QIcon.
+QIcon icon(const QString& name, const QColor& colour, int pixelSize);
 
 }  // namespace MaterialIcons
