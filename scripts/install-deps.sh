@@ -16,7 +16,7 @@ packages=(
     perl
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev hyperfine strace python3 openssl util-linux procps
-    smartmontools ntfs-3g xvfb xauth x11-utils fonts-dejavu-core fonts-noto-cjk fonts-material-design-icons-iconfont
+    smartmontools ntfs-3g xvfb xauth x11-utils libxdamage1 fonts-dejavu-core fonts-noto-cjk fonts-material-design-icons-iconfont
     xdg-utils
     "$@"
 )

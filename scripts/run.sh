@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the run configuration and starts the system's main program.
-# Until the application window exists, that is the core bridge on its main job:
-# the cleanup plan of the user's temporary files, printed as one JSON line.
+# Builds the run configuration and starts the application in a window of its
+# own (the application logic's own program, until the native host exists).
+# Arguments after the command are passed on as start switches, e.g.
+# --scheduled-scan. The core bridge, the elevated helper and the macOS tool
+# stand-ins it starts are built beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset run >/dev/null
 cmake --build --preset run
-exec build/run/bin/kalvor_ravirov_core_bridge cleanup-plan --rule user_temp "$@"
+exec build/run/bin/kalvor_ravirov_app "$@"

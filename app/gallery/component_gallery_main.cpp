@@ -68,14 +68,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     int written = 0;
-    for (const GalleryShot& shot : renderGallery(chosen, {true, false}, languages)) {
+    QStringList unwritten;
+    renderGallery(chosen, {true, false}, languages, [&](const GalleryShot& shot) {
         const QString path = output.filePath(shot.fileName());
-        if (!shot.image.save(path)) {
-            errors() << "kalvor_component_gallery: cannot write " << path << "\n";
-            return 1;
+        if (shot.image.save(path)) {
+            ++written;
+        } else {
+            unwritten.append(path);
         }
-        ++written;
-    }
+    });
+    for (const QString& path : unwritten)
+        errors() << "kalvor_component_gallery: cannot write " << path << "\n";
     QTextStream(stdout) << written << " screenshots in " << output.path() << "\n";
-    return 0;
+    return unwritten.isEmpty() ? 0 : 1;
 }

@@ -20,5 +20,6 @@ GalleryRegistry galleryScenarios() {
     GalleryRegistry registry;
     addComponentScenarios(registry);
     addUpdateScenarios(registry);
+    addMainWindowScenarios(registry);
     return registry;
 }

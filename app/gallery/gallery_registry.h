@@ -13,6 +13,9 @@ struct GalleryScenario {
     QString name;  // also the start of its file names: letters, digits and "-"
     QSize size;
     std::function<QWidget*()> build;
+    // Instead of build, for a scenario that is a whole window bringing its own
+    // theme and language scope (the main window): builds it in the given ones.
+    std::function<QWidget*(bool dark, const QString& language)> buildWindow;
 };
 
 // The scenarios of the gallery by name. Each part of the interface adds its own
@@ -33,3 +36,4 @@ GalleryRegistry galleryScenarios();
 void addComponentScenarios(GalleryRegistry& registry);
 // The update dialog's states, the installer launcher's screens and the about page.
 void addUpdateScenarios(GalleryRegistry& registry);
+void addMainWindowScenarios(GalleryRegistry& registry);

@@ -27,6 +27,11 @@ struct OpenWindow {
 };
 
 std::unique_ptr<QWidget> scenarioWindow(const GalleryScenario& scenario, bool dark, const QString& language) {
+    if (scenario.buildWindow) {
+        std::unique_ptr<QWidget> window(scenario.buildWindow(dark, language));
+        window->resize(scenario.size);
+        return window;
+    }
     auto window = std::make_unique<QWidget>();
     window->setWindowTitle(scenario.name);
     window->setPalette(AppTheme::forMode(dark).palette());
@@ -72,11 +77,10 @@ QString GalleryShot::fileName() const {
     return QStringLiteral("%1-%2-%3.png").arg(scenario, dark ? u"dark" : u"light", languageCode(language));
 }
 
-QList<GalleryShot> renderGallery(const QList<GalleryScenario>& scenarios, const QList<bool>& darkThemes,
-                                 const QStringList& languages) {
+void renderGallery(const QList<GalleryScenario>& scenarios, const QList<bool>& darkThemes,
+                   const QStringList& languages, const std::function<void(const GalleryShot&)>& take) {
     // One scenario's windows at a time: with every window of the gallery open
     // at once, a loaded machine starves their animations past the settle limit.
-    QList<GalleryShot> shots;
     for (const GalleryScenario& scenario : scenarios) {
         std::vector<OpenWindow> windows;
         for (const bool dark : darkThemes) {
@@ -90,10 +94,9 @@ QList<GalleryShot> renderGallery(const QList<GalleryScenario>& scenarios, const 
         settle(windows);
         for (OpenWindow& open : windows) {
             open.shot.image = open.window->grab().toImage();
-            shots.append(open.shot);
+            take(open.shot);
         }
     }
-    return shots;
 }
 
 QString languageCode(const QString& language) {

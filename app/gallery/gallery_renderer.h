@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "gallery/gallery_registry.h"
 
@@ -20,9 +21,11 @@ struct GalleryShot {
 
 // Shows every scenario in each theme and language, each in its own window with
 // its own language scope, lets every window finish its animations (entrance
-// animations included) and grabs the windows.
-QList<GalleryShot> renderGallery(const QList<GalleryScenario>& scenarios, const QList<bool>& darkThemes,
-                                 const QStringList& languages);
+// animations included), grabs the windows and hands each picture to TAKE. One
+// scenario's windows are open at a time, so memory stays small however many
+// scenarios there are.
+void renderGallery(const QList<GalleryScenario>& scenarios, const QList<bool>& darkThemes,
+                   const QStringList& languages, const std::function<void(const GalleryShot&)>& take);
 
 // The short code of a language name, for file names ("Русский" -> "ru").
 QString languageCode(const QString& language);

@@ -102,13 +102,7 @@ const TranslationTables& TranslationTables::compiledIn() {
     return tables;
 }
 
-TranslationTables::TranslationTables(const QString& folder) {
-    for (const LanguageFile& language : kLanguageFiles) {
-        const QString path = QStringLiteral("%1/%2.json").arg(folder, QLatin1String(language.code));
-        if (auto document = readResource(path)) {
-            tables_.insert(QString::fromUtf8(language.name), makeTable(stringEntries(*document, path)));
-        }
-    }
+TranslationTables::TranslationTables(const QString& folder) : folder_(folder) {
     const QString overridesPath = folder + QStringLiteral("/overrides.json");
     if (auto document = readResource(overridesPath)) {
         for (const auto& [language, table] : document->items()) {
@@ -127,8 +121,20 @@ TranslationTables::TranslationTables(const QString& folder) {
 }
 
 const TranslationTable* TranslationTables::table(const QString& language) const {
-    const auto found = tables_.constFind(language);
-    return found == tables_.constEnd() ? nullptr : &found.value();
+    auto found = tables_.find(language);
+    if (found == tables_.end()) found = tables_.emplace(language, readTable(language)).first;
+    return found->second.get();
+}
+
+std::unique_ptr<const TranslationTable> TranslationTables::readTable(const QString& language) const {
+    const auto* file = std::find_if(
+        std::begin(kLanguageFiles), std::end(kLanguageFiles),
+        [&language](const LanguageFile& entry) { return language == QString::fromUtf8(entry.name); });
+    if (file == std::end(kLanguageFiles)) return nullptr;
+    const QString path = QStringLiteral("%1/%2.json").arg(folder_, QLatin1String(file->code));
+    const std::optional<nlohmann::ordered_json> document = readResource(path);
+    if (!document) return nullptr;
+    return std::make_unique<const TranslationTable>(makeTable(stringEntries(*document, path)));
 }
 
 const QHash<QString, QString>* TranslationTables::overrides(const QString& language) const {

@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QString>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,18 +18,22 @@ struct TranslationTable {
 };
 
 // A set of translation tables: one JSON file per language code plus
-// overrides.json, in a resource folder. The program's own set is compiled in
-// and read once on first use; tables never change after loading.
+// overrides.json, in a resource folder. The program's own set is compiled in.
+// The English table (which every translation needs to recognise English texts)
+// and the overrides are read at first use of the set, each other language's
+// table at the first translation into it, so a start pays only for the
+// language it shows; tables never change after loading.
 class TranslationTables {
   public:
     static const TranslationTables& compiledIn();
 
-    // Reads the tables of a folder such as ":/l10n"; a language whose file is
+    // The tables of a folder such as ":/l10n"; a language whose file is
     // missing or damaged has no table.
     explicit TranslationTables(const QString& folder);
 
     // The table of a language name ("English", "Deutsch", ...); null when the
-    // language has none ("Русский" among them).
+    // language has none ("Русский" among them). The pointer stays valid as long
+    // as the set.
     const TranslationTable* table(const QString& language) const;
     // The override table of a language name; null when it has none.
     const QHash<QString, QString>* overrides(const QString& language) const;
@@ -38,7 +44,12 @@ class TranslationTables {
     const std::vector<std::pair<QString, QString>>& englishFragments() const { return englishFragments_; }
 
   private:
-    QHash<QString, TranslationTable> tables_;
+    std::unique_ptr<const TranslationTable> readTable(const QString& language) const;
+
+    QString folder_;
+    // Language name -> its table, or null when it has none; filled as languages
+    // are asked for. Nodes never move, so table pointers stay valid.
+    mutable std::map<QString, std::unique_ptr<const TranslationTable>> tables_;
     QHash<QString, QHash<QString, QString>> overrides_;
     QHash<QString, QString> englishToSource_;
     std::vector<std::pair<QString, QString>> englishFragments_;

@@ -26,19 +26,22 @@ TEST(ComponentGallery, TheInterfaceFontHasCyrillicLetters) {
 TEST(ComponentGallery, EveryScenarioRendersInBothThemesAndLanguages) {
     const GalleryRegistry registry = galleryScenarios();
     ASSERT_FALSE(registry.scenarios().isEmpty());
-    const QList<GalleryShot> shots = renderGallery(registry.scenarios(), {true, false},
-                                                   {QStringLiteral("Русский"), QStringLiteral("English")});
-    ASSERT_EQ(shots.size(), registry.scenarios().size() * 4);
+    int shots = 0;
     QSet<QString> fileNames;
-    for (const GalleryShot& shot : shots) {
-        SCOPED_TRACE(shot.fileName().toStdString());
-        fileNames.insert(shot.fileName());
-        // A window grows past its scenario's size only when the content needs more room.
-        EXPECT_EQ(shot.image.size(), shot.image.size().expandedTo(registry.find(shot.scenario)->size));
-        EXPECT_GT(distinctColours(shot.image), 8) << "nothing drawn";
-    }
-    EXPECT_EQ(fileNames.size(), shots.size());
+    renderGallery(registry.scenarios(), {true, false}, {QStringLiteral("Русский"), QStringLiteral("English")},
+                  [&](const GalleryShot& shot) {
+                      SCOPED_TRACE(shot.fileName().toStdString());
+                      ++shots;
+                      fileNames.insert(shot.fileName());
+                      // A window grows past its scenario's size only when the content needs more room.
+                      EXPECT_EQ(shot.image.size(),
+                                shot.image.size().expandedTo(registry.find(shot.scenario)->size));
+                      EXPECT_GT(distinctColours(shot.image), 8) << "nothing drawn";
+                  });
+    EXPECT_EQ(shots, registry.scenarios().size() * 4);
+    EXPECT_EQ(fileNames.size(), shots);
     EXPECT_TRUE(fileNames.contains("source-badges-light-en.png"));
+    EXPECT_TRUE(fileNames.contains("main-window-drives-collapsed-dark-ru.png"));
 }
 
 TEST(ComponentGallery, ScenarioNamesAreUnique) {

@@ -140,6 +140,20 @@ TEST(CompiledTables, LanguageFilesAndOverridesAreCompiledIn) {
     EXPECT_EQ(AppLocaleScope::translateForLanguage("Deutsch", "Удалить все следы"), "Alle Spuren entfernen");
 }
 
+TEST(FixtureTables, ATableIsReadOnDemandAndStaysInPlace) {
+    const TranslationTables tables(QStringLiteral(":/l10n-fixture"));
+    const TranslationTable* german = tables.table("Deutsch");
+    ASSERT_NE(german, nullptr);
+    // Reading other languages, present or not, moves no table already read.
+    for (const char* language : {"English", "Español", "日本語", "Klingon", "Русский"}) {
+        tables.table(QString::fromUtf8(language));
+    }
+    EXPECT_EQ(tables.table("Deutsch"), german);
+    EXPECT_NE(tables.table("English"), nullptr);
+    EXPECT_EQ(tables.table("Español"), nullptr) << "the fixture has no Spanish file";
+    EXPECT_EQ(tables.table("Klingon"), nullptr);
+}
+
 TEST(DeveloperLegalName, RussianOnlyForRussian) {
     const QString russian = AppLocaleScope::developerLegalNameForLanguage("Русский");
     const QString latin = AppLocaleScope::developerLegalNameForLanguage("English");

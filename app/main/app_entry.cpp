@@ -1,0 +1,23 @@
+#include "main/app_entry.h"
+
+#include "main/app_services.h"
+#include "main/installer_window.h"
+#include "main/kalvor_ravirov.h"
+#include "main/start_switches.h"
+
+AppEntry::AppEntry(const QStringList& arguments) {
+    const StartSwitches switches = readStartSwitches(arguments);
+    if (switches.mode != StartSwitches::Mode::Shell) {
+        window_ = installerWindow(switches);
+        return;
+    }
+    services_ = std::make_unique<AppServices>();
+    auto shell = std::make_unique<KalvorRavirov>(
+        *services_,
+        ShellStartFlags{switches.scheduledScan, switches.scheduledCleanup, switches.backgroundLaunch});
+    shell_ = shell.get();
+    shell_->start();
+    window_ = std::move(shell);
+}
+
+AppEntry::~AppEntry() = default;

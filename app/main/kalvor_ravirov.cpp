@@ -1,0 +1,162 @@
+#include "main/kalvor_ravirov.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPointer>
+
+#include "l10n/app_locale_scope.h"
+#include "main/app_services.h"
+#include "main/page_shell.h"
+#include "main/shell_dialogs.h"
+#include "main/shell_pages.h"
+#include "main/side_bar.h"
+#include "main/theme_transition.h"
+
+KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags, QWidget* parent)
+    : QWidget(parent),
+      services_(services),
+      flags_(flags),
+      localeScope_(new AppLocaleScope(this, state_.settings.language)),
+      theme_(new ThemeTransition(this, state_.themeMode == ThemeMode::Dark)),
+      sideBar_(new SideBar(this)),
+      pageShell_(new PageShell(state_.themeMode == ThemeMode::Dark, this)) {
+    setWindowTitle(QStringLiteral("Kalvor Ravirov"));
+    // Texts are translated by the language scope; the toolkit's own words and
+    // number formats stay those of the United States.
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(sideBar_);
+    row->addWidget(pageShell_, 1);
+
+    connect(sideBar_, &SideBar::pageSelected, this, &KalvorRavirov::selectPage);
+    connect(sideBar_, &SideBar::collapseToggled, this, &KalvorRavirov::setNavigationCollapsed);
+    connect(pageShell_, &PageShell::scanRequested, this, &KalvorRavirov::startScan);
+    connect(pageShell_, &PageShell::smartCleanupRequested, this, [this] { showSmartCleanup(); });
+    connect(pageShell_, &PageShell::themeToggleRequested, this, &KalvorRavirov::toggleTheme);
+}
+
+KalvorRavirov::~KalvorRavirov() { timers_.cancelAll(); }
+
+void KalvorRavirov::start() {
+    // The large-file and browser background scanners are created here, and the
+    // native channel's handler installed, once they exist.
+    selectPage(ShellPages::kOverview);
+    loadSettings();
+    runScheduledStart();
+}
+
+QCoro::Task<> KalvorRavirov::loadSettings() {
+    const QPointer<KalvorRavirov> alive(this);
+    const AppSettings settings = co_await services_.settings.load();
+    if (!alive) co_return;
+    applySettings(settings);
+    // Still to join here: the monitor labels sent to the host in the stored
+    // language, the autostart registration when start_with_system is on, and,
+    // when the welcome dialog has been answered before, the monitor poll and
+    // the start-up jobs; then the start-up update check.
+}
+
+QCoro::Task<> KalvorRavirov::runScheduledStart() {
+    const QPointer<KalvorRavirov> alive(this);
+    if (flags_.scheduledScan) {
+        // The scan page starts its own check; the counter stays as it is.
+        selectPage(ShellPages::kSystemScan);
+        co_await services_.activityLog.append(QStringLiteral("scheduled_scan"), QStringLiteral("started"),
+                                              QStringLiteral("Еженедельная проверка запущена по расписанию"));
+        if (!alive) co_return;
+    }
+    // The unattended cleanup of a --scheduled-cleanup start joins here with the
+    // scheduled cleanup service.
+}
+
+QWidget* KalvorRavirov::currentPage() const { return pageShell_->page(); }
+
+void KalvorRavirov::selectPage(int index) {
+    if (index < 0 || index >= ShellPages::kCount) return;
+    state_.selectedPage = index;
+    rebuild();
+}
+
+void KalvorRavirov::startScan() {
+    ++state_.scanCounter;
+    state_.selectedPage = ShellPages::kSystemScan;
+    rebuild();
+}
+
+void KalvorRavirov::setThemeMode(ThemeMode mode) {
+    state_.themeMode = mode;
+    state_.settings = state_.settings.copyWith({.darkMode = mode == ThemeMode::Dark});
+    rebuild();
+    saveSettings();
+}
+
+void KalvorRavirov::toggleTheme() {
+    setThemeMode(state_.themeMode == ThemeMode::Dark ? ThemeMode::Light : ThemeMode::Dark);
+}
+
+void KalvorRavirov::setNavigationCollapsed(bool collapsed) {
+    state_.settings = state_.settings.copyWith({.navigationCollapsed = collapsed});
+    rebuild();
+    saveSettings();
+}
+
+void KalvorRavirov::applySettings(const AppSettings& settings) {
+    state_.settings = settings;
+    state_.themeMode = settings.darkMode ? ThemeMode::Dark : ThemeMode::Light;
+    rebuild();
+}
+
+void KalvorRavirov::changeSettings(const AppSettings& settings) {
+    state_.settings = settings;
+    rebuild();
+    // The monitor labels are sent again and the monitor poll restarted here
+    // once the native channel and the monitor exist.
+}
+
+void KalvorRavirov::saveSettings() const {
+    // A failed save keeps the change for this process; the file keeps the old value.
+    services_.settings.save(state_.settings);
+}
+
+QCoro::Task<> KalvorRavirov::showSmartCleanup() {
+    co_await showDialog(smartCleanupDialog(services_, state_.settings.deletePermanently, this));
+}
+
+QCoro::Task<> KalvorRavirov::checkForUpdates() { co_await showDialog(updateDialog(services_, this)); }
+
+QCoro::Task<> KalvorRavirov::showDialog(QDialog* dialog) {
+    // Dialogs follow the window's theme; a click outside never closes them.
+    dialog->setAttribute(Qt::WA_WindowPropagation);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    // Not deleted on close: the wait resumes through a queued call to the dialog,
+    // which a deletion would cancel.
+    co_await qCoro(dialog, &QDialog::finished);
+    dialog->deleteLater();
+}
+
+void KalvorRavirov::rebuild() {
+    const bool dark = state_.themeMode == ThemeMode::Dark;
+    localeScope_->setLanguage(state_.settings.language);
+    theme_->show(dark);
+    sideBar_->render(state_.selectedPage, state_.settings.navigationCollapsed);
+    showSelectedPage();
+    pageShell_->setDark(dark);
+    emit rebuilt();
+}
+
+void KalvorRavirov::showSelectedPage() {
+    const int page = state_.selectedPage;
+    const std::pair<int, int> identity{page, page == ShellPages::kSystemScan ? state_.scanCounter : 0};
+    if (identity != shownPage_) {
+        shownPage_ = identity;
+        pageShell_->setPage(buildShellPage(page, *this, services_));
+    }
+    const bool scanAction = page == ShellPages::kOverview || page == ShellPages::kSystemScan;
+    pageShell_->showHeader(ShellPages::title(page), scanAction, page == ShellPages::kOverview);
+}

@@ -1,0 +1,375 @@
+#include "main/kalvor_ravirov.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <functional>
+#include <memory>
+
+#include "domain/activity_log_service.h"
+#include "domain/app_settings_service.h"
+#include "main/app_entry.h"
+#include "main/app_services.h"
+#include "main/nav_item.h"
+#include "main/page_shell.h"
+#include "main/page_table.h"
+#include "main/placeholders.h"
+#include "main/side_bar.h"
+#include "main/theme_toggle.h"
+#include "platform/app_storage.h"
+#include "platform/blocking_wait.h"
+#include "qt_printers.h"
+#include "temporary_home.h"
+#include "ui/action_button.h"
+#include "ui/app_text.h"
+#include "ui/app_theme.h"
+
+namespace {
+
+constexpr int kWideWidth = 1280;
+
+// Runs the event loop until the condition holds or a second has passed.
+bool waitFor(const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+// Replaced pages and side-bar contents are deleted once control returns to the event loop.
+void deletePendingWidgets() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+QCoro::Task<> awaitSmartCleanup(KalvorRavirov* shell, bool* finished) {
+    co_await shell->showSmartCleanup();
+    *finished = true;
+}
+
+QList<int> sideBarPages(const SideBar* sideBar) {
+    QList<int> pages;
+    for (const NavItem* item : sideBar->items()) pages.append(item->pageIndex());
+    return pages;
+}
+
+QStringList visibleTexts(const QWidget* root) {
+    QStringList texts;
+    for (const AppText* text : root->findChildren<AppText*>()) {
+        if (text->isVisibleTo(root)) texts.append(text->displayedText());
+    }
+    return texts;
+}
+
+// A shell in a fresh home folder, started as the process would start it and
+// shown on the offscreen platform.
+class ShellTest : public testing::Test {
+  protected:
+    KalvorRavirov& startShell(ShellStartFlags flags = {}, int width = kWideWidth) {
+        shell_ = std::make_unique<KalvorRavirov>(services_, flags);
+        shell_->start();
+        shell_->resize(width, 800);
+        shell_->show();
+        QCoreApplication::processEvents();
+        return *shell_;
+    }
+
+    AppSettings storedSettings() const { return blockingWait(services_.settings.load()); }
+
+    void storeSettings(const AppSettings& settings) const {
+        ASSERT_TRUE(blockingWait(services_.settings.save(settings)));
+    }
+
+    PageShell& frame() const { return *shell_->pageShell(); }
+
+    TemporaryHome home_;
+    AppServices services_;
+    std::unique_ptr<KalvorRavirov> shell_;
+};
+
+TEST_F(ShellTest, StartsOnTheOverviewWithDefaultSettingsAndTheDarkTheme) {
+    KalvorRavirov& shell = startShell();
+    EXPECT_EQ(shell.windowTitle(), "Kalvor Ravirov");
+    EXPECT_EQ(shell.state().selectedPage, ShellPages::kOverview);
+    EXPECT_EQ(shell.state().scanCounter, 0);
+    EXPECT_EQ(shell.state().settings, AppSettings{});
+    EXPECT_TRUE(AppTheme::of(&shell).isDark);
+    EXPECT_EQ(frame().titleText()->displayedText(), "Обзор системы");
+    EXPECT_EQ(frame().subtitleText()->displayedText(), "Kalvor Ravirov · ООО «Калвор»");
+    EXPECT_EQ(shell.sideBar()->width(), SideBar::kExpandedWidth);
+    EXPECT_EQ(shell.locale(), QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TEST_F(ShellTest, AppliesTheStoredSettingsAtStart) {
+    AppSettings stored;
+    stored.darkMode = false;
+    stored.language = "English";
+    stored.navigationCollapsed = true;
+    storeSettings(stored);
+
+    KalvorRavirov& shell = startShell();
+    EXPECT_EQ(shell.state().settings, stored);
+    EXPECT_EQ(shell.state().themeMode, ThemeMode::Light);
+    EXPECT_FALSE(AppTheme::of(&shell).isDark);
+    EXPECT_EQ(shell.sideBar()->width(), SideBar::kCollapsedWidth);
+    EXPECT_EQ(frame().titleText()->displayedText(), "System overview");
+    EXPECT_EQ(frame().subtitleText()->displayedText(), "Kalvor Ravirov · Kalvor LLC");
+}
+
+TEST_F(ShellTest, SideBarShowsNeitherTheRegistryPageNorTheSystemScanPage) {
+    KalvorRavirov& shell = startShell();
+    const QList<int> expected{0, 1, 2, 3, 4, 5, 6, 7, 17, 8, 9, 18, 20, 10, 11, 12, 13, 14, 15};
+    EXPECT_EQ(sideBarPages(shell.sideBar()), expected);
+    shell.setNavigationCollapsed(true);
+    EXPECT_EQ(sideBarPages(shell.sideBar()), expected);
+}
+
+TEST_F(ShellTest, SideBarGroupTitlesFollowTheLanguageInCapitals) {
+    KalvorRavirov& shell = startShell();
+    AppSettings english = shell.state().settings;
+    english.language = "English";
+    shell.changeSettings(english);
+    const QStringList texts = visibleTexts(shell.sideBar());
+    for (const char* group : {"System", "Files", "Programs", "Utilities", "Application", "Drives"}) {
+        EXPECT_TRUE(texts.contains(group)) << group;
+    }
+    const auto groupTitle = shell.sideBar()->findChildren<AppText*>();
+    const auto system = std::find_if(groupTitle.cbegin(), groupTitle.cend(),
+                                     [](const AppText* text) { return text->displayedText() == "System"; });
+    ASSERT_NE(system, groupTitle.cend());
+    EXPECT_TRUE((*system)->textStyle().capitals);
+}
+
+TEST_F(ShellTest, ClickingAnItemSelectsItsPageAndMarksOnlyThatItem) {
+    KalvorRavirov& shell = startShell();
+    for (NavItem* item : shell.sideBar()->items()) {
+        item->click();
+        EXPECT_EQ(shell.state().selectedPage, item->pageIndex());
+        const auto* placeholder = qobject_cast<PagePlaceholder*>(shell.currentPage());
+        ASSERT_NE(placeholder, nullptr);
+        EXPECT_EQ(placeholder->pageIndex(), item->pageIndex());
+        for (const NavItem* other : shell.sideBar()->items()) {
+            EXPECT_EQ(other->isSelected(), other == item) << other->pageIndex();
+        }
+    }
+}
+
+TEST_F(ShellTest, HeaderActionsFollowThePage) {
+    KalvorRavirov& shell = startShell();
+    for (int page = 0; page < ShellPages::kCount; ++page) {
+        SCOPED_TRACE(page);
+        shell.selectPage(page);
+        const bool scanPage = page == ShellPages::kOverview || page == ShellPages::kSystemScan;
+        EXPECT_EQ(frame().title(), ShellPages::title(page));
+        EXPECT_EQ(frame().scanButton()->isVisibleTo(&shell), scanPage);
+        EXPECT_TRUE(frame().scanButton()->isEnabled());
+        EXPECT_EQ(frame().smartCleanupButton()->isVisibleTo(&shell), scanPage);
+        EXPECT_EQ(frame().smartCleanupButton()->isEnabled(), page == ShellPages::kOverview);
+        EXPECT_TRUE(frame().themeToggle()->isVisibleTo(&shell));
+    }
+}
+
+TEST_F(ShellTest, SubtitlesComeFromThePageTitle) {
+    KalvorRavirov& shell = startShell();
+    const std::pair<int, const char*> cases[] = {
+        {1, "Контролируемая очистка ненужных файлов macOS"},
+        {10, "Диагностика и обслуживание macOS"},
+        {13, "Безопасность, автоматизация и интерфейс"},
+        {19, "Только доказуемо повреждённые записи с резервной копией"},
+        {16, "Kalvor Ravirov · ООО «Калвор»"},
+        {17, "Kalvor Ravirov · ООО «Калвор»"},
+    };
+    for (const auto& [page, subtitle] : cases) {
+        shell.selectPage(page);
+        EXPECT_EQ(frame().subtitleText()->displayedText(), subtitle) << page;
+    }
+}
+
+TEST_F(ShellTest, ActionsMoveUnderTheTitleBelowTheBreakpoint) {
+    KalvorRavirov& shell = startShell();
+    const auto arrangementAt = [&](int frameWidth) {
+        shell.resize(SideBar::kExpandedWidth + frameWidth, 800);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame().width(), frameWidth);
+        const QRect title = frame().titleText()->geometry();
+        const QRect actions = frame().actionsArea()->geometry();
+        return std::pair{frame().actionsBesideTitle(), actions.top() >= title.bottom()};
+    };
+    EXPECT_EQ(arrangementAt(PageShell::kBreakpoint), std::pair(true, false));
+    EXPECT_EQ(arrangementAt(PageShell::kBreakpoint - 1), std::pair(false, true));
+    EXPECT_EQ(arrangementAt(PageShell::kBreakpoint + 200), std::pair(true, false));
+}
+
+TEST_F(ShellTest, NarrowHeaderKeepsEveryActionReachable) {
+    KalvorRavirov& shell = startShell({}, SideBar::kExpandedWidth + 420);
+    const QWidget* actions = frame().actionsArea();
+    EXPECT_LE(actions->geometry().right(), frame().width());
+    EXPECT_TRUE(frame().themeToggle()->isVisibleTo(&shell));
+    EXPECT_FALSE(frame().actionsBesideTitle());
+}
+
+TEST_F(ShellTest, EveryScanClickStartsAFreshScanPage) {
+    KalvorRavirov& shell = startShell();
+    frame().scanButton()->click();
+    EXPECT_EQ(shell.state().selectedPage, ShellPages::kSystemScan);
+    EXPECT_EQ(shell.state().scanCounter, 1);
+    const QPointer<QWidget> firstScan = shell.currentPage();
+
+    frame().scanButton()->click();
+    deletePendingWidgets();
+    EXPECT_EQ(shell.state().scanCounter, 2);
+    EXPECT_NE(shell.currentPage(), firstScan.data());
+    EXPECT_TRUE(firstScan.isNull());
+
+    // Selecting the page without the scan button keeps the counter and the page.
+    const QWidget* secondScan = shell.currentPage();
+    shell.selectPage(ShellPages::kSystemScan);
+    EXPECT_EQ(shell.state().scanCounter, 2);
+    EXPECT_EQ(shell.currentPage(), secondScan);
+}
+
+TEST_F(ShellTest, APageLivesWhileItIsSelected) {
+    KalvorRavirov& shell = startShell();
+    shell.selectPage(5);
+    const QPointer<QWidget> page = shell.currentPage();
+    shell.toggleTheme();
+    shell.setNavigationCollapsed(true);
+    shell.selectPage(5);
+    EXPECT_EQ(shell.currentPage(), page.data());
+
+    shell.selectPage(6);
+    deletePendingWidgets();
+    EXPECT_TRUE(page.isNull());
+}
+
+TEST_F(ShellTest, ThemeSwitchShowsTheOtherThemeAndSavesDarkMode) {
+    KalvorRavirov& shell = startShell();
+    ThemeToggle* toggle = frame().themeToggle();
+    EXPECT_EQ(toggle->toolTip(), "Включить светлую тему");
+
+    toggle->click();
+    EXPECT_EQ(shell.state().themeMode, ThemeMode::Light);
+    EXPECT_FALSE(storedSettings().darkMode);
+    EXPECT_FALSE(toggle->isDark());
+    EXPECT_EQ(toggle->toolTip(), "Включить тёмную тему");
+    EXPECT_TRUE(waitFor([&] { return shell.palette().color(QPalette::Window) == AppTheme::light().window; }));
+
+    toggle->click();
+    EXPECT_EQ(shell.state().themeMode, ThemeMode::Dark);
+    EXPECT_TRUE(storedSettings().darkMode);
+    EXPECT_TRUE(waitFor([&] { return shell.palette().color(QPalette::Window) == AppTheme::dark().window; }));
+}
+
+TEST_F(ShellTest, ThemeChangeKeepsTheOtherStoredSettings) {
+    AppSettings stored;
+    stored.language = "English";
+    stored.weeklyScan = true;
+    storeSettings(stored);
+    KalvorRavirov& shell = startShell();
+    shell.toggleTheme();
+    AppSettings expected = stored;
+    expected.darkMode = false;
+    EXPECT_EQ(storedSettings(), expected);
+}
+
+TEST_F(ShellTest, CollapseSavesNavigationCollapsedAndShowsIconsWithTooltips) {
+    KalvorRavirov& shell = startShell();
+    AppSettings english = shell.state().settings;
+    english.language = "English";
+    shell.changeSettings(english);
+
+    EXPECT_EQ(shell.sideBar()->collapseButton()->toolTip(), "Collapse navigation");
+    shell.sideBar()->collapseButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shell.state().settings.navigationCollapsed);
+    EXPECT_TRUE(storedSettings().navigationCollapsed);
+    EXPECT_EQ(shell.sideBar()->width(), SideBar::kCollapsedWidth);
+    EXPECT_TRUE(visibleTexts(shell.sideBar()).isEmpty()) << "no group titles";
+    EXPECT_EQ(shell.sideBar()->items().first()->toolTip(), "System overview");
+    EXPECT_EQ(shell.sideBar()->collapseButton()->toolTip(), "Expand navigation");
+
+    shell.sideBar()->collapseButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(storedSettings().navigationCollapsed);
+    EXPECT_EQ(shell.sideBar()->width(), SideBar::kExpandedWidth);
+    EXPECT_TRUE(shell.sideBar()->items().first()->toolTip().isEmpty());
+}
+
+TEST_F(ShellTest, AFailedSaveKeepsTheChangeForThisProcess) {
+    // A file where the data directory should be: nothing can be saved.
+    const QString dataDirectory = AppStorage::dataDirectory();
+    writeTestFile(dataDirectory, "not a folder");
+    KalvorRavirov& shell = startShell();
+    shell.toggleTheme();
+    shell.setNavigationCollapsed(true);
+    EXPECT_EQ(shell.state().themeMode, ThemeMode::Light);
+    EXPECT_TRUE(shell.state().settings.navigationCollapsed);
+    EXPECT_EQ(readTestFile(dataDirectory), "not a folder");
+}
+
+TEST_F(ShellTest, ScheduledScanOpensTheScanPageAndWritesItsJournalEntry) {
+    KalvorRavirov& shell = startShell({.scheduledScan = true});
+    EXPECT_EQ(shell.state().selectedPage, ShellPages::kSystemScan);
+    EXPECT_EQ(shell.state().scanCounter, 0);
+
+    const QList<ActivityLogEntry> entries = blockingWait(services_.activityLog.readRecent());
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().operation, "scheduled_scan");
+    EXPECT_EQ(entries.first().status, "started");
+    EXPECT_EQ(entries.first().details, "Еженедельная проверка запущена по расписанию");
+    EXPECT_FALSE(QFile::exists(AppStorage::dataPath("onboarding-v1.done")));
+}
+
+TEST_F(ShellTest, AnOrdinaryStartWritesNoJournalEntry) {
+    startShell({.backgroundLaunch = true});
+    EXPECT_TRUE(blockingWait(services_.activityLog.readRecent()).isEmpty());
+}
+
+TEST_F(ShellTest, SmartCleanupOpensAModalDialogAndCompletesWhenItCloses) {
+    KalvorRavirov& shell = startShell();
+    bool finished = false;
+    awaitSmartCleanup(&shell, &finished);
+    QDialog* dialog = shell.findChild<QDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(finished);
+    dialog->reject();
+    EXPECT_TRUE(waitFor([&] { return finished; }));
+}
+
+TEST_F(ShellTest, TeardownCancelsThePendingTimers) {
+    KalvorRavirov& shell = startShell();
+    int fired = 0;
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    QObject::connect(timer.get(), &QTimer::timeout, [&fired] { ++fired; });
+    timer->start(10);
+    QTimer* pending = timer.get();
+    shell.timers().largeFileScan = std::move(timer);
+    ASSERT_TRUE(pending->isActive());
+    shell_.reset();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 50) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST(AppEntry, InstallerSwitchesShowTheInstallerWindowAndNoShell) {
+    TemporaryHome home;
+    const AppEntry entry({"kalvor_ravirov_app", "--installer-ui", "--installer-result=/tmp/choices"});
+    EXPECT_EQ(entry.shell(), nullptr);
+    ASSERT_NE(entry.window(), nullptr);
+    EXPECT_EQ(qobject_cast<KalvorRavirov*>(entry.window()), nullptr);
+    EXPECT_FALSE(QFile::exists(AppStorage::dataDirectory())) << "the installer touches no data file";
+}
+
+TEST(AppEntry, OtherStartsShowTheShellWithTheirFlags) {
+    TemporaryHome home;
+    const AppEntry entry({"kalvor_ravirov_app", "--scheduled-cleanup"});
+    ASSERT_NE(entry.shell(), nullptr);
+    EXPECT_EQ(entry.window(), entry.shell());
+    EXPECT_EQ(entry.shell()->startFlags(), (ShellStartFlags{false, true, true}));
+}
+
+}  // namespace
