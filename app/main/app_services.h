@@ -2,16 +2,17 @@
 
 #include "domain/activity_log_service.h"
 #include "domain/app_settings_service.h"
+#include "domain/dry_run_service.h"
+#include "domain/exclusion_service.h"
 #include "domain/maintenance_profile_store.h"
 
 // The services made once per process and shared by the shell, its pages and
 // dialogs; nothing makes a second instance. Members are constructed in the
 // order they depend on each other.
 //
-// Still to join as they are built: the core bridge client (DryRunService,
-// holding the journal and the ExclusionService), the automation registration,
-// the self-update (UpdateService), the crash-report and disk-history stores and
-// the native channel.
+// Still to join as they are built: the automation registration, the
+// self-update (UpdateService), the crash-report and disk-history stores and the
+// native channel.
 struct AppServices {
     AppServices() = default;
     AppServices(const AppServices&) = delete;
@@ -19,5 +20,8 @@ struct AppServices {
 
     const AppSettingsService settings{};
     const ActivityLogService activityLog{settings};
+    const ExclusionService exclusions{};
+    // The one client of the core bridge.
+    const DryRunService dryRun{activityLog, exclusions};
     const MaintenanceProfileStore maintenanceProfiles{};
 };
