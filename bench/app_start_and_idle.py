@@ -4,8 +4,9 @@ For each start, in a fresh home folder: the time from starting the process until
 its main window is mapped, and until the first frame is drawn into it: the first
 damage report (XDamage) after the map. The damage object is made as the window
 is created, because one made later reports the whole window as damaged at once.
-Then the resident memory of one more
-start after 10 s of idling. Run through app_start_and_idle.sh, which provides
+Also the processor time the process
+had used by then, which a busy machine does not inflate. Then the resident
+memory of one more start after 10 s of idling. Run through app_start_and_idle.sh, which provides
 the virtual X server.
 """
 
@@ -68,8 +69,16 @@ def next_event(display, process, deadline):
     return event
 
 
+def processor_milliseconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    user, system = int(fields[11]), int(fields[12])
+    return (user + system) * 1000 / os.sysconf("SC_CLK_TCK")
+
+
 def start(program, home, display, damage_base):
-    """Starts the program; returns (process, ms to map, ms to first frame)."""
+    """Starts the program; returns (process, ms to map, ms to first frame,
+    processor ms used by the first frame)."""
     began = time.monotonic()
     process = subprocess.Popen([program], env=dict(os.environ, HOME=home),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -85,7 +94,7 @@ def start(program, home, display, damage_base):
             mapped = time.monotonic()
         elif mapped is not None and event.type == damage_base + DAMAGE_NOTIFY:
             drawn = time.monotonic()
-            return process, (mapped - began) * 1000, (drawn - began) * 1000
+            return process, (mapped - began) * 1000, (drawn - began) * 1000, processor_milliseconds(process.pid)
 
 
 def stop(process):
@@ -113,23 +122,27 @@ def main():
     xlib.XFlush(display)
 
     with tempfile.TemporaryDirectory() as work:
-        maps, frames = [], []
+        maps, frames, processor = [], [], []
         for run in range(starts + 1):
             home = os.path.join(work, f"home-{run}")
             os.mkdir(home)
-            process, mapped, drawn = start(program, home, display, damage_base.value)
+            process, mapped, drawn, used = start(program, home, display, damage_base.value)
             stop(process)
             if run > 0:  # the first start only warms the file cache
                 maps.append(mapped)
                 frames.append(drawn)
+                processor.append(used)
         print(f"window mapped (ms), {starts} starts: median {statistics.median(maps):.0f}, "
               f"min {min(maps):.0f}, max {max(maps):.0f}")
         print(f"first frame drawn (ms), {starts} starts: median {statistics.median(frames):.0f}, "
               f"min {min(frames):.0f}, max {max(frames):.0f}")
+        print(f"processor time until the first frame (ms): median {statistics.median(processor):.0f}, "
+              f"min {min(processor):.0f}, max {max(processor):.0f}")
+        print(f"load average: {os.getloadavg()[0]:.1f} on {os.cpu_count()} processors")
 
         home = os.path.join(work, "home-idle")
         os.mkdir(home)
-        process, _, _ = start(program, home, display, damage_base.value)
+        process, *_ = start(program, home, display, damage_base.value)
         time.sleep(10)
         print(f"resident memory after 10 s idle: {resident_kilobytes(process.pid) / 1024:.1f} MiB")
         stop(process)
