@@ -2,6 +2,8 @@
 
 #include "domain/activity_log_service.h"
 #include "domain/app_settings_service.h"
+#include "domain/automation_service.h"
+#include "domain/bridge_runner.h"
 #include "domain/dry_run_service.h"
 #include "domain/exclusion_service.h"
 #include "domain/maintenance_profile_store.h"
@@ -10,11 +12,12 @@
 // dialogs; nothing makes a second instance. Members are constructed in the
 // order they depend on each other.
 //
-// Still to join as they are built: the automation registration, the
-// self-update (UpdateService), the crash-report and disk-history stores and the
-// native channel.
+// Still to join as they are built: the self-update (UpdateService), the
+// crash-report and disk-history stores and the native channel.
 struct AppServices {
-    AppServices() = default;
+    // BRIDGE names where the core bridge may be; tests put a stand-in there.
+    explicit AppServices(const BridgeCandidates& bridge = bridgeCandidates)
+        : dryRun(activityLog, exclusions, bridge), automation(bridge) {}
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
@@ -22,6 +25,7 @@ struct AppServices {
     const ActivityLogService activityLog{settings};
     const ExclusionService exclusions{};
     // The one client of the core bridge.
-    const DryRunService dryRun{activityLog, exclusions};
+    const DryRunService dryRun;
+    const AutomationService automation;
     const MaintenanceProfileStore maintenanceProfiles{};
 };

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QPointer>
 
+#include "domain/scheduled_cleanup_service.h"
 #include "l10n/app_locale_scope.h"
 #include "main/app_services.h"
 #include "main/page_shell.h"
@@ -55,10 +56,14 @@ QCoro::Task<> KalvorRavirov::loadSettings() {
     const AppSettings settings = co_await services_.settings.load();
     if (!alive) co_return;
     applySettings(settings);
-    // Still to join here: the monitor labels sent to the host in the stored
-    // language, the autostart registration when start_with_system is on, and,
-    // when the welcome dialog has been answered before, the monitor poll and
-    // the start-up jobs; then the start-up update check.
+    // Still to join here: the monitor labels sent to the host in the stored language.
+    if (settings.startWithSystem) {
+        // Registered again at every start while the setting is on, so a job
+        // removed behind the application's back comes back; a failure shows nothing.
+        services_.automation.set(true, QStringLiteral("autostart"));
+    }
+    // Still to join here: when the welcome dialog has been answered before, the
+    // monitor poll and the start-up jobs; then the start-up update check.
 }
 
 QCoro::Task<> KalvorRavirov::runScheduledStart() {
@@ -70,8 +75,11 @@ QCoro::Task<> KalvorRavirov::runScheduledStart() {
                                               QStringLiteral("Еженедельная проверка запущена по расписанию"));
         if (!alive) co_return;
     }
-    // The unattended cleanup of a --scheduled-cleanup start joins here with the
-    // scheduled cleanup service.
+    if (flags_.scheduledCleanup) {
+        // The service writes its own journal entry; the window shows nothing.
+        const ScheduledCleanupService cleanup(services_.dryRun, services_.activityLog);
+        co_await cleanup.run();
+    }
 }
 
 QWidget* KalvorRavirov::currentPage() const { return pageShell_->page(); }

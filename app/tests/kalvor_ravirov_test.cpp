@@ -11,6 +11,7 @@
 
 #include "domain/activity_log_service.h"
 #include "domain/app_settings_service.h"
+#include "fake_bridge.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
 #include "main/nav_item.h"
@@ -31,13 +32,18 @@ namespace {
 
 constexpr int kWideWidth = 1280;
 
-// Runs the event loop until the condition holds or a second has passed.
-bool waitFor(const std::function<bool()>& condition) {
+// Runs the event loop until the condition holds or the limit has passed. Bridge
+// stand-ins are Python programs, slow to start on a busy machine.
+bool waitFor(const std::function<bool()>& condition, int limitMilliseconds = 1000) {
     QElapsedTimer timer;
     timer.start();
-    while (!condition() && timer.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!condition() && timer.elapsed() < limitMilliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     return condition();
 }
+
+constexpr int kBridgeLimitMilliseconds = 15000;
 
 // Replaced pages and side-bar contents are deleted once control returns to the event loop.
 void deletePendingWidgets() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -61,10 +67,24 @@ QStringList visibleTexts(const QWidget* root) {
     return texts;
 }
 
+// Answers the automation registration; every other command fails as a bridge
+// that cannot do it would.
+const char* const shellBridge = R"(
+if args[0] == "set-automation": emit({"protocol_version": 1, "status": "completed", "source": "core"})
+else: fail("not_implemented"))";
+
 // A shell in a fresh home folder, started as the process would start it and
-// shown on the offscreen platform.
+// shown on the offscreen platform, with a stand-in for the core bridge.
 class ShellTest : public testing::Test {
   protected:
+    ~ShellTest() override {
+        // A bridge call still running would come back to services that are gone.
+        for (const qint64 pid : bridge_.pids()) {
+            EXPECT_TRUE(waitFor([pid] { return processGone(pid); }, kBridgeLimitMilliseconds));
+        }
+        QCoreApplication::processEvents();
+    }
+
     KalvorRavirov& startShell(ShellStartFlags flags = {}, int width = kWideWidth) {
         shell_ = std::make_unique<KalvorRavirov>(services_, flags);
         shell_->start();
@@ -83,7 +103,8 @@ class ShellTest : public testing::Test {
     PageShell& frame() const { return *shell_->pageShell(); }
 
     TemporaryHome home_;
-    AppServices services_;
+    FakeBridge bridge_{shellBridge};
+    AppServices services_{candidatesOf({bridge_.path()})};
     std::unique_ptr<KalvorRavirov> shell_;
 };
 
@@ -320,9 +341,37 @@ TEST_F(ShellTest, ScheduledScanOpensTheScanPageAndWritesItsJournalEntry) {
     EXPECT_FALSE(QFile::exists(AppStorage::dataPath("onboarding-v1.done")));
 }
 
-TEST_F(ShellTest, AnOrdinaryStartWritesNoJournalEntry) {
+TEST_F(ShellTest, ScheduledCleanupRunsTheUnattendedCleanupOnTheOverview) {
+    KalvorRavirov& shell = startShell({.scheduledCleanup = true, .backgroundLaunch = true});
+    EXPECT_EQ(shell.state().selectedPage, ShellPages::kOverview);
+    const auto cleanupEntry = [this]() -> std::optional<ActivityLogEntry> {
+        for (const ActivityLogEntry& entry : blockingWait(services_.activityLog.readRecent())) {
+            if (entry.operation == "scheduled_cleanup") return entry;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitFor([&] { return cleanupEntry().has_value(); }, kBridgeLimitMilliseconds));
+    EXPECT_EQ(cleanupEntry()->status, "partial") << "the stand-in confirms no plan";
+    EXPECT_EQ(bridge_.calls().first().first(), "cleanup-plan");
+}
+
+TEST_F(ShellTest, AnOrdinaryStartWritesNoJournalEntryAndCallsNoBridge) {
     startShell({.backgroundLaunch = true});
     EXPECT_TRUE(blockingWait(services_.activityLog.readRecent()).isEmpty());
+    EXPECT_TRUE(bridge_.calls().isEmpty());
+}
+
+TEST_F(ShellTest, StartWithSystemRegistersAutostartAgainAtEveryStart) {
+    AppSettings stored;
+    stored.startWithSystem = true;
+    storeSettings(stored);
+    const QStringList registration{"set-automation", "--kind", "autostart", "--enabled", "true"};
+    for (int start = 1; start <= 2; ++start) {
+        startShell();
+        ASSERT_TRUE(waitFor([&] { return bridge_.calls().size() == start; }, kBridgeLimitMilliseconds));
+        EXPECT_EQ(bridge_.calls().last(), registration);
+        shell_.reset();
+    }
 }
 
 TEST_F(ShellTest, SmartCleanupOpensAModalDialogAndCompletesWhenItCloses) {
@@ -366,10 +415,11 @@ TEST(AppEntry, InstallerSwitchesShowTheInstallerWindowAndNoShell) {
 
 TEST(AppEntry, OtherStartsShowTheShellWithTheirFlags) {
     TemporaryHome home;
-    const AppEntry entry({"kalvor_ravirov_app", "--scheduled-cleanup"});
+    // A start that calls no bridge, so nothing outlives the entry.
+    const AppEntry entry({"kalvor_ravirov_app", "--minimized"});
     ASSERT_NE(entry.shell(), nullptr);
     EXPECT_EQ(entry.window(), entry.shell());
-    EXPECT_EQ(entry.shell()->startFlags(), (ShellStartFlags{false, true, true}));
+    EXPECT_EQ(entry.shell()->startFlags(), (ShellStartFlags{false, false, true}));
 }
 
 }  // namespace
