@@ -51,6 +51,67 @@ std::vector<std::pair<QString, QString>> stringEntries(const nlohmann::ordered_j
     return entries;
 }
 
+// Reads a language file (one JSON object of texts) straight into its entries, in
+// file order. Tables are read while the application starts, and building the
+// document first would cost more than the rest of the reading.
+class LanguageFileReader final : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    explicit LanguageFileReader(const QString& origin) : origin_(origin) {}
+
+    bool isObject() const { return isObject_; }
+    std::vector<std::pair<QString, QString>> takeEntries() { return std::move(entries_); }
+
+    bool null() override { return nonText(); }
+    bool boolean(bool) override { return nonText(); }
+    bool number_integer(number_integer_t) override { return nonText(); }
+    bool number_unsigned(number_unsigned_t) override { return nonText(); }
+    bool number_float(number_float_t, const string_t&) override { return nonText(); }
+    bool binary(binary_t&) override { return nonText(); }
+    bool string(string_t& value) override {
+        if (depth_ == 1) entries_.emplace_back(QString::fromStdString(key_), QString::fromStdString(value));
+        return true;
+    }
+    bool key(string_t& key) override {
+        if (depth_ == 1) key_ = std::move(key);
+        return true;
+    }
+    bool start_object(std::size_t) override {
+        if (depth_ == 0) isObject_ = true;
+        return open();
+    }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+  private:
+    bool open() {
+        if (depth_ > 0) nonText();
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        --depth_;
+        return true;
+    }
+    // Only a member's own value counts; what lies deeper is part of it.
+    bool nonText() {
+        if (depth_ == 1) {
+            qCCritical(l10nLog) << "non-text translation of" << QString::fromStdString(key_) << "in"
+                                << origin_;
+        }
+        return true;
+    }
+
+    QString origin_;
+    std::vector<std::pair<QString, QString>> entries_;
+    std::string key_;
+    int depth_ = 0;
+    bool isObject_ = false;
+};
+
 TranslationTable makeTable(std::vector<std::pair<QString, QString>> entries) {
     TranslationTable table;
     table.entries = std::move(entries);
@@ -132,9 +193,15 @@ std::unique_ptr<const TranslationTable> TranslationTables::readTable(const QStri
         [&language](const LanguageFile& entry) { return language == QString::fromUtf8(entry.name); });
     if (file == std::end(kLanguageFiles)) return nullptr;
     const QString path = QStringLiteral("%1/%2.json").arg(folder_, QLatin1String(file->code));
-    const std::optional<nlohmann::ordered_json> document = readResource(path);
-    if (!document) return nullptr;
-    return std::make_unique<const TranslationTable>(makeTable(stringEntries(*document, path)));
+    QFile resource(path);
+    if (!resource.open(QIODevice::ReadOnly)) return nullptr;
+    const QByteArray bytes = resource.readAll();
+    LanguageFileReader reader(path);
+    if (!nlohmann::json::sax_parse(bytes.constBegin(), bytes.constEnd(), &reader) || !reader.isObject()) {
+        qCCritical(l10nLog) << "translation resource is not a JSON object:" << path;
+        return nullptr;
+    }
+    return std::make_unique<const TranslationTable>(makeTable(reader.takeEntries()));
 }
 
 const QHash<QString, QString>* TranslationTables::overrides(const QString& language) const {

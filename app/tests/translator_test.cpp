@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <ostream>
 
 #include "l10n/app_locale_scope.h"
@@ -152,6 +154,27 @@ TEST(FixtureTables, ATableIsReadOnDemandAndStaysInPlace) {
     EXPECT_NE(tables.table("English"), nullptr);
     EXPECT_EQ(tables.table("Español"), nullptr) << "the fixture has no Spanish file";
     EXPECT_EQ(tables.table("Klingon"), nullptr);
+}
+
+TEST(LanguageFiles, NonTextMembersAreSkippedAndDamagedFilesGiveNoTable) {
+    const QTemporaryDir folder;
+    const auto write = [&folder](const char* name, const char* contents) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    };
+    write("de.json", R"({"Один": "Eins", "Два": 2, "Три": {"x": "y"}, "Четыре": ["z"], "Пять": "Fünf"})");
+    write("en.json", R"(["Один", "One"])");
+    write("es.json", R"({"Один": "Uno")");
+    write("fr.json", R"({"Один": "Un"} {})");
+    const TranslationTables tables(folder.path());
+    const TranslationTable* german = tables.table("Deutsch");
+    ASSERT_NE(german, nullptr);
+    const std::vector<std::pair<QString, QString>> expected{{"Один", "Eins"}, {"Пять", "Fünf"}};
+    EXPECT_EQ(german->entries, expected);
+    for (const char* damaged : {"English", "Español", "Français"}) {
+        EXPECT_EQ(tables.table(QString::fromUtf8(damaged)), nullptr) << damaged;
+    }
 }
 
 TEST(DeveloperLegalName, RussianOnlyForRussian) {
