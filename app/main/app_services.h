@@ -7,13 +7,14 @@
 #include "domain/dry_run_service.h"
 #include "domain/exclusion_service.h"
 #include "domain/maintenance_profile_store.h"
+#include "domain/update_service.h"
 
 // The services made once per process and shared by the shell, its pages and
 // dialogs; nothing makes a second instance. Members are constructed in the
 // order they depend on each other.
 //
-// Still to join as they are built: the self-update (UpdateService), the
-// crash-report and disk-history stores and the native channel.
+// Still to join as they are built: the crash-report and disk-history stores
+// and the native channel.
 struct AppServices {
     // BRIDGE names where the core bridge may be; tests put a stand-in there.
     explicit AppServices(const BridgeCandidates& bridge = bridgeCandidates)
@@ -28,4 +29,6 @@ struct AppServices {
     const DryRunService dryRun;
     const AutomationService automation;
     const MaintenanceProfileStore maintenanceProfiles{};
+    // The application's own update from the vendor's server (20 s per request).
+    const UpdateService update{};
 };

@@ -24,9 +24,11 @@
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
 #include "temporary_home.h"
+#include "ui/about_page.h"
 #include "ui/action_button.h"
 #include "ui/app_text.h"
 #include "ui/app_theme.h"
+#include "ui/installer_launcher.h"
 
 namespace {
 
@@ -166,9 +168,13 @@ TEST_F(ShellTest, ClickingAnItemSelectsItsPageAndMarksOnlyThatItem) {
     for (NavItem* item : shell.sideBar()->items()) {
         item->click();
         EXPECT_EQ(shell.state().selectedPage, item->pageIndex());
-        const auto* placeholder = qobject_cast<PagePlaceholder*>(shell.currentPage());
-        ASSERT_NE(placeholder, nullptr);
-        EXPECT_EQ(placeholder->pageIndex(), item->pageIndex());
+        if (item->pageIndex() == ShellPages::kAbout) {
+            EXPECT_NE(qobject_cast<AboutPage*>(shell.currentPage()), nullptr);
+        } else {
+            const auto* placeholder = qobject_cast<PagePlaceholder*>(shell.currentPage());
+            ASSERT_NE(placeholder, nullptr);
+            EXPECT_EQ(placeholder->pageIndex(), item->pageIndex());
+        }
         for (const NavItem* other : shell.sideBar()->items()) {
             EXPECT_EQ(other->isSelected(), other == item) << other->pageIndex();
         }
@@ -404,12 +410,21 @@ TEST_F(ShellTest, TeardownCancelsThePendingTimers) {
     EXPECT_EQ(fired, 0);
 }
 
-TEST(AppEntry, InstallerSwitchesShowTheInstallerWindowAndNoShell) {
+TEST(AppEntry, InstallerSwitchesShowTheInstallerLauncherAndNoShell) {
     TemporaryHome home;
-    const AppEntry entry({"kalvor_ravirov_app", "--installer-ui", "--installer-result=/tmp/choices"});
-    EXPECT_EQ(entry.shell(), nullptr);
-    ASSERT_NE(entry.window(), nullptr);
-    EXPECT_EQ(qobject_cast<KalvorRavirov*>(entry.window()), nullptr);
+    const AppEntry choice({"kalvor_ravirov_app", "--installer-ui", "--installer-result=/tmp/choices"});
+    EXPECT_EQ(choice.shell(), nullptr);
+    const auto* launcher = qobject_cast<InstallerLauncher*>(choice.window());
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_FALSE(launcher->isProgressMode());
+    EXPECT_EQ(launcher->effectiveProgressPath(), "/tmp/choices.progress");
+
+    const AppEntry progress({"kalvor_ravirov_app", "--installer-progress", "--installer-ui",
+                             "--installer-result=/tmp/choices", "--installer-status=/tmp/status"});
+    launcher = qobject_cast<InstallerLauncher*>(progress.window());
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_TRUE(launcher->isProgressMode());
+    EXPECT_EQ(launcher->effectiveProgressPath(), "/tmp/status");
     EXPECT_FALSE(QFile::exists(AppStorage::dataDirectory())) << "the installer touches no data file";
 }
 
