@@ -1,5 +1,5 @@
-// Read-only readings of the machine: volumes, physical disks, storage maps and
-// the system monitor.
+// Read-only readings of the machine: volumes, physical disks, storage maps, the
+// system monitor and connected storages.
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -87,4 +87,20 @@ QCoro::Task<SystemMonitorSnapshot> DryRunService::inspectSystemMonitor() const {
     }
     const QString source = optionalText(*answer, "source").value_or(QStringLiteral("core"));
     co_return SystemMonitorSnapshot::fromJson(answer->at("snapshot"), source);
+}
+
+QCoro::Task<ConnectedStorageScan> DryRunService::inspectConnectedStorages() const {
+    const QStringList arguments{QStringLiteral("connected-storages")};
+    const std::optional<nlohmann::json> answer = co_await bridge_.readOnlyAnswer(arguments);
+    if (!answer) co_return ConnectedStorageScan{{}, unavailableSource};
+    ConnectedStorageScan scan{{}, requiredText(*answer, "source")};
+    for (const nlohmann::json& entry : requiredArray(*answer, "items")) {
+        ConnectedStorageItem storage = ConnectedStorageItem::fromJson(entry);
+        // Without both the page could neither show the storage nor send it back.
+        if (!storage.id.isEmpty() && !storage.mount.isEmpty()) scan.items.append(std::move(storage));
+    }
+    bridge_.record(
+        QStringLiteral("connected_storages"), QStringLiteral("read_only"),
+        QString::number(scan.items.size()) + QStringLiteral(" подключённых хранилищ · ") + scan.source);
+    co_return scan;
 }

@@ -11,9 +11,11 @@
 #include "domain/bridge_runner.h"
 #include "domain/cleanup_execution_result.h"
 #include "domain/cleanup_plan_result.h"
+#include "domain/connected_storage_records.h"
 #include "domain/disk_records.h"
 #include "domain/dry_run_result.h"
 #include "domain/duplicate_scan.h"
+#include "domain/startup_records.h"
 #include "domain/system_monitor_snapshot.h"
 #include "domain/trash_cleanup_result.h"
 
@@ -75,6 +77,12 @@ class DryRunService {
     QCoro::Task<StorageMapResult> inspectStorageMap(QString scope) const;
     // Polled by the shell, so it writes no journal entry.
     QCoro::Task<SystemMonitorSnapshot> inspectSystemMonitor() const;
+    // Mounted network shares and cloud folders; entries without an id or a
+    // mount are left out. Writes no journal entry without an answer.
+    QCoro::Task<ConnectedStorageScan> inspectConnectedStorages() const;
+    // The startup entries (at most 100), with the boot timing when the bridge
+    // measured one.
+    QCoro::Task<StartupScanResult> scanStartup() const;
 
     // Groups of identical files (at most 50), without excluded paths; groups
     // left with fewer than two paths are dropped.

@@ -73,4 +73,25 @@ TEST_F(DryRunLargeFilesTest, RefusesOtherRulesAndHonoursCancellation) {
     EXPECT_THROW(scan(bridge), LargeFileScanCancelledException);
 }
 
+TEST_F(DryRunLargeFilesTest, CancellingARunningScanStopsTheBridgeAndWinsOverItsAnswer) {
+    // The result line comes before the last progress line, so it has been read
+    // when the cancellation arrives.
+    const FakeBridge bridge(R"(
+emit({"protocol_version": 1, "status": "progress", "current_root": "/r0", "root_index": 0, "roots_total": 1})
+emit(plan_page([plan_item(1)]))
+emit({"protocol_version": 1, "status": "progress", "current_root": "/r0", "root_index": 1, "roots_total": 1})
+time.sleep(30))");
+    const auto cancelAfterTheResult = [this](const LargeFileScanProgress& progress) {
+        progress_.append(progress);
+        if (progress.rootIndex == 1) token_->cancel();
+    };
+    EXPECT_THROW(blockingWait(service(bridge).buildLargeFileCleanupPlanWithProgress(
+                     token_, cancelAfterTheResult, "downloads_large_files")),
+                 LargeFileScanCancelledException);
+    EXPECT_EQ(progress_.size(), 2);
+    ASSERT_EQ(bridge.calls().size(), 1);
+    EXPECT_TRUE(processGone(bridge.pids().first()));
+    EXPECT_TRUE(journal().isEmpty());
+}
+
 }  // namespace

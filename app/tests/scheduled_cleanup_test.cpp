@@ -43,4 +43,25 @@ else:
               QString("scheduled_cleanup|partial|Правил: 2 · файлов: 10 · байт: 1000 · замечаний: 2"));
 }
 
+TEST_F(ScheduledCleanupTest, PlanChangedOnTheFirstPageKeepsWhatTheLastPageMoved) {
+    const FakeBridge bridge(R"(
+offset = int(option("--offset"))
+if option("--rule") != "user_temp": emit(plan_page([]))
+elif args[0] == "cleanup-plan": emit(plan_page([plan_item(offset + 1)], offset=offset, has_more=offset == 0))
+elif offset == 0: fail("plan_changed")
+else: emit(execution(moved=1)))");
+    const ScheduledCleanupResult result = run(bridge);
+    EXPECT_EQ(result.filesMoved, 1);
+    EXPECT_EQ(result.remarks,
+              QStringList{
+                  "user_temp: Состав файлов изменился после сканирования. Выполните сканирование ещё раз."});
+    QStringList executedOffsets;
+    for (const QStringList& call : bridge.calls()) {
+        if (call.first() == "execute-cleanup") executedOffsets.append(call.at(call.indexOf("--offset") + 1));
+    }
+    EXPECT_EQ(executedOffsets, QStringList({"5000", "0"}));
+    EXPECT_EQ(journal().last(),
+              QString("scheduled_cleanup|partial|Правил: 2 · файлов: 1 · байт: 100 · замечаний: 1"));
+}
+
 }  // namespace
