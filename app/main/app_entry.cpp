@@ -21,3 +21,7 @@ AppEntry::AppEntry(const QStringList& arguments) {
 }
 
 AppEntry::~AppEntry() = default;
+
+MethodChannel* AppEntry::trayChannel() const {
+    return services_ != nullptr ? services_->trayChannel.get() : nullptr;
+}

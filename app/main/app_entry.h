@@ -4,6 +4,7 @@
 #include <memory>
 
 class KalvorRavirov;
+class MethodChannel;
 class QWidget;
 struct AppServices;
 
@@ -20,6 +21,8 @@ class AppEntry {
     QWidget* window() const { return window_.get(); }
     // None in installer mode.
     KalvorRavirov* shell() const { return shell_; }
+    // The channel the native host talks over; none in installer mode.
+    MethodChannel* trayChannel() const;
 
   private:
     // Declared first: the services outlive the shell that uses them.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "domain/activity_log_service.h"
 #include "domain/app_settings_service.h"
 #include "domain/automation_service.h"
@@ -8,13 +10,13 @@
 #include "domain/exclusion_service.h"
 #include "domain/maintenance_profile_store.h"
 #include "domain/update_service.h"
+#include "platform/method_channel.h"
 
 // The services made once per process and shared by the shell, its pages and
 // dialogs; nothing makes a second instance. Members are constructed in the
 // order they depend on each other.
 //
-// Still to join as they are built: the crash-report and disk-history stores
-// and the native channel.
+// Still to join as they are built: the crash-report and disk-history stores.
 struct AppServices {
     // BRIDGE names where the core bridge may be; tests put a stand-in there.
     explicit AppServices(const BridgeCandidates& bridge = bridgeCandidates)
@@ -31,4 +33,7 @@ struct AppServices {
     const MaintenanceProfileStore maintenanceProfiles{};
     // The application's own update from the vendor's server (20 s per request).
     const UpdateService update{};
+    // The channel to the native host; the host attaches its handler to the
+    // host end. Without a host, calls from the application find no handler.
+    const std::unique_ptr<MethodChannel> trayChannel = std::make_unique<MethodChannel>(trayChannelName());
 };
