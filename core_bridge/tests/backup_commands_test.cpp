@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "bridge_runner.h"
+#include "ravirov_core/format_bytes.h"
 #include "ravirov_core/sha256.h"
 
 namespace {
@@ -88,11 +89,29 @@ class BackupCommands : public ::testing::Test {
         return ravirov::sha256_hex(bytes);
     }
 
+    fs::path system() const { return temp.root() / "system"; }
+
+    bridge_test::BridgeRun run(const std::vector<std::string>& args) {
+        return run_bridge(temp, args, {{"KALVOR_TEST_SYSTEM_ROOT", system().string()}});
+    }
+
     std::string run_line(const std::vector<std::string>& args) {
-        auto run = run_bridge(temp, args, {{"KALVOR_TEST_SYSTEM_ROOT", (temp.root() / "system").string()}});
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.exit_status, 0);
-        return run.out;
+        auto result = run(args);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.exit_status, 0);
+        return result.out;
+    }
+
+    nlohmann::json plan() { return nlohmann::json::parse(run({"backup-cleanup-plan"}).out); }
+
+    static std::string error_line(const std::string& code, const std::string& message) {
+        return R"({"protocol_version":1,"status":"error","code":")" + code + R"(","message":")" + message +
+               "\"}\n";
+    }
+
+    static std::string upper(std::string text) {
+        for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
     }
 };
 
@@ -148,8 +167,6 @@ TEST_F(BackupCommands, VolumesOfferFilesOnlyAndWithoutHomeNothingElse) {
 
 class OpenBackupLocation : public BackupCommands {
   protected:
-    fs::path system() const { return temp.root() / "system"; }
-
     // The reveal tool of the fake system: chatters on both streams, records its arguments.
     void install_open(int exit_status) {
         const auto path = system() / "usr/bin/open";
@@ -157,22 +174,6 @@ class OpenBackupLocation : public BackupCommands {
         std::ofstream(path) << "#!/bin/sh\necho chatter; echo noise >&2\nprintf '%s\\n' \"$@\" > \""
                             << (temp.root() / "open-args").string() << "\"\nexit " << exit_status << "\n";
         fs::permissions(path, fs::perms::owner_all);
-    }
-
-    bridge_test::BridgeRun run(const std::vector<std::string>& args) {
-        return run_bridge(temp, args, {{"KALVOR_TEST_SYSTEM_ROOT", system().string()}});
-    }
-
-    nlohmann::json plan() { return nlohmann::json::parse(run({"backup-cleanup-plan"}).out); }
-
-    static std::string error_line(const std::string& code, const std::string& message) {
-        return R"({"protocol_version":1,"status":"error","code":")" + code + R"(","message":")" + message +
-               "\"}\n";
-    }
-
-    static std::string upper(std::string text) {
-        for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return text;
     }
 };
 
@@ -242,6 +243,145 @@ TEST_F(OpenBackupLocation, AFailingOrMissingToolIsReported) {
     EXPECT_EQ(result.out, failed);
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.err, "");
+}
+
+TEST_F(OpenBackupLocation, RevealsThroughTheOpenStandInAndTheDesktopOpener) {
+    populate();
+    // The stand-in program under the fake system's tool path, and a desktop opener that chatters.
+    fs::create_directories(system() / "usr/bin");
+    fs::create_symlink(fs::path(bridge_test::bridge_path()).parent_path() / "kalvor_ravirov_substitutes",
+                       system() / "usr/bin/open");
+    std::ofstream(system() / "usr/bin/xdg-open")
+        << "#!/bin/sh\necho opening; echo warning >&2\nprintf '%s\\n' \"$@\" > \""
+        << (temp.root() / "opened").string() << "\"\n";
+    fs::permissions(system() / "usr/bin/xdg-open", fs::perms::owner_all);
+    const auto answer = plan();
+    const std::string path = answer["items"][1]["path"];
+    const auto result =
+        run({"open-backup-location", "--digest", answer["digest_sha256"], "--id", answer["items"][1]["id"]});
+    EXPECT_EQ(result.out,
+              R"({"protocol_version":1,"status":"completed","source":"core","path":")" + path + "\"}\n");
+    EXPECT_EQ(result.err, "");
+    std::ifstream opened(temp.root() / "opened");
+    std::stringstream folder;
+    folder << opened.rdbuf();
+    EXPECT_EQ(folder.str(), (temp.home() / "Documents").string() + "\n");
+}
+
+class ExecuteBackupCleanup : public BackupCommands {
+  protected:
+    fs::path trash() const { return temp.home() / ".local/share/Trash"; }
+
+    bridge_test::BridgeRun execute(const std::string& digest, const std::vector<std::string>& ids,
+                                   const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args{"execute-backup-cleanup", "--digest", digest};
+        for (const auto& id : ids) {
+            args.push_back("--item-id");
+            args.push_back(id);
+        }
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(args);
+    }
+};
+
+TEST_F(ExecuteBackupCleanup, RefusalsMoveNothing) {
+    populate();
+    const auto answer = plan();
+    const std::string digest = answer["digest_sha256"];
+    const std::string machine = answer["items"][0]["id"];
+    const std::string folder = answer["items"][1]["id"];
+    const std::string file = answer["items"][2]["id"];
+    const auto plan_changed =
+        error_line("backup_cleanup_plan_changed", "Backup candidates changed; scan and confirm again");
+    const auto invalid =
+        error_line("backup_cleanup_selection_changed", "The backup selection is invalid or changed");
+    const auto gone = error_line("backup_cleanup_selection_changed",
+                                 "The backup selection changed; scan and confirm again");
+    const auto read_only = error_line("backup_cleanup_read_only_candidate",
+                                      "The selected backup candidate is available for analysis only");
+    struct Case {
+        std::string digest;
+        std::vector<std::string> ids;
+        std::vector<std::string> extra;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"x", {folder}, {}, plan_changed},
+        {upper(digest), {folder}, {}, plan_changed},
+        {std::string(64, 'a'), {folder}, {}, plan_changed},
+        {digest, {folder}, {"--limit", "2"}, plan_changed},  // another limit, another list
+        {digest, {}, {}, invalid},
+        {digest, {folder, folder}, {}, invalid},
+        {digest, {folder, "x"}, {}, invalid},
+        {digest, {folder + "0"}, {}, invalid},
+        {digest, {upper(folder)}, {}, gone},
+        {digest, {folder, std::string(64, '0')}, {}, gone},
+        {digest, {machine}, {}, read_only},
+        {digest, {folder, machine, file}, {}, read_only},
+    };
+    for (const auto& test : cases) {
+        const auto result = execute(test.digest, test.ids, test.extra);
+        EXPECT_EQ(result.out, test.line) << test.digest << " " << test.ids.size();
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_EQ(result.err, "");
+    }
+    const auto missing = run({"execute-backup-cleanup", "--item-id", folder});
+    EXPECT_EQ(missing.out, error_line("missing_digest", "A confirmation digest is required"));
+    EXPECT_EQ(missing.exit_status, 2);
+
+    EXPECT_FALSE(fs::exists(trash()));
+    EXPECT_EQ(plan(), answer);
+}
+
+TEST_F(ExecuteBackupCleanup, AFileThatGrewChangesThePlan) {
+    populate();
+    const auto answer = plan();
+    std::ofstream(temp.home() / "Desktop/notes.BAK", std::ios::app) << "x";
+    set_time(temp.home() / "Desktop/notes.BAK");
+    EXPECT_EQ(execute(answer["digest_sha256"], {answer["items"][2]["id"]}).out,
+              error_line("backup_cleanup_plan_changed", "Backup candidates changed; scan and confirm again"));
+    EXPECT_TRUE(fs::exists(temp.home() / "Desktop/notes.BAK"));
+}
+
+TEST_F(ExecuteBackupCleanup, MovesTheSelectionToTheTrashOnce) {
+    populate();
+    const auto answer = plan();
+    const std::string digest = answer["digest_sha256"];
+    const std::vector<std::string> ids{answer["items"][2]["id"], answer["items"][1]["id"]};
+    const auto result = execute(digest, ids);
+    EXPECT_EQ(result.out, R"({"protocol_version":1,"status":"completed","source":"core","digest_sha256":")" +
+                              digest +
+                              R"(","moved":2,"skipped":0,"failed":0,"moved_bytes":400,"moved_size":")" +
+                              ravirov::format_bytes(400) + "\"}\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 0);
+
+    EXPECT_FALSE(fs::exists(temp.home() / "Documents/Old Backup"));
+    EXPECT_FALSE(fs::exists(temp.home() / "Desktop/notes.BAK"));
+    EXPECT_TRUE(fs::exists(trash() / "files/Old Backup/inside/content"));
+    EXPECT_TRUE(fs::exists(trash() / "files/notes.BAK"));
+    std::ifstream info(trash() / "info/notes.BAK.trashinfo");
+    std::stringstream text;
+    text << info.rdbuf();
+    EXPECT_NE(text.str().find("Path=" + (temp.home() / "Desktop/notes.BAK").string() + "\n"),
+              std::string::npos);
+    // Untouched: the unselected candidates.
+    EXPECT_TRUE(fs::exists(temp.home() / "Parallels/Win.pvm"));
+    EXPECT_TRUE(fs::exists(temp.home() / "Downloads/backupfile"));
+
+    // The confirmed list is gone with what was moved: the same request now answers a changed plan.
+    const auto again = execute(digest, ids);
+    EXPECT_EQ(again.out,
+              error_line("backup_cleanup_plan_changed", "Backup candidates changed; scan and confirm again"));
+    EXPECT_EQ(again.exit_status, 2);
+}
+
+TEST_F(ExecuteBackupCleanup, AnEmptyListRefusesEveryId) {
+    const auto answer = plan();
+    ASSERT_TRUE(answer["items"].empty());
+    EXPECT_EQ(execute(answer["digest_sha256"], {std::string(64, 'f')}).out,
+              error_line("backup_cleanup_selection_changed",
+                         "The backup selection changed; scan and confirm again"));
 }
 
 }  // namespace

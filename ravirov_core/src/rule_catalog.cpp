@@ -2,6 +2,8 @@
 
 #include "ravirov_core/cleanup_rule.h"
 #include "ravirov_core/rule_roots.h"
+#include "ravirov_core/terminal_profile_roots.h"
+#include "ravirov_core/terminal_profiles.h"
 
 namespace ravirov {
 namespace {
@@ -20,6 +22,7 @@ enum class RootSource {
     system_cache,
     large_files_local,
     large_files_network,
+    other_user_profiles,
 };
 
 struct RuleEntry {
@@ -99,8 +102,8 @@ const std::array<RuleEntry, 22> kRules = {{
      1},
     {"windows_application_cache", "Временные файлы других программ", RootSource::none, kEverything, false,
      true, 0},
-    {"other_user_temp_and_1c_cache", "Очистка терминальных профилей Windows", RootSource::none, kEverything,
-     true, true, 1},
+    {"other_user_temp_and_1c_cache", "Очистка терминальных профилей Windows", RootSource::other_user_profiles,
+     kEverything, true, true, 1},
     {"downloads_large_files_network", "Крупные файлы на пользовательских, локальных и сетевых дисках",
      RootSource::large_files_network, kEverything, false, false, 1},
 }};
@@ -139,6 +142,8 @@ PathList resolve_roots(RootSource source, const RuleEnvironment& environment) {
             return large_files(false, environment);
         case RootSource::large_files_network:
             return large_files(true, environment);
+        case RootSource::other_user_profiles:
+            return other_user_cache_roots(terminal_profile_set());
     }
     return {};
 }

@@ -16,24 +16,6 @@ namespace ravirov {
 namespace fs = std::filesystem;
 namespace {
 
-// The folders directly inside `folder` (by their own metadata, so a symbolic
-// link to a folder is not one), in the order the folder is read. A folder that
-// cannot be listed, and entries that cannot be read, give nothing.
-PathList child_folders(const fs::path& folder) {
-    PathList children;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return children;
-    while (dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        struct stat info {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISDIR(info.st_mode)) children.push_back(folder / name);
-    }
-    ::closedir(dir);
-    return children;
-}
-
 bool is_chromium_profile_name(const fs::path& profile) {
     const std::string name = utf8_lossy(profile.filename().native());
     return name == "Default" || name.rfind("Profile ", 0) == 0 || name == "System Profile" ||
@@ -93,6 +75,22 @@ fs::path parent_folder(fs::path path) {
 
 }  // namespace
 
+PathList direct_directory_children(const fs::path& folder) {
+    PathList children;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return children;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(info.st_mode)) children.push_back(folder / name);
+    }
+    ::closedir(dir);
+    sort_unique_paths(children);
+    return children;
+}
+
 PathList below_home(const std::optional<fs::path>& home, std::initializer_list<std::string_view> relative) {
     PathList roots;
     if (!home) return roots;
@@ -118,12 +116,12 @@ PathList browser_cache_roots(const std::optional<fs::path>& home) {
     if (!home) return roots;
     for (auto folder : kBrowserCacheFolders) roots.push_back(*home / folder);
     for (auto data_folder : kChromiumDataFolders) {
-        for (const auto& profile : child_folders(*home / data_folder)) {
+        for (const auto& profile : direct_directory_children(*home / data_folder)) {
             if (is_chromium_profile_name(profile))
                 add_existing_folders(roots, profile, kChromiumCacheFolders);
         }
     }
-    for (const auto& profile : child_folders(*home / "Library/Caches/Firefox/Profiles")) {
+    for (const auto& profile : direct_directory_children(*home / "Library/Caches/Firefox/Profiles")) {
         add_existing_folders(roots, profile, kFirefoxCacheFolders);
     }
     sort_unique_paths(roots);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "linux_source.h"
 #include "tools.h"
 
 namespace substitutes {
@@ -14,9 +15,9 @@ int open_main(int argc, char** argv) {
     if (argc != 3 || std::string_view(argv[1]) != "-R") return 1;
     const std::string folder = std::filesystem::path(argv[2]).parent_path().string();
     if (folder.empty()) return 1;
-    const char* opener = "/usr/bin/xdg-open";
-    char* const arguments[] = {const_cast<char*>(opener), const_cast<char*>(folder.c_str()), nullptr};
-    ::execv(opener, arguments);
+    const std::string opener = source_path("/usr/bin/xdg-open").string();
+    char* const arguments[] = {const_cast<char*>(opener.c_str()), const_cast<char*>(folder.c_str()), nullptr};
+    ::execv(opener.c_str(), arguments);
     return 1;  // no opener installed: fail as a missing tool would
 }
 

@@ -309,4 +309,33 @@ TEST_F(StandIn, MountPrintsTheTableInTheMacFormat) {
     EXPECT_EQ(missing.exit_status, 1);
 }
 
+TEST_F(StandIn, OpenRevealsTheFolderHoldingTheItem) {
+    // The desktop opener of the fake system records what it was asked to open.
+    write("usr/bin/xdg-open",
+          "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (temp.root() / "opened").string() + "\"\nexit 3\n");
+    fs::permissions(root / "usr/bin/xdg-open", fs::perms::owner_all);
+    const auto item = temp.root() / "backups/old backup.tar";
+    auto result = run("open", {"-R", item.string()});
+    // The opener replaces the stand-in, so its status is the tool's own.
+    EXPECT_EQ(result.exit_status, 3);
+    std::ifstream opened(temp.root() / "opened");
+    std::string line;
+    std::getline(opened, line);
+    EXPECT_EQ(line, (temp.root() / "backups").string());
+    EXPECT_FALSE(std::getline(opened, line));
+
+    fs::remove(temp.root() / "opened");
+    for (const auto& args : std::vector<std::vector<std::string>>{{item.string()},
+                                                                  {"-R"},
+                                                                  {"-R", item.string(), "extra"},
+                                                                  {"-a", item.string()},
+                                                                  {"-R", "name"}}) {
+        EXPECT_EQ(run("open", args).exit_status, 1) << args[0];
+    }
+    EXPECT_FALSE(fs::exists(temp.root() / "opened"));
+
+    fs::remove(root / "usr/bin/xdg-open");
+    EXPECT_EQ(run("open", {"-R", item.string()}).exit_status, 1);
+}
+
 }  // namespace

@@ -1,11 +1,15 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <variant>
 
 #include "backups/backup_locations.h"
 #include "backups/backup_reveal.h"
 #include "commands/commands.h"
 #include "frame/answer.h"
+#include "platform/trash_mover.h"
 #include "ravirov_core/backup_candidates.h"
+#include "ravirov_core/backup_cleanup.h"
+#include "ravirov_core/format_bytes.h"
 #include "ravirov_core/saturating.h"
 
 namespace bridge {
@@ -26,6 +30,33 @@ nlohmann::ordered_json candidate_items(const std::vector<ravirov::BackupCandidat
         items.push_back(std::move(item));
     }
     return items;
+}
+
+[[noreturn]] void emit_plan_changed() {
+    emit_error("backup_cleanup_plan_changed", "Backup candidates changed; scan and confirm again");
+}
+
+[[noreturn]] void emit_selection_invalid() {
+    emit_error("backup_cleanup_selection_changed", "The backup selection is invalid or changed");
+}
+
+[[noreturn]] void emit_selection_changed() {
+    emit_error("backup_cleanup_selection_changed", "The backup selection changed; scan and confirm again");
+}
+
+[[noreturn]] void emit_cleanup_error(ravirov::BackupCleanupError error) {
+    switch (error) {
+        case ravirov::BackupCleanupError::plan_changed:
+            emit_plan_changed();
+        case ravirov::BackupCleanupError::selection_invalid:
+            emit_selection_invalid();
+        case ravirov::BackupCleanupError::selection_changed:
+            emit_selection_changed();
+        case ravirov::BackupCleanupError::read_only_candidate:
+            break;
+    }
+    emit_error("backup_cleanup_read_only_candidate",
+               "The selected backup candidate is available for analysis only");
 }
 
 }  // namespace
@@ -49,8 +80,21 @@ void arm_backup_cleanup_plan(const Request& request) {
 }
 
 void arm_execute_backup_cleanup(const Request& request) {
-    required_option(requested_digest(request.args), "missing_digest", "A confirmation digest is required");
-    emit_not_implemented(request.word);
+    const auto digest = required_option(requested_digest(request.args), "missing_digest",
+                                        "A confirmation digest is required");
+    const auto ids = requested_item_ids(request.args);
+    const auto snapshot = ravirov::backup_cleanup_snapshot(backup_search_folders(), request.limit);
+    auto outcome = ravirov::execute_backup_cleanup(snapshot, digest, ids, move_to_trash);
+    if (auto* error = std::get_if<ravirov::BackupCleanupError>(&outcome)) emit_cleanup_error(*error);
+    const auto& summary = std::get<ravirov::BackupCleanupSummary>(outcome);
+    auto answer = envelope(summary.skipped == 0 && summary.failed == 0 ? "completed" : "partial");
+    answer["digest_sha256"] = snapshot.digest;
+    answer["moved"] = summary.moved;
+    answer["skipped"] = summary.skipped;
+    answer["failed"] = summary.failed;
+    answer["moved_bytes"] = summary.moved_bytes;
+    answer["moved_size"] = ravirov::format_bytes(summary.moved_bytes);
+    emit(answer);
 }
 
 void arm_open_backup_location(const Request& request) {
@@ -59,20 +103,13 @@ void arm_open_backup_location(const Request& request) {
     const auto id =
         required_option(requested_id(request.args), "missing_backup_id", "A backup candidate id is required");
     const auto snapshot = ravirov::backup_cleanup_snapshot(backup_search_folders(), request.limit);
-    if (!ravirov::is_hex_sha256_text(digest) || digest != snapshot.digest) {
-        emit_error("backup_cleanup_plan_changed", "Backup candidates changed; scan and confirm again");
-    }
-    if (!ravirov::is_hex_sha256_text(id)) {
-        emit_error("backup_cleanup_selection_changed", "The backup selection is invalid or changed");
-    }
+    if (!ravirov::backup_digest_confirms(snapshot, digest)) emit_plan_changed();
+    if (!ravirov::is_hex_sha256_text(id)) emit_selection_invalid();
     // Analysis-only candidates may be revealed too: showing a file changes nothing.
     const auto chosen =
         std::find_if(snapshot.candidates.begin(), snapshot.candidates.end(),
                      [&id](const ravirov::BackupCandidateRecord& candidate) { return candidate.id == id; });
-    if (chosen == snapshot.candidates.end()) {
-        emit_error("backup_cleanup_selection_changed",
-                   "The backup selection changed; scan and confirm again");
-    }
+    if (chosen == snapshot.candidates.end()) emit_selection_changed();
     if (auto error = reveal_backup_candidate(chosen->path))
         emit_error(*error, "Unable to open backup location");
     auto answer = envelope("completed");

@@ -3,56 +3,107 @@
 
 #include "commands/commands.h"
 #include "frame/answer.h"
+#include "platform/permanent_removal.h"
+#include "platform/trash_mover.h"
 #include "ravirov_core/format_bytes.h"
 #include "ravirov_core/terminal_profiles.h"
+#include "ravirov_core/utf8_text.h"
 
 namespace bridge {
 namespace {
 
 constexpr const char* kSource = "core_elevated_terminal_profiles";
 
+nlohmann::ordered_json summary_answer(const ravirov::TerminalProfileSummary& summary) {
+    nlohmann::ordered_json answer;
+    answer["id"] = summary.id;
+    answer["path"] = ravirov::utf8_lossy(summary.path.native());
+    answer["display_name"] = summary.display_name;
+    answer["display_path"] = summary.display_path;
+    answer["size"] = ravirov::format_bytes(summary.size_bytes);
+    answer["size_bytes"] = summary.size_bytes;
+    answer["action"] = "cleanup_profile_caches";
+    answer["recoverable"] = true;
+    return answer;
+}
+
+// The remover of the destination; none for a destination the bridge does not know,
+// which the cleanup refuses only once the selection was found to hold something.
+ravirov::Remover destination_remover(const Request& request) {
+    const auto destination = requested_destination(request.args).value_or("trash");
+    if (destination == "trash") return move_to_trash;
+    if (destination == "permanent") return remove_permanently;
+    return nullptr;
+}
+
+[[noreturn]] void emit_cleanup_error(ravirov::TerminalProfileCleanupError error) {
+    using Error = ravirov::TerminalProfileCleanupError;
+    switch (error) {
+        case Error::inventory_changed:
+            emit_error("plan_changed",
+                       "The terminal profile inventory changed after preview; scan and confirm a new plan");
+        case Error::profile_index_beyond:
+            emit_error("terminal_profiles_selection_empty",
+                       "Выберите хотя бы один профиль из свежего списка");
+        case Error::nothing_to_clean:
+            emit_error("terminal_profiles_selection_empty",
+                       "В выбранных профилях нет безопасных данных для очистки");
+        case Error::invalid_destination:
+            emit_error("invalid_destination", "Cleanup destination must be trash or permanent");
+        case Error::rule_mismatch:
+            emit_error("rule_mismatch", "The terminal profile plan is invalid");
+        case Error::invalid_digest:
+            emit_error("invalid_digest", "The confirmation digest is malformed");
+        case Error::plan_changed:
+            break;
+    }
+    emit_error("plan_changed", "Terminal profile data changed after preview; scan and confirm a new plan");
+}
+
 }  // namespace
 
 void arm_terminal_profile_inventory(const Request&) {
-    const auto snapshot = ravirov::terminal_profile_cleanup_snapshot();
+    const auto snapshot =
+        ravirov::terminal_profile_cleanup_snapshot(ravirov::terminal_profile_set(), std::nullopt);
     auto answer = envelope("ok", kSource);
-    answer["rule_id"] = ravirov::kTerminalProfileInventoryRuleId;
+    answer["rule_id"] = snapshot.plan.rule_id;
     answer["digest_sha256"] = snapshot.digest;
-    answer["total"] = ravirov::format_bytes(snapshot.total_bytes);
-    answer["total_bytes"] = snapshot.total_bytes;
+    answer["total"] = ravirov::format_bytes(snapshot.plan.total_bytes);
+    answer["total_bytes"] = snapshot.plan.total_bytes;
     answer["requires_elevation"] = true;
     answer["skipped"] = snapshot.skipped;
     answer["truncated"] = snapshot.truncated;
     answer["items"] = nlohmann::ordered_json::array();
+    for (const auto& summary : snapshot.summaries) answer["items"].push_back(summary_answer(summary));
     emit(answer);
 }
 
 void arm_execute_terminal_profile_cleanup(const Request& request) {
     const auto digest = required_option(requested_digest(request.args), "missing_digest",
                                         "A confirmation digest is required");
-    auto indices = requested_profile_indices(request.args);
-    if (auto* error = std::get_if<ProfileIndexError>(&indices)) {
+    auto requested = requested_profile_indices(request.args);
+    if (auto* error = std::get_if<ProfileIndexError>(&requested)) {
         emit_error("invalid_profile_selection", error->message);
     }
-    const auto snapshot = ravirov::terminal_profile_cleanup_snapshot();
-    if (digest != snapshot.digest) {
-        emit_error("plan_changed",
-                   "The terminal profile inventory changed after preview; scan and confirm a new plan");
-    }
-    if (auto* selected = std::get_if<std::vector<std::uint64_t>>(&indices)) {
-        for (auto index : *selected) {
-            if (index >= snapshot.summaries.size()) {
-                emit_error("terminal_profiles_selection_empty",
-                           "Выберите хотя бы один профиль из свежего списка");
-            }
-        }
-    }
-    // A fresh inventory of this platform has no profile, so nothing is ever safe to clean.
-    if (snapshot.summaries.empty()) {
-        emit_error("terminal_profiles_selection_empty",
-                   "В выбранных профилях нет безопасных данных для очистки");
-    }
-    emit_not_implemented(request.word);
+    std::optional<std::vector<std::uint64_t>> indices;
+    if (auto* selected = std::get_if<std::vector<std::uint64_t>>(&requested)) indices = std::move(*selected);
+
+    auto outcome = ravirov::execute_terminal_profile_cleanup(ravirov::terminal_profile_set(), digest, indices,
+                                                             destination_remover(request));
+    if (auto* error = std::get_if<ravirov::TerminalProfileCleanupError>(&outcome)) emit_cleanup_error(*error);
+    const auto& run = std::get<ravirov::TerminalProfileCleanupRun>(outcome);
+    const auto& summary = run.summary;
+    auto answer = envelope(summary.skipped == 0 && summary.failed == 0 ? "completed" : "partial", kSource);
+    answer["rule_id"] = run.rule_id;
+    answer["digest_sha256"] = run.digest;
+    answer["planned"] = summary.planned;
+    answer["moved"] = summary.moved;
+    answer["skipped"] = summary.skipped;
+    answer["failed"] = summary.failed;
+    answer["moved_bytes"] = summary.moved_bytes;
+    answer["moved_size"] = ravirov::format_bytes(summary.moved_bytes);
+    answer["items"] = nlohmann::ordered_json::array();
+    emit(answer);
 }
 
 }  // namespace bridge

@@ -11,6 +11,11 @@ namespace ravirov {
 
 using PathList = std::vector<std::filesystem::path>;
 
+// The folders directly inside `folder`, by their own metadata (a symbolic link
+// to a folder is not one), in path order. A folder that cannot be listed, and
+// entries that cannot be read, give nothing.
+PathList direct_directory_children(const std::filesystem::path& folder);
+
 // The home folder joined with each relative path, in order; empty without a home folder.
 PathList below_home(const std::optional<std::filesystem::path>& home,
                     std::initializer_list<std::string_view> relative);
