@@ -376,6 +376,23 @@ TEST_F(ExecuteBackupCleanup, MovesTheSelectionToTheTrashOnce) {
     EXPECT_EQ(again.exit_status, 2);
 }
 
+TEST_F(ExecuteBackupCleanup, ATrashThatCannotBeUsedFailsTheItemAndGoesOn) {
+    populate();
+    // A file where the Trash folder belongs: nothing can be moved into it.
+    temp.write_file("home/.local/share/Trash", 1);
+    const auto answer = plan();
+    const std::string digest = answer["digest_sha256"];
+    const auto result = execute(digest, {answer["items"][1]["id"], answer["items"][3]["id"]});
+    EXPECT_EQ(result.out, R"({"protocol_version":1,"status":"partial","source":"core","digest_sha256":")" +
+                              digest +
+                              R"(","moved":0,"skipped":0,"failed":2,"moved_bytes":0,"moved_size":")" +
+                              ravirov::format_bytes(0) + "\"}\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_TRUE(fs::exists(temp.home() / "Documents/Old Backup/inside/content"));
+    EXPECT_TRUE(fs::exists(temp.home() / "Downloads/backupfile"));
+}
+
 TEST_F(ExecuteBackupCleanup, AnEmptyListRefusesEveryId) {
     const auto answer = plan();
     ASSERT_TRUE(answer["items"].empty());
