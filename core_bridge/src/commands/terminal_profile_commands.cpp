@@ -1,31 +1,16 @@
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <variant>
 
 #include "commands/commands.h"
 #include "frame/answer.h"
+#include "plans/terminal_profile_answers.h"
 #include "platform/permanent_removal.h"
 #include "platform/trash_mover.h"
-#include "ravirov_core/format_bytes.h"
 #include "ravirov_core/terminal_profiles.h"
-#include "ravirov_core/utf8_text.h"
 
 namespace bridge {
 namespace {
-
-constexpr const char* kSource = "core_elevated_terminal_profiles";
-
-nlohmann::ordered_json summary_answer(const ravirov::TerminalProfileSummary& summary) {
-    nlohmann::ordered_json answer;
-    answer["id"] = summary.id;
-    answer["path"] = ravirov::utf8_lossy(summary.path.native());
-    answer["display_name"] = summary.display_name;
-    answer["display_path"] = summary.display_path;
-    answer["size"] = ravirov::format_bytes(summary.size_bytes);
-    answer["size_bytes"] = summary.size_bytes;
-    answer["action"] = "cleanup_profile_caches";
-    answer["recoverable"] = true;
-    return answer;
-}
 
 // The remover of the destination; none for a destination the bridge does not know,
 // which the cleanup refuses only once the selection was found to hold something.
@@ -63,19 +48,8 @@ ravirov::Remover destination_remover(const Request& request) {
 }  // namespace
 
 void arm_terminal_profile_inventory(const Request&) {
-    const auto snapshot =
-        ravirov::terminal_profile_cleanup_snapshot(ravirov::terminal_profile_set(), std::nullopt);
-    auto answer = envelope("ok", kSource);
-    answer["rule_id"] = snapshot.plan.rule_id;
-    answer["digest_sha256"] = snapshot.digest;
-    answer["total"] = ravirov::format_bytes(snapshot.plan.total_bytes);
-    answer["total_bytes"] = snapshot.plan.total_bytes;
-    answer["requires_elevation"] = true;
-    answer["skipped"] = snapshot.skipped;
-    answer["truncated"] = snapshot.truncated;
-    answer["items"] = nlohmann::ordered_json::array();
-    for (const auto& summary : snapshot.summaries) answer["items"].push_back(summary_answer(summary));
-    emit(answer);
+    emit(terminal_profile_inventory_answer(
+        ravirov::terminal_profile_cleanup_snapshot(ravirov::terminal_profile_set(), std::nullopt)));
 }
 
 void arm_execute_terminal_profile_cleanup(const Request& request) {
@@ -91,19 +65,7 @@ void arm_execute_terminal_profile_cleanup(const Request& request) {
     auto outcome = ravirov::execute_terminal_profile_cleanup(ravirov::terminal_profile_set(), digest, indices,
                                                              destination_remover(request));
     if (auto* error = std::get_if<ravirov::TerminalProfileCleanupError>(&outcome)) emit_cleanup_error(*error);
-    const auto& run = std::get<ravirov::TerminalProfileCleanupRun>(outcome);
-    const auto& summary = run.summary;
-    auto answer = envelope(summary.skipped == 0 && summary.failed == 0 ? "completed" : "partial", kSource);
-    answer["rule_id"] = run.rule_id;
-    answer["digest_sha256"] = run.digest;
-    answer["planned"] = summary.planned;
-    answer["moved"] = summary.moved;
-    answer["skipped"] = summary.skipped;
-    answer["failed"] = summary.failed;
-    answer["moved_bytes"] = summary.moved_bytes;
-    answer["moved_size"] = ravirov::format_bytes(summary.moved_bytes);
-    answer["items"] = nlohmann::ordered_json::array();
-    emit(answer);
+    emit(terminal_profile_execution_answer(std::get<ravirov::TerminalProfileCleanupRun>(outcome)));
 }
 
 }  // namespace bridge
