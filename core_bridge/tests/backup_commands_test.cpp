@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -229,6 +230,33 @@ TEST_F(OpenBackupLocation, RevealsEvenAnAnalysisOnlyCandidate) {
     std::stringstream args;
     args << recorded.rdbuf();
     EXPECT_EQ(args.str(), "-R\n" + path + "\n");
+}
+
+TEST_F(OpenBackupLocation, AProgramTheToolLeavesRunningNeitherDelaysNorLosesTheAnswer) {
+    populate();
+    // Like a file manager started by the tool: it outlives the tool with the tool's streams.
+    const auto path = system() / "usr/bin/open";
+    fs::create_directories(path.parent_path());
+    const auto pid_file = temp.root() / "window-pid";
+    std::ofstream(path) << "#!/bin/sh\nsleep 30 &\necho $! > \"" << pid_file.string() << "\"\necho started\n";
+    fs::permissions(path, fs::perms::owner_all);
+    const auto answer = plan();
+    const std::string candidate = answer["items"][1]["path"];
+    const auto result =
+        run({"open-backup-location", "--digest", answer["digest_sha256"], "--id", answer["items"][1]["id"]});
+    EXPECT_EQ(result.out,
+              R"({"protocol_version":1,"status":"completed","source":"core","path":")" + candidate + "\"}\n");
+    EXPECT_EQ(result.err, "");
+    pid_t window = 0;
+    std::ifstream(pid_file) >> window;
+    ASSERT_GT(window, 0);
+    // The answer came while the window was still open (and it stays open).
+    std::ifstream stat("/proc/" + std::to_string(window) + "/stat");
+    std::string pid_field, name, state;
+    stat >> pid_field >> name >> state;
+    ASSERT_EQ(pid_field, std::to_string(window));
+    EXPECT_NE(state, "Z");
+    ::kill(window, SIGKILL);
 }
 
 TEST_F(OpenBackupLocation, AFailingOrMissingToolIsReported) {

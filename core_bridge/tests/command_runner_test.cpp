@@ -119,4 +119,16 @@ TEST(TimedCommand, CapsEachStreamWithoutBlockingTheTool) {
     EXPECT_EQ(bridge::timed_command_output({"/nonexistent/tool", {}}, 1), std::nullopt);
 }
 
+TEST(TimedCommandStatus, StatusOfAToolWhoseOutputNobodyReads) {
+    const auto status = bridge::timed_command_status({"/bin/sh", {"-c", "echo lost; exit 4"}}, 5);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 4);
+    // A hanging tool is killed at the deadline like any timed tool.
+    const auto hung = bridge::timed_command_status({"/bin/sh", {"-c", "sleep 60"}}, 1);
+    ASSERT_TRUE(hung.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*hung));
+    EXPECT_EQ(bridge::timed_command_status({"/nonexistent/tool", {}}, 1), std::nullopt);
+}
+
 }  // namespace

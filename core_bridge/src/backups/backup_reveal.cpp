@@ -19,10 +19,11 @@ std::optional<std::string> reveal_backup_candidate(const std::filesystem::path& 
     if (::lstat(path.c_str(), &info) != 0 || (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))) {
         return "backup_location_changed";
     }
-    // Captured streams: the tool's chatter must never reach the answer line.
-    const auto output = timed_command_output(
+    // Streams on /dev/null: the tool's chatter must never reach the answer line, and a file
+    // manager it starts must not keep the bridge waiting on a pipe after the tool has ended.
+    const auto status = timed_command_status(
         PreparedCommand{system_path("/usr/bin/open"), {"-R", path.string()}}, kRevealLimitSeconds);
-    if (!output || !WIFEXITED(output->wait_status) || WEXITSTATUS(output->wait_status) != 0) {
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
         return "backup_location_open_failed";
     }
     return std::nullopt;

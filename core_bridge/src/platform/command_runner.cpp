@@ -32,13 +32,18 @@ struct Child {
     int err_fd = -1;
 };
 
+// Where the child's output streams go.
+enum class Output { captured, discarded };
+
 // Starts the program in its own process group with standard input from
-// /dev/null and both output streams on pipes. Gives the errno on failure.
-std::variant<Child, int> spawn_child(const PreparedCommand& command) {
-    int out_pipe[2];
-    int err_pipe[2];
-    if (::pipe2(out_pipe, O_CLOEXEC) != 0) return errno;
-    if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
+// /dev/null and both output streams on pipes (or on /dev/null when nobody
+// reads them). Gives the errno on failure.
+std::variant<Child, int> spawn_child(const PreparedCommand& command, Output output = Output::captured) {
+    int out_pipe[2] = {-1, -1};
+    int err_pipe[2] = {-1, -1};
+    const bool captured = output == Output::captured;
+    if (captured && ::pipe2(out_pipe, O_CLOEXEC) != 0) return errno;
+    if (captured && ::pipe2(err_pipe, O_CLOEXEC) != 0) {
         const int error = errno;
         ::close(out_pipe[0]);
         ::close(out_pipe[1]);
@@ -47,8 +52,13 @@ std::variant<Child, int> spawn_child(const PreparedCommand& command) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    if (captured) {
+        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -65,11 +75,15 @@ std::variant<Child, int> spawn_child(const PreparedCommand& command) {
     const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    ::close(out_pipe[1]);
-    ::close(err_pipe[1]);
+    if (captured) {
+        ::close(out_pipe[1]);
+        ::close(err_pipe[1]);
+    }
     if (error != 0) {
-        ::close(out_pipe[0]);
-        ::close(err_pipe[0]);
+        if (captured) {
+            ::close(out_pipe[0]);
+            ::close(err_pipe[0]);
+        }
         return error;
     }
     return Child{pid, out_pipe[0], err_pipe[0]};
@@ -113,6 +127,12 @@ std::optional<int> wait_until(pid_t pid, std::chrono::steady_clock::time_point d
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
+}
+
+std::chrono::steady_clock::time_point deadline_after(std::uint64_t limit_seconds) {
+    constexpr std::uint64_t kLongestLimitSeconds = 365ull * 24 * 3600;
+    return std::chrono::steady_clock::now() +
+           std::chrono::seconds(std::min(limit_seconds, kLongestLimitSeconds));
 }
 
 struct Collected {
@@ -164,9 +184,7 @@ std::variant<Collected, int> run_child(const PreparedCommand& command,
     }
     auto out = std::async(std::launch::async, read_process_stream, child.out_fd, kTimedStreamCap);
     auto err = std::async(std::launch::async, read_process_stream, child.err_fd, kTimedStreamCap);
-    constexpr std::uint64_t kLongestLimitSeconds = 365ull * 24 * 3600;
-    const auto limit = std::chrono::seconds(std::min(*limit_seconds, kLongestLimitSeconds));
-    const auto status = wait_until(child.pid, std::chrono::steady_clock::now() + limit);
+    const auto status = wait_until(child.pid, deadline_after(*limit_seconds));
     Collected collected{status.value_or(-1), out.get(), err.get()};
     if (!status) return ECHILD;
     return collected;
@@ -229,6 +247,12 @@ std::optional<CommandOutput> timed_command_output(const PreparedCommand& command
     auto* collected = std::get_if<Collected>(&result);
     if (collected == nullptr) return std::nullopt;
     return CommandOutput{collected->wait_status, std::move(collected->out), std::move(collected->err)};
+}
+
+std::optional<int> timed_command_status(const PreparedCommand& command, std::uint64_t limit_seconds) {
+    auto spawned = spawn_child(command, Output::discarded);
+    if (std::holds_alternative<int>(spawned)) return std::nullopt;
+    return wait_until(std::get<Child>(spawned).pid, deadline_after(limit_seconds));
 }
 
 }  // namespace bridge

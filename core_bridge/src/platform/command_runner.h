@@ -51,6 +51,12 @@ std::optional<CommandOutput> command_output(const PreparedCommand& command);
 std::optional<CommandOutput> timed_command_output(const PreparedCommand& command,
                                                   std::uint64_t limit_seconds);
 
+// Runs a tool whose output nobody reads, with all three streams on /dev/null,
+// under the same deadline. A program it leaves running (a window it opened)
+// holds nothing of the bridge's and does not delay the answer. The wait
+// status; nothing when the tool could not be started or waited for.
+std::optional<int> timed_command_status(const PreparedCommand& command, std::uint64_t limit_seconds);
+
 // The report text of a maintenance tool: output, then error output, cut on a
 // character boundary at 64 KiB with the shortening marker, trimmed.
 std::string combined_tool_report(const std::string& out, const std::string& err);
