@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "backups/backup_reveal.h"
 #include "bridge_runner.h"
 #include "ravirov_core/format_bytes.h"
 #include "ravirov_core/sha256.h"
@@ -294,6 +295,24 @@ TEST_F(OpenBackupLocation, RevealsThroughTheOpenStandInAndTheDesktopOpener) {
     std::stringstream folder;
     folder << opened.rdbuf();
     EXPECT_EQ(folder.str(), (temp.home() / "Documents").string() + "\n");
+}
+
+// A candidate that vanishes, or turns into something else, between the fresh
+// list and the reveal: the tool is not started.
+TEST_F(OpenBackupLocation, ACandidateThatIsNoLongerAFileOrFolderIsNotRevealed) {
+    install_open(0);
+    const auto fifo = temp.home() / "backup.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(temp.home(), temp.home() / "backup-link");
+    // The reveal runs in this process: its fixed tool path comes from the fake system.
+    ::setenv("KALVOR_TEST_SYSTEM_ROOT", system().c_str(), 1);
+    for (const auto& path : {temp.home() / "missing-backup", fifo, temp.home() / "backup-link"}) {
+        EXPECT_EQ(bridge::reveal_backup_candidate(path), "backup_location_changed") << path;
+    }
+    EXPECT_FALSE(fs::exists(temp.root() / "open-args"));
+    EXPECT_EQ(bridge::reveal_backup_candidate(temp.home()), std::nullopt);
+    EXPECT_TRUE(fs::exists(temp.root() / "open-args"));
+    ::unsetenv("KALVOR_TEST_SYSTEM_ROOT");
 }
 
 class ExecuteBackupCleanup : public BackupCommands {
