@@ -12,6 +12,7 @@ namespace ShellPages {
 inline constexpr int kCount = 21;
 inline constexpr int kOverview = 0;
 inline constexpr int kCleanup = 1;
+inline constexpr int kJournal = 11;
 inline constexpr int kSettings = 13;
 inline constexpr int kAbout = 14;
 inline constexpr int kSystemScan = 16;

@@ -5,9 +5,30 @@
 #include "main/page_table.h"
 #include "main/placeholders.h"
 #include "ui/about_page.h"
+#include "ui/journal_page.h"
+#include "ui/settings_page.h"
 
-QWidget* buildShellPage(int index, KalvorRavirov& shell, const AppServices&) {
+namespace {
+
+QWidget* settingsPage(KalvorRavirov& shell, const AppServices& services) {
+    const auto dark = [&shell] { return shell.state().themeMode == ThemeMode::Dark; };
+    auto* page = new SettingsPage(
+        {services.settings, services.exclusions, services.automation, services.maintenanceProfiles}, dark(),
+        [&shell] { shell.toggleTheme(); },
+        [&shell](const AppSettings& settings) { shell.changeSettings(settings); });
+    // The page stays while it is selected; the theme may change meanwhile.
+    QObject::connect(&shell, &KalvorRavirov::rebuilt, page, [page, dark] { page->setDarkMode(dark()); });
+    return page;
+}
+
+}  // namespace
+
+QWidget* buildShellPage(int index, KalvorRavirov& shell, const AppServices& services) {
     switch (index) {
+        case ShellPages::kJournal:
+            return new JournalPage(services.activityLog);
+        case ShellPages::kSettings:
+            return settingsPage(shell, services);
         case ShellPages::kAbout:
             return new AboutPage([&shell] { shell.checkForUpdates(); });
         default:

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 
@@ -29,6 +30,8 @@
 #include "ui/app_text.h"
 #include "ui/app_theme.h"
 #include "ui/installer_launcher.h"
+#include "ui/journal_page.h"
+#include "ui/settings_page.h"
 
 namespace {
 
@@ -170,6 +173,10 @@ TEST_F(ShellTest, ClickingAnItemSelectsItsPageAndMarksOnlyThatItem) {
         EXPECT_EQ(shell.state().selectedPage, item->pageIndex());
         if (item->pageIndex() == ShellPages::kAbout) {
             EXPECT_NE(qobject_cast<AboutPage*>(shell.currentPage()), nullptr);
+        } else if (item->pageIndex() == ShellPages::kSettings) {
+            EXPECT_NE(qobject_cast<SettingsPage*>(shell.currentPage()), nullptr);
+        } else if (item->pageIndex() == ShellPages::kJournal) {
+            EXPECT_NE(qobject_cast<JournalPage*>(shell.currentPage()), nullptr);
         } else {
             const auto* placeholder = qobject_cast<PagePlaceholder*>(shell.currentPage());
             ASSERT_NE(placeholder, nullptr);
@@ -179,6 +186,25 @@ TEST_F(ShellTest, ClickingAnItemSelectsItsPageAndMarksOnlyThatItem) {
             EXPECT_EQ(other->isSelected(), other == item) << other->pageIndex();
         }
     }
+}
+
+TEST_F(ShellTest, TheSettingsPageFollowsTheThemeAndHandsItsChangesToTheShell) {
+    KalvorRavirov& shell = startShell();
+    shell.selectPage(ShellPages::kSettings);
+    auto* page = qobject_cast<SettingsPage*>(shell.currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([page] { return page->isLoaded(); }));
+    frame().themeToggle()->click();
+    EXPECT_TRUE(page->themeSegment(false)->isChecked());
+    page->themeSegment(true)->click();
+    EXPECT_EQ(shell.state().themeMode, ThemeMode::Dark);
+    EXPECT_TRUE(storedSettings().darkMode);
+
+    blockingWait(page->saveLanguage("English"));
+    EXPECT_EQ(shell.state().settings.language, "English");
+    EXPECT_EQ(frame().titleText()->displayedText(), "Settings");
+    EXPECT_EQ(storedSettings().language, "English");
+    EXPECT_EQ(shell.currentPage(), page);
 }
 
 TEST_F(ShellTest, HeaderActionsFollowThePage) {

@@ -1,0 +1,151 @@
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "domain/activity_log_service.h"
+#include "domain/app_settings_service.h"
+#include "domain/automation_service.h"
+#include "domain/exclusion_service.h"
+#include "domain/maintenance_profile_service.h"
+#include "domain/maintenance_profile_store.h"
+#include "gallery/gallery_registry.h"
+#include "platform/blocking_wait.h"
+#include "ui/journal_page.h"
+#include "ui/settings_page.h"
+
+namespace {
+
+using namespace std::chrono;
+
+const QSize kWideSize(1280, 860);
+const QSize kNarrowSize(820, 900);
+
+// The pages read their data through the shared services from the data folder
+// under $HOME. A scenario builds its page with HOME pointing at a folder of
+// fixture data; the pages read it while they are built, and HOME comes back
+// at once, so nothing else sees the change.
+class FixtureHome {
+  public:
+    explicit FixtureHome(const QString& folder) {
+        if (const char* home = std::getenv("HOME")) previous_ = home;
+        ::setenv("HOME", folder.toLocal8Bit().constData(), 1);
+    }
+    ~FixtureHome() {
+        if (previous_) {
+            ::setenv("HOME", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+    }
+    FixtureHome(const FixtureHome&) = delete;
+    FixtureHome& operator=(const FixtureHome&) = delete;
+
+  private:
+    std::optional<std::string> previous_;
+};
+
+struct GalleryServices {
+    AppSettingsService settings;
+    ExclusionService exclusions;
+    // No bridge: the pictures change nothing.
+    AutomationService automation{[] { return QStringList(); }};
+    MaintenanceProfileStore profiles;
+};
+
+const GalleryServices& services() {
+    static const GalleryServices shared;
+    return shared;
+}
+
+// A fresh folder for each picture, so a language's settings never reach another.
+QString newHome() {
+    static QTemporaryDir root;
+    static int homes = 0;
+    const QString folder = root.filePath(QStringLiteral("home-%1").arg(homes++));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void writeSettingsFixture() {
+    AppSettings settings;
+    settings.autoCheck = false;
+    settings.startWithSystem = true;
+    settings.weeklyScan = true;
+    settings.diagnostics = true;
+    blockingWait(services().settings.save(settings));
+    blockingWait(
+        services().exclusions.add(QStringLiteral("/Users/anna/Documents/Налоги 2025")));  // no-translation
+    blockingWait(services().exclusions.add(
+        QStringLiteral("/Users/anna/Library/Application Support/Photos Library.photoslibrary/originals")));
+    QList<MaintenanceProfile> profiles{
+        MaintenanceProfileService::createCustom({"logs", "system-cache"},
+                                                QStringLiteral("custom-1765800000000000"),
+                                                QStringLiteral("Рабочий ноутбук")),  // no-translation
+        MaintenanceProfileService::createCustom({"trash", "installer-files"},
+                                                QStringLiteral("custom-1765800000000001"),
+                                                QStringLiteral("Перед отпуском")),  // no-translation
+    };
+    blockingWait(services().profiles.save({profiles, std::nullopt}));
+}
+
+SettingsPage* settingsPage(bool withData) {
+    const FixtureHome home(newHome());
+    if (withData) writeSettingsFixture();
+    const GalleryServices& shared = services();
+    return new SettingsPage({shared.settings, shared.exclusions, shared.automation, shared.profiles}, true,
+                            {}, {});
+}
+
+void writeJournalFixture() {
+    struct Line {
+        minutes age;
+        const char* operation;
+        const char* status;
+        QString details;
+    };
+    const Line lines[] = {
+        {minutes(2 * 24 * 60 + 35), "backups:cleanup:plan", "dry_run",
+         QStringLiteral("dry-run fallback plan")},
+        {minutes(2 * 24 * 60), "scheduled_scan", "started",
+         QStringLiteral("Еженедельная проверка запущена по расписанию")},
+        {minutes(26 * 60), "install_monitor:baseline", "completed", QStringLiteral("core: 148 applications")},
+        {minutes(25 * 60), "duplicates", "read_only", QStringLiteral("core: 12 groups, 1.4 GB")},
+        {minutes(190), "system_tool:verify_macos_volume", "fixture",
+         QStringLiteral("fixture: dry-run helper plan")},
+        {minutes(95), "scan:user_temp", "read_only", QStringLiteral("core: 2 318 files, 742 MB")},
+        {minutes(60), "cleanup_plan", "dry_run", QStringLiteral("Очистка завершена")},
+        {minutes(41), "trash:empty", "completed", QStringLiteral("Корзина очищена: ") + QStringLiteral("1.2 GB")},
+        {minutes(12), "scan:browser_cache", "read_only", QStringLiteral("core: Safari, Firefox")},
+        {minutes(3), "system_tool:read_smart", "validated", QStringLiteral("core: disk0 SMART verified")},
+    };
+    const system_clock::time_point now = system_clock::now();
+    for (const Line& line : lines) {
+        const ActivityLogService journal(services().settings, [&line, now] { return now - line.age; });
+        blockingWait(
+            journal.append(QString::fromUtf8(line.operation), QString::fromUtf8(line.status), line.details));
+    }
+}
+
+JournalPage* journalPage(bool withData, JournalFilter filter = JournalFilter::All, int selected = 0) {
+    const FixtureHome home(newHome());
+    if (withData) writeJournalFixture();
+    static const ActivityLogService journal(services().settings);
+    auto* page = new JournalPage(journal);
+    page->setFilter(filter);
+    page->selectRow(selected);
+    return page;
+}
+
+}  // namespace
+
+void addSettingsJournalScenarios(GalleryRegistry& registry) {
+    registry.add({"settings-page", kWideSize, [] { return settingsPage(true); }});
+    registry.add({"settings-page-narrow", kNarrowSize, [] { return settingsPage(true); }});
+    registry.add({"settings-page-defaults", kWideSize, [] { return settingsPage(false); }});
+    registry.add({"journal-page", kWideSize, [] { return journalPage(true, JournalFilter::All, 2); }});
+    registry.add({"journal-page-narrow", kNarrowSize, [] { return journalPage(true); }});
+    registry.add(
+        {"journal-page-tools", kWideSize, [] { return journalPage(true, JournalFilter::Tools, 1); }});
+    registry.add({"journal-page-empty", kWideSize, [] { return journalPage(false); }});
+}

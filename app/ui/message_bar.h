@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+
+class AppText;
+
+// The window's message bar: one message at a time, at the bottom of the window,
+// over its content. A new message replaces the one shown.
+class MessageBar : public QWidget {
+    Q_OBJECT
+
+  public:
+    enum class Kind { Plain, Success, Failure };
+
+    static constexpr std::chrono::milliseconds kDuration{4000};
+    static const QColor kSuccessColour;
+    static const QColor kFailureColour;
+
+    // Shows TEXT, already in the interface language, over the window holding CONTEXT.
+    static void show(QWidget* context, const QString& text, Kind kind = Kind::Plain);
+    // The message shown over the window holding CONTEXT; null when there is none.
+    static MessageBar* shownOver(const QWidget* context);
+
+    QString text() const;
+    Kind kind() const { return kind_; }
+    QColor background() const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    MessageBar(QWidget* window, const QString& text, Kind kind);
+    void place();
+
+    AppText* text_;
+    Kind kind_;
+    QTimer timer_;
+};
