@@ -1,4 +1,5 @@
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -10,7 +11,9 @@
 #include "domain/maintenance_profile_service.h"
 #include "domain/maintenance_profile_store.h"
 #include "gallery/gallery_registry.h"
+#include "l10n/app_locale_scope.h"
 #include "platform/blocking_wait.h"
+#include "ui/app_theme.h"
 #include "ui/journal_page.h"
 #include "ui/settings_page.h"
 
@@ -20,6 +23,7 @@ using namespace std::chrono;
 
 const QSize kWideSize(1280, 860);
 const QSize kNarrowSize(820, 900);
+const QSize kTallSize(1280, 1120);
 
 // The pages read their data through the shared services from the data folder
 // under $HOME. A scenario builds its page with HOME pointing at a folder of
@@ -89,12 +93,21 @@ void writeSettingsFixture() {
     blockingWait(services().profiles.save({profiles, std::nullopt}));
 }
 
-SettingsPage* settingsPage(bool withData) {
+// The page's theme selector shows the shell's theme, so the page is built in
+// a window of its own that carries the theme and the language.
+QWidget* settingsWindow(bool dark, const QString& language, bool withData) {
+    auto* window = new QWidget();
+    window->setPalette(AppTheme::forMode(dark).palette());
+    window->setAutoFillBackground(true);
+    new AppLocaleScope(window, language);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(24, 24, 24, 24);
     const FixtureHome home(newHome());
     if (withData) writeSettingsFixture();
     const GalleryServices& shared = services();
-    return new SettingsPage({shared.settings, shared.exclusions, shared.automation, shared.profiles}, true,
-                            {}, {});
+    layout->addWidget(new SettingsPage(
+        {shared.settings, shared.exclusions, shared.automation, shared.profiles}, dark, {}, {}));
+    return window;
 }
 
 void writeJournalFixture() {
@@ -115,7 +128,7 @@ void writeJournalFixture() {
          QStringLiteral("fixture: dry-run helper plan")},
         {minutes(95), "scan:user_temp", "read_only", QStringLiteral("core: 2 318 files, 742 MB")},
         {minutes(60), "cleanup_plan", "dry_run", QStringLiteral("Очистка завершена")},
-        {minutes(41), "trash:empty", "completed", QStringLiteral("Корзина очищена: ") + QStringLiteral("1.2 GB")},
+        {minutes(41), "trash:empty", "completed", QStringLiteral("core: 1.2 GB freed")},
         {minutes(12), "scan:browser_cache", "read_only", QStringLiteral("core: Safari, Firefox")},
         {minutes(3), "system_tool:read_smart", "validated", QStringLiteral("core: disk0 SMART verified")},
     };
@@ -140,9 +153,12 @@ JournalPage* journalPage(bool withData, JournalFilter filter = JournalFilter::Al
 }  // namespace
 
 void addSettingsJournalScenarios(GalleryRegistry& registry) {
-    registry.add({"settings-page", kWideSize, [] { return settingsPage(true); }});
-    registry.add({"settings-page-narrow", kNarrowSize, [] { return settingsPage(true); }});
-    registry.add({"settings-page-defaults", kWideSize, [] { return settingsPage(false); }});
+    registry.add({"settings-page", kTallSize, nullptr,
+                  [](bool dark, const QString& language) { return settingsWindow(dark, language, true); }});
+    registry.add({"settings-page-narrow", kNarrowSize, nullptr,
+                  [](bool dark, const QString& language) { return settingsWindow(dark, language, true); }});
+    registry.add({"settings-page-defaults", kTallSize, nullptr,
+                  [](bool dark, const QString& language) { return settingsWindow(dark, language, false); }});
     registry.add({"journal-page", kWideSize, [] { return journalPage(true, JournalFilter::All, 2); }});
     registry.add({"journal-page-narrow", kNarrowSize, [] { return journalPage(true); }});
     registry.add(

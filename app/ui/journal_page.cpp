@@ -56,8 +56,9 @@ QScrollArea* transparentScroll(QWidget* content, QWidget* parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    // Set after setWidget, which turns it on: the card shows through.
+    content->setAutoFillBackground(false);
     return scroll;
 }
 

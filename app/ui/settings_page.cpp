@@ -87,7 +87,6 @@ SettingsPage::SettingsPage(SettingsPageServices services, bool darkMode, std::fu
       settingsChanged_(std::move(settingsChanged)),
       clock_(std::move(clock)) {
     auto* content = new QWidget();
-    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 18);
     column->setSpacing(10);
@@ -100,6 +99,8 @@ SettingsPage::SettingsPage(SettingsPageServices services, bool darkMode, std::fu
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
+    // Set after setWidget, which turns it on: the window shows through.
+    content->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

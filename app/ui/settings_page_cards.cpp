@@ -88,6 +88,14 @@ QPushButton* segment(const QString& text, QWidget* parent) {
     button->setCheckable(true);
     button->setAutoExclusive(false);
     button->setMinimumHeight(30);
+    button->setMinimumWidth(84);
+    button->setCursor(Qt::PointingHandCursor);
+    // The chosen segment in the accent colour, the other one outlined.
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid palette(mid); background: transparent; color: palette(window-text);"
+        " padding: 4px 12px; }"
+        "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text);"
+        " border-color: palette(highlight); font-weight: 600; }"));
     bindTranslation(button, [button, text] { button->setText(AppLocaleScope::translate(button, text)); });
     return button;
 }
