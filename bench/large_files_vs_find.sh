@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Times the large-file walk over a Downloads folder of 250,000 entries (about
-# 22,700 folders and 227,300 small files plus a few sparse large files, warm
-# cache) against `find ROOT -type f -size +100M` and prints the ratio. The walk
-# is timed through `preview --rule downloads_large_files`, which runs the same
-# walk with the same limits as cleanup-plan-progress.
+# Times `cleanup-plan-progress --rule downloads_large_files` (the streamed walk
+# with its progress lines and the final plan) over a Downloads folder of 250,000
+# entries (about 22,700 folders and 227,300 small files plus a few sparse large
+# files, warm cache) against `find ROOT -type f -size +100M` on the same tree and
+# prints both times and their ratio.
 # Usage: bench/large_files_vs_find.sh [kalvor_ravirov_core_bridge program]   (default: the run build's)
 set -euo pipefail
 
@@ -21,7 +21,7 @@ for i in 1 2 3 4 5 6 7 8 9 10; do truncate -s "$((100 + i))M" "$tree/top0$((i % 
 
 hyperfine --warmup 3 --min-runs 10 --style basic --export-json "$work/result.json" \
     --command-name "large-file walk" \
-    "env -i HOME='$work/home' TMPDIR='$work' '$bridge' preview --rule downloads_large_files" \
+    "env -i HOME='$work/home' TMPDIR='$work' '$bridge' cleanup-plan-progress --rule downloads_large_files" \
     --command-name "find" "find '$tree' -type f -size +100M"
 python3 - "$work/result.json" <<'PY'
 import json, sys

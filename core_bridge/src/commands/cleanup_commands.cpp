@@ -46,6 +46,16 @@ ravirov::ScanReport preview_scan(const Request& request, const ravirov::CleanupR
     return ravirov::scan_rule(rule, request.limit, kPreviewDepth);
 }
 
+// Each line is written and flushed on its own, so the reader sees the walk advance.
+void emit_progress(const ravirov::LargeFileScanProgress& progress) {
+    auto line = envelope("progress");
+    line["current_root"] = ravirov::utf8_lossy(progress.current_root.native());
+    line["root_index"] = progress.root_index;
+    line["roots_total"] = progress.roots_total;
+    line["entries_scanned"] = progress.entries_scanned;
+    emit(line);
+}
+
 constexpr std::string_view kDuplicatesRule = "temp_duplicates";
 
 void refuse_duplicate_groups(const ravirov::CleanupRule& rule) {
@@ -121,25 +131,24 @@ void cleanup_plan_rule(const Request& request, const ravirov::CleanupRule& rule)
     refuse_duplicate_groups(rule);
     const auto offset = requested_offset(request.args);
     const auto page = fresh_cleanup_plan_window(rule, request.limit, offset);
-    const auto& plan = page.plan;
-
-    auto answer = envelope("ok");
-    answer["rule_id"] = plan.rule_id;
-    answer["digest_sha256"] = plan.digest;
-    answer["total"] = ravirov::format_bytes(plan.total_bytes);
-    answer["total_bytes"] = plan.total_bytes;
-    answer["requires_elevation"] = plan.requires_elevation;
-    answer["skipped"] = page.skipped;
-    answer["truncated"] = page.truncated;
-    answer["items"] = nlohmann::ordered_json::array();
-    for (const auto& item : plan.items) answer["items"].push_back(plan_item_answer(plan.rule_id, item));
+    auto answer = plan_answer(page.plan, page.skipped, page.truncated);
     answer["offset"] = offset;
     answer["has_more"] = page.has_more;
     emit(answer);
 }
 
-void cleanup_plan_progress_rule(const Request& request, const ravirov::CleanupRule&) {
-    emit_not_implemented(request.word);
+void cleanup_plan_progress_rule(const Request& request, const ravirov::CleanupRule& rule) {
+    if (!ravirov::is_large_file_rule(rule.id)) {
+        emit_error("invalid_rule_for_progress",
+                   "Progress streaming is available only for the large-file inventory");
+    }
+    auto report = ravirov::scan_large_files_with_progress_options(
+        rule, ravirov::kLargeFileMinimumSize, ravirov::kLargeFileKeepCount, ravirov::kLargeFileMaxDepth,
+        ravirov::kLargeFileEntryBudget, has_switch(request.args, "--low-priority"), emit_progress);
+    // Cutting to the limit is the page's choice, not a stopped scan: truncated stays the scan's.
+    ravirov::keep_largest_files(report.files, request.limit);
+    const auto plan = ravirov::build_cleanup_plan(rule, std::move(report.files), request.limit);
+    emit(plan_answer(plan, report.skipped, report.truncated));
 }
 
 void execute_cleanup_rule(const Request& request, const ravirov::CleanupRule& rule) {

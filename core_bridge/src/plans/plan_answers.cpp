@@ -32,6 +32,20 @@ nlohmann::ordered_json plan_item_answer(std::string_view rule_id, const ravirov:
     return answer;
 }
 
+nlohmann::ordered_json plan_answer(const ravirov::CleanupPlan& plan, std::uint64_t skipped, bool truncated) {
+    auto answer = envelope("ok");
+    answer["rule_id"] = plan.rule_id;
+    answer["digest_sha256"] = plan.digest;
+    answer["total"] = ravirov::format_bytes(plan.total_bytes);
+    answer["total_bytes"] = plan.total_bytes;
+    answer["requires_elevation"] = plan.requires_elevation;
+    answer["skipped"] = skipped;
+    answer["truncated"] = truncated;
+    answer["items"] = nlohmann::ordered_json::array();
+    for (const auto& item : plan.items) answer["items"].push_back(plan_item_answer(plan.rule_id, item));
+    return answer;
+}
+
 nlohmann::ordered_json execution_answer(std::string_view rule_id, std::string_view digest,
                                         const ravirov::CleanupExecutionSummary& summary) {
     const bool clean = summary.failed == 0 && summary.skipped == 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace bridge {
 
 // One plan item as answers show it, with its id under the plan's rule.
 nlohmann::ordered_json plan_item_answer(std::string_view rule_id, const ravirov::CleanupPlanItem& item);
+
+// A plan as the plan commands answer it: rule, digest, totals, what the scan
+// skipped and whether it stopped early, then the items.
+nlohmann::ordered_json plan_answer(const ravirov::CleanupPlan& plan, std::uint64_t skipped, bool truncated);
 
 // The answer of a plan run: status "completed" when nothing was skipped or
 // failed, otherwise "partial", the counters and one record per item.
