@@ -15,7 +15,11 @@ BrowserBackgroundScanner::BrowserBackgroundScanner(const DryRunService& bridge,
 
 QCoro::Task<BrowserBackgroundScanResult> BrowserBackgroundScanner::start(bool force) {
     if (running_) co_return co_await PendingResult::result(running_);
-    if (!force && last_ && clock_() - last_->finishedAt <= kMaximumAge) co_return last_->result;
+    if (!force && last_ && clock_() - last_->finishedAt <= kMaximumAge) {
+        // A copy: QCoro moves from a non-const lvalue given to co_return.
+        BrowserBackgroundScanResult fresh = last_->result;
+        co_return fresh;
+    }
 
     const auto pending = std::make_shared<PendingResult>();
     running_ = pending;

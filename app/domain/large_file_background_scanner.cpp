@@ -12,7 +12,11 @@ LargeFileBackgroundScanner::~LargeFileBackgroundScanner() { dispose(); }
 
 QCoro::Task<CleanupPlanResult> LargeFileBackgroundScanner::start(bool force) {
     if (running_) co_return co_await PendingPlan::result(running_);
-    if (!force && hasFreshResult()) co_return *state_.result;
+    if (!force && hasFreshResult()) {
+        // A copy: QCoro moves from a non-const lvalue given to co_return.
+        CleanupPlanResult fresh = *state_.result;
+        co_return fresh;
+    }
 
     const auto token = std::make_shared<LargeFileScanCancellationToken>();
     const auto pending = std::make_shared<PendingPlan>();

@@ -37,7 +37,10 @@ class SharedOutcome {
     static QCoro::Task<T> result(std::shared_ptr<SharedOutcome> outcome) {
         if (!outcome->isSettled()) co_await qCoro(&outcome->notifier_, &OutcomeNotifier::settled);
         if (outcome->error_) std::rethrow_exception(outcome->error_);
-        co_return *outcome->value_;
+        // A copy: QCoro moves from a non-const lvalue given to co_return, which
+        // would leave the next waiter an emptied value.
+        T value = *outcome->value_;
+        co_return value;
     }
 
   private:

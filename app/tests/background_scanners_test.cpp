@@ -95,7 +95,9 @@ TEST_F(BackgroundScannerTest, LargeFileScanSharesOneWalkPublishesItsStatesAndKee
     EXPECT_FALSE(states[3].error);
 
     now_ += 600s;
-    blockingWait(scanner.start());
+    for (int handedOut = 0; handedOut < 2; ++handedOut) {
+        EXPECT_EQ(blockingWait(scanner.start()).items, states[3].result->items);
+    }
     EXPECT_EQ(calls(), 1) << "a plan exactly 600 s old is still fresh";
     now_ += 1us;
     blockingWait(scanner.start());
@@ -159,7 +161,9 @@ TEST_F(BackgroundScannerTest, BrowserScanIsSharedAndItsResultStaysFreshFor600Sec
     EXPECT_EQ(result.excludedSiteKeys, QSet<QString>{siteKey});
 
     now_ += 600s;
-    blockingWait(scanner.start());
+    for (int handedOut = 0; handedOut < 2; ++handedOut) {
+        EXPECT_EQ(blockingWait(scanner.start()).mergedPlans, result.mergedPlans);
+    }
     EXPECT_EQ(calls(), 5);
     now_ += 1us;
     blockingWait(scanner.start());

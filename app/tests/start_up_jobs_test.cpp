@@ -172,7 +172,11 @@ TEST_F(StartUpTest, LaterStartsRunTheScansAndTheDiskCapture) {
     startShell();
     ASSERT_TRUE(runEventLoopUntil([this] { return allJobsRan(); }));
     EXPECT_EQ(welcome(), nullptr);
-    const QList<DiskHistorySnapshot> history = blockingWait(services_->diskHistory.read());
+    QList<DiskHistorySnapshot> history;
+    ASSERT_TRUE(runEventLoopUntil([&] {
+        history = blockingWait(services_->diskHistory.read());
+        return !history.isEmpty();
+    }));
     ASSERT_EQ(history.size(), 1);
     EXPECT_EQ(history.first().largestPaths.first().path, home_.path() + "/a");
 }
