@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "domain/bridge_runner.h"
+#include "domain/browser_records.h"
 #include "domain/cleanup_execution_result.h"
 #include "domain/cleanup_plan_result.h"
 #include "domain/connected_storage_records.h"
@@ -101,6 +102,10 @@ class DryRunService {
         QString ruleId, bool lowPriority = false, QStringList storageIds = {}) const;
     // Empties the user's Trash; throws CleanupExecutionException.
     QCoro::Task<TrashCleanupResult> emptyTrash() const;
+
+    // The stored data of single sites in every browser profile (at most 500
+    // items); the empty inventory without a usable answer.
+    QCoro::Task<BrowserDomainInventory> inspectBrowserDomains() const;
 
   private:
     QCoro::Task<DuplicateScanResult> withoutExcludedDuplicates(DuplicateScanResult scan) const;

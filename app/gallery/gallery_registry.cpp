@@ -22,5 +22,6 @@ GalleryRegistry galleryScenarios() {
     addUpdateScenarios(registry);
     addMainWindowScenarios(registry);
     addSettingsJournalScenarios(registry);
+    addStartUpScenarios(registry);
     return registry;
 }

@@ -39,3 +39,5 @@ void addUpdateScenarios(GalleryRegistry& registry);
 void addMainWindowScenarios(GalleryRegistry& registry);
 // The settings and journal pages with fixture data.
 void addSettingsJournalScenarios(GalleryRegistry& registry);
+// The welcome dialog and the start-up update offer.
+void addStartUpScenarios(GalleryRegistry& registry);

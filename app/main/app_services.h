@@ -6,6 +6,7 @@
 #include "domain/app_settings_service.h"
 #include "domain/automation_service.h"
 #include "domain/bridge_runner.h"
+#include "domain/disk_history_service.h"
 #include "domain/dry_run_service.h"
 #include "domain/exclusion_service.h"
 #include "domain/maintenance_profile_store.h"
@@ -16,11 +17,13 @@
 // dialogs; nothing makes a second instance. Members are constructed in the
 // order they depend on each other.
 //
-// Still to join as they are built: the crash-report and disk-history stores.
+// Still to join as it is built: the crash-report store.
 struct AppServices {
-    // BRIDGE names where the core bridge may be; tests put a stand-in there.
-    explicit AppServices(const BridgeCandidates& bridge = bridgeCandidates)
-        : dryRun(activityLog, exclusions, bridge), automation(bridge) {}
+    // BRIDGE names where the core bridge may be, UPDATE_SERVER the vendor's
+    // server; tests put stand-ins there.
+    explicit AppServices(const BridgeCandidates& bridge = bridgeCandidates,
+                         const UpdateServer& updateServer = UpdateServer::ofThisBuild())
+        : dryRun(activityLog, exclusions, bridge), automation(bridge), update(updateServer) {}
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
@@ -32,7 +35,9 @@ struct AppServices {
     const AutomationService automation;
     const MaintenanceProfileStore maintenanceProfiles{};
     // The application's own update from the vendor's server (20 s per request).
-    const UpdateService update{};
+    const UpdateService update;
+    // The daily disk-fill history.
+    const DiskHistoryService diskHistory{};
     // The channel to the native host; the host attaches its handler to the
     // host end. Without a host, calls from the application find no handler.
     const std::unique_ptr<MethodChannel> trayChannel = std::make_unique<MethodChannel>(trayChannelName());

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QPointer>
 
+#include "domain/browser_background_scanner.h"
+#include "domain/large_file_background_scanner.h"
 #include "domain/scheduled_cleanup_service.h"
 #include "l10n/app_locale_scope.h"
 #include "main/app_services.h"
@@ -13,6 +15,7 @@
 #include "main/shell_dialogs.h"
 #include "main/shell_pages.h"
 #include "main/side_bar.h"
+#include "main/start_up_jobs.h"
 #include "main/theme_transition.h"
 
 KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags, QWidget* parent)
@@ -22,7 +25,10 @@ KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags,
       localeScope_(new AppLocaleScope(this, state_.settings.language)),
       theme_(new ThemeTransition(this, state_.themeMode == ThemeMode::Dark)),
       sideBar_(new SideBar(this)),
-      pageShell_(new PageShell(state_.themeMode == ThemeMode::Dark, this)) {
+      pageShell_(new PageShell(state_.themeMode == ThemeMode::Dark, this)),
+      largeFileScanner_(new LargeFileBackgroundScanner(services.dryRun, systemWallClock(), this)),
+      browserScanner_(std::make_unique<BrowserBackgroundScanner>(services.dryRun, services.exclusions)),
+      startUpJobs_(new StartUpJobs(*this, services)) {
     setWindowTitle(QStringLiteral("Kalvor Ravirov"));
     // Texts are translated by the language scope; the toolkit's own words and
     // number formats stay those of the United States.
@@ -41,13 +47,17 @@ KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags,
     connect(pageShell_, &PageShell::themeToggleRequested, this, &KalvorRavirov::toggleTheme);
 }
 
-KalvorRavirov::~KalvorRavirov() { timers_.cancelAll(); }
+KalvorRavirov::~KalvorRavirov() {
+    timers_.cancelAll();
+    largeFileScanner_->dispose();
+}
 
 void KalvorRavirov::start() {
-    // The large-file and browser background scanners are created here, and the
-    // native channel's handler installed, once they exist.
+    // The native channel's handler is installed here once it exists.
     selectPage(ShellPages::kOverview);
+    startUpJobs_->scheduleWelcome();
     loadSettings();
+    startUpJobs_->showUpdateInstallationResult();
     runScheduledStart();
 }
 
@@ -62,8 +72,7 @@ QCoro::Task<> KalvorRavirov::loadSettings() {
         // removed behind the application's back comes back; a failure shows nothing.
         services_.automation.set(true, QStringLiteral("autostart"));
     }
-    // Still to join here: when the welcome dialog has been answered before, the
-    // monitor poll and the start-up jobs; then the start-up update check.
+    startUpJobs_->startAfterSettingsLoad();
 }
 
 QCoro::Task<> KalvorRavirov::runScheduledStart() {
@@ -137,15 +146,20 @@ QCoro::Task<> KalvorRavirov::showSmartCleanup() {
 
 QCoro::Task<> KalvorRavirov::checkForUpdates() { co_await showDialog(updateDialog(services_, this)); }
 
-QCoro::Task<> KalvorRavirov::showDialog(QDialog* dialog) {
+QCoro::Task<int> KalvorRavirov::showDialog(QDialog* dialog) {
     // Dialogs follow the window's theme; a click outside never closes them.
     dialog->setAttribute(Qt::WA_WindowPropagation);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
     // Not deleted on close: the wait resumes through a queued call to the dialog,
     // which a deletion would cancel.
-    co_await qCoro(dialog, &QDialog::finished);
+    const int result = co_await qCoro(dialog, &QDialog::finished);
     dialog->deleteLater();
+    co_return result;
+}
+
+void KalvorRavirov::startBackgroundMonitoring() {
+    // The monitor poll joins here: every start-up path that starts it calls this.
 }
 
 void KalvorRavirov::rebuild() {

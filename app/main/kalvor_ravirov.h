@@ -2,14 +2,18 @@
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
+#include <memory>
 #include <utility>
 
 #include "main/shell_state.h"
 
 class AppLocaleScope;
+class BrowserBackgroundScanner;
+class LargeFileBackgroundScanner;
 class PageShell;
 class QDialog;
 class SideBar;
+class StartUpJobs;
 class ThemeTransition;
 struct AppServices;
 
@@ -32,6 +36,10 @@ class KalvorRavirov : public QWidget {
     const ShellState& state() const { return state_; }
     const ShellStartFlags& startFlags() const { return flags_; }
     ShellTimers& timers() { return timers_; }
+    StartUpJobs& startUpJobs() const { return *startUpJobs_; }
+    // The application-wide background scans, shared with their pages.
+    LargeFileBackgroundScanner& largeFileScanner() const { return *largeFileScanner_; }
+    BrowserBackgroundScanner& browserScanner() const { return *browserScanner_; }
     SideBar* sideBar() const { return sideBar_; }
     PageShell* pageShell() const { return pageShell_; }
     QWidget* currentPage() const;
@@ -49,10 +57,18 @@ class KalvorRavirov : public QWidget {
     void applySettings(const AppSettings& settings);
     // The settings page changed the settings (it has saved them itself).
     void changeSettings(const AppSettings& settings);
+    // Takes SETTINGS for this process without showing anything anew (the
+    // welcome dialog's answers).
+    void holdSettings(const AppSettings& settings) { state_.settings = settings; }
+    // Starts, or restarts, the background monitor poll.
+    void startBackgroundMonitoring();
 
     // Each completes when its dialog closes.
     QCoro::Task<> showSmartCleanup();
     QCoro::Task<> checkForUpdates();
+    // Opens DIALOG modal over the window, in its theme; a click outside never
+    // closes it. Completes with its result when it closes, then deletes it.
+    QCoro::Task<int> showDialog(QDialog* dialog);
 
   signals:
     // After every change of the state; pages that take values from it read them
@@ -62,7 +78,6 @@ class KalvorRavirov : public QWidget {
   private:
     QCoro::Task<> loadSettings();
     QCoro::Task<> runScheduledStart();
-    QCoro::Task<> showDialog(QDialog* dialog);
     void rebuild();
     void showSelectedPage();
     void saveSettings() const;
@@ -75,6 +90,9 @@ class KalvorRavirov : public QWidget {
     ThemeTransition* theme_;
     SideBar* sideBar_;
     PageShell* pageShell_;
+    LargeFileBackgroundScanner* largeFileScanner_;
+    std::unique_ptr<BrowserBackgroundScanner> browserScanner_;
+    StartUpJobs* startUpJobs_;
     // The page shown and, for the system scan page, its scan counter.
     std::pair<int, int> shownPage_{-1, 0};
 };

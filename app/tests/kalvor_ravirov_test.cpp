@@ -20,6 +20,7 @@
 #include "main/page_table.h"
 #include "main/placeholders.h"
 #include "main/side_bar.h"
+#include "main/start_up_jobs.h"
 #include "main/theme_toggle.h"
 #include "platform/app_storage.h"
 #include "platform/blocking_wait.h"
@@ -90,8 +91,13 @@ class ShellTest : public testing::Test {
         QCoreApplication::processEvents();
     }
 
+    // A later start: the welcome dialog was answered before, and the start-up
+    // jobs wait longer than any test runs.
     KalvorRavirov& startShell(ShellStartFlags flags = {}, int width = kWideWidth) {
+        writeTestFile(AppStorage::dataPath("onboarding-v1.done"), "completed");
         shell_ = std::make_unique<KalvorRavirov>(services_, flags);
+        shell_->startUpJobs().setDelays(
+            {std::chrono::hours(1), std::chrono::hours(1), std::chrono::hours(1)});
         shell_->start();
         shell_->resize(width, 800);
         shell_->show();
@@ -109,7 +115,8 @@ class ShellTest : public testing::Test {
 
     TemporaryHome home_;
     FakeBridge bridge_{shellBridge};
-    AppServices services_{candidatesOf({bridge_.path()})};
+    // An update server no request can reach: the start-up check fails at once.
+    AppServices services_{candidatesOf({bridge_.path()}), UpdateServer{"No.Update.Server", 443}};
     std::unique_ptr<KalvorRavirov> shell_;
 };
 
@@ -370,7 +377,6 @@ TEST_F(ShellTest, ScheduledScanOpensTheScanPageAndWritesItsJournalEntry) {
     EXPECT_EQ(entries.first().operation, "scheduled_scan");
     EXPECT_EQ(entries.first().status, "started");
     EXPECT_EQ(entries.first().details, "Еженедельная проверка запущена по расписанию");
-    EXPECT_FALSE(QFile::exists(AppStorage::dataPath("onboarding-v1.done")));
 }
 
 TEST_F(ShellTest, ScheduledCleanupRunsTheUnattendedCleanupOnTheOverview) {

@@ -1,0 +1,2 @@
+// The notifier's signal is generated from the header.
+#include "platform/shared_outcome.h"
