@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "domain/bridge_runner.h"
+#include "domain/browser_busy_item.h"
 #include "domain/cleanup_execution_result.h"
 #include "domain/cleanup_plan_result.h"
 #include "domain/connected_storage_records.h"
@@ -101,6 +102,16 @@ class DryRunService {
         QString ruleId, bool lowPriority = false, QStringList storageIds = {}) const;
     // Empties the user's Trash; throws CleanupExecutionException.
     QCoro::Task<TrashCleanupResult> emptyTrash() const;
+
+    // The running browsers; an empty list without a usable answer. Writes no
+    // journal entry.
+    QCoro::Task<QList<BrowserBusyItem>> inspectBusyBrowsers() const;
+    // Asks the browsers BROWSER_IDS to quit and ends what is left of them; returns
+    // those still running. No bridge run for an empty list.
+    QCoro::Task<QList<BrowserBusyItem>> closeBusyBrowsers(QStringList browserIds) const;
+    // Starts the browsers BROWSER_IDS again; returns the ids that did not start.
+    // No bridge run for an empty list.
+    QCoro::Task<QStringList> restartBrowsers(QStringList browserIds) const;
 
   private:
     QCoro::Task<DuplicateScanResult> withoutExcludedDuplicates(DuplicateScanResult scan) const;

@@ -21,5 +21,6 @@ GalleryRegistry galleryScenarios() {
     addComponentScenarios(registry);
     addUpdateScenarios(registry);
     addMainWindowScenarios(registry);
+    addSmartCleanupScenarios(registry);
     return registry;
 }

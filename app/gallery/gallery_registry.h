@@ -37,3 +37,5 @@ void addComponentScenarios(GalleryRegistry& registry);
 // The update dialog's states, the installer launcher's screens and the about page.
 void addUpdateScenarios(GalleryRegistry& registry);
 void addMainWindowScenarios(GalleryRegistry& registry);
+// The smart cleanup dialog: prepared, its item dialog, running and the result.
+void addSmartCleanupScenarios(GalleryRegistry& registry);

@@ -29,6 +29,8 @@
 #include "ui/app_text.h"
 #include "ui/app_theme.h"
 #include "ui/installer_launcher.h"
+#include "ui/smart_cleanup/smart_cleanup_controller.h"
+#include "ui/smart_cleanup/smart_cleanup_dialog.h"
 
 namespace {
 
@@ -389,6 +391,10 @@ TEST_F(ShellTest, SmartCleanupOpensAModalDialogAndCompletesWhenItCloses) {
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     EXPECT_FALSE(finished);
+    // Preparation runs the bridge stand-in; closing after it leaves nothing running.
+    auto* smartCleanup = qobject_cast<SmartCleanupDialog*>(dialog);
+    ASSERT_NE(smartCleanup, nullptr);
+    EXPECT_TRUE(waitFor([&] { return !smartCleanup->controller().state().preparing; }, kBridgeLimitMilliseconds));
     dialog->reject();
     EXPECT_TRUE(waitFor([&] { return finished; }));
 }
