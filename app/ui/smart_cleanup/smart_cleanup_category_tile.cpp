@@ -87,7 +87,7 @@ SmartCleanupCategoryTile::SmartCleanupCategoryTile(SmartCleanupController& contr
     auto* title = new AppText(smartCleanupLabel(plan.ruleId), semibold(13), this);
     title->setMaxLines(2);
     titleRow->addWidget(title, 1);
-    auto* total = new AppText(plan.totalText, semibold(13), this);
+    AppText* total = composedLabel(smart_cleanup_texts::sizeText(plan.totalText), semibold(13), this);
     total->setSingleLine();
     titleRow->addWidget(total, 0, Qt::AlignTop);
     texts->addLayout(titleRow);
@@ -128,7 +128,8 @@ QWidget* smartCleanupTrashLine(SmartCleanupController& controller, QWidget* pare
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout();
     titleRow->addWidget(new AppText(QStringLiteral("Системная Корзина"), semibold(13), line), 1);
-    auto* size = new AppText(formatBytes(state.trashBytes.value_or(0)), semibold(13), line);
+    AppText* size = composedLabel(smart_cleanup_texts::sizeText(formatBytes(state.trashBytes.value_or(0))),
+                                  semibold(13), line);
     size->setSingleLine();
     titleRow->addWidget(size);
     texts->addLayout(titleRow);

@@ -55,10 +55,12 @@ SmartCleanupDialog::SmartCleanupDialog(const DryRunService& service, bool delete
     header->addWidget(closeButton_);
     column->addLayout(header);
     content_ = new QVBoxLayout();
-    column->addLayout(content_, 1);
+    column->addLayout(content_);
     actions_ = new QHBoxLayout();
     actions_->setSpacing(10);
     column->addLayout(actions_);
+    // A window taller than the content keeps it at the top.
+    column->addStretch(1);
     setFixedWidth(kContentWidth + 44);
 
     connect(controller_, &SmartCleanupController::changed, this, &SmartCleanupDialog::render);
@@ -163,9 +165,10 @@ void SmartCleanupDialog::renderActions() {
     again->setObjectName(QStringLiteral("prepareAgainButton"));
     connect(again, &QAbstractButton::clicked, this, [this] { controller_->prepare(); });
     actions_->addWidget(again);
-    // The label holds the selected size; it is translated piece by piece.
+    // The label holds the selected size, whose number must not pass through
+    // translation; the language cannot change while this modal dialog is open.
     auto* run = new ActionButton(ActionButton::Kind::Filled, QStringLiteral("auto_awesome"),
-                                 smart_cleanup_texts::runButton(state).source(), this);
+                                 smart_cleanup_texts::runButton(state).shownIn(this), this);
     run->setObjectName(QStringLiteral("runButton"));
     run->setEnabled(state.hasWork());
     connect(run, &QAbstractButton::clicked, this, [this] { controller_->run(); });

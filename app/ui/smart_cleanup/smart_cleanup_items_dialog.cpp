@@ -14,6 +14,7 @@
 #include "ui/app_theme.h"
 #include "ui/material_icons.h"
 #include "ui/smart_cleanup/smart_cleanup_controller.h"
+#include "ui/smart_cleanup/smart_cleanup_texts.h"
 #include "ui/smart_cleanup/smart_cleanup_widgets.h"
 #include "ui/translation_binding.h"
 
@@ -139,7 +140,8 @@ void SmartCleanupItemsDialog::fillList() {
     QList<QTreeWidgetItem*> rows;
     rows.reserve(shown.size());
     for (const CleanupPlanItemResult& item : shown) {
-        auto* row = new QTreeWidgetItem({itemTitle(item) + QLatin1Char('\n') + shownPath(item), item.size});
+        auto* row = new QTreeWidgetItem({itemTitle(item) + QLatin1Char('\n') + shownPath(item),
+                                         smart_cleanup_texts::sizeText(item.size).shownIn(this)});
         row->setData(0, kIdRole, item.id);
         row->setToolTip(0, shownPath(item));
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);

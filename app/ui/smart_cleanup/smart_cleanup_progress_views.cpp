@@ -94,6 +94,5 @@ QWidget* smartCleanupFinishedView(const SmartCleanupState& state, QWidget* paren
             "emptiedTrashLine");
     }
     if (state.trashError) add(new AppText(*state.trashError, coloured(kAmber), view), "trashError");
-    column->addStretch(1);
     return view;
 }

@@ -11,14 +11,30 @@ QString number(qint64 value) { return QString::number(value); }
 
 }  // namespace
 
+ComposedText sizeText(const QString& size) {
+    ComposedText text;
+    addSize(text, size);
+    return text;
+}
+
+void addSize(ComposedText& text, const QString& size) {
+    const qsizetype space = size.lastIndexOf(QLatin1Char(' '));
+    if (space < 0) {
+        text.addValue(size);
+        return;
+    }
+    text.addValue(size.left(space));
+    text.add(size.mid(space));
+}
+
 ComposedText planSummary(const SmartCleanupState& state) {
     ComposedText text(QStringLiteral("Выбрано: "));
     text.addValue(number(state.itemCount()));
     if (state.hasSelectedTrash()) text.add(QStringLiteral(" + Корзина"));
     text.addValue(QStringLiteral(" · "));
-    text.add(formatBytes(state.totalBytes()));
+    addSize(text, formatBytes(state.totalBytes()));
     text.add(QStringLiteral(" из "));
-    text.add(formatBytes(state.availableBytes()));
+    addSize(text, formatBytes(state.availableBytes()));
     text.add(QStringLiteral(" проверенных кандидатов"));
     return text;
 }
@@ -60,7 +76,7 @@ ComposedText runButton(const SmartCleanupState& state) {
     ComposedText text(state.deletePermanently ? QStringLiteral("Удалить выбранное")
                                               : QStringLiteral("В Корзину"));
     text.addValue(QStringLiteral(" ("));
-    text.add(formatBytes(state.totalBytes()));
+    addSize(text, formatBytes(state.totalBytes()));
     text.addValue(QStringLiteral(")"));
     return text;
 }
@@ -79,14 +95,14 @@ ComposedText categorySubtitle(const SmartCleanupState& state, const CleanupPlanR
 ComposedText itemLine(const CleanupPlanItemResult& item) {
     ComposedText text;
     text.addValue(item.displayPath.value_or(item.path) + QStringLiteral(" · "));
-    text.add(item.size);
+    addSize(text, item.size);
     return text;
 }
 
 ComposedText confirmation(const SmartCleanupState& state) {
     ComposedText text(QStringLiteral("Выбрано: "));
     text.addValue(number(state.itemCount()) + QStringLiteral(" · "));
-    text.add(formatBytes(state.totalBytes()));
+    addSize(text, formatBytes(state.totalBytes()));
     text.addValue(QStringLiteral(". "));
     text.add(state.deletePermanently ? QStringLiteral("Файлы будут удалены без возможности восстановления.")
                                      : QStringLiteral("Новые файлы попадут в Корзину."));
@@ -117,10 +133,10 @@ ComposedText runningProgress(const SmartCleanupState& state) {
     text.addValue(number(state.totalSteps));
     text.add(QStringLiteral(" категорий · "));
     if (state.deletePermanently) {
-        text.add(formatBytes(state.deletedBytes));
+        addSize(text, formatBytes(state.deletedBytes));
         text.add(QStringLiteral(" удалено по отчёту ядра"));
     } else {
-        text.add(formatBytes(state.trashedBytes));
+        addSize(text, formatBytes(state.trashedBytes));
         text.add(QStringLiteral(" в Корзину"));
     }
     return text;
@@ -132,14 +148,14 @@ bool isCleanRun(const SmartCleanupState& state) {
 
 ComposedText deletedLine(const SmartCleanupState& state) {
     ComposedText text(QStringLiteral("Удалено по отчёту ядра: "));
-    text.add(formatBytes(state.deletedBytes));
+    addSize(text, formatBytes(state.deletedBytes));
     text.addValue(QStringLiteral("."));
     return text;
 }
 
 ComposedText trashedLine(const SmartCleanupState& state) {
     ComposedText text(QStringLiteral("В Корзину: "));
-    text.add(formatBytes(state.trashedBytes));
+    addSize(text, formatBytes(state.trashedBytes));
     text.add(QStringLiteral(". Место освободится после её очистки."));
     return text;
 }
@@ -157,7 +173,7 @@ ComposedText countsLine(const SmartCleanupState& state) {
 
 ComposedText emptiedTrashLine(const TrashCleanupResult& result) {
     ComposedText text(QStringLiteral("Корзина очищена: "));
-    text.add(result.removedSize);
+    addSize(text, result.removedSize);
     text.addValue(QStringLiteral("."));
     return text;
 }

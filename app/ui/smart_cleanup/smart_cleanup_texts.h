@@ -7,6 +7,10 @@
 // Russian pieces with the numbers as values.
 namespace smart_cleanup_texts {
 
+// A size text ("1,45 ГБ"): its number as a value and its unit translated.
+ComposedText sizeText(const QString& size);
+void addSize(ComposedText& text, const QString& size);
+
 // "Выбрано: 3 + Корзина · 1 МБ из 4 МБ проверенных кандидатов"
 ComposedText planSummary(const SmartCleanupState& state);
 // The banner of the plan view: the summary, the notice or "Нет данных для очистки".
