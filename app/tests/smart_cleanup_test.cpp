@@ -80,7 +80,9 @@ TEST_F(SmartCleanupTest, PreparationFetchesEveryRuleAndTicksTheRecommendedOnes) 
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(calls, expected);
     for (const QStringList& call : bridge.calls()) {
-        if (call.first() == "cleanup-plan") EXPECT_EQ(call.mid(3, 2), (QStringList{"--limit", "5000"}));
+        if (call.first() == "cleanup-plan") {
+            EXPECT_EQ(call.mid(3, 2), (QStringList{"--limit", "5000"}));
+        }
     }
 
     const SmartCleanupState& state = controller.state();
