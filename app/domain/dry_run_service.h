@@ -10,6 +10,7 @@
 
 #include "domain/bridge_runner.h"
 #include "domain/browser_records.h"
+#include "domain/browser_busy_item.h"
 #include "domain/cleanup_execution_result.h"
 #include "domain/cleanup_plan_result.h"
 #include "domain/connected_storage_records.h"
@@ -106,6 +107,15 @@ class DryRunService {
     // The stored data of single sites in every browser profile (at most 500
     // items); the empty inventory without a usable answer.
     QCoro::Task<BrowserDomainInventory> inspectBrowserDomains() const;
+    // The running browsers; an empty list without a usable answer. Writes no
+    // journal entry.
+    QCoro::Task<QList<BrowserBusyItem>> inspectBusyBrowsers() const;
+    // Asks the browsers BROWSER_IDS to quit and ends what is left of them; returns
+    // those still running. No bridge run for an empty list.
+    QCoro::Task<QList<BrowserBusyItem>> closeBusyBrowsers(QStringList browserIds) const;
+    // Starts the browsers BROWSER_IDS again; returns the ids that did not start.
+    // No bridge run for an empty list.
+    QCoro::Task<QStringList> restartBrowsers(QStringList browserIds) const;
 
   private:
     QCoro::Task<DuplicateScanResult> withoutExcludedDuplicates(DuplicateScanResult scan) const;

@@ -23,5 +23,6 @@ GalleryRegistry galleryScenarios() {
     addMainWindowScenarios(registry);
     addSettingsJournalScenarios(registry);
     addStartUpScenarios(registry);
+    addSmartCleanupScenarios(registry);
     return registry;
 }

@@ -41,3 +41,5 @@ void addMainWindowScenarios(GalleryRegistry& registry);
 void addSettingsJournalScenarios(GalleryRegistry& registry);
 // The welcome dialog and the start-up update offer.
 void addStartUpScenarios(GalleryRegistry& registry);
+// The smart cleanup dialog: prepared, its item dialog, running and the result.
+void addSmartCleanupScenarios(GalleryRegistry& registry);

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
 #include "ui/empty_state.h"
 
-// Stand-ins for the pages and dialogs that are not built yet: each shows its
+// Stand-ins for the pages that are not built yet: each shows its
 // icon and title and nothing else. Each is replaced where it is constructed
-// (shell_pages.cpp, shell_dialogs.cpp) when its real view arrives.
+// (shell_pages.cpp) when its real view arrives.
 
 class PagePlaceholder : public EmptyState {
     Q_OBJECT
@@ -19,11 +18,4 @@ class PagePlaceholder : public EmptyState {
 
   private:
     int pageIndex_;
-};
-
-class DialogPlaceholder : public QDialog {
-    Q_OBJECT
-
-  public:
-    DialogPlaceholder(const QString& icon, const QString& title, QWidget* parent = nullptr);
 };

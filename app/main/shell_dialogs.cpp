@@ -1,11 +1,11 @@
 #include "main/shell_dialogs.h"
 
 #include "main/app_services.h"
-#include "main/placeholders.h"
+#include "ui/smart_cleanup/smart_cleanup_dialog.h"
 #include "ui/update_dialog.h"
 
-QDialog* smartCleanupDialog(const AppServices&, bool, QWidget* parent) {
-    return new DialogPlaceholder(QStringLiteral("auto_awesome"), QStringLiteral("Умная очистка"), parent);
+QDialog* smartCleanupDialog(const AppServices& services, bool deletePermanently, QWidget* parent) {
+    return new SmartCleanupDialog(services.dryRun, deletePermanently, parent);
 }
 
 QDialog* updateDialog(const AppServices& services, QWidget* parent) {

@@ -33,6 +33,8 @@
 #include "ui/installer_launcher.h"
 #include "ui/journal_page.h"
 #include "ui/settings_page.h"
+#include "ui/smart_cleanup/smart_cleanup_controller.h"
+#include "ui/smart_cleanup/smart_cleanup_dialog.h"
 
 namespace {
 
@@ -421,6 +423,10 @@ TEST_F(ShellTest, SmartCleanupOpensAModalDialogAndCompletesWhenItCloses) {
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     EXPECT_FALSE(finished);
+    // Preparation runs the bridge stand-in; closing after it leaves nothing running.
+    auto* smartCleanup = qobject_cast<SmartCleanupDialog*>(dialog);
+    ASSERT_NE(smartCleanup, nullptr);
+    EXPECT_TRUE(waitFor([&] { return !smartCleanup->controller().state().preparing; }, kBridgeLimitMilliseconds));
     dialog->reject();
     EXPECT_TRUE(waitFor([&] { return finished; }));
 }

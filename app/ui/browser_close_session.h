@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+
+class DryRunService;
+class PromptPresenter;
+
+// Browser data can only be cleaned while the browser is closed. A session closes
+// the running browsers with the user's consent before a browser cleanup and
+// starts the same ones again afterwards, whatever the cleanup's outcome.
+class BrowserCloseSession {
+  public:
+    // Closes the running browsers once the user agreed, asking over CONTEXT. An
+    // empty session when none runs; none when the user declined, CONTEXT went
+    // away, or a browser survived the close (the others are started again and
+    // the user is told). A CleanupExecutionException of the close is passed on
+    // after the browsers already closed were started again.
+    static QCoro::Task<std::optional<BrowserCloseSession>> begin(const DryRunService& service,
+                                                                 const PromptPresenter& prompts,
+                                                                 QPointer<QWidget> context);
+
+    // The ids of the closed browsers, in the bridge's order.
+    const QStringList& browserIds() const { return browserIds_; }
+
+    // Starts the session's browsers again; returns the ids that did not start.
+    // Throws what DryRunService::restartBrowsers throws.
+    QCoro::Task<QStringList> restore() const;
+    // restore(), with a notice over CONTEXT (while it is shown) about browsers
+    // that did not start. Never fails.
+    QCoro::Task<> restoreWithFeedback(QPointer<QWidget> context) const;
+
+  private:
+    BrowserCloseSession(const DryRunService& service, const PromptPresenter& prompts, QStringList browserIds)
+        : service_(&service), prompts_(&prompts), browserIds_(std::move(browserIds)) {}
+
+    const DryRunService* service_;
+    const PromptPresenter* prompts_;
+    QStringList browserIds_;
+};

@@ -1,0 +1,125 @@
+#include "ui/prompt_presenter.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "l10n/app_locale_scope.h"
+#include "ui/action_button.h"
+#include "ui/app_text.h"
+#include "ui/app_theme.h"
+#include "ui/translation_binding.h"
+
+namespace {
+
+constexpr int kPromptWidth = 440;
+constexpr int kNoticeMargin = 24;
+
+QPushButton* translatedButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    bindTranslation(button, [button, text] { button->setText(AppLocaleScope::translate(button, text)); });
+    return button;
+}
+
+QDialog* promptDialog(QWidget* context, const PromptRequest& request) {
+    auto* dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("promptDialog"));
+    dialog->setAttribute(Qt::WA_WindowPropagation);
+    dialog->setWindowModality(Qt::WindowModal);
+    bindTranslation(dialog, [dialog, title = request.title] {
+        dialog->setWindowTitle(AppLocaleScope::translate(dialog, title));
+    });
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 22, 24, 18);
+    column->setSpacing(14);
+    TextStyle titleStyle;
+    titleStyle.fontSize = 17;
+    titleStyle.weight = QFont::DemiBold;
+    column->addWidget(new AppText(request.title, titleStyle, dialog));
+    auto* text = new AppText(QString(), dialog);
+    text->setObjectName(QStringLiteral("promptText"));
+    text->setTranslate(false);
+    text->setMinimumWidth(kPromptWidth);
+    bindTranslation(text, [text, composed = request.text] { text->setText(composed.shownIn(text)); });
+    column->addWidget(text);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    if (!request.cancelLabel.isEmpty()) {
+        QPushButton* cancel = translatedButton(request.cancelLabel, dialog);
+        cancel->setObjectName(QStringLiteral("promptCancel"));
+        QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+        buttons->addWidget(cancel);
+    }
+    auto* accept =
+        new ActionButton(ActionButton::Kind::Filled, request.acceptIcon, request.acceptLabel, dialog);
+    accept->setObjectName(QStringLiteral("promptAccept"));
+    QObject::connect(accept, &QAbstractButton::clicked, dialog, &QDialog::accept);
+    buttons->addWidget(accept);
+    column->addLayout(buttons);
+    return dialog;
+}
+
+// A rounded, dark strip of text over the bottom of a window.
+class WindowNotice : public QWidget {
+  public:
+    WindowNotice(QWidget* window, const ComposedText& text) : QWidget(window) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 10, 16, 10);
+        TextStyle style;
+        style.colour = Qt::white;
+        auto* label = new AppText(QString(), style, this);
+        label->setTranslate(false);
+        label->setText(text.shownIn(window));
+        row->addWidget(label);
+        const int width = std::min(window->width() - 2 * kNoticeMargin, 560);
+        const int height = heightForWidthOf(label, width);
+        setGeometry((window->width() - width) / 2, window->height() - height - kNoticeMargin, width, height);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x32, 0x32, 0x36, 0xF0));
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+
+  private:
+    static int heightForWidthOf(AppText* label, int width) { return label->heightForWidth(width - 32) + 20; }
+};
+
+class ModalPrompts : public PromptPresenter {
+  public:
+    QCoro::Task<bool> ask(QWidget* context, PromptRequest request) const override {
+        QPointer<QDialog> dialog = promptDialog(context, request);
+        dialog->open();
+        const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+        if (dialog) dialog->deleteLater();
+        co_return result == QDialog::Accepted;
+    }
+
+    void notify(QWidget* context, ComposedText text, std::chrono::milliseconds duration) const override {
+        if (!isViewShown(context)) return;
+        auto* notice = new WindowNotice(context->window(), text);
+        notice->show();
+        notice->raise();
+        QTimer::singleShot(duration, notice, &QObject::deleteLater);
+    }
+};
+
+}  // namespace
+
+const PromptPresenter& modalPrompts() {
+    static const ModalPrompts prompts;
+    return prompts;
+}
+
+bool isViewShown(const QWidget* view) { return view != nullptr && view->isVisible(); }
