@@ -22,5 +22,6 @@ GalleryRegistry galleryScenarios() {
     addUpdateScenarios(registry);
     addMainWindowScenarios(registry);
     addSettingsJournalScenarios(registry);
+    addMaintenanceScenarios(registry);
     return registry;
 }

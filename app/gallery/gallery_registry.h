@@ -39,3 +39,5 @@ void addUpdateScenarios(GalleryRegistry& registry);
 void addMainWindowScenarios(GalleryRegistry& registry);
 // The settings and journal pages with fixture data.
 void addSettingsJournalScenarios(GalleryRegistry& registry);
+// The cleanup page, its dialogs and the system scan page.
+void addMaintenanceScenarios(GalleryRegistry& registry);
