@@ -109,7 +109,8 @@ TEST_F(CleanupEndToEndTest, ScanTickAndConfirmMoveTheFilesToTheTrashAndWriteTheJ
         return entries;
     };
     ASSERT_TRUE(runEventLoopUntil([&cleanups] { return cleanups().size() >= 2; }));
-    EXPECT_EQ(cleanups(), QStringList({"cleanup:macos_user_cache|completed", "cleanup:macos_user_logs|completed"}));
+    EXPECT_EQ(cleanups(),
+              QStringList({"cleanup:macos_user_cache|completed", "cleanup:macos_user_logs|completed"}));
 }
 
 }  // namespace

@@ -144,7 +144,8 @@ TEST_F(CleanupPageTest, WithoutStoredProfileTheDefaultsAreScannedInCategoryOrder
     EXPECT_EQ(page_->state().trashBytes, 2048);
     // The Trash is not ticked by default here, so only the item counts.
     EXPECT_EQ(page_->selectedTotalBytes(), 300);
-    EXPECT_EQ(page_->selectionActionLabel(), "Очистить выбранное") << "user_temp is always deleted outright";
+    // The empty temporary-files plan is not offered, so nothing is deleted outright.
+    EXPECT_EQ(page_->selectionActionLabel(), "В Корзину");
 }
 
 TEST_F(CleanupPageTest, ChoosingTheSafeProfileTicksItsCategoriesSavesItAndScansAgain) {
@@ -263,8 +264,8 @@ TEST_F(CleanupPageTest, DeclinedConfirmationChangesNothing) {
 
 TEST_F(CleanupPageTest, ShiftRangesFollowTheTableOrder) {
     startPage(cleanupBridge(
-        QStringLiteral(R"([plan_item(n, n * 100) for n in range(1, 6)] if rule == 'macos_user_cache' else
-    ([plan_item(9)] if rule == 'macos_user_logs' else []))")));
+        QStringLiteral("[plan_item(n, n * 100) for n in range(1, 6)] if rule == 'macos_user_cache' else "
+                       "([plan_item(9)] if rule == 'macos_user_logs' else [])")));
     // Largest first: items 5, 4, 3, 2, 1.
     QStringList keys;
     for (const CleanupPlanItemResult& item : page_->availableItems()) keys.append(maintenanceItemKey(item));

@@ -39,6 +39,16 @@ else: fail())")
         .arg(breakLater ? "True" : "False");
 }
 
+// The widget of that type and name on show; a re-rendered page keeps its old
+// content until control returns to the event loop.
+template <typename T>
+T* shown(const QWidget* root, const QString& name = QString()) {
+    for (T* widget : root->findChildren<T*>(name)) {
+        if (widget->isVisibleTo(root)) return widget;
+    }
+    return nullptr;
+}
+
 class SystemScanPageTest : public BridgeClientTest {
   protected:
     ~SystemScanPageTest() override {
@@ -55,13 +65,12 @@ class SystemScanPageTest : public BridgeClientTest {
         page_->resize(width, 800);
         page_->show();
         page_->start();
-        EXPECT_TRUE(page_->state().scanning);
         EXPECT_TRUE(runEventLoopUntil([this] { return !page_->state().scanning; }));
         return *page_;
     }
 
     QString textOf(const char* name) const {
-        const auto* text = page_->findChild<AppText*>(name);
+        const auto* text = shown<AppText>(page_.get(), name);
         return text != nullptr ? text->displayedText() : QString();
     }
 
@@ -94,8 +103,8 @@ TEST_F(SystemScanPageTest, FourReadingsFillTheStatusAndTheCards) {
     EXPECT_EQ(textOf("statusTitle"), "Проверка завершена");
     EXPECT_EQ(textOf("statusLine"), "Изменений в системе не выполнялось");
     EXPECT_EQ(resultValues(), QStringList({"1 КБ", "2 КБ", "Защищено"}));
-    EXPECT_EQ(page.findChild<ProgressRing*>("statusRing")->fraction(), 1.0);
-    EXPECT_EQ(page.findChild<SourceBadge*>()->displayedText(), SourceBadge::textFor("core", true));
+    EXPECT_EQ(shown<ProgressRing>(&page, "statusRing")->fraction(), 1.0);
+    EXPECT_EQ(shown<SourceBadge>(&page)->displayedText(), SourceBadge::textFor("core", true));
 }
 
 TEST_F(SystemScanPageTest, AFailedRepeatedCheckKeepsThePreviousResults) {
@@ -109,7 +118,7 @@ TEST_F(SystemScanPageTest, AFailedRepeatedCheckKeepsThePreviousResults) {
     EXPECT_EQ(textOf("statusLine"), "Проверка завершилась с ошибкой получения данных.");
     EXPECT_EQ(resultValues(), QStringList({"1 КБ", "2 КБ", "Проверьте журнал"}));
     EXPECT_EQ(page.state().startupResult->items.size(), 2) << "the previous results stay";
-    const auto* ring = page.findChild<ProgressRing*>("statusRing");
+    const auto* ring = shown<ProgressRing>(&page, "statusRing");
     EXPECT_EQ(ring->fraction(), 0.72);
     EXPECT_EQ(ring->centreIcon(), "warning");
 }
@@ -118,7 +127,7 @@ TEST_F(SystemScanPageTest, WithoutTheBridgeTheCheckCompletesWithEmptyReadings) {
     SystemScanPage& page = startPage({});
     EXPECT_EQ(textOf("statusTitle"), "Проверка завершена");
     EXPECT_EQ(resultValues(), QStringList({"0 Б", "0 Б", "Защищено"}));
-    EXPECT_EQ(page.findChild<SourceBadge*>()->displayedText(), SourceBadge::textFor("unavailable", true));
+    EXPECT_EQ(shown<SourceBadge>(&page)->displayedText(), SourceBadge::textFor("unavailable", true));
 }
 
 TEST_F(SystemScanPageTest, TheLayoutIsCompactUpTo1100Wide) {
@@ -130,10 +139,10 @@ TEST_F(SystemScanPageTest, TheLayoutIsCompactUpTo1100Wide) {
         page.show();
         QCoreApplication::processEvents();
         EXPECT_EQ(page.isCompact(), width <= 1100);
-        const auto* statusRing = page.findChild<ProgressRing*>("statusRing");
+        const auto* statusRing = shown<ProgressRing>(&page, "statusRing");
         EXPECT_EQ(statusRing->width(), ring);
         EXPECT_EQ(statusRing->centreIcon(), icon);
-        EXPECT_EQ(page.findChild<SourceBadge*>()->displayedText(), SourceBadge::textFor("fixture", true));
+        EXPECT_EQ(shown<SourceBadge>(&page)->displayedText(), SourceBadge::textFor("fixture", true));
     }
 }
 

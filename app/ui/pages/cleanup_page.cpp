@@ -596,6 +596,7 @@ void CleanupPage::arrangeBody() {
         body_ = scroll;
     }
     layout_->addWidget(body_, 1);
+    body_->show();
     delete previous;
     categoriesCard_->show();
     itemCard_->show();
@@ -655,6 +656,7 @@ void CleanupPage::renderToolbar() {
     } else {
         layout_->insertWidget(0, toolbar);
     }
+    toolbar->show();
     toolbar_ = toolbar;
 }
 

@@ -253,6 +253,7 @@ void SystemScanPage::render() {
     } else {
         layout_->addWidget(scroll);
     }
+    scroll->show();
     content_ = scroll;
 }
 
