@@ -300,15 +300,17 @@ TEST_F(CleanupPageTest, ExcludingAnItemSavesItAndScansWithoutIt) {
     startPage(
         cleanupBridge(QStringLiteral("[plan_item(1), plan_item(2)] if rule == 'macos_user_cache' else []")));
     const QString excluded = home_.path() + "/cache/item-1";
-    blockingWait(page_->excludePath(excluded));
+    QCoro::Task<> excluding = page_->excludePath(excluded);
+    // The notice stands for four seconds, a slow rescan may take longer.
+    QPointer<PageNotice> notice;
+    ASSERT_TRUE(runEventLoopUntil([&] { return (notice = page_->findChild<PageNotice*>()) != nullptr; }));
+    EXPECT_EQ(notice->displayedText(), "Путь добавлен в исключения очистки.");
+    EXPECT_FALSE(notice->isFailure());
+    blockingWait(std::move(excluding));
     waitUntilIdle();
     EXPECT_EQ(blockingWait(exclusions_.load()), QStringList({excluded}));
     ASSERT_EQ(page_->availableItems().size(), 1);
     EXPECT_EQ(page_->availableItems().first().id, QString("%1").arg(2, 64, 16, QChar('0')));
-    const auto* notice = page_->window()->findChild<PageNotice*>();
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->displayedText(), "Путь добавлен в исключения очистки.");
-    EXPECT_FALSE(notice->isFailure());
 }
 
 TEST_F(CleanupPageTest, AFailedRuleIsLeftOutWithOneNotice) {

@@ -475,8 +475,9 @@ void CleanupPage::buildCards() {
     categoriesScroll->setFrameShape(QFrame::NoFrame);
     categoriesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     categoriesScroll->viewport()->setAutoFillBackground(false);
-    categoriesContent->setAutoFillBackground(false);
     categoriesScroll->setWidget(categoriesContent);
+    // Set after setWidget, which turns it on: the card shows through.
+    categoriesContent->setAutoFillBackground(false);
     categoriesCard_ = new ZCard(categoriesScroll);
     categoriesCard_->setTitle(QStringLiteral("Категории очистки"));
     categoriesCard_->setIcon(QStringLiteral("category"));
@@ -591,8 +592,8 @@ void CleanupPage::arrangeBody() {
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);
-        column->setAutoFillBackground(false);
         scroll->setWidget(column);
+        column->setAutoFillBackground(false);
         body_ = scroll;
     }
     layout_->addWidget(body_, 1);
@@ -743,6 +744,7 @@ QWidget* CleanupPage::progressPanel() {
     auto* outer = new QVBoxLayout(holder);
     auto* panel = new QWidget(holder);
     panel->setFixedWidth(kProgressPanelWidth);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(panel);
     column->setSpacing(12);
     const CleanupProgress& progress = state_.progress;
@@ -764,6 +766,7 @@ QWidget* CleanupPage::progressPanel() {
     AppText* label = state_.cleaning ? composedText(progress.label, labelStyle, panel)
                                      : new AppText(QStringLiteral("Сканирование данных"), labelStyle, panel);
     label->setObjectName(QStringLiteral("progressLabel"));
+    label->setSingleLine();
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label);
     if (counted) {

@@ -72,12 +72,12 @@ class ScanStage : public QWidget {
 };
 
 // A result card: the icon in a tinted circle, the title, the value and the
-// caption; as wide as RATIO times its height.
+// caption. Its row sets its height.
 class ScanResultCard : public QWidget {
   public:
     ScanResultCard(const QString& title, const QString& icon, const QColor& accent, const QString& value,
-                   const ComposedText& caption, qreal ratio, QWidget* parent)
-        : QWidget(parent), ratio_(ratio) {
+                   const ComposedText& caption, QWidget* parent)
+        : QWidget(parent) {
         setObjectName(QStringLiteral("scanResultCard"));
         auto* content = new QWidget();
         auto* row = new QHBoxLayout(content);
@@ -110,14 +110,7 @@ class ScanResultCard : public QWidget {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(card);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
     }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return qRound(width / ratio_); }
-    QSize sizeHint() const override { return {240, qRound(240 / ratio_)}; }
 
   private:
     class IconCircle : public QWidget {
@@ -141,11 +134,38 @@ class ScanResultCard : public QWidget {
         QString icon_;
         QColor accent_;
     };
-
-    qreal ratio_;
 };
 
 QString countOf(qsizetype count) { return QString::number(count); }
+
+// Three cards in a row, each as high as its width divided by the ratio.
+class ResultGrid : public QWidget {
+  public:
+    explicit ResultGrid(qreal ratio) : ratio_(ratio) {
+        layout_ = new QHBoxLayout(this);
+        layout_->setContentsMargins(0, 0, 0, 0);
+        layout_->setSpacing(kCardSpacing);
+    }
+
+    void addCard(QWidget* card) {
+        layout_->addWidget(card, 1);
+        cards_.append(card);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const int cardWidth = (width() - 2 * kCardSpacing) / 3;
+        const int height = qRound(cardWidth / ratio_);
+        for (QWidget* card : cards_) card->setFixedHeight(height);
+        setFixedHeight(height);
+    }
+
+  private:
+    qreal ratio_;
+    QHBoxLayout* layout_;
+    QList<QWidget*> cards_;
+};
 
 }  // namespace
 
@@ -232,7 +252,6 @@ void SystemScanPage::showEvent(QShowEvent* event) {
 void SystemScanPage::render() {
     renderedCompact_ = isCompact();
     auto* content = new QWidget();
-    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -246,6 +265,7 @@ void SystemScanPage::render() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     if (content_ != nullptr) {
         layout_->replaceWidget(content_, scroll);
         content_->hide();
@@ -365,28 +385,23 @@ QWidget* SystemScanPage::statusCard() {
 QWidget* SystemScanPage::resultCards() {
     const qreal ratio = isCompact() ? 1.65 : 2.1;
     const QString analysing = QStringLiteral("Анализ…");
-    auto* grid = new QWidget();
-    auto* layout = new QGridLayout(grid);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kCardSpacing);
+    auto* grid = new ResultGrid(ratio);
     const qint64 cleanupBytes = state_.cleanupPreview ? state_.cleanupPreview->totalBytes : 0;
     const qsizetype cleanupItems = state_.cleanupPreview ? state_.cleanupPreview->items.size() : 0;
     const qint64 browserBytes = state_.browserPreview ? state_.browserPreview->totalBytes : 0;
     auto* cleanupCard = new ScanResultCard(
         QStringLiteral("Очистка macOS"), QStringLiteral("cleaning_services"), kCyan,
         state_.scanning ? analysing : formatBytes(cleanupBytes),
-        ComposedText().addValue(countOf(cleanupItems)).add(QStringLiteral(" объектов")), ratio, grid);
-    auto* browserCard =
-        new ScanResultCard(QStringLiteral("Браузеры"), QStringLiteral("public"), kBlue,
-                           state_.scanning ? analysing : formatBytes(browserBytes),
-                           ComposedText(QStringLiteral("пароли не проверяются")), ratio, grid);
+        ComposedText().addValue(countOf(cleanupItems)).add(QStringLiteral(" объектов")), grid);
+    auto* browserCard = new ScanResultCard(QStringLiteral("Браузеры"), QStringLiteral("public"), kBlue,
+                                           state_.scanning ? analysing : formatBytes(browserBytes),
+                                           ComposedText(QStringLiteral("пароли не проверяются")), grid);
     auto* safetyCard =
         new ScanResultCard(QStringLiteral("Безопасность"), QStringLiteral("verified_user"), kGreen,
                            state_.errorText ? QStringLiteral("Проверьте журнал") : QStringLiteral("Защищено"),
-                           ComposedText(QStringLiteral("только разрешённые корни")), ratio, grid);
-    layout->addWidget(cleanupCard, 0, 0);
-    layout->addWidget(browserCard, 0, 1);
-    layout->addWidget(safetyCard, 0, 2);
-    for (int column = 0; column < 3; ++column) layout->setColumnStretch(column, 1);
+                           ComposedText(QStringLiteral("только разрешённые корни")), grid);
+    grid->addCard(cleanupCard);
+    grid->addCard(browserCard);
+    grid->addCard(safetyCard);
     return grid;
 }
