@@ -24,5 +24,6 @@ GalleryRegistry galleryScenarios() {
     addSettingsJournalScenarios(registry);
     addStartUpScenarios(registry);
     addSmartCleanupScenarios(registry);
+    addMaintenanceScenarios(registry);
     return registry;
 }

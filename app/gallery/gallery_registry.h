@@ -43,3 +43,5 @@ void addSettingsJournalScenarios(GalleryRegistry& registry);
 void addStartUpScenarios(GalleryRegistry& registry);
 // The smart cleanup dialog: prepared, its item dialog, running and the result.
 void addSmartCleanupScenarios(GalleryRegistry& registry);
+// The cleanup page, its dialogs and the system scan page.
+void addMaintenanceScenarios(GalleryRegistry& registry);

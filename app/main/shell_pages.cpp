@@ -6,6 +6,8 @@
 #include "main/placeholders.h"
 #include "ui/about_page.h"
 #include "ui/journal_page.h"
+#include "ui/pages/cleanup_page.h"
+#include "ui/pages/system_scan_page.h"
 #include "ui/settings_page.h"
 
 namespace {
@@ -29,6 +31,18 @@ QWidget* buildShellPage(int index, KalvorRavirov& shell, const AppServices& serv
             return new JournalPage(services.activityLog);
         case ShellPages::kSettings:
             return settingsPage(shell, services);
+        case ShellPages::kCleanup: {
+            const AppSettings& settings = shell.state().settings;
+            auto* page = new CleanupPage(services.dryRun, services.exclusions, services.maintenanceProfiles,
+                                         settings.deletePermanently, settings.emptyTrashAfterCleanup);
+            page->start();
+            return page;
+        }
+        case ShellPages::kSystemScan: {
+            auto* page = new SystemScanPage(services.dryRun);
+            page->start();
+            return page;
+        }
         case ShellPages::kAbout:
             return new AboutPage([&shell] { shell.checkForUpdates(); });
         default:

@@ -32,6 +32,8 @@
 #include "ui/app_theme.h"
 #include "ui/installer_launcher.h"
 #include "ui/journal_page.h"
+#include "ui/pages/cleanup_page.h"
+#include "ui/pages/system_scan_page.h"
 #include "ui/settings_page.h"
 #include "ui/smart_cleanup/smart_cleanup_controller.h"
 #include "ui/smart_cleanup/smart_cleanup_dialog.h"
@@ -186,6 +188,8 @@ TEST_F(ShellTest, ClickingAnItemSelectsItsPageAndMarksOnlyThatItem) {
             EXPECT_NE(qobject_cast<SettingsPage*>(shell.currentPage()), nullptr);
         } else if (item->pageIndex() == ShellPages::kJournal) {
             EXPECT_NE(qobject_cast<JournalPage*>(shell.currentPage()), nullptr);
+        } else if (item->pageIndex() == ShellPages::kCleanup) {
+            EXPECT_NE(qobject_cast<CleanupPage*>(shell.currentPage()), nullptr);
         } else {
             const auto* placeholder = qobject_cast<PagePlaceholder*>(shell.currentPage());
             ASSERT_NE(placeholder, nullptr);
@@ -374,11 +378,15 @@ TEST_F(ShellTest, ScheduledScanOpensTheScanPageAndWritesItsJournalEntry) {
     EXPECT_EQ(shell.state().selectedPage, ShellPages::kSystemScan);
     EXPECT_EQ(shell.state().scanCounter, 0);
 
-    const QList<ActivityLogEntry> entries = blockingWait(services_.activityLog.readRecent());
-    ASSERT_EQ(entries.size(), 1);
-    EXPECT_EQ(entries.first().operation, "scheduled_scan");
-    EXPECT_EQ(entries.first().status, "started");
-    EXPECT_EQ(entries.first().details, "Еженедельная проверка запущена по расписанию");
+    EXPECT_NE(qobject_cast<SystemScanPage*>(shell.currentPage()), nullptr);
+    // The scan page's own readings may be journalled beside it.
+    QList<ActivityLogEntry> started;
+    for (const ActivityLogEntry& entry : blockingWait(services_.activityLog.readRecent())) {
+        if (entry.operation == "scheduled_scan") started.append(entry);
+    }
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started.first().status, "started");
+    EXPECT_EQ(started.first().details, "Еженедельная проверка запущена по расписанию");
 }
 
 TEST_F(ShellTest, ScheduledCleanupRunsTheUnattendedCleanupOnTheOverview) {

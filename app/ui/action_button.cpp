@@ -5,6 +5,7 @@
 
 #include "l10n/app_locale_scope.h"
 #include "ui/app_theme.h"
+#include "ui/busy_spinner.h"
 #include "ui/material_icons.h"
 #include "ui/translation_binding.h"
 
@@ -21,13 +22,31 @@ constexpr qreal kHoverTint = 0.1;
 }  // namespace
 
 ActionButton::ActionButton(Kind kind, const QString& icon, const QString& text, QWidget* parent)
-    : QAbstractButton(parent), kind_(kind), icon_(icon), sourceText_(text) {
+    : ActionButton(kind, icon, ComposedText(text), parent) {}
+
+ActionButton::ActionButton(Kind kind, const QString& icon, const ComposedText& label, QWidget* parent)
+    : QAbstractButton(parent), kind_(kind), icon_(icon), label_(label) {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     bindTranslation(this, [this] {
-        setText(AppLocaleScope::translate(this, sourceText_));
+        setText(label_.shownIn(this));
         updateGeometry();
     });
+}
+
+void ActionButton::setBusy(bool busy) {
+    if (busy == isBusy()) return;
+    if (busy) {
+        spinner_ = new BusySpinner(kIconSize - 4, this);
+        spinner_->setColour(kind_ == Kind::Filled ? palette().color(QPalette::HighlightedText)
+                                                  : AppTheme::of(this).primary);
+        spinner_->move(kHorizontalPadding + 2, (kHeight - spinner_->height()) / 2);
+        spinner_->show();
+    } else {
+        delete spinner_;
+        spinner_ = nullptr;
+    }
+    update();
 }
 
 QFont ActionButton::labelFont() const {
@@ -61,8 +80,10 @@ void ActionButton::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(body, kCornerRadius, kCornerRadius);
 
     const qreal iconTop = (height() - kIconSize) / 2.0;
-    MaterialIcons::paint(painter, QRectF(kHorizontalPadding, iconTop, kIconSize, kIconSize), icon_,
-                         foreground);
+    if (!isBusy()) {
+        MaterialIcons::paint(painter, QRectF(kHorizontalPadding, iconTop, kIconSize, kIconSize), icon_,
+                             foreground);
+    }
     painter.setFont(labelFont());
     painter.setPen(foreground);
     const QRect textRect(kHorizontalPadding + kIconSize + kIconGap, 0,

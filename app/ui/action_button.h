@@ -3,6 +3,10 @@
 #include <QAbstractButton>
 #include <QString>
 
+#include "ui/composed_text.h"
+
+class BusySpinner;
+
 // A labelled button with a leading Material icon, in the theme's accent colour:
 // filled for the main action of a place, outlined for the ones beside it. The
 // label is a Russian source text, shown translated.
@@ -13,9 +17,14 @@ class ActionButton : public QAbstractButton {
     enum class Kind { Filled, Outlined };
 
     ActionButton(Kind kind, const QString& icon, const QString& text, QWidget* parent = nullptr);
+    // A label joined from translated pieces and values shown as they are.
+    ActionButton(Kind kind, const QString& icon, const ComposedText& label, QWidget* parent = nullptr);
 
     Kind kind() const { return kind_; }
-    QString sourceText() const { return sourceText_; }
+    QString sourceText() const { return label_.source(); }
+    // A small spinner in place of the icon while work runs.
+    void setBusy(bool busy);
+    bool isBusy() const { return spinner_ != nullptr; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -30,6 +39,7 @@ class ActionButton : public QAbstractButton {
 
     Kind kind_;
     QString icon_;
-    QString sourceText_;
+    ComposedText label_;
+    BusySpinner* spinner_ = nullptr;
     bool hovered_ = false;
 };

@@ -1,0 +1,21 @@
+#include "ui/dialog_presenter.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDialog>
+
+namespace {
+
+QCoro::Task<int> presentWindowModal(QDialog* dialog) {
+    dialog->setAttribute(Qt::WA_WindowPropagation);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    // Not deleted on close: the wait resumes through a queued call to the
+    // dialog, which a deletion would cancel.
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    dialog->deleteLater();
+    co_return result;
+}
+
+}  // namespace
+
+DialogPresenter windowModalDialogPresenter() { return presentWindowModal; }

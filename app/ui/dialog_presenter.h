@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <functional>
+
+class QDialog;
+
+// Shows a dialog and completes with its result (QDialog::Accepted or
+// Rejected) once it is closed; the presenter owns the dialog from then on and
+// deletes it. Pages take one so that tests can answer their dialogs.
+using DialogPresenter = std::function<QCoro::Task<int>(QDialog*)>;
+
+// Window-modal over the dialog's parent window, in its theme; a click outside
+// never closes it.
+DialogPresenter windowModalDialogPresenter();
