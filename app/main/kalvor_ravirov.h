@@ -7,6 +7,7 @@
 #include "main/shell_state.h"
 
 class AppLocaleScope;
+class BackgroundMonitor;
 class PageShell;
 class QDialog;
 class SideBar;
@@ -49,6 +50,13 @@ class KalvorRavirov : public QWidget {
     void applySettings(const AppSettings& settings);
     // The settings page changed the settings (it has saved them itself).
     void changeSettings(const AppSettings& settings);
+    // A disk appeared or disappeared; the disk pages read the new revision.
+    void raiseDiskInventoryRevision();
+
+    // (Re)starts the background monitor poll while notifications are on, or
+    // stops it: a poll at once, then one per interval.
+    void startBackgroundMonitoring();
+    BackgroundMonitor* backgroundMonitor() const { return monitor_; }
 
     // Each completes when its dialog closes.
     QCoro::Task<> showSmartCleanup();
@@ -62,6 +70,8 @@ class KalvorRavirov : public QWidget {
   private:
     QCoro::Task<> loadSettings();
     QCoro::Task<> runScheduledStart();
+    // Sends the host the monitor panel's labels in the settings' language.
+    void syncNativeMonitorStrings();
     QCoro::Task<> showDialog(QDialog* dialog);
     void rebuild();
     void showSelectedPage();
@@ -71,6 +81,7 @@ class KalvorRavirov : public QWidget {
     const ShellStartFlags flags_;
     ShellState state_;
     ShellTimers timers_;
+    BackgroundMonitor* monitor_;
     AppLocaleScope* localeScope_;
     ThemeTransition* theme_;
     SideBar* sideBar_;
