@@ -137,7 +137,7 @@ TEST_F(BackgroundMonitorTest, HostErrorEndsThePollWithTheError) {
 }
 
 TEST_F(BackgroundMonitorTest, TickWhilePollWaitsDoesNothing) {
-    setReading({});
+    setReading(nlohmann::json::object());
     bool first = false;
     bool second = false;
     QCoro::connect(monitor_.poll(), &monitor_, [&first] { first = true; });
@@ -151,7 +151,7 @@ TEST_F(BackgroundMonitorTest, PollsAtOnceThenEveryIntervalWhileNotificationsAreO
     BackgroundMonitor quick(
         dryRun_, channel_.appEnd(), timer, [] { return QStringLiteral("Русский"); }, nullptr,
         MonitorPollTiming{50ms, [this] { return now_; }});
-    setReading({});
+    setReading(nlohmann::json::object());
     quick.restart(true);
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());

@@ -139,7 +139,10 @@ TEST(SystemSuggestions, ConditionsAtTheirThresholds) {
          [](SystemMonitorSnapshot& r) { r.memoryAvailableBytes = r.memoryTotalBytes * 79 / 1000; },
          {"memory"}},
         {"memory 8 % available",
-         [](SystemMonitorSnapshot& r) { r.memoryAvailableBytes = r.memoryTotalBytes * 8 / 100; },
+         [](SystemMonitorSnapshot& r) {
+             r.memoryTotalBytes = 100 * kGibibyte;
+             r.memoryAvailableBytes = 8 * kGibibyte;
+         },
          {}},
         {"memory total 0",
          [](SystemMonitorSnapshot& r) {
