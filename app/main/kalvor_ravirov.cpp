@@ -11,17 +11,23 @@
 #include "domain/scheduled_cleanup_service.h"
 #include "l10n/app_locale_scope.h"
 #include "main/app_services.h"
+#include "main/background_monitor.h"
+#include "main/native_monitor_sync.h"
 #include "main/page_shell.h"
 #include "main/shell_dialogs.h"
 #include "main/shell_pages.h"
 #include "main/side_bar.h"
 #include "main/start_up_jobs.h"
 #include "main/theme_transition.h"
+#include "main/tray_command_handler.h"
 
 KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags, QWidget* parent)
     : QWidget(parent),
       services_(services),
       flags_(flags),
+      monitor_(new BackgroundMonitor(
+          services.dryRun, services.trayChannel->appEnd(), timers_.monitor,
+          [this] { return state_.settings.language; }, this)),
       localeScope_(new AppLocaleScope(this, state_.settings.language)),
       theme_(new ThemeTransition(this, state_.themeMode == ThemeMode::Dark)),
       sideBar_(new SideBar(this)),
@@ -50,11 +56,16 @@ KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags,
 KalvorRavirov::~KalvorRavirov() {
     timers_.cancelAll();
     largeFileScanner_->dispose();
+    // Later calls from the host find no handler.
+    services_.trayChannel->appEnd().clearHandler();
 }
 
 void KalvorRavirov::start() {
-    // The native channel's handler is installed here once it exists.
+    MethodChannelEnd& host = services_.trayChannel->appEnd();
+    host.setHandler(TrayCommandHandler(this, services_.dryRun, host).channelHandler());
     selectPage(ShellPages::kOverview);
+    // The host has labels at once, in the default language until the settings are read.
+    syncNativeMonitorStrings();
     startUpJobs_->scheduleWelcome();
     loadSettings();
     startUpJobs_->showUpdateInstallationResult();
@@ -66,7 +77,7 @@ QCoro::Task<> KalvorRavirov::loadSettings() {
     const AppSettings settings = co_await services_.settings.load();
     if (!alive) co_return;
     applySettings(settings);
-    // Still to join here: the monitor labels sent to the host in the stored language.
+    syncNativeMonitorStrings();
     if (settings.startWithSystem) {
         // Registered again at every start while the setting is on, so a job
         // removed behind the application's back comes back; a failure shows nothing.
@@ -131,8 +142,19 @@ void KalvorRavirov::applySettings(const AppSettings& settings) {
 void KalvorRavirov::changeSettings(const AppSettings& settings) {
     state_.settings = settings;
     rebuild();
-    // The monitor labels are sent again and the monitor poll restarted here
-    // once the native channel and the monitor exist.
+    syncNativeMonitorStrings();
+    startBackgroundMonitoring();
+}
+
+void KalvorRavirov::raiseDiskInventoryRevision() {
+    ++state_.diskInventoryRevision;
+    rebuild();
+}
+
+void KalvorRavirov::startBackgroundMonitoring() { monitor_->restart(state_.settings.notifications); }
+
+void KalvorRavirov::syncNativeMonitorStrings() {
+    ::syncNativeMonitorStrings(services_.trayChannel->appEnd(), state_.settings.language);
 }
 
 void KalvorRavirov::saveSettings() const {
@@ -156,10 +178,6 @@ QCoro::Task<int> KalvorRavirov::showDialog(QDialog* dialog) {
     const int result = co_await qCoro(dialog, &QDialog::finished);
     dialog->deleteLater();
     co_return result;
-}
-
-void KalvorRavirov::startBackgroundMonitoring() {
-    // The monitor poll joins here: every start-up path that starts it calls this.
 }
 
 void KalvorRavirov::rebuild() {

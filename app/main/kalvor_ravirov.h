@@ -8,6 +8,7 @@
 #include "main/shell_state.h"
 
 class AppLocaleScope;
+class BackgroundMonitor;
 class BrowserBackgroundScanner;
 class LargeFileBackgroundScanner;
 class PageShell;
@@ -60,8 +61,13 @@ class KalvorRavirov : public QWidget {
     // Takes SETTINGS for this process without showing anything anew (the
     // welcome dialog's answers).
     void holdSettings(const AppSettings& settings) { state_.settings = settings; }
-    // Starts, or restarts, the background monitor poll.
+    // A disk appeared or disappeared; the disk pages read the new revision.
+    void raiseDiskInventoryRevision();
+
+    // (Re)starts the background monitor poll while notifications are on, or
+    // stops it: a poll at once, then one per interval.
     void startBackgroundMonitoring();
+    BackgroundMonitor* backgroundMonitor() const { return monitor_; }
 
     // Each completes when its dialog closes.
     QCoro::Task<> showSmartCleanup();
@@ -78,6 +84,8 @@ class KalvorRavirov : public QWidget {
   private:
     QCoro::Task<> loadSettings();
     QCoro::Task<> runScheduledStart();
+    // Sends the host the monitor panel's labels in the settings' language.
+    void syncNativeMonitorStrings();
     void rebuild();
     void showSelectedPage();
     void saveSettings() const;
@@ -86,6 +94,7 @@ class KalvorRavirov : public QWidget {
     const ShellStartFlags flags_;
     ShellState state_;
     ShellTimers timers_;
+    BackgroundMonitor* monitor_;
     AppLocaleScope* localeScope_;
     ThemeTransition* theme_;
     SideBar* sideBar_;
