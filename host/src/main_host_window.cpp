@@ -11,6 +11,7 @@
 #include "main_window_rules.h"
 
 MainHostWindow::MainHostWindow(const QStringList& arguments) : entry_(std::make_unique<AppEntry>(arguments)) {
+    makeOrdinaryWindow(*this);
     setWindowTitle(kMainWindowTitle);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

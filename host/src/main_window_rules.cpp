@@ -10,6 +10,8 @@ namespace {
 
 const QRect kFallbackArea(0, 0, 1440, 900);
 
+}  // namespace
+
 // An ordinary managed window at the normal level that may go full screen: the
 // nearest the toolkit's flags come to the platform's window level 0 and
 // collection behaviour 132.
@@ -20,8 +22,6 @@ void makeOrdinaryWindow(QWidget& window) {
     // Setting flags hides a shown window, so only a change is applied.
     if (wanted != window.windowFlags()) window.setWindowFlags(wanted);
 }
-
-}  // namespace
 
 std::optional<QRect> visibleScreenArea(const QWidget& window) {
     const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();

@@ -15,6 +15,9 @@ std::optional<QRect> visibleScreenArea(const QWidget& window);
 // without a screen).
 void centreOnScreen(QWidget& window);
 
+// An ordinary managed window at the normal level that may go full screen.
+void makeOrdinaryWindow(QWidget& window);
+
 // Brings the main window to the front as an ordinary window of the desktop: a
 // window too small to work in (below 900 by 650) gets 1280 by 800, centred;
 // a larger one keeps its size and place.
