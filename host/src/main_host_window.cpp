@@ -1,0 +1,36 @@
+#include "main_host_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "main/app_entry.h"
+#include "main_window_geometry.h"
+#include "main_window_rules.h"
+
+MainHostWindow::MainHostWindow(const QStringList& arguments) : entry_(std::make_unique<AppEntry>(arguments)) {
+    makeOrdinaryWindow(*this);
+    setWindowTitle(kMainWindowTitle);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(entry_->window());
+
+    setMinimumSize(kMainWindowMinimumSize);
+    resize(initialContentSize(visibleScreenArea(*this)).toSize());
+    centreOnScreen(*this);
+    // The standard quit command: closing the window only hides it.
+    new QShortcut(QKeySequence::Quit, this, &QApplication::quit);
+}
+
+MainHostWindow::~MainHostWindow() = default;
+
+void MainHostWindow::closeEvent(QCloseEvent* event) {
+    if (!closeHandler_) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    closeHandler_();
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QVariantMap>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "monitor_labels.h"
+#include "platform/wall_clock.h"
+#include "repeating_timer.h"
+
+class ClosureButton;
+class MonitorMetricView;
+class MonitorNoticeView;
+class MonitorStatusView;
+
+// An answer of the application that carries the monitor snapshot's keys, or
+// none when no answer could be had.
+using MonitorAnswer = std::optional<QVariantMap>;
+using MonitorCompletion = std::function<void(MonitorAnswer)>;
+// Asks the application for an answer and calls the completion once with it,
+// at any later time.
+using MonitorRequest = std::function<void(MonitorCompletion)>;
+
+// The content of the monitor panel: live figures of the machine, a status
+// line, at most one suggestion, and the panel's buttons. It owns no channel
+// and no window: every request leaves through a callback its owner installs,
+// and every answer comes back as a map of the monitor snapshot's keys.
+class MonitorPopoverController : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr std::chrono::milliseconds kRefreshInterval{5000};
+    static constexpr int kCompactHeight = 608;
+    static constexpr int kSuggestedHeight = 682;
+    static constexpr int kWidth = 410;
+
+    explicit MonitorPopoverController(std::unique_ptr<RepeatingTimer> timer = makeRepeatingTimer(),
+                                      WallClock clock = systemWallClock(), QWidget* parent = nullptr);
+    ~MonitorPopoverController() override;
+
+    // Installed once by the owner; each is optional.
+    MonitorRequest onRefresh;
+    std::function<void()> onOpenMain;
+    std::function<void()> onOpenCleanup;
+    std::function<void()> onEmptyTrash;
+    std::function<void()> onOpenSettings;
+    MonitorRequest onReleaseMemory;
+    std::function<void(int height)> onPreferredHeightChanged;
+
+    // One snapshot request, unless one is still outstanding.
+    void refresh();
+    // Shows one snapshot.
+    void apply(const QVariantMap& snapshot);
+    // The labels the application pushed last.
+    void setStrings(const MonitorStrings& strings);
+    void setTrashSuggestion(qint64 addedBytes, qint64 totalBytes);
+    // TITLE and MESSAGE are shown as they are; ACTION "cleanup" or another.
+    void setSystemSuggestion(const QString& title, const QString& message, const QString& action);
+    void setNoticeVisible(bool visible);
+    void performNoticeAction();
+    void setTrashCleanupInProgress(bool busy);
+    // The memory card's action.
+    void releaseMemory();
+
+    struct PendingTrashSuggestion {
+        qint64 added = 0;
+        qint64 total = 0;
+        bool operator==(const PendingTrashSuggestion&) const = default;
+    };
+    struct MemoryFeedback {
+        QString text;
+        std::chrono::system_clock::time_point until;
+    };
+
+    MonitorNoticeView* notice() const { return notice_; }
+    MonitorStatusView* status() const { return status_; }
+    MonitorMetricView* disk() const { return disk_; }
+    MonitorMetricView* memory() const { return memory_; }
+    MonitorMetricView* battery() const { return battery_; }
+    MonitorMetricView* trash() const { return trash_; }
+    MonitorMetricView* cpu() const { return cpu_; }
+    MonitorMetricView* network() const { return network_; }
+    ClosureButton* refreshButton() const { return refreshButton_; }
+    ClosureButton* openMainButton() const { return openMainButton_; }
+    ClosureButton* openCleanupButton() const { return openCleanupButton_; }
+    ClosureButton* settingsButton() const { return settingsButton_; }
+
+    bool isRefreshing() const { return refreshing_; }
+    bool isNoticeVisible() const { return noticeVisible_; }
+    const std::optional<PendingTrashSuggestion>& trashSuggestion() const { return trashSuggestion_; }
+    const std::optional<QString>& suggestionAction() const { return suggestionAction_; }
+    const std::optional<MemoryFeedback>& memoryFeedback() const { return memoryFeedback_; }
+    const MonitorStrings& strings() const { return strings_; }
+    int preferredHeight() const { return noticeVisible_ ? kSuggestedHeight : kCompactHeight; }
+
+  protected:
+    // The panel appearing and disappearing: the refresh cycle runs in between.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void loadView();
+    QWidget* makeHeader();
+    QWidget* makeFooter();
+    QString label(const QString& key) const;
+    MonitorCompletion queuedCompletion(void (MonitorPopoverController::*handler)(MonitorAnswer));
+    void snapshotArrived(MonitorAnswer answer);
+    void memoryReleased(MonitorAnswer answer);
+    void showReadyMemoryAction();
+    void showReadyTrashAction();
+    void showNotice(const QString& title, const QString& text, const QString& buttonTitle);
+
+    std::unique_ptr<RepeatingTimer> timer_;
+    WallClock clock_;
+
+    MonitorNoticeView* notice_;
+    MonitorStatusView* status_;
+    MonitorMetricView* disk_;
+    MonitorMetricView* memory_;
+    MonitorMetricView* battery_;
+    MonitorMetricView* trash_;
+    MonitorMetricView* cpu_;
+    MonitorMetricView* network_;
+    ClosureButton* refreshButton_;
+    ClosureButton* openMainButton_;
+    ClosureButton* openCleanupButton_;
+    ClosureButton* settingsButton_;
+
+    bool refreshing_ = false;
+    std::optional<PendingTrashSuggestion> trashSuggestion_;
+    std::optional<QString> suggestionAction_;
+    std::optional<MemoryFeedback> memoryFeedback_;
+    MonitorStrings strings_;
+    bool noticeVisible_ = false;
+};
