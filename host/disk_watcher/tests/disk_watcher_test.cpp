@@ -25,6 +25,7 @@ class DiskWatcherTest : public ::testing::Test {
 };
 
 struct ReportCase {
+    const char* name;
     std::vector<std::string> actions;
     std::size_t notifications;
 };
@@ -39,10 +40,13 @@ TEST_P(DiskWatcherReportTest, NotifiesOncePerDiskAddedOrRemoved) {
     EXPECT_EQ(log_.size(), GetParam().notifications);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reports, DiskWatcherReportTest,
-                         ::testing::Values(ReportCase{{"add"}, 1}, ReportCase{{"remove"}, 1},
-                                           ReportCase{{"add", "remove"}, 2}, ReportCase{{"change"}, 0},
-                                           ReportCase{{"change", "add", "change", "remove", "move"}, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Reports, DiskWatcherReportTest,
+    ::testing::Values(ReportCase{"Added", {"add"}, 1}, ReportCase{"Removed", {"remove"}, 1},
+                      ReportCase{"AddedAndRemoved", {"add", "remove"}, 2},
+                      ReportCase{"Changed", {"change"}, 0},
+                      ReportCase{"AmongOtherReports", {"change", "add", "change", "remove", "move"}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiskWatcherTest, NotifiesFromTheEventLoopInTheOrderOfTheReports) {
     source_->inject("add");
