@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "disk_watcher.h"
 #include "host_channel_calls.h"
 #include "host_start_switches.h"
 #include "main/app_entry.h"
@@ -9,6 +10,7 @@
 #include "main_window_rules.h"
 #include "platform/method_channel.h"
 #include "tray_channel_handler.h"
+#include "udev_disk_event_source.h"
 
 AppDelegate::AppDelegate(const QStringList& arguments, std::unique_ptr<RepeatingTimer> panelTimer)
     : backgroundStart_(::isBackgroundStart(arguments)),
@@ -21,8 +23,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     // Without the application's channel (its installer) the host runs with its
     // window only, shown whatever the switches say.
     const bool attached = attachTrayChannel();
-    // Still to join here: the disk watcher, the menu-bar item and the panel
-    // window, in this order, after the channel they send through.
+    if (attached) configureDiskEvents();
+    // Still to join here: the menu-bar item and the panel window, in this
+    // order, after the channel they send through.
     //
     // The window appears once start-up is done, so a background start never
     // shows it at all.
@@ -38,6 +41,19 @@ bool AppDelegate::attachTrayChannel() {
     monitorController_->onRefresh = channelRequest(QStringLiteral("getMonitorSnapshot"));
     monitorController_->onReleaseMemory = channelRequest(QStringLiteral("releaseMemory"));
     return true;
+}
+
+void AppDelegate::configureDiskEvents() {
+    if (diskWatcher_ != nullptr) return;
+    std::unique_ptr<UdevDiskEventSource> source = UdevDiskEventSource::open();
+    // Without a monitor the host runs without disk notifications; no retry.
+    if (source == nullptr) return;
+    QPointer<AppDelegate> self(this);
+    diskWatcher_ = std::make_unique<DiskWatcher>(std::move(source), [self] {
+        if (self && self->trayChannel_ != nullptr) {
+            self->trayChannel_->hostEnd().send(QStringLiteral("diskInventoryChanged"));
+        }
+    });
 }
 
 MonitorRequest AppDelegate::channelRequest(const QString& method) {

@@ -10,6 +10,7 @@
 #include "repeating_timer.h"
 
 class MainHostWindow;
+class DiskWatcher;
 class MethodChannel;
 
 // The host's state for the life of the process: the main window with the
@@ -49,6 +50,8 @@ class AppDelegate : public QObject {
 
   private:
     bool attachTrayChannel();
+    // Tells the application about every disk that appears or disappears.
+    void configureDiskEvents();
     void closeMainWindow();
     MonitorRequest channelRequest(const QString& method);
 
@@ -56,5 +59,6 @@ class AppDelegate : public QObject {
     std::unique_ptr<MonitorPopoverController> monitorController_;
     std::unique_ptr<MainHostWindow> mainWindow_;
     MethodChannel* trayChannel_ = nullptr;
+    std::unique_ptr<DiskWatcher> diskWatcher_;
     MonitorStrings monitorStrings_;
 };
