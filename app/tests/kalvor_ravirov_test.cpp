@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -400,13 +401,17 @@ TEST_F(ShellTest, ScheduledCleanupRunsTheUnattendedCleanupOnTheOverview) {
     };
     ASSERT_TRUE(waitFor([&] { return cleanupEntry().has_value(); }, kBridgeLimitMilliseconds));
     EXPECT_EQ(cleanupEntry()->status, "partial") << "the stand-in confirms no plan";
-    EXPECT_EQ(bridge_.calls().first().first(), "cleanup-plan");
+    // The monitor poll may read the machine before it.
+    const QList<QStringList> calls = bridge_.calls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [](const QStringList& call) { return call.first() == "cleanup-plan"; }));
 }
 
-TEST_F(ShellTest, AnOrdinaryStartWritesNoJournalEntryAndCallsNoBridge) {
+TEST_F(ShellTest, AnOrdinaryStartWritesNoJournalEntryAndOnlyReadsTheMachine) {
     startShell({.backgroundLaunch = true});
     EXPECT_TRUE(blockingWait(services_.activityLog.readRecent()).isEmpty());
-    EXPECT_TRUE(bridge_.calls().isEmpty());
+    // Only the monitor poll runs at once; the start-up jobs wait their delays.
+    for (const QStringList& call : bridge_.calls()) EXPECT_EQ(call.first(), "system-monitor");
 }
 
 TEST_F(ShellTest, StartWithSystemRegistersAutostartAgainAtEveryStart) {
@@ -414,10 +419,18 @@ TEST_F(ShellTest, StartWithSystemRegistersAutostartAgainAtEveryStart) {
     stored.startWithSystem = true;
     storeSettings(stored);
     const QStringList registration{"set-automation", "--kind", "autostart", "--enabled", "true"};
+    // The monitor poll's readings run beside it.
+    const auto registrations = [this] {
+        QList<QStringList> found;
+        for (const QStringList& call : bridge_.calls()) {
+            if (call.first() == "set-automation") found.append(call);
+        }
+        return found;
+    };
     for (int start = 1; start <= 2; ++start) {
         startShell();
-        ASSERT_TRUE(waitFor([&] { return bridge_.calls().size() == start; }, kBridgeLimitMilliseconds));
-        EXPECT_EQ(bridge_.calls().last(), registration);
+        ASSERT_TRUE(waitFor([&] { return registrations().size() == start; }, kBridgeLimitMilliseconds));
+        EXPECT_EQ(registrations().last(), registration);
         shell_.reset();
     }
 }
@@ -434,7 +447,8 @@ TEST_F(ShellTest, SmartCleanupOpensAModalDialogAndCompletesWhenItCloses) {
     // Preparation runs the bridge stand-in; closing after it leaves nothing running.
     auto* smartCleanup = qobject_cast<SmartCleanupDialog*>(dialog);
     ASSERT_NE(smartCleanup, nullptr);
-    EXPECT_TRUE(waitFor([&] { return !smartCleanup->controller().state().preparing; }, kBridgeLimitMilliseconds));
+    EXPECT_TRUE(
+        waitFor([&] { return !smartCleanup->controller().state().preparing; }, kBridgeLimitMilliseconds));
     dialog->reject();
     EXPECT_TRUE(waitFor([&] { return finished; }));
 }

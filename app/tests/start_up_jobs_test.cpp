@@ -206,7 +206,11 @@ TEST_F(StartUpTest, ScheduledScanRunsNoJobNoWelcomeAndWritesNoMarker) {
         EXPECT_FALSE(shell.timers().largeFileScan || shell.timers().browserScan ||
                      shell.timers().diskHistory);
         EXPECT_EQ(shell.state().selectedPage, ShellPages::kSystemScan);
-        for (const QString& command : commands()) EXPECT_EQ(command, "system-monitor");
+        // The system scan page's own readings run; no start-up job does.
+        for (const char* job :
+             {"cleanup-plan-progress", "cleanup-plan", "browser-domain-inventory", "storage-map"}) {
+            EXPECT_FALSE(commands().contains(job)) << job;
+        }
     }
 }
 

@@ -173,7 +173,8 @@ TEST_F(AppDelegateTest, MemoryReleaseGoesToTheApplication) {
     MonitorPopoverController& panel = delegate_->monitorController();
     panel.releaseMemory();
     ASSERT_TRUE(runEventLoopUntil([&panel] { return panel.memoryFeedback().has_value(); }, 5s));
-    EXPECT_EQ(received_, QStringList{"releaseMemory"});
+    // The application's labels may have started a snapshot refresh beside it.
+    EXPECT_EQ(received_.count("releaseMemory"), 1);
     EXPECT_EQ(panel.memoryFeedback()->text, "Кэши приложения разгружены");
 }
 
