@@ -160,7 +160,8 @@ TEST_F(StartUpTest, LaterStartsScheduleTheJobsAtOnceAfterTwoThreeAndTwelveSecond
         EXPECT_TRUE(timer->isSingleShot());
         EXPECT_EQ(timer->interval(), interval);
     }
-    // Before the first delay has passed only the monitor poll may call the bridge.
+    // Before the first delay has passed only the monitor poll calls the bridge, at once.
+    EXPECT_TRUE(runEventLoopUntil([this] { return commands().contains("system-monitor"); }, 1500ms));
     for (const QString& command : commands()) EXPECT_EQ(command, "system-monitor");
 
     // The teardown cancels them.
