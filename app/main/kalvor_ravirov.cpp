@@ -1,6 +1,5 @@
 #include "main/kalvor_ravirov.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -20,6 +19,7 @@
 #include "main/start_up_jobs.h"
 #include "main/theme_transition.h"
 #include "main/tray_command_handler.h"
+#include "ui/dialog_presenter.h"
 
 KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags, QWidget* parent)
     : QWidget(parent),
@@ -168,17 +168,7 @@ QCoro::Task<> KalvorRavirov::showSmartCleanup() {
 
 QCoro::Task<> KalvorRavirov::checkForUpdates() { co_await showDialog(updateDialog(services_, this)); }
 
-QCoro::Task<int> KalvorRavirov::showDialog(QDialog* dialog) {
-    // Dialogs follow the window's theme; a click outside never closes them.
-    dialog->setAttribute(Qt::WA_WindowPropagation);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-    // Not deleted on close: the wait resumes through a queued call to the dialog,
-    // which a deletion would cancel.
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    dialog->deleteLater();
-    co_return result;
-}
+QCoro::Task<int> KalvorRavirov::showDialog(QDialog* dialog) { return runWindowModal(dialog); }
 
 void KalvorRavirov::rebuild() {
     const bool dark = state_.themeMode == ThemeMode::Dark;

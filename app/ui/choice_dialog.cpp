@@ -1,12 +1,12 @@
 #include "ui/choice_dialog.h"
 
-#include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "l10n/app_locale_scope.h"
 #include "ui/app_text.h"
+#include "ui/dialog_presenter.h"
 #include "ui/translation_binding.h"
 
 namespace {
@@ -61,22 +61,10 @@ QPushButton* ChoiceDialog::button(const QString& sourceText) const {
     return nullptr;
 }
 
-QCoro::Task<int> runDialog(QDialog* dialog) {
-    // A click outside never closes it; it follows the window's theme.
-    dialog->setAttribute(Qt::WA_WindowPropagation);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-    // Deleted only once the wait has resumed: the resumption comes through the
-    // dialog's own signal.
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    dialog->deleteLater();
-    co_return result;
-}
-
 QCoro::Task<std::optional<QString>> askChoice(QWidget* parent, const QString& title, const QString& text,
                                               const QStringList& buttons) {
     auto* dialog = new ChoiceDialog(title, text, buttons, parent);
-    co_await runDialog(dialog);
+    co_await runWindowModal(dialog);
     // The dialog is deleted later, so its answer is still there.
     co_return dialog->choice();
 }

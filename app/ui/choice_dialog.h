@@ -29,10 +29,6 @@ class ChoiceDialog : public QDialog {
     std::optional<QString> choice_;
 };
 
-// Opens DIALOG window-modal over its parent and completes when it closes;
-// deletes it afterwards.
-QCoro::Task<int> runDialog(QDialog* dialog);
-
 // Asks with a ChoiceDialog over PARENT and gives the chosen button's source text.
 QCoro::Task<std::optional<QString>> askChoice(QWidget* parent, const QString& title, const QString& text,
                                               const QStringList& buttons);

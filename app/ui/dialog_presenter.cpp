@@ -3,9 +3,7 @@
 #include <QCoro/QCoroSignal>
 #include <QDialog>
 
-namespace {
-
-QCoro::Task<int> presentWindowModal(QDialog* dialog) {
+QCoro::Task<int> runWindowModal(QDialog* dialog) {
     dialog->setAttribute(Qt::WA_WindowPropagation);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
@@ -16,6 +14,4 @@ QCoro::Task<int> presentWindowModal(QDialog* dialog) {
     co_return result;
 }
 
-}  // namespace
-
-DialogPresenter windowModalDialogPresenter() { return presentWindowModal; }
+DialogPresenter windowModalDialogPresenter() { return runWindowModal; }

@@ -10,6 +10,10 @@ class QDialog;
 // deletes it. Pages take one so that tests can answer their dialogs.
 using DialogPresenter = std::function<QCoro::Task<int>(QDialog*)>;
 
-// Window-modal over the dialog's parent window, in its theme; a click outside
-// never closes it.
+// Opens DIALOG window-modal over its parent window, in its theme (a click
+// outside never closes it), and completes with its result when it closes;
+// deletes it afterwards.
+QCoro::Task<int> runWindowModal(QDialog* dialog);
+
+// The presenter that runs every dialog with runWindowModal.
 DialogPresenter windowModalDialogPresenter();

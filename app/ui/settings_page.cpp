@@ -16,6 +16,7 @@
 #include "platform/app_storage.h"
 #include "platform/folder_opener.h"
 #include "ui/choice_dialog.h"
+#include "ui/dialog_presenter.h"
 #include "ui/message_bar.h"
 #include "ui/profile_dialogs.h"
 #include "ui/setting_row.h"
@@ -221,7 +222,7 @@ QCoro::Task<> SettingsPage::removeExclusion(QString path) {
 QCoro::Task<> SettingsPage::createMaintenanceProfile() {
     const QPointer<SettingsPage> alive(this);
     auto* dialog = new NewProfileDialog(clock_, this);
-    co_await runDialog(dialog);
+    co_await runWindowModal(dialog);
     if (!alive) co_return;
     const std::optional<MaintenanceProfile> profile = dialog->profile();
     if (!profile) co_return;
@@ -256,7 +257,7 @@ QCoro::Task<> SettingsPage::deleteMaintenanceProfile(QString id) {
 QCoro::Task<> SettingsPage::importMaintenanceProfiles() {
     const QPointer<SettingsPage> alive(this);
     auto* dialog = new ImportProfilesDialog(this);
-    co_await runDialog(dialog);
+    co_await runWindowModal(dialog);
     if (!alive) co_return;
     const std::optional<QString> path = dialog->path();
     if (!path) co_return;

@@ -1,11 +1,12 @@
 #include "own_memory_release.h"
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QList>
 #include <algorithm>
+
+#include "platform/allocator_relief.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ qint64 releaseOwnMemory() {
     // glibc's trim reports only whether it released anything, so the released
     // amount is measured on the resident size around it.
     const qint64 before = residentBytes();
-    ::malloc_trim(0);
+    releaseFreeHeapMemory();
     const qint64 after = residentBytes();
     return std::max<qint64>(before - after, 0);
 }
