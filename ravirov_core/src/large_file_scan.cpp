@@ -4,15 +4,13 @@
 #include <time.h>
 
 #include <algorithm>
-#include <deque>
 #include <string>
 
-#include "folder_listing.h"
 #include "ravirov_core/canonical_path.h"
 #include "ravirov_core/path_order.h"
 #include "ravirov_core/path_safety.h"
 #include "ravirov_core/saturating.h"
-#include "walk_entry.h"
+#include "tree_walker.h"
 
 namespace ravirov {
 namespace {
@@ -58,12 +56,7 @@ class LargeFileWalk {
     }
 
   private:
-    struct Folder {
-        std::string path;
-        std::uint32_t depth;
-        dev_t device;
-        ino_t inode;
-    };
+    friend class ravirov::TreeWalker;
 
     void report_progress(const std::filesystem::path& root, std::uint64_t index) {
         if (progress_) progress_(LargeFileScanProgress{root, index, rule_.roots.size(), entries_});
@@ -77,74 +70,31 @@ class LargeFileWalk {
             ++report_.skipped;
             return true;
         }
-        const WalkGuard guard(rule_.id, *canonical, false);
-        struct stat root_info {};
-        queue_.clear();
-        if (::stat(canonical->c_str(), &root_info) == 0) {
-            queue_.push_back(Folder{canonical->native(), 0, root_info.st_dev, root_info.st_ino});
-        } else {
-            ++report_.skipped;
-        }
-        while (!queue_.empty()) {
-            const Folder folder = std::move(queue_.front());
-            queue_.pop_front();
-            if (!walk_folder(folder, guard, *canonical, index)) return false;
+        root_ = &*canonical;
+        index_ = index;
+        if (!walker_.walk(canonical->native(), WalkGuard(rule_.id, *canonical, false), report_.skipped,
+                          *this)) {
+            return false;
         }
         report_progress(*canonical, index);
         return true;
     }
 
-    bool walk_folder(const Folder& folder, const WalkGuard& guard, const std::filesystem::path& root,
-                     std::uint64_t index) {
-        const OpenFolder open(folder.path.c_str());
-        struct stat opened {};
-        // The folder must still be the one seen while its parent was listed.
-        if (!open.is_open() || ::fstat(open.fd(), &opened) != 0 || opened.st_dev != folder.device ||
-            opened.st_ino != folder.inode) {
-            ++report_.skipped;
-            return true;
-        }
-        listing_.read(open.dir());
-        listing_.sort_by_name();
-        for (const auto& entry : listing_.entries()) {
-            if (!count_entry(root, index)) return false;
-            examine(open.fd(), entry, folder, guard);
-        }
-        for (std::uint64_t i = 0; i < listing_.failed(); ++i) {
-            if (!count_entry(root, index)) return false;
-            ++report_.skipped;
-        }
-        return true;
-    }
+    void folder_opened(std::string_view) {}
 
     // False when this entry is one past the budget.
-    bool count_entry(const std::filesystem::path& root, std::uint64_t index) {
+    bool admit_entry() {
         entries_ = saturating_add(entries_, 1);
         if (low_priority_ && entries_ % kPauseInterval == 0) pause_briefly();
-        if (entries_ == 1 || entries_ % kProgressInterval == 0) report_progress(root, index);
+        if (entries_ == 1 || entries_ % kProgressInterval == 0) report_progress(*root_, index_);
         if (entries_ <= budget_) return true;
         report_.truncated = true;
         return false;
     }
 
-    void examine(int folder_fd, const FolderListing::Entry& entry, const Folder& folder,
-                 const WalkGuard& guard) {
-        struct stat info {};
-        const auto name = listing_.name(entry);
-        if (!read_own_metadata(folder_fd, listing_, entry, info) || S_ISLNK(info.st_mode) ||
-            !join_entry_path(entry_path_, folder.path, name) || !guard.allows(name)) {
-            ++report_.skipped;
-            return;
-        }
-        if (S_ISDIR(info.st_mode)) {
-            if (folder.depth < max_depth_) {
-                queue_.push_back(Folder{entry_path_, folder.depth + 1, info.st_dev, info.st_ino});
-            } else {
-                ++report_.skipped;
-            }
-        } else if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) >= minimum_size_) {
-            keep(ScannedFile{entry_path_, static_cast<std::uint64_t>(info.st_size), ScannedKind::file});
-        }
+    void regular_file(const std::string& path, std::string_view, const struct stat& info) {
+        if (static_cast<std::uint64_t>(info.st_size) < minimum_size_) return;
+        keep(ScannedFile{path, static_cast<std::uint64_t>(info.st_size), ScannedKind::file});
     }
 
     void keep(ScannedFile file) {
@@ -171,9 +121,9 @@ class LargeFileWalk {
     const LargeFileProgressCallback& progress_;
     ScanReport report_;
     std::uint64_t entries_ = 0;
-    std::deque<Folder> queue_;
-    FolderListing listing_;
-    std::string entry_path_;
+    TreeWalker walker_{max_depth_};
+    const std::filesystem::path* root_ = nullptr;
+    std::uint64_t index_ = 0;
 };
 
 }  // namespace

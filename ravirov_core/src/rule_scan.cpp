@@ -10,6 +10,7 @@
 #include "ravirov_core/path_safety.h"
 #include "ravirov_core/rule_patterns.h"
 #include "ravirov_core/saturating.h"
+#include "tree_walker.h"
 #include "walk_entry.h"
 
 namespace ravirov {
@@ -40,7 +41,7 @@ std::vector<std::string> lower_folders_below(std::string_view root, std::string_
 class PlainWalk {
   public:
     PlainWalk(const CleanupRule& rule, std::uint64_t limit, std::uint32_t max_depth)
-        : rule_(rule), patterns_(rule.patterns), limit_(limit), max_depth_(max_depth) {}
+        : rule_(rule), patterns_(rule.patterns), limit_(limit), walker_(max_depth) {}
 
     ScanReport run() {
         if (limit_ == 0) {
@@ -54,88 +55,32 @@ class PlainWalk {
     }
 
   private:
-    struct Folder {
-        std::string path;
-        std::uint32_t depth;
-        dev_t device;
-        ino_t inode;
-    };
-
-    bool limit_reached() {
-        if (report_.files.size() < limit_) return false;
-        report_.truncated = true;
-        return true;
-    }
+    friend class ravirov::TreeWalker;
 
     // False when the limit ended the scan.
     bool walk_root(const std::filesystem::path& root) {
         const auto canonical = canonical_path(root);
-        if (!canonical) {
-            ++report_.skipped;
-            return true;
-        }
-        if (!is_large_file_rule(rule_.id) && is_protected(*canonical)) {
+        if (!canonical || (!is_large_file_rule(rule_.id) && is_protected(*canonical))) {
             ++report_.skipped;
             return true;
         }
         root_ = canonical->native();
-        const WalkGuard guard(rule_.id, *canonical, false);
-        struct stat root_info {};
-        if (::stat(root_.c_str(), &root_info) != 0) {
-            ++report_.skipped;
-            return true;
-        }
-        queue_.clear();
-        queue_.push_back(Folder{root_, 0, root_info.st_dev, root_info.st_ino});
-        while (!queue_.empty()) {
-            const Folder folder = std::move(queue_.front());
-            queue_.pop_front();
-            if (!walk_folder(folder, guard)) return false;
-        }
-        return true;
+        return walker_.walk(root_, WalkGuard(rule_.id, *canonical, false), report_.skipped, *this);
     }
 
-    bool walk_folder(const Folder& folder, const WalkGuard& guard) {
-        const OpenFolder open(folder.path.c_str());
-        struct stat opened {};
-        // The folder must still be the one seen while its parent was listed.
-        if (!open.is_open() || ::fstat(open.fd(), &opened) != 0 || opened.st_dev != folder.device ||
-            opened.st_ino != folder.inode) {
-            ++report_.skipped;
-            return true;
-        }
-        listing_.read(open.dir());
-        listing_.sort_by_name();
-        if (patterns_.uses_folders()) lower_folders_ = lower_folders_below(root_, folder.path);
-        for (const auto& entry : listing_.entries()) {
-            if (limit_reached()) return false;
-            examine(open.fd(), entry, folder, guard);
-        }
-        for (std::uint64_t i = 0; i < listing_.failed(); ++i) {
-            if (limit_reached()) return false;
-            ++report_.skipped;
-        }
-        return true;
+    void folder_opened(std::string_view folder) {
+        if (patterns_.uses_folders()) lower_folders_ = lower_folders_below(root_, folder);
     }
 
-    void examine(int folder_fd, const FolderListing::Entry& entry, const Folder& folder,
-                 const WalkGuard& guard) {
-        struct stat info {};
-        const auto name = listing_.name(entry);
-        if (!read_own_metadata(folder_fd, listing_, entry, info) || S_ISLNK(info.st_mode) ||
-            !join_entry_path(entry_path_, folder.path, name) || !guard.allows(name)) {
-            ++report_.skipped;
-            return;
-        }
-        if (S_ISDIR(info.st_mode)) {
-            if (folder.depth < max_depth_) {
-                queue_.push_back(Folder{entry_path_, folder.depth + 1, info.st_dev, info.st_ino});
-            } else {
-                ++report_.skipped;
-            }
-        } else if (S_ISREG(info.st_mode) && selected(name)) {
-            add_hit(report_, entry_path_, static_cast<std::uint64_t>(info.st_size), ScannedKind::file);
-        }
+    bool admit_entry() {
+        if (report_.files.size() < limit_) return true;
+        report_.truncated = true;
+        return false;
+    }
+
+    void regular_file(const std::string& path, std::string_view name, const struct stat& info) {
+        if (selected(name))
+            add_hit(report_, path, static_cast<std::uint64_t>(info.st_size), ScannedKind::file);
     }
 
     bool selected(std::string_view name) {
@@ -147,12 +92,9 @@ class PlainWalk {
     const CleanupRule& rule_;
     const RulePatterns patterns_;
     const std::uint64_t limit_;
-    const std::uint32_t max_depth_;
     ScanReport report_;
     std::string root_;
-    std::deque<Folder> queue_;
-    FolderListing listing_;
-    std::string entry_path_;
+    TreeWalker walker_;
     std::string lower_name_;
     std::vector<std::string> lower_folders_;
 };
