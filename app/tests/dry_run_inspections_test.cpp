@@ -6,6 +6,7 @@
 #include "domain/dry_run_service.h"
 #include "fake_bridge.h"
 #include "qt_printers.h"
+#include "system_monitor_snapshot_keys.h"
 
 namespace {
 
@@ -51,31 +52,8 @@ TEST_F(DryRunInspectionsTest, MonitorSnapshotIsClampedAndFiltered) {
     EXPECT_EQ(reading.batteryConsumers, consumers);
 
     const nlohmann::ordered_json written = reading.toJson();
-    ASSERT_EQ(written.size(), 23u);
-    const char* const keys[] = {"timestamp_ms",
-                                "source",
-                                "disk_name",
-                                "disk_total_bytes",
-                                "disk_available_bytes",
-                                "memory_total_bytes",
-                                "memory_free_bytes",
-                                "memory_available_bytes",
-                                "cpu_percent",
-                                "cpu_temperature_celsius",
-                                "cpu_thermal_state",
-                                "cpu_metrics",
-                                "storage_temperature_celsius",
-                                "battery_percent",
-                                "battery_charging",
-                                "battery_health_percent",
-                                "battery_cycle_count",
-                                "trash_bytes",
-                                "network_name",
-                                "network_received_bytes",
-                                "network_sent_bytes",
-                                "memory_consumers",
-                                "battery_consumers"};
-    auto key = std::begin(keys);
+    ASSERT_EQ(written.size(), kSystemMonitorSnapshotKeys.size());
+    auto key = kSystemMonitorSnapshotKeys.begin();
     for (const auto& [name, value] : written.items()) EXPECT_EQ(name, *key++);
     EXPECT_TRUE(written["cpu_percent"].is_number_float());
     EXPECT_TRUE(written["cpu_thermal_state"].is_null());

@@ -18,6 +18,7 @@
 #include "main/page_table.h"
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
+#include "system_monitor_snapshot_keys.h"
 
 namespace {
 
@@ -42,29 +43,7 @@ elif args[0] == "empty-trash":
 elif args[0] == "set-automation": emit({"protocol_version": 1, "status": "completed", "source": "core"})
 else: fail("not_implemented"))";
 
-const std::set<QString> kSnapshotKeys = {"timestamp_ms",
-                                         "source",
-                                         "disk_name",
-                                         "disk_total_bytes",
-                                         "disk_available_bytes",
-                                         "memory_total_bytes",
-                                         "memory_free_bytes",
-                                         "memory_available_bytes",
-                                         "cpu_percent",
-                                         "cpu_temperature_celsius",
-                                         "cpu_thermal_state",
-                                         "cpu_metrics",
-                                         "storage_temperature_celsius",
-                                         "battery_percent",
-                                         "battery_charging",
-                                         "battery_health_percent",
-                                         "battery_cycle_count",
-                                         "trash_bytes",
-                                         "network_name",
-                                         "network_received_bytes",
-                                         "network_sent_bytes",
-                                         "memory_consumers",
-                                         "battery_consumers"};
+const std::set<QString> kSnapshotKeys(kSystemMonitorSnapshotKeys.begin(), kSystemMonitorSnapshotKeys.end());
 
 std::set<QString> keysOf(const QVariantMap& map) {
     const QStringList keys = map.keys();
