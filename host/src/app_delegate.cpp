@@ -9,6 +9,7 @@
 #include "main_host_window.h"
 #include "main_window_rules.h"
 #include "platform/method_channel.h"
+#include "trash_confirmation.h"
 #include "tray_channel_handler.h"
 #include "udev_disk_event_source.h"
 
@@ -40,6 +41,9 @@ bool AppDelegate::attachTrayChannel() {
     trayChannel_ = channel;
     monitorController_->onRefresh = channelRequest(QStringLiteral("getMonitorSnapshot"));
     monitorController_->onReleaseMemory = channelRequest(QStringLiteral("releaseMemory"));
+    monitorController_->onEmptyTrash = [this] {
+        confirmAndEmptyTrash(*monitorController_, trayChannel_->hostEnd());
+    };
     return true;
 }
 

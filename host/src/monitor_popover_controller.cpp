@@ -11,6 +11,7 @@
 #include "monitor_format.h"
 #include "monitor_metric_view.h"
 #include "monitor_notice_view.h"
+#include "monitor_snapshot_rendering.h"
 #include "monitor_status_view.h"
 #include "monitor_text_label.h"
 #include "monitor_value_readers.h"
@@ -202,17 +203,46 @@ void MonitorPopoverController::snapshotArrived(MonitorAnswer answer) {
     refreshButton_->setEnabled(true);
     if (answer) {
         apply(*answer);
-        return;
+    } else {
+        showDataUnavailable();
     }
-    // The cards keep the figures of the last snapshot.
+}
+
+void MonitorPopoverController::showDataUnavailable() {
     status_->titleLabel()->setText(QStringLiteral("!  ") + status_->attentionTitle);
     status_->detailLabel()->setText(label(QStringLiteral("system_data_unavailable")));
 }
 
-void MonitorPopoverController::apply(const QVariantMap&) {
-    // Still to join here: the figures of the snapshot on the status line and
-    // the six cards, and the memory release result while it lasts.
+void MonitorPopoverController::apply(const QVariantMap& snapshot) {
+    // A snapshot without figures is no news of a healthy system: the cards, and
+    // the counters the next rates are measured from, stay as they were.
+    if (monitor::isUnavailableSnapshot(snapshot)) {
+        showDataUnavailable();
+    } else {
+        render(monitor::readSnapshot(snapshot));
+    }
     if (!trashSuggestion_ && !suggestionAction_) setNoticeVisible(false);
+}
+
+void MonitorPopoverController::render(const monitor::SnapshotReading& reading) {
+    const bool healthy = monitor::isHealthy(reading);
+    status_->update(healthy,
+                    label(healthy ? QStringLiteral("system_normal") : QStringLiteral("system_attention")));
+    monitor::fillCard(*disk_, monitor::diskFigures(reading, strings_));
+    monitor::fillCard(*memory_, monitor::memoryFigures(reading, strings_, currentReleaseResult()));
+    monitor::fillCard(*battery_, monitor::batteryFigures(reading, strings_));
+    monitor::fillCard(*trash_, monitor::trashFigures(reading, strings_));
+    monitor::fillCard(*cpu_, monitor::cpuFigures(reading, strings_));
+    const monitor::NetworkRates rates = monitor::networkRates(previousNetwork_, reading.network);
+    previousNetwork_ = reading.network;
+    monitor::fillCard(*network_, monitor::networkFigures(reading, rates, strings_));
+}
+
+std::optional<QString> MonitorPopoverController::currentReleaseResult() {
+    if (!memoryFeedback_) return std::nullopt;
+    if (memoryFeedback_->until > clock_()) return memoryFeedback_->text;
+    memoryFeedback_.reset();
+    return std::nullopt;
 }
 
 void MonitorPopoverController::setStrings(const MonitorStrings& strings) {
@@ -247,6 +277,12 @@ void MonitorPopoverController::setNoticeVisible(bool visible) {
     noticeVisible_ = visible;
     notice_->setVisible(visible);
     if (onPreferredHeightChanged) onPreferredHeightChanged(preferredHeight());
+}
+
+void MonitorPopoverController::clearSuggestion() {
+    trashSuggestion_.reset();
+    suggestionAction_.reset();
+    setNoticeVisible(false);
 }
 
 void MonitorPopoverController::showNotice(const QString& title, const QString& text,

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "monitor_labels.h"
+#include "monitor_snapshot_reading.h"
 #include "platform/wall_clock.h"
 #include "repeating_timer.h"
 
@@ -60,6 +61,8 @@ class MonitorPopoverController : public QWidget {
     // TITLE and MESSAGE are shown as they are; ACTION "cleanup" or another.
     void setSystemSuggestion(const QString& title, const QString& message, const QString& action);
     void setNoticeVisible(bool visible);
+    // Drops the pending suggestion and hides its notice.
+    void clearSuggestion();
     void performNoticeAction();
     void setTrashCleanupInProgress(bool busy);
     // The memory card's action.
@@ -108,6 +111,11 @@ class MonitorPopoverController : public QWidget {
     QString label(const QString& key) const;
     MonitorCompletion queuedCompletion(void (MonitorPopoverController::*handler)(MonitorAnswer));
     void snapshotArrived(MonitorAnswer answer);
+    void render(const monitor::SnapshotReading& reading);
+    // The status line without figures; the cards keep the last ones shown.
+    void showDataUnavailable();
+    // The release result while it lasts; an expired one is forgotten.
+    std::optional<QString> currentReleaseResult();
     void memoryReleased(MonitorAnswer answer);
     void showReadyMemoryAction();
     void showReadyTrashAction();
@@ -130,6 +138,8 @@ class MonitorPopoverController : public QWidget {
     ClosureButton* settingsButton_;
 
     bool refreshing_ = false;
+    // The network counters of the last snapshot shown, for the next rates.
+    std::optional<monitor::NetworkSample> previousNetwork_;
     std::optional<PendingTrashSuggestion> trashSuggestion_;
     std::optional<QString> suggestionAction_;
     std::optional<MemoryFeedback> memoryFeedback_;

@@ -62,6 +62,13 @@ std::optional<qint64> optionalInt(const QVariant& value) {
     return integerOf(value);
 }
 
+bool truthValue(const QVariant& value) { return isNumber(value) && number(value) != 0.0; }
+
+std::optional<QString> optionalText(const QVariant& value) {
+    if (value.typeId() != QMetaType::QString) return std::nullopt;
+    return value.toString();
+}
+
 QList<QVariantMap> processConsumers(const QVariant& value) {
     QList<QVariantMap> consumers;
     if (value.typeId() != QMetaType::QVariantList) return consumers;

@@ -19,6 +19,10 @@ double number(const QVariant& value);
 // A number as an integer, cut towards zero; anything else, a text included,
 // gives none.
 std::optional<qint64> optionalInt(const QVariant& value);
+// A number's truth value (nonzero is true); anything else gives false.
+bool truthValue(const QVariant& value);
+// A text as it is; anything else gives none.
+std::optional<QString> optionalText(const QVariant& value);
 // The text-keyed maps of a list, in order; anything else gives an empty list.
 QList<QVariantMap> processConsumers(const QVariant& value);
 // The first two consumers: with INCLUDEMEMORY each as its name and its size,

@@ -6,11 +6,13 @@
 #include <QVariantMap>
 #include <vector>
 
+#include "alert_answerer.h"
 #include "closure_button.h"
 #include "event_loop_wait.h"
 #include "fake_repeating_timer.h"
 #include "main/app_entry.h"
 #include "main_host_window.h"
+#include "monitor_metric_view.h"
 #include "monitor_notice_view.h"
 #include "monitor_status_view.h"
 #include "platform/blocking_wait.h"
@@ -178,6 +180,18 @@ TEST_F(AppDelegateTest, MemoryReleaseGoesToTheApplication) {
     EXPECT_EQ(panel.memoryFeedback()->text, "Кэши приложения разгружены");
 }
 
+TEST_F(AppDelegateTest, TrashActionAsksTheUserAlsoWithTheWindowHiddenAndThenTheApplication) {
+    start({"--background-monitor"});
+    answerAs([](const QString&) { return ChannelReply::success(QVariantMap{{"success", true}}); });
+    MonitorPopoverController& panel = delegate_->monitorController();
+    AlertAnswerer user({"Очистить"});
+    panel.trash()->actionButton()->click();
+    ASSERT_EQ(user.alerts().size(), 1U);
+    EXPECT_FALSE(delegate_->mainWindow()->isVisible());
+    ASSERT_TRUE(runEventLoopUntil([&panel] { return panel.trash()->actionButton()->isEnabled(); }, 5s));
+    EXPECT_EQ(received_.count("emptyTrash"), 1);
+}
+
 TEST_F(AppDelegateTest, InstallerStartHasNoChannelAndShowsItsWindow) {
     start({"--installer-ui", "--installer-result=/tmp/choices", "--monitor"});
     EXPECT_EQ(delegate_->trayChannel(), nullptr);
@@ -185,6 +199,11 @@ TEST_F(AppDelegateTest, InstallerStartHasNoChannelAndShowsItsWindow) {
     delegate_->monitorController().refresh();
     QCoreApplication::processEvents();
     EXPECT_FALSE(delegate_->monitorController().isRefreshing());
+
+    // Without a channel there is no one to empty the Trash, so nothing asks.
+    AlertAnswerer user({});
+    delegate_->monitorController().trash()->actionButton()->click();
+    EXPECT_TRUE(user.alerts().empty());
 }
 
 }  // namespace
