@@ -18,6 +18,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev hyperfine strace python3 openssl util-linux procps
     smartmontools ntfs-3g xvfb xauth x11-utils libxdamage1 fonts-dejavu-core fonts-noto-cjk fonts-material-design-icons-iconfont
     xdg-utils
+    # a tray host and pointer clicks for the host's screenshots and panel benchmark
+    trayer xdotool
     "$@"
 )
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QStringList>
+#include <QSystemTrayIcon>
 #include <memory>
 
 #include "channel_argument_cleaning.h"
@@ -12,11 +14,13 @@
 class MainHostWindow;
 class DiskWatcher;
 class MethodChannel;
+class MonitorPanel;
+class QMenu;
 
 // The host's state for the life of the process: the main window with the
-// application inside it, the tray channel's host end, the labels the
-// application pushed, and the monitor panel's controller. Everything runs on
-// the main thread.
+// application inside it, the tray channel's host end, the menu-bar item with
+// its menu, the labels the application pushed, and the monitor panel with its
+// controller. Everything runs on the main thread.
 class AppDelegate : public QObject {
     Q_OBJECT
 
@@ -27,12 +31,26 @@ class AppDelegate : public QObject {
                          std::unique_ptr<RepeatingTimer> panelTimer = makeRepeatingTimer());
     ~AppDelegate() override;
 
-    // The start-up once launch is complete: the tray channel's handler and the
-    // panel's requests, then the main window unless this is a background start.
+    // The start-up once launch is complete: the tray channel's handler, the
+    // disk watcher, the menu-bar item and the panel, then the main window
+    // unless this is a background start.
     void applicationDidFinishLaunching();
 
     // The show rule, then openMain to the application when NOTIFYAPPLICATION.
     void restoreMainWindow(bool notifyApplication);
+
+    // A click on the menu-bar item: the right button pops up the menu, any
+    // other click opens or closes the panel.
+    void handleStatusItemClick(QSystemTrayIcon::ActivationReason reason);
+    // Opens the panel under the menu-bar item, or at the pointer when the
+    // desktop does not tell where the item is.
+    void showMonitorPopover();
+
+    // The menu's entries.
+    void openMainFromTray();
+    void openCleanupFromTray();
+    void openSettingsFromTray();
+    void quitFromTray();
 
     // What the application asks of the host over the tray channel.
     void showMain();
@@ -46,12 +64,25 @@ class AppDelegate : public QObject {
     MethodChannel* trayChannel() const { return trayChannel_; }
     const MonitorStrings& monitorStrings() const { return monitorStrings_; }
     MonitorPopoverController& monitorController() const { return *monitorController_; }
+    // None when the desktop has no tray for it, or without the channel.
+    QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
+    QMenu* trayMenu() const { return trayMenu_.get(); }
+    // None without the channel.
+    MonitorPanel* monitorPanel() const { return monitorPanel_.get(); }
     bool isBackgroundStart() const { return backgroundStart_; }
 
   private:
     bool attachTrayChannel();
     // Tells the application about every disk that appears or disappears.
     void configureDiskEvents();
+    void configureStatusItem();
+    void configureMonitorPanel();
+    void hideMonitorPanel();
+    // Shows the main window and sends METHOD, which makes the application
+    // switch to one of its pages.
+    void openPageFromTray(const QString& method);
+    // Where the desktop shows the menu-bar item; empty when it does not say.
+    QRect statusItemArea() const;
     void closeMainWindow();
     MonitorRequest channelRequest(const QString& method);
 
@@ -61,4 +92,8 @@ class AppDelegate : public QObject {
     MethodChannel* trayChannel_ = nullptr;
     std::unique_ptr<DiskWatcher> diskWatcher_;
     MonitorStrings monitorStrings_;
+    std::unique_ptr<QSystemTrayIcon> statusItem_;
+    std::unique_ptr<QMenu> trayMenu_;
+    // Goes before the controller it holds, handing it back.
+    std::unique_ptr<MonitorPanel> monitorPanel_;
 };

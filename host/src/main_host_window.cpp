@@ -20,8 +20,9 @@ MainHostWindow::MainHostWindow(const QStringList& arguments) : entry_(std::make_
     setMinimumSize(kMainWindowMinimumSize);
     resize(initialContentSize(visibleScreenArea(*this)).toSize());
     centreOnScreen(*this);
-    // The standard quit command: closing the window only hides it.
-    new QShortcut(QKeySequence::Quit, this, &QApplication::quit);
+    // The standard quit command: closing the window only hides it. Not quit(),
+    // which asks this window to close first and is cancelled when it only hides.
+    new QShortcut(QKeySequence::Quit, this, [] { QCoreApplication::exit(0); });
 }
 
 MainHostWindow::~MainHostWindow() = default;

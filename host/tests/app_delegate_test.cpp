@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
 #include <QVariantMap>
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "alert_answerer.h"
@@ -14,11 +23,14 @@
 #include "main_host_window.h"
 #include "monitor_metric_view.h"
 #include "monitor_notice_view.h"
+#include "monitor_panel.h"
+#include "monitor_panel_placement.h"
 #include "monitor_status_view.h"
 #include "platform/blocking_wait.h"
 #include "platform/method_channel.h"
 #include "qt_printers.h"
 #include "temporary_home.h"
+#include "tray_menu.h"
 
 namespace {
 
@@ -56,14 +68,16 @@ class AppDelegateTest : public ::testing::Test {
     QStringList received_;
 };
 
-TEST_F(AppDelegateTest, BackgroundStartKeepsTheWindowHiddenUntilTheApplicationShowsIt) {
+TEST_F(AppDelegateTest, BackgroundStartWithoutATrayKeepsTheWindowMinimisedUntilTheApplicationShowsIt) {
     start({"--background-monitor"});
     ASSERT_NE(delegate_->trayChannel(), nullptr);
+    ASSERT_EQ(delegate_->statusItem(), nullptr) << "the offscreen platform has no tray";
     QCoreApplication::processEvents();
-    EXPECT_FALSE(delegate_->mainWindow()->isVisible());
+    EXPECT_TRUE(delegate_->mainWindow()->isMinimized()) << "nothing else could bring it back";
 
     EXPECT_TRUE(call("showMain").isValue());
     EXPECT_TRUE(delegate_->mainWindow()->isVisible());
+    EXPECT_FALSE(delegate_->mainWindow()->isMinimized());
     EXPECT_EQ(delegate_->mainWindow()->windowTitle(), "Kalvor Ravirov");
     EXPECT_GE(delegate_->mainWindow()->width(), 1080);
     EXPECT_GE(delegate_->mainWindow()->height(), 700);
@@ -90,6 +104,214 @@ TEST_F(AppDelegateTest, OrdinaryStartShowsTheApplicationInTheWindowThatClosingDo
     EXPECT_FALSE(delegate_->mainWindow()->isMinimized());
     ASSERT_TRUE(runEventLoopUntil([this] { return !received_.isEmpty(); }, 5s));
     EXPECT_EQ(received_, QStringList{"openMain"});
+}
+
+TEST_F(AppDelegateTest, WithoutATrayTheMainWindowOpensThePanel) {
+    start({});
+    ASSERT_EQ(delegate_->trayMenu(), nullptr);
+    const QList<QShortcut*> shortcuts = delegate_->mainWindow()->findChildren<QShortcut*>();
+    const auto opener = std::find_if(shortcuts.begin(), shortcuts.end(), [](const QShortcut* shortcut) {
+        return shortcut->key() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
+    });
+    ASSERT_NE(opener, shortcuts.end());
+    answerAs([](const QString&) { return ChannelReply::success(); });
+    QCursor::setPos(300, 200);
+
+    emit(*opener)->activated();
+    MonitorPanel* panel = delegate_->monitorPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    const QRectF area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(QPointF(panel->geometry().topLeft()),
+              monitorPanelOrigin(QRectF(300, 200, 0, 0), area, QSizeF(410, 608)))
+        << "at the pointer";
+    ASSERT_TRUE(runEventLoopUntil([this] { return received_.contains("getMonitorSnapshot"); }, 5s));
+
+    emit(*opener)->activated();
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(AppDelegateTest, ClicksOnTheItemToggleThePanelAndShowingAsksForFigures) {
+    start({"--monitor"});
+    answerAs([](const QString&) { return ChannelReply::success(QVariantMap{{"cpu_percent", 3.0}}); });
+    MonitorPanel* panel = delegate_->monitorPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->size(), QSize(410, 608));
+
+    delegate_->handleStatusItemClick(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(delegate_->mainWindow()->isVisible() && !delegate_->mainWindow()->isMinimized());
+    ASSERT_TRUE(runEventLoopUntil([this] { return received_.contains("getMonitorSnapshot"); }, 5s));
+
+    delegate_->handleStatusItemClick(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(panel->isVisible());
+    // Without a menu to pop up, the right button toggles as the left one does.
+    delegate_->handleStatusItemClick(QSystemTrayIcon::Context);
+    EXPECT_TRUE(panel->isVisible());
+    delegate_->handleStatusItemClick(QSystemTrayIcon::MiddleClick);
+    EXPECT_TRUE(panel->isVisible());
+}
+
+// The menu-bar menu built for the delegate, whatever the desktop's tray.
+TEST_F(AppDelegateTest, TheMenuHasItsFiveEntriesInFixedRussian) {
+    start({"--monitor"});
+    call("setMonitorStrings", QVariantMap{{"labels", QVariantMap{{"settings", "Settings"}}}});
+    const std::unique_ptr<QMenu> menu = makeTrayMenu(*delegate_);
+    const QList<QAction*> entries = menu->actions();
+    ASSERT_EQ(entries.size(), 5);
+    EXPECT_EQ(entries[0]->text(), "Открыть Kalvor Ravirov");
+    EXPECT_EQ(entries[1]->text(), "Открыть очистку");
+    EXPECT_EQ(entries[2]->text(), "Настройки");
+    EXPECT_TRUE(entries[3]->isSeparator());
+    EXPECT_EQ(entries[4]->text(), "Выйти");
+    EXPECT_EQ(entries[4]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    for (int i : {0, 1, 2}) EXPECT_TRUE(entries[i]->shortcut().isEmpty());
+}
+
+TEST_F(AppDelegateTest, TheMenusPageEntriesHideThePanelShowTheWindowAndNameThePage) {
+    start({"--monitor"});
+    answerAs([](const QString&) { return ChannelReply::success(); });
+    const std::unique_ptr<QMenu> menu = makeTrayMenu(*delegate_);
+    MainHostWindow& window = *delegate_->mainWindow();
+    struct Case {
+        int entry;
+        bool windowShownBefore;
+        QString sent;
+    };
+    const std::vector<Case> cases = {{0, false, "openMain"},
+                                     {1, false, "quickClean"},
+                                     {1, true, "quickClean"},
+                                     {2, false, "settings"},
+                                     {2, true, "settings"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent.toStdString() + (c.windowShownBefore ? " (window shown)" : " (window hidden)"));
+        received_.clear();
+        if (c.windowShownBefore) {
+            delegate_->restoreMainWindow(false);
+        } else {
+            delegate_->hideWindow();
+        }
+        delegate_->showMonitorPopover();
+        ASSERT_TRUE(delegate_->monitorPanel()->isVisible());
+        ASSERT_TRUE(runEventLoopUntil([this] { return received_.contains("getMonitorSnapshot"); }, 5s));
+
+        menu->actions()[c.entry]->trigger();
+        EXPECT_FALSE(delegate_->monitorPanel()->isVisible());
+        EXPECT_FALSE(delegate_->monitorPanel()->dismissal().isInstalled());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.isMinimized());
+        ASSERT_TRUE(runEventLoopUntil([this, &c] { return received_.contains(c.sent); }, 5s));
+        runEventLoopFor(20ms);
+        EXPECT_EQ(received_.count(c.sent), 1);
+        EXPECT_EQ(received_.contains("openMain"), c.sent == "openMain")
+            << "page entries do not send openMain";
+    }
+}
+
+TEST_F(AppDelegateTest, ThePanelsButtonsActAsTheMenusEntries) {
+    start({"--monitor"});
+    answerAs([](const QString&) { return ChannelReply::success(); });
+    MonitorPopoverController& controller = delegate_->monitorController();
+    const std::vector<std::pair<ClosureButton*, QString>> buttons = {
+        {controller.openMainButton(), "openMain"},
+        {controller.openCleanupButton(), "quickClean"},
+        {controller.settingsButton(), "settings"}};
+    for (const auto& [button, sent] : buttons) {
+        SCOPED_TRACE(sent.toStdString());
+        delegate_->hideWindow();
+        delegate_->showMonitorPopover();
+        received_.clear();
+        button->fire();
+        EXPECT_FALSE(delegate_->monitorPanel()->isVisible());
+        EXPECT_TRUE(delegate_->mainWindow()->isVisible());
+        ASSERT_TRUE(runEventLoopUntil([this, &sent] { return received_.contains(sent); }, 5s));
+    }
+}
+
+TEST_F(AppDelegateTest, QuitEndsTheApplicationWhileItsWindowOnlyHides) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    start({});
+    ASSERT_TRUE(delegate_->mainWindow()->isVisible());
+    const std::unique_ptr<QMenu> menu = makeTrayMenu(*delegate_);
+    EXPECT_EXIT(
+        {
+            QTimer::singleShot(5000, [] { std::_Exit(3); });
+            QTimer::singleShot(0, [&menu] { menu->actions()[4]->trigger(); });
+            std::exit(QApplication::exec());
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The same host on a desktop with a tray (tools/with_tray_host.sh); skipped
+// elsewhere, failed there when the tray does not appear.
+class TrayHostTest : public AppDelegateTest {
+  protected:
+    void SetUp() override {
+        const bool required = qEnvironmentVariableIsSet("KALVOR_TEST_TRAY_HOST");
+        if (!required) GTEST_SKIP() << "needs the desktop's tray";
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        ASSERT_TRUE(runEventLoopUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10s));
+    }
+
+    // The item once the tray has taken it in and knows where it is.
+    QRect embeddedItem() {
+        EXPECT_TRUE(
+            runEventLoopUntil([this] { return !delegate_->statusItem()->geometry().isEmpty(); }, 10s));
+        return delegate_->statusItem()->geometry();
+    }
+};
+
+TEST_F(TrayHostTest, TheItemShowsTheIconAndATooltipThatFollowsTheLabels) {
+    start({"--monitor"});
+    QSystemTrayIcon* item = delegate_->statusItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_FALSE(item->icon().isNull());
+    EXPECT_EQ(item->contextMenu(), nullptr) << "the click decides between menu and panel";
+    EXPECT_EQ(item->toolTip(), "Kalvor Ravirov — монитор системы");
+    EXPECT_FALSE(delegate_->mainWindow()->isVisible()) << "a background start with a tray hides it";
+
+    call("setMonitorStrings",
+         QVariantMap{{"labels", QVariantMap{{"tray_tooltip", "Kalvor Ravirov — system monitor"},
+                                            {"open_cleanup", "Open cleanup"}}}});
+    EXPECT_EQ(item->toolTip(), "Kalvor Ravirov — system monitor");
+    ASSERT_NE(delegate_->trayMenu(), nullptr);
+    EXPECT_EQ(delegate_->trayMenu()->actions()[1]->text(), "Открыть очистку");
+
+    call("setMonitorStrings");
+    EXPECT_EQ(item->toolTip(), "Kalvor Ravirov — монитор системы");
+}
+
+TEST_F(TrayHostTest, ClosingTheWindowHidesItUntilTheItemBringsItBack) {
+    start({});
+    MainHostWindow& window = *delegate_->mainWindow();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.findChildren<QShortcut*>().size() == 1)
+        << "only the quit command; the item opens the panel";
+
+    delegate_->trayMenu()->actions()[0]->trigger();
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(TrayHostTest, TheLeftButtonOpensThePanelUnderTheItemAndTheRightOneTheMenu) {
+    start({"--monitor"});
+    const QRect item = embeddedItem();
+    MonitorPanel& panel = *delegate_->monitorPanel();
+    delegate_->handleStatusItemClick(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(panel.isVisible());
+    const QRectF area = QGuiApplication::screenAt(item.center())->availableGeometry();
+    EXPECT_EQ(QPointF(panel.geometry().topLeft()), monitorPanelOrigin(QRectF(item), area, QSizeF(410, 608)));
+
+    delegate_->handleStatusItemClick(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(panel.isVisible());
+    delegate_->handleStatusItemClick(QSystemTrayIcon::Context);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(delegate_->trayMenu()->isVisible());
+    delegate_->trayMenu()->hide();
 }
 
 TEST_F(AppDelegateTest, UnknownMethodsAreAnsweredAsNotImplemented) {
@@ -140,7 +362,7 @@ TEST_F(AppDelegateTest, PanelAsksTheApplicationForSnapshotsOneAtATime) {
     start({"--monitor"});
     answerAs([](const QString&) { return ChannelReply::success(QVariantMap{{"cpu_percent", 12.5}}); });
     MonitorPopoverController& panel = delegate_->monitorController();
-    panel.show();
+    delegate_->showMonitorPopover();
     timer_->fire();
     EXPECT_TRUE(panel.isRefreshing());
     ASSERT_TRUE(runEventLoopUntil([&panel] { return !panel.isRefreshing(); }, 5s));
