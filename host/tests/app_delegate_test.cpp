@@ -36,6 +36,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The main window's way to the panel on a desktop without a tray.
+QShortcut* panelShortcut(MainHostWindow& window) {
+    const QList<QShortcut*> shortcuts = window.findChildren<QShortcut*>();
+    const auto found = std::find_if(shortcuts.begin(), shortcuts.end(), [](const QShortcut* shortcut) {
+        return shortcut->key() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
+    });
+    return found != shortcuts.end() ? *found : nullptr;
+}
+
 // The host started as the process starts it, in a fresh home folder, on the
 // offscreen platform, with the application inside its window. The test speaks
 // for the application on the channel's application end.
@@ -109,15 +118,12 @@ TEST_F(AppDelegateTest, OrdinaryStartShowsTheApplicationInTheWindowThatClosingDo
 TEST_F(AppDelegateTest, WithoutATrayTheMainWindowOpensThePanel) {
     start({});
     ASSERT_EQ(delegate_->trayMenu(), nullptr);
-    const QList<QShortcut*> shortcuts = delegate_->mainWindow()->findChildren<QShortcut*>();
-    const auto opener = std::find_if(shortcuts.begin(), shortcuts.end(), [](const QShortcut* shortcut) {
-        return shortcut->key() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
-    });
-    ASSERT_NE(opener, shortcuts.end());
+    QShortcut* opener = panelShortcut(*delegate_->mainWindow());
+    ASSERT_NE(opener, nullptr);
     answerAs([](const QString&) { return ChannelReply::success(); });
     QCursor::setPos(300, 200);
 
-    emit(*opener)->activated();
+    emit opener->activated();
     MonitorPanel* panel = delegate_->monitorPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
@@ -127,7 +133,7 @@ TEST_F(AppDelegateTest, WithoutATrayTheMainWindowOpensThePanel) {
         << "at the pointer";
     ASSERT_TRUE(runEventLoopUntil([this] { return received_.contains("getMonitorSnapshot"); }, 5s));
 
-    emit(*opener)->activated();
+    emit opener->activated();
     EXPECT_FALSE(panel->isVisible());
 }
 
@@ -290,8 +296,7 @@ TEST_F(TrayHostTest, ClosingTheWindowHidesItUntilTheItemBringsItBack) {
     EXPECT_FALSE(window.close());
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.isMinimized());
-    EXPECT_TRUE(window.findChildren<QShortcut*>().size() == 1)
-        << "only the quit command; the item opens the panel";
+    EXPECT_EQ(panelShortcut(window), nullptr) << "the item opens the panel";
 
     delegate_->trayMenu()->actions()[0]->trigger();
     EXPECT_TRUE(window.isVisible());
