@@ -107,7 +107,7 @@ void AppDelegate::configureMonitorPanel() {
     monitorPanel_ = std::make_unique<MonitorPanel>(
         *monitorController_, [self] { return self ? self->statusItemArea() : QRect(); });
     monitorController_->onPreferredHeightChanged = [self](int height) {
-        if (self) self->monitorPanel_->setPreferredHeight(height);
+        if (self && self->monitorPanel_ != nullptr) self->monitorPanel_->setPreferredHeight(height);
     };
     monitorController_->onOpenMain = [self] {
         if (self) self->openMainFromTray();
