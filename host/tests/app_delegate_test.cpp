@@ -409,6 +409,8 @@ TEST_F(AppDelegateTest, MemoryReleaseGoesToTheApplication) {
 
 TEST_F(AppDelegateTest, TrashActionAsksTheUserAlsoWithTheWindowHiddenAndThenTheApplication) {
     start({"--background-monitor"});
+    // Without a tray the background start leaves the window minimised; hidden here.
+    delegate_->hideWindow();
     answerAs([](const QString&) { return ChannelReply::success(QVariantMap{{"success", true}}); });
     MonitorPopoverController& panel = delegate_->monitorController();
     AlertAnswerer user({"Очистить"});
