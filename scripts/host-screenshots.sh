@@ -2,8 +2,8 @@
 # The native host's pictures, taken on the X display this runs on
 # (screenshots.sh runs it under a virtual X server in a fresh home folder):
 # the main window, the menu-bar item in a tray that trayer serves, the
-# monitor panel after a click on the item, and the item's menu after a right
-# click.
+# monitor panel after a click on the item, the Trash confirmation after a
+# click on the panel's Trash action, and the item's menu after a right click.
 #   scripts/host-screenshots.sh OUTPUT-FOLDER
 set -euo pipefail
 output=$1
@@ -44,7 +44,26 @@ xdotool mousemove "$item_x" "$item_y" click 1
 sleep 5
 grab "$output/host-monitor-panel.png" $((screen_width - 900)) 0 900 760
 
-xdotool click 1
+# The Trash card's action sits at a fixed place in the panel, lower by the
+# notice's height (94) when the panel shows a notice.
+for window in $(xdotool search --onlyvisible --pid "$host"); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" -eq 410 ] && break
+done
+if [ "$WIDTH" -ne 410 ]; then
+    echo "host-screenshots: the monitor panel is not on the screen" >&2
+    exit 1
+fi
+notice=0
+[ "$HEIGHT" -gt 608 ] && notice=94
+xdotool mousemove $((X + 345)) $((Y + 357 + notice)) click 1
+sleep 1
+grab "$output/host-trash-confirmation.png"
+# Escape answers the confirmation with its cancel button; the panel stays.
+xdotool key Escape
+sleep 1
+
+xdotool mousemove "$item_x" "$item_y" click 1
 sleep 1
 xdotool click 3
 sleep 1
