@@ -4,9 +4,10 @@
 # the main window, the menu-bar item in a tray that trayer serves, the
 # monitor panel after a click on the item, the Trash confirmation after a
 # click on the panel's Trash action, and the item's menu after a right click.
-#   scripts/host-screenshots.sh OUTPUT-FOLDER
+#   scripts/host-screenshots.sh OUTPUT-FOLDER [NAME-PREFIX, default host]
 set -euo pipefail
 output=$1
+prefix=${2:-host}
 bin=build/test/bin
 grab() { "$bin/kalvor_screen_grab" "$@"; }
 
@@ -36,13 +37,13 @@ screen_width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
 
 # The application draws its first frame and reads the machine once.
 sleep 6
-grab "$output/host-main-window.png"
-grab "$output/host-tray-icon.png" $((screen_width - 240)) 0 240 $((Y + HEIGHT + 8))
+grab "$output/$prefix-main-window.png"
+grab "$output/$prefix-tray-icon.png" $((screen_width - 240)) 0 240 $((Y + HEIGHT + 8))
 
 # The panel asks the application for this machine's figures when it opens.
 xdotool mousemove "$item_x" "$item_y" click 1
 sleep 5
-grab "$output/host-monitor-panel.png" $((screen_width - 900)) 0 900 760
+grab "$output/$prefix-monitor-panel.png" $((screen_width - 900)) 0 900 760
 
 # The Trash card's action sits at a fixed place in the panel, lower by the
 # notice's height (94) when the panel shows a notice.
@@ -58,7 +59,7 @@ notice=0
 [ "$HEIGHT" -gt 608 ] && notice=94
 xdotool mousemove $((X + 345)) $((Y + 357 + notice)) click 1
 sleep 1
-grab "$output/host-trash-confirmation.png"
+grab "$output/$prefix-trash-confirmation.png"
 # Escape answers the confirmation with its cancel button; the panel stays.
 xdotool key Escape
 sleep 1
@@ -67,5 +68,5 @@ xdotool mousemove "$item_x" "$item_y" click 1
 sleep 1
 xdotool click 3
 sleep 1
-grab "$output/host-tray-menu.png" $((screen_width - 600)) 0 600 240
+grab "$output/$prefix-tray-menu.png" $((screen_width - 600)) 0 600 240
 xdotool key Escape

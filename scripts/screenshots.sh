@@ -19,7 +19,19 @@ mkdir -p "$output"
 QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum --server-args="-screen 0 1920x1200x24" \
     build/test/bin/kalvor_component_gallery --output "$output" "$@"
 
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-HOME="$home" QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum --server-args="-screen 0 1920x1200x24" \
-    bash scripts/host-screenshots.sh "$output"
+# The host twice, each in a fresh home folder: as a first start leaves it
+# (Русский, dark theme), then with English and the light theme chosen.
+host_pictures() {
+    local prefix=$1 settings=$2 home status=0
+    home="$(mktemp -d)"
+    if [ -n "$settings" ]; then
+        mkdir -p "$home/Library/Application Support/Kalvor Ravirov"
+        printf '%s\n' "$settings" >"$home/Library/Application Support/Kalvor Ravirov/settings.json"
+    fi
+    HOME="$home" QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum --server-args="-screen 0 1920x1200x24" \
+        bash scripts/host-screenshots.sh "$output" "$prefix" || status=$?
+    rm -rf "$home"
+    return "$status"
+}
+host_pictures host ""
+host_pictures host-english-light '{"version": 6, "language": "English", "dark_mode": false}'
