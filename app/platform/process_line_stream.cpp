@@ -110,6 +110,7 @@ class ProcessLineStream::State {
         QTimer::singleShot(0, &resumeContext_, [waiter] { waiter.resume(); });
     }
 
+    HeldChildProcess held_;
     QProcess process_;
     QTimer waitTimer_;
     QTimer graceTimer_;

@@ -76,6 +76,7 @@ class ProcessRun::Session {
     }
 
     ProcessRequest request_;
+    HeldChildProcess held_;
     QProcess process_;
     QTimer timer_;
     QTimer graceTimer_;

@@ -202,14 +202,11 @@ TEST_F(ActivityLog, ReportsFailuresByItsResults) {
 
 TEST_F(ActivityLog, ExportsToTheTemporaryFolderWithoutHome) {
     QTemporaryDir temporary;
-    const std::optional<QByteArray> previousTmp =
-        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
-    ::setenv("TMPDIR", QFile::encodeName(temporary.path()).constData(), 1);
-    ::unsetenv("HOME");
+    const ScopedEnvironment tmpdir("TMPDIR", temporary.path());
+    const ScopedEnvironment home("HOME", std::nullopt);
 
     const std::optional<QString> path = blockingWait(journal_.exportJson());
 
-    previousTmp ? ::setenv("TMPDIR", previousTmp->constData(), 1) : ::unsetenv("TMPDIR");
     ASSERT_TRUE(path);
     EXPECT_EQ(QFileInfo(*path).absolutePath(), QDir(temporary.path()).absolutePath());
     EXPECT_TRUE(QFileInfo(*path).fileName().startsWith("Kalvor-Ravirov-report-"));

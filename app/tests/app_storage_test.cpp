@@ -1,3 +1,5 @@
+#include "platform/app_storage.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -5,12 +7,12 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
-#include "platform/app_storage.h"
+#include "scoped_environment.h"
 
 namespace {
 
 TEST(AppStorage, DataPathsStayInsideTheDataDirectory) {
-    ::setenv("HOME", "/home/someone", 1);
+    const ScopedEnvironment home("HOME", QStringLiteral("/home/someone"));
     const QString base = QStringLiteral("/home/someone/Library/Application Support/Kalvor Ravirov");
     EXPECT_EQ(AppStorage::dataDirectory(), base);
     EXPECT_EQ(AppStorage::dataPath("logs/operations.jsonl"), base + "/logs/operations.jsonl");
@@ -20,17 +22,18 @@ TEST(AppStorage, DataPathsStayInsideTheDataDirectory) {
 }
 
 TEST(AppStorage, EmptyHomeIsUsedAsItIs) {
-    ::setenv("HOME", "", 1);
+    const ScopedEnvironment home("HOME", QString());
     EXPECT_EQ(AppStorage::dataDirectory(), QStringLiteral("/Library/Application Support/Kalvor Ravirov"));
 }
 
 TEST(AppStorage, NoHomeMeansTheTemporaryFolder) {
     const QTemporaryDir temporary;
-    ::unsetenv("HOME");
-    ::setenv("TMPDIR", QFile::encodeName(temporary.path()).constData(), 1);
+    const ScopedEnvironment home("HOME", std::nullopt);
+    const ScopedEnvironment tmpdir("TMPDIR", temporary.path());
     EXPECT_EQ(AppStorage::homeDirectory(), std::nullopt);
-    EXPECT_EQ(AppStorage::dataPath("settings.json"),
-              QDir(temporary.path()).canonicalPath() + "/Library/Application Support/Kalvor Ravirov/settings.json");
+    EXPECT_EQ(
+        AppStorage::dataPath("settings.json"),
+        QDir(temporary.path()).canonicalPath() + "/Library/Application Support/Kalvor Ravirov/settings.json");
 }
 
 }  // namespace

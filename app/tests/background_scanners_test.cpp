@@ -50,10 +50,7 @@ else:
 
 class BackgroundScannerTest : public BridgeClientTest {
   protected:
-    ~BackgroundScannerTest() override {
-        for (const qint64 pid : bridge_->pids())
-            EXPECT_TRUE(runEventLoopUntil([pid] { return processGone(pid); }));
-    }
+    ~BackgroundScannerTest() override { EXPECT_TRUE(settleChildProcesses()); }
 
     void useBridge(const char* body) {
         bridge_ = std::make_unique<FakeBridge>(body);

@@ -18,35 +18,12 @@
 #include "event_loop_wait.h"
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
+#include "scoped_environment.h"
 #include "temporary_home.h"
 #include "ui/pages/cleanup_page.h"
 #include "ui/pages/cleanup_plan_items.h"
 
 namespace {
-
-// Sets an environment variable for the life of the object (unset when VALUE is none).
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment(const char* name, const std::optional<QString>& value) : name_(name) {
-        if (const char* previous = std::getenv(name)) previous_ = previous;
-        if (value) {
-            ::setenv(name, QFile::encodeName(*value).constData(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        if (previous_) {
-            ::setenv(name_, previous_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 class CleanupEndToEndTest : public testing::Test {
   protected:

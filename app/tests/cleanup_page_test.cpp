@@ -67,10 +67,7 @@ class CleanupPageTest : public BridgeClientTest {
 
     ~CleanupPageTest() override {
         page_.reset();
-        if (bridge_) {
-            for (const qint64 pid : bridge_->pids())
-                EXPECT_TRUE(runEventLoopUntil([pid] { return processGone(pid); }));
-        }
+        EXPECT_TRUE(settleChildProcesses());
     }
 
     DialogPresenter presenter() {

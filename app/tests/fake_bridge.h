@@ -13,7 +13,9 @@
 #include "domain/app_settings_service.h"
 #include "domain/bridge_runner.h"
 #include "domain/exclusion_service.h"
+#include "event_loop_wait.h"
 #include "platform/blocking_wait.h"
+#include "platform/child_process.h"
 #include "temporary_home.h"
 
 // Helpers every fake bridge script has at hand.
@@ -107,6 +109,12 @@ inline BridgeCandidates candidatesOf(std::initializer_list<QString> paths) {
 
 // True when no process with this id is left (it was reaped).
 inline bool processGone(qint64 pid) { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }
+
+// Runs the event loop until the application holds no child any more, so no
+// bridge call comes back to services a test is about to tear down.
+inline bool settleChildProcesses() {
+    return runEventLoopUntil([] { return HeldChildProcess::count() == 0; });
+}
 
 // A temporary HOME with the journal and the exclusions of the application.
 class BridgeClientTest : public ::testing::Test {

@@ -90,10 +90,8 @@ class ShellTest : public testing::Test {
   protected:
     ~ShellTest() override {
         // A bridge call still running would come back to services that are gone.
-        for (const qint64 pid : bridge_.pids()) {
-            EXPECT_TRUE(waitFor([pid] { return processGone(pid); }, kBridgeLimitMilliseconds));
-        }
-        QCoreApplication::processEvents();
+        shell_.reset();
+        EXPECT_TRUE(settleChildProcesses());
     }
 
     // A later start: the welcome dialog was answered before, and the start-up

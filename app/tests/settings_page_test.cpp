@@ -53,8 +53,7 @@ class SettingsPageTest : public ::testing::Test {
   protected:
     ~SettingsPageTest() override {
         page_.reset();
-        for (const qint64 pid : bridge_.pids())
-            EXPECT_TRUE(runEventLoopUntil([pid] { return processGone(pid); }));
+        EXPECT_TRUE(settleChildProcesses());
     }
 
     SettingsPage& openPage(int width = 1200) {

@@ -62,9 +62,7 @@ class StartUpTest : public testing::Test {
   protected:
     ~StartUpTest() override {
         shell_.reset();
-        for (const qint64 pid : bridge_.pids())
-            EXPECT_TRUE(runEventLoopUntil([pid] { return processGone(pid); }));
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(settleChildProcesses());
     }
 
     static void writeMarker() {

@@ -53,10 +53,7 @@ class SystemScanPageTest : public BridgeClientTest {
   protected:
     ~SystemScanPageTest() override {
         page_.reset();
-        if (bridge_) {
-            for (const qint64 pid : bridge_->pids())
-                EXPECT_TRUE(runEventLoopUntil([pid] { return processGone(pid); }));
-        }
+        EXPECT_TRUE(settleChildProcesses());
     }
 
     SystemScanPage& startPage(const QStringList& candidates, int width = 1280) {

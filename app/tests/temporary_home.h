@@ -12,29 +12,16 @@
 #include <string>
 
 #include "platform/app_storage.h"
+#include "scoped_environment.h"
 
 // A fresh, empty $HOME for one test; the previous value comes back afterwards.
 class TemporaryHome {
   public:
-    TemporaryHome() {
-        if (const char* home = std::getenv("HOME")) previous_ = home;
-        ::setenv("HOME", QFile::encodeName(directory_.path()).constData(), 1);
-    }
-    ~TemporaryHome() {
-        if (previous_) {
-            ::setenv("HOME", previous_->c_str(), 1);
-        } else {
-            ::unsetenv("HOME");
-        }
-    }
-    TemporaryHome(const TemporaryHome&) = delete;
-    TemporaryHome& operator=(const TemporaryHome&) = delete;
-
     QString path() const { return directory_.path(); }
 
   private:
     QTemporaryDir directory_;
-    std::optional<std::string> previous_;
+    ScopedEnvironment home_{"HOME", directory_.path()};
 };
 
 inline void writeTestFile(const QString& path, const QByteArray& contents) {

@@ -54,10 +54,8 @@ std::set<QString> keysOf(const QVariantMap& map) {
 class TrayChannelTest : public ::testing::Test {
   protected:
     ~TrayChannelTest() override {
-        for (const qint64 pid : bridge_.pids()) {
-            EXPECT_TRUE(runEventLoopUntil([pid] { return processGone(pid); }));
-        }
-        QCoreApplication::processEvents();
+        shell_.reset();
+        EXPECT_TRUE(settleChildProcesses());
     }
 
     KalvorRavirov& startShell() {

@@ -23,22 +23,11 @@ using namespace std::chrono_literals;
 // behind can be seen.
 class TemporaryTmpdir {
   public:
-    TemporaryTmpdir() {
-        if (const char* value = std::getenv("TMPDIR")) previous_ = value;
-        ::setenv("TMPDIR", QFile::encodeName(directory_.path()).constData(), 1);
-    }
-    ~TemporaryTmpdir() {
-        if (previous_) {
-            ::setenv("TMPDIR", previous_->c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
-    }
     QString path() const { return directory_.path(); }
 
   private:
     QTemporaryDir directory_;
-    std::optional<std::string> previous_;
+    ScopedEnvironment tmpdir_{"TMPDIR", directory_.path()};
 };
 
 struct ExpectedError {
