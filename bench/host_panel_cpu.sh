@@ -23,31 +23,17 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
 HOME="$home" QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum --server-args="-screen 0 1920x1200x24" \
-    bash -s "$program" "$seconds" <<'ON_DISPLAY'
+    bash -s "$program" "$seconds" "$repository" <<'ON_DISPLAY'
 set -euo pipefail
 program=$1
 seconds=$2
-trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
-tray=$!
-"$program" --background-monitor &
-host=$!
-trap 'kill "$host" "$tray" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
-
-WIDTH=0
-for _ in $(seq 150); do
-    strip=$(xdotool search --classname '^panel$' 2>/dev/null | head -n 1 || true)
-    if [ -n "$strip" ]; then
-        eval "$(xdotool getwindowgeometry --shell "$strip")"
-        [ "$WIDTH" -gt 2 ] && break
-    fi
-    sleep 0.1
-done
-[ "$WIDTH" -gt 2 ] || { echo "the menu-bar item did not appear in the tray" >&2; exit 1; }
+source "$3/scripts/tray-session.sh"
+start_host_in_tray "$program" --background-monitor
 
 # Start-up work (the first scans of the application) settles first.
 sleep 10
 visible_before=$(xdotool search --onlyvisible --pid "$host" 2>/dev/null | wc -l || true)
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+xdotool mousemove "$item_x" "$item_y" click 1
 sleep 2
 visible_after=$(xdotool search --onlyvisible --pid "$host" 2>/dev/null | wc -l || true)
 [ "$visible_after" -gt "$visible_before" ] || { echo "the panel did not open" >&2; exit 1; }

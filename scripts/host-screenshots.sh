@@ -11,34 +11,14 @@ prefix=${2:-host}
 bin=build/test/bin
 grab() { "$bin/kalvor_screen_grab" "$@"; }
 
-trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
-tray=$!
-"$bin/Kalvor Ravirov" &
-host=$!
-trap 'kill "$host" "$tray" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
-
-# trayer's strip widens from 2 pixels once it has taken the item in.
-WIDTH=0
-for _ in $(seq 150); do
-    strip=$(xdotool search --classname '^panel$' 2>/dev/null | head -n 1 || true)
-    if [ -n "$strip" ]; then
-        eval "$(xdotool getwindowgeometry --shell "$strip")"
-        [ "$WIDTH" -gt 2 ] && break
-    fi
-    sleep 0.1
-done
-if [ "$WIDTH" -le 2 ]; then
-    echo "host-screenshots: the menu-bar item did not appear in the tray" >&2
-    exit 1
-fi
-item_x=$((X + WIDTH / 2))
-item_y=$((Y + HEIGHT / 2))
+source scripts/tray-session.sh
+start_host_in_tray "$bin/Kalvor Ravirov"
 screen_width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
 
 # The application draws its first frame and reads the machine once.
 sleep 6
 grab "$output/$prefix-main-window.png"
-grab "$output/$prefix-tray-icon.png" $((screen_width - 240)) 0 240 $((Y + HEIGHT + 8))
+grab "$output/$prefix-tray-icon.png" $((screen_width - 240)) 0 240 $((item_bottom + 8))
 
 # The panel asks the application for this machine's figures when it opens.
 xdotool mousemove "$item_x" "$item_y" click 1
