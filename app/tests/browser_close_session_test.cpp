@@ -9,6 +9,7 @@
 #include "fake_bridge.h"
 #include "qt_printers.h"
 #include "scripted_prompts.h"
+#include "ui/message_bar.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ class BrowserCloseSessionTest : public BridgeClientTest {
         service_ = std::make_unique<DryRunService>(journal_, exclusions_, candidatesOf({bridge.path()}));
         view_.show();
         return blockingWait(BrowserCloseSession::begin(*service_, prompts_, &view_));
+    }
+
+    QString shownMessage() const {
+        const MessageBar* message = MessageBar::shownOver(&view_);
+        return message != nullptr ? message->text() : QString();
     }
 
     ScriptedPrompts prompts_;
@@ -82,8 +88,7 @@ TEST_F(BrowserCloseSessionTest, ConfirmedSessionRestartsTheClosedBrowsers) {
     blockingWait(session->restoreWithFeedback(&view_));
     EXPECT_EQ(bridge.calls().last(),
               (QStringList{"restart-browsers", "--item-id", "chrome", "--item-id", "safari"}));
-    EXPECT_EQ(prompts_.notices,
-              QStringList{"Не удалось снова запустить браузеры: safari. Откройте их вручную."});
+    EXPECT_EQ(shownMessage(), "Не удалось снова запустить браузеры: safari. Откройте их вручную.");
 }
 
 TEST_F(BrowserCloseSessionTest, ASurvivorStopsTheSessionAfterTheOthersStartAgain) {
@@ -120,8 +125,10 @@ TEST_F(BrowserCloseSessionTest, AFailedRestartIsANoticeOfFourSeconds) {
     const std::optional<BrowserCloseSession> session = begin(bridge);
     ASSERT_TRUE(session.has_value());
     blockingWait(session->restoreWithFeedback(&view_));
-    EXPECT_EQ(prompts_.notices, QStringList{"Не удалось снова запустить браузеры. Откройте их вручную."});
-    EXPECT_EQ(prompts_.noticeDurations, QList<std::chrono::milliseconds>{std::chrono::milliseconds(4000)});
+    const MessageBar* message = MessageBar::shownOver(&view_);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), "Не удалось снова запустить браузеры. Откройте их вручную.");
+    EXPECT_EQ(message->duration(), std::chrono::milliseconds(4000));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "platform/app_storage.h"
 #include "qt_printers.h"
 #include "ui/app_text.h"
-#include "ui/page_notice.h"
+#include "ui/message_bar.h"
 #include "ui/pages/cleanup_item_list.h"
 #include "ui/pages/cleanup_plan_items.h"
 
@@ -299,10 +299,10 @@ TEST_F(CleanupPageTest, ExcludingAnItemSavesItAndScansWithoutIt) {
     const QString excluded = home_.path() + "/cache/item-1";
     QCoro::Task<> excluding = page_->excludePath(excluded);
     // The notice stands for four seconds, a slow rescan may take longer.
-    QPointer<PageNotice> notice;
-    ASSERT_TRUE(runEventLoopUntil([&] { return (notice = page_->findChild<PageNotice*>()) != nullptr; }));
-    EXPECT_EQ(notice->displayedText(), "Путь добавлен в исключения очистки.");
-    EXPECT_FALSE(notice->isFailure());
+    QPointer<MessageBar> notice;
+    ASSERT_TRUE(runEventLoopUntil([&] { return (notice = MessageBar::shownOver(page_.get())) != nullptr; }));
+    EXPECT_EQ(notice->text(), "Путь добавлен в исключения очистки.");
+    EXPECT_EQ(notice->kind(), MessageBar::Kind::Plain);
     blockingWait(std::move(excluding));
     waitUntilIdle();
     EXPECT_EQ(blockingWait(exclusions_.load()), QStringList({excluded}));
@@ -320,10 +320,10 @@ else: fail())"));
     // The Xcode rule's second page repeats an id: its plan is left out.
     EXPECT_FALSE(page_->state().plans.contains("macos_xcode_cache"));
     EXPECT_TRUE(page_->state().plans.contains("macos_user_cache"));
-    const auto* notice = page_->window()->findChild<PageNotice*>();
+    const MessageBar* notice = MessageBar::shownOver(page_.get());
     ASSERT_NE(notice, nullptr);
-    EXPECT_TRUE(notice->isFailure());
-    EXPECT_EQ(notice->displayedText(), "Не удалось подготовить часть плана очистки. Повторите сканирование.");
+    EXPECT_EQ(notice->kind(), MessageBar::Kind::Failure);
+    EXPECT_EQ(notice->text(), "Не удалось подготовить часть плана очистки. Повторите сканирование.");
     EXPECT_EQ(page_->state().trashBytes, 0) << "a failed reading counts as an empty Trash";
 }
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "l10n/app_locale_scope.h"
 #include "ui/app_text.h"
 #include "ui/app_theme.h"
+#include "ui/message_bar.h"
 #include "ui/page_toolbar.h"
 #include "ui/source_badge.h"
 #include "ui/table_header.h"
@@ -238,6 +240,32 @@ TEST(AppText, LongTextsAreCutToTheirLines) {
     oneLine.setSingleLine();
     EXPECT_LT(oneLine.minimumSizeHint().width(), oneLine.sizeHint().width() / 4);
     EXPECT_FALSE(oneLine.hasHeightForWidth());
+}
+
+TEST(MessageBar, AComposedMessageFollowsTheLanguageAndANewOneReplacesIt) {
+    QWidget window;
+    auto* scope = new AppLocaleScope(&window, "English");
+    window.resize(800, 600);
+    window.show();
+    const QString piece = QStringLiteral("Путь добавлен в исключения очистки.");
+    MessageBar::show(&window, ComposedText(piece).addValue(QStringLiteral(" /tmp/Профиль сохранён.")));
+    QPointer<MessageBar> first = MessageBar::shownOver(&window);
+    ASSERT_NE(first, nullptr);
+    // The value stays as it is, even where it looks like an interface text.
+    EXPECT_EQ(first->text(),
+              AppLocaleScope::translateForLanguage("English", piece) + " /tmp/Профиль сохранён.");
+    EXPECT_EQ(first->geometry().bottom() + 1, 600 - 24);
+    EXPECT_EQ(first->width(), 560);
+    scope->setLanguage("Deutsch");
+    EXPECT_EQ(first->text(),
+              AppLocaleScope::translateForLanguage("Deutsch", piece) + " /tmp/Профиль сохранён.");
+
+    MessageBar::show(&window, QStringLiteral("Ready"), MessageBar::Kind::Failure);
+    const MessageBar* second = MessageBar::shownOver(&window);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text(), "Ready");
+    EXPECT_EQ(second->background(), QColor(0xB3, 0x3A, 0x3A));
+    EXPECT_TRUE(first.isNull() || first->isHidden());
 }
 
 TEST(ZReveal, PlaysOnceWhenFirstShown) {

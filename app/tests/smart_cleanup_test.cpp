@@ -10,6 +10,7 @@
 #include "scripted_prompts.h"
 #include "smart_cleanup_bridge.h"
 #include "ui/app_text.h"
+#include "ui/message_bar.h"
 #include "ui/smart_cleanup/smart_cleanup_controller.h"
 #include "ui/smart_cleanup/smart_cleanup_dialog.h"
 #include "ui/smart_cleanup/smart_cleanup_texts.h"
@@ -235,7 +236,7 @@ TEST_F(SmartCleanupTest, RunningBrowsersAreClosedOnlyWithConsentAndStartedAgain)
                                "cleanup-plan browser_cache 0", "execute-cleanup browser_cache 0 trash",
                                "restart-browsers --item-id chrome"}));
         EXPECT_TRUE(controller.state().finished);
-        EXPECT_TRUE(prompts_.notices.isEmpty());
+        EXPECT_EQ(MessageBar::shownOver(&view_), nullptr);
     }
 }
 

@@ -1,15 +1,13 @@
 #include "ui/browser_close_session.h"
 
-#include <chrono>
 #include <exception>
 
 #include "domain/cleanup_execution_exception.h"
 #include "domain/dry_run_service.h"
+#include "ui/message_bar.h"
 #include "ui/prompt_presenter.h"
 
 namespace {
-
-constexpr std::chrono::milliseconds kNoticeDuration{4000};
 
 // Display names joined by ", ", each with its process count from two processes on.
 void addNames(ComposedText& text, const QList<BrowserBusyItem>& browsers, bool withProcessCounts) {
@@ -74,7 +72,7 @@ QCoro::Task<std::optional<BrowserCloseSession>> BrowserCloseSession::begin(const
                                                                            QPointer<QWidget> context) {
     const QList<BrowserBusyItem> running = co_await service.inspectBusyBrowsers();
     if (!isViewShown(context)) co_return std::nullopt;
-    if (running.isEmpty()) co_return BrowserCloseSession(service, prompts, {});
+    if (running.isEmpty()) co_return BrowserCloseSession(service, {});
 
     const bool confirmed = co_await prompts.ask(context, closeConfirmation(running));
     if (!confirmed || !isViewShown(context)) co_return std::nullopt;
@@ -83,7 +81,7 @@ QCoro::Task<std::optional<BrowserCloseSession>> BrowserCloseSession::begin(const
     std::exception_ptr failure;
     try {
         const QList<BrowserBusyItem> survivors = co_await service.closeBusyBrowsers(requested);
-        if (survivors.isEmpty()) co_return BrowserCloseSession(service, prompts, requested);
+        if (survivors.isEmpty()) co_return BrowserCloseSession(service, requested);
         co_await service.restartBrowsers(without(requested, idsOf(survivors)));
         if (isViewShown(context)) co_await prompts.ask(context, survivorsNotice(survivors));
         co_return std::nullopt;
@@ -106,11 +104,11 @@ QCoro::Task<> BrowserCloseSession::restoreWithFeedback(QPointer<QWidget> context
         ComposedText text(QStringLiteral("Не удалось снова запустить браузеры: "));
         text.addValue(failed.join(QStringLiteral(", ")));
         text.add(QStringLiteral(". Откройте их вручную."));
-        prompts_->notify(context, text, kNoticeDuration);
+        MessageBar::show(context, text);
     } catch (const std::exception&) {
-        prompts_->notify(
+        if (!isViewShown(context)) co_return;
+        MessageBar::show(
             context,
-            ComposedText(QStringLiteral("Не удалось снова запустить браузеры. Откройте их вручную.")),
-            kNoticeDuration);
+            ComposedText(QStringLiteral("Не удалось снова запустить браузеры. Откройте их вручную.")));
     }
 }

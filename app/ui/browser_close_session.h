@@ -29,15 +29,14 @@ class BrowserCloseSession {
     // Starts the session's browsers again; returns the ids that did not start.
     // Throws what DryRunService::restartBrowsers throws.
     QCoro::Task<QStringList> restore() const;
-    // restore(), with a notice over CONTEXT (while it is shown) about browsers
+    // restore(), with a message over CONTEXT (while it is shown) about browsers
     // that did not start. Never fails.
     QCoro::Task<> restoreWithFeedback(QPointer<QWidget> context) const;
 
   private:
-    BrowserCloseSession(const DryRunService& service, const PromptPresenter& prompts, QStringList browserIds)
-        : service_(&service), prompts_(&prompts), browserIds_(std::move(browserIds)) {}
+    BrowserCloseSession(const DryRunService& service, QStringList browserIds)
+        : service_(&service), browserIds_(std::move(browserIds)) {}
 
     const DryRunService* service_;
-    const PromptPresenter* prompts_;
     QStringList browserIds_;
 };

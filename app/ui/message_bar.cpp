@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "ui/app_text.h"
-#include "ui/app_theme.h"
+#include "ui/translation_binding.h"
 
 namespace {
 
@@ -20,16 +20,17 @@ const QColor kPlainColour(0x2B, 0x36, 0x45);
 const QColor MessageBar::kSuccessColour(0x19, 0x72, 0x4A);
 const QColor MessageBar::kFailureColour(0xB3, 0x3A, 0x3A);
 
-MessageBar::MessageBar(QWidget* window, const QString& text, Kind kind) : QWidget(window), kind_(kind) {
+MessageBar::MessageBar(QWidget* window, const ComposedText& text, Kind kind) : QWidget(window), kind_(kind) {
     setObjectName(QStringLiteral("messageBar"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     TextStyle style;
     style.fontSize = 13;
     style.colour = QColor(Qt::white);
-    text_ = new AppText(text, style, this);
-    // The caller has put it in the interface language; it may hold a path.
+    text_ = new AppText(QString(), style, this);
+    // The composed text translates its pieces itself and keeps its values (paths) as they are.
     text_->setTranslate(false);
+    bindTranslation(text_, [label = text_, text] { label->setText(text.shownIn(label)); });
     row->addWidget(text_);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &QObject::deleteLater);
@@ -41,6 +42,10 @@ MessageBar::MessageBar(QWidget* window, const QString& text, Kind kind) : QWidge
 }
 
 void MessageBar::show(QWidget* context, const QString& text, Kind kind) {
+    show(context, ComposedText().addValue(text), kind);
+}
+
+void MessageBar::show(QWidget* context, const ComposedText& text, Kind kind) {
     QWidget* window = context->window();
     if (MessageBar* previous = shownOver(window)) {
         previous->hide();

@@ -3,23 +3,18 @@
 #include <QCoro/QCoroSignal>
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "l10n/app_locale_scope.h"
 #include "ui/action_button.h"
 #include "ui/app_text.h"
-#include "ui/app_theme.h"
 #include "ui/translation_binding.h"
 
 namespace {
 
 constexpr int kPromptWidth = 440;
-constexpr int kNoticeMargin = 24;
 
 QPushButton* translatedButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(parent);
@@ -65,37 +60,6 @@ QDialog* promptDialog(QWidget* context, const PromptRequest& request) {
     return dialog;
 }
 
-// A rounded, dark strip of text over the bottom of a window.
-class WindowNotice : public QWidget {
-  public:
-    WindowNotice(QWidget* window, const ComposedText& text) : QWidget(window) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 10, 16, 10);
-        TextStyle style;
-        style.colour = Qt::white;
-        auto* label = new AppText(QString(), style, this);
-        label->setTranslate(false);
-        label->setText(text.shownIn(window));
-        row->addWidget(label);
-        const int width = std::min(window->width() - 2 * kNoticeMargin, 560);
-        const int height = heightForWidthOf(label, width);
-        setGeometry((window->width() - width) / 2, window->height() - height - kNoticeMargin, width, height);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0x32, 0x32, 0x36, 0xF0));
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-
-  private:
-    static int heightForWidthOf(AppText* label, int width) { return label->heightForWidth(width - 32) + 20; }
-};
-
 class ModalPrompts : public PromptPresenter {
   public:
     QCoro::Task<bool> ask(QWidget* context, PromptRequest request) const override {
@@ -104,14 +68,6 @@ class ModalPrompts : public PromptPresenter {
         const int result = co_await qCoro(dialog.data(), &QDialog::finished);
         if (dialog) dialog->deleteLater();
         co_return result == QDialog::Accepted;
-    }
-
-    void notify(QWidget* context, ComposedText text, std::chrono::milliseconds duration) const override {
-        if (!isViewShown(context)) return;
-        auto* notice = new WindowNotice(context->window(), text);
-        notice->show();
-        notice->raise();
-        QTimer::singleShot(duration, notice, &QObject::deleteLater);
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <chrono>
 
 #include "ui/composed_text.h"
 
@@ -19,7 +18,7 @@ struct PromptRequest {
     QString acceptIcon;
 };
 
-// Shows the dialogs and notices of pages and dialogs. Injectable, so tests answer
+// Shows the dialogs of pages and dialogs. Injectable, so tests answer
 // them without a person.
 class PromptPresenter {
   public:
@@ -28,11 +27,9 @@ class PromptPresenter {
     // A modal dialog over CONTEXT's window; true only when the accept button was
     // pressed (closing it any other way answers false).
     virtual QCoro::Task<bool> ask(QWidget* context, PromptRequest request) const = 0;
-    // A notice at the bottom of CONTEXT's window that goes away by itself.
-    virtual void notify(QWidget* context, ComposedText text, std::chrono::milliseconds duration) const = 0;
 };
 
-// The presenter of the running application: Qt dialogs and an overlay notice.
+// The presenter of the running application: Qt dialogs.
 const PromptPresenter& modalPrompts();
 
 // True while VIEW exists and is shown: the condition for touching it after a wait.

@@ -23,8 +23,8 @@
 #include "ui/app_text.h"
 #include "ui/empty_state.h"
 #include "ui/format_bytes.h"
+#include "ui/message_bar.h"
 #include "ui/metric_box.h"
-#include "ui/page_notice.h"
 #include "ui/page_toolbar.h"
 #include "ui/pages/cleanup_dialogs.h"
 #include "ui/pages/cleanup_item_list.h"
@@ -323,10 +323,10 @@ QCoro::Task<> CleanupPage::scan(bool showDialogAfter) {
     state_.trashBytes = trashBytes;
     render();
     if (somethingFailed) {
-        PageNotice::post(this,
+        MessageBar::show(this,
                          ComposedText(QStringLiteral(
                              "Не удалось подготовить часть плана очистки. Повторите сканирование.")),
-                         true);
+                         MessageBar::Kind::Failure);
     }
     if (showDialogAfter) co_await showPreview(selectedPlans());
 }
@@ -364,7 +364,7 @@ QCoro::Task<> CleanupPage::setCategory(QString label, bool ticked) {
     if (!alive) co_return;
     state_.scanningRules.remove(rule);
     render();
-    if (failure) PageNotice::post(this, *failure, true);
+    if (failure) MessageBar::show(this, *failure, MessageBar::Kind::Failure);
 }
 
 QCoro::Task<> CleanupPage::excludePath(QString path) {
@@ -372,10 +372,11 @@ QCoro::Task<> CleanupPage::excludePath(QString path) {
     const bool saved = co_await exclusions_.add(path);
     if (!alive) co_return;
     if (!saved) {
-        PageNotice::post(this, ComposedText(QStringLiteral("Не удалось сохранить исключение.")), true);
+        MessageBar::show(this, ComposedText(QStringLiteral("Не удалось сохранить исключение.")),
+                         MessageBar::Kind::Failure);
         co_return;
     }
-    PageNotice::post(this, ComposedText(QStringLiteral("Путь добавлен в исключения очистки.")), false);
+    MessageBar::show(this, ComposedText(QStringLiteral("Путь добавлен в исключения очистки.")));
     co_await scan(false);
 }
 
