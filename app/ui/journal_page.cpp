@@ -24,6 +24,7 @@
 #include "ui/page_toolbar.h"
 #include "ui/status_pill.h"
 #include "ui/translation_binding.h"
+#include "ui/transparent_scroll.h"
 #include "ui/z_card.h"
 
 namespace {
@@ -48,18 +49,6 @@ void clearLayout(QLayout* layout) {
         }
         delete item;
     }
-}
-
-QScrollArea* transparentScroll(QWidget* content, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    // Set after setWidget, which turns it on: the card shows through.
-    content->setAutoFillBackground(false);
-    return scroll;
 }
 
 // Not a coroutine itself: g++ 12 cannot build a list of string literals inside one.

@@ -21,6 +21,7 @@
 #include "ui/profile_dialogs.h"
 #include "ui/setting_row.h"
 #include "ui/toggle_switch.h"
+#include "ui/transparent_scroll.h"
 #include "ui/z_card.h"
 
 namespace {
@@ -94,14 +95,7 @@ SettingsPage::SettingsPage(SettingsPageServices services, bool darkMode, std::fu
     buildCards(column);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    // Set after setWidget, which turns it on: the window shows through.
-    content->setAutoFillBackground(false);
+    QScrollArea* scroll = transparentScroll(content, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

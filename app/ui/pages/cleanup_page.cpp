@@ -34,6 +34,7 @@
 #include "ui/source_badge.h"
 #include "ui/table_header.h"
 #include "ui/translation_binding.h"
+#include "ui/transparent_scroll.h"
 #include "ui/z_card.h"
 
 namespace {
@@ -471,14 +472,7 @@ void CleanupPage::buildCards() {
     categoryRows_ = new QVBoxLayout(categoriesContent);
     categoryRows_->setContentsMargins(0, 0, 0, 0);
     categoryRows_->setSpacing(0);
-    auto* categoriesScroll = new QScrollArea();
-    categoriesScroll->setWidgetResizable(true);
-    categoriesScroll->setFrameShape(QFrame::NoFrame);
-    categoriesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    categoriesScroll->viewport()->setAutoFillBackground(false);
-    categoriesScroll->setWidget(categoriesContent);
-    // Set after setWidget, which turns it on: the card shows through.
-    categoriesContent->setAutoFillBackground(false);
+    QScrollArea* categoriesScroll = transparentScroll(categoriesContent);
     categoriesCard_ = new ZCard(categoriesScroll);
     categoriesCard_->setTitle(QStringLiteral("Категории очистки"));
     categoriesCard_->setIcon(QStringLiteral("category"));
@@ -588,14 +582,7 @@ void CleanupPage::arrangeBody() {
         layout->addWidget(categoriesCard_);
         layout->addWidget(itemCard_);
         layout->addWidget(sideColumn_);
-        auto* scroll = new QScrollArea(this);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setWidget(column);
-        column->setAutoFillBackground(false);
-        body_ = scroll;
+        body_ = transparentScroll(column, this);
     }
     layout_->addWidget(body_, 1);
     body_->show();

@@ -23,6 +23,7 @@
 #include "ui/pages/progress_ring.h"
 #include "ui/source_badge.h"
 #include "ui/translation_binding.h"
+#include "ui/transparent_scroll.h"
 #include "ui/z_card.h"
 #include "ui/z_reveal.h"
 
@@ -259,13 +260,7 @@ void SystemScanPage::render() {
     column->addWidget(statusCard());
     column->addWidget(resultCards());
     column->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    content->setAutoFillBackground(false);
+    QScrollArea* scroll = transparentScroll(content, this);
     if (content_ != nullptr) {
         layout_->replaceWidget(content_, scroll);
         content_->hide();
