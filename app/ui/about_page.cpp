@@ -14,6 +14,7 @@
 #include "ui/brand_logo.h"
 #include "ui/material_icons.h"
 #include "ui/translation_binding.h"
+#include "ui/transparent_scroll.h"
 #include "ui/z_card.h"
 
 namespace {
@@ -118,13 +119,7 @@ AboutPage::AboutPage(std::function<void()> checkForUpdates, QWidget* parent) : Q
     column->addLayout(row);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(holder);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    layout->addWidget(transparentScroll(holder, this));
 }
