@@ -71,3 +71,7 @@ QString monitorLabel(const MonitorStrings& strings, const QString& key) {
     const auto pushed = strings.constFind(key);
     return pushed != strings.cend() ? *pushed : builtInMonitorLabels().value(key);
 }
+
+QString monitorLabel(const MonitorStrings& strings, const char* key) {
+    return monitorLabel(strings, QString::fromLatin1(key));
+}

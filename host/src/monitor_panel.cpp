@@ -10,7 +10,6 @@
 namespace {
 
 const QRectF kFallbackArea(0, 0, 1440, 900);
-const QColor kPanelBackground = QColor::fromRgbF(0.02f, 0.075f, 0.13f);
 
 }  // namespace
 
@@ -21,7 +20,7 @@ MonitorPanel::MonitorPanel(MonitorPopoverController& content, std::function<QRec
       content_(&content),
       dismissal_(*this, std::move(spared), [this] { dismiss(); }) {
     QPalette background = palette();
-    background.setColor(QPalette::Window, kPanelBackground);
+    background.setColor(QPalette::Window, MonitorPopoverController::background());
     setPalette(background);
     setAutoFillBackground(true);
     // No layout: the content's own minimum must not stretch the panel beyond

@@ -21,7 +21,6 @@ namespace {
 constexpr std::chrono::seconds kMemoryFeedbackDuration{8};
 const QString kHeaderImage = QStringLiteral(":/brand/app-icon.svg");
 
-const QColor kPanelBackground = QColor::fromRgbF(0.02f, 0.075f, 0.13f);
 const QColor kDiskAccent(10, 132, 255);
 const QColor kMemoryAccent(191, 90, 242);
 const QColor kBatteryAccent(48, 209, 88);
@@ -31,7 +30,7 @@ const QColor kNetworkAccent(100, 210, 255);
 
 // The panel is dark whatever the desktop's appearance.
 QPalette darkPalette(QPalette palette) {
-    palette.setColor(QPalette::Window, kPanelBackground);
+    palette.setColor(QPalette::Window, MonitorPopoverController::background());
     palette.setColor(QPalette::WindowText, Qt::white);
     palette.setColor(QPalette::Button, QColor(38, 52, 70));
     palette.setColor(QPalette::ButtonText, Qt::white);
@@ -150,7 +149,7 @@ QWidget* MonitorPopoverController::makeFooter() {
     };
     QPalette white = openCleanupButton_->palette();
     white.setColor(QPalette::Button, QColor(235, 240, 245));
-    white.setColor(QPalette::ButtonText, kPanelBackground);
+    white.setColor(QPalette::ButtonText, MonitorPopoverController::background());
     openCleanupButton_->setPalette(white);
     // 17 to 10 keeps the cleanup button at least 1.7 times as wide.
     layout->addWidget(openCleanupButton_, 17);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QVariantMap>
 #include <QWidget>
 #include <chrono>
@@ -37,6 +38,8 @@ class MonitorPopoverController : public QWidget {
     static constexpr int kCompactHeight = 608;
     static constexpr int kSuggestedHeight = 682;
     static constexpr int kWidth = 410;
+    // The panel is dark whatever the desktop's appearance.
+    static QColor background() { return QColor::fromRgbF(0.02f, 0.075f, 0.13f); }
 
     explicit MonitorPopoverController(std::unique_ptr<RepeatingTimer> timer = makeRepeatingTimer(),
                                       WallClock clock = systemWallClock(), QWidget* parent = nullptr);

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "monitor_format.h"
 #include "monitor_metric_view.h"
@@ -19,10 +18,6 @@ constexpr double kAttentionFreeShare = 0.08;
 // The Trash bar is full at 5 GiB.
 constexpr double kFullTrashBytes = 5368709120.0;
 
-QString labelOf(const MonitorStrings& strings, const char* key) {
-    return monitorLabel(strings, QString::fromLatin1(key));
-}
-
 // A share between empty and full; one that is not a number is empty.
 double unitFraction(double value) { return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0); }
 
@@ -37,11 +32,7 @@ double usedFraction(qint64 total, qint64 available) {
 // sends finite figures; one that is not is shown as unknown.
 QString wholeNumberText(double value) {
     if (!std::isfinite(value)) return QStringLiteral("—");
-    constexpr double limit = 9223372036854775808.0;  // 2^63
-    const double rounded = std::round(value);
-    if (rounded >= limit) return QString::number(std::numeric_limits<qint64>::max());
-    if (rounded < -limit) return QString::number(std::numeric_limits<qint64>::min());
-    return QString::number(static_cast<qint64>(rounded));
+    return QString::number(truncatedToInt64(std::round(value)));
 }
 
 // LATER minus EARLIER, which is not larger, exactly even where the signed
@@ -52,11 +43,7 @@ double difference(qint64 later, qint64 earlier) {
 
 // Bytes per second cut towards zero; a burst over a millisecond can exceed
 // what a 64-bit integer holds, and is held at its limit.
-qint64 perSecond(double bytes, double seconds) {
-    constexpr double limit = 9223372036854775808.0;  // 2^63
-    const double rate = bytes / seconds;
-    return rate >= limit ? std::numeric_limits<qint64>::max() : static_cast<qint64>(rate);
-}
+qint64 perSecond(double bytes, double seconds) { return truncatedToInt64(bytes / seconds); }
 
 bool countersMissing(const NetworkSample& sample) { return sample.received <= 0 && sample.sent <= 0; }
 
@@ -69,7 +56,7 @@ QString thermalStateNote(const std::optional<QString>& state, const MonitorStrin
         return QStringLiteral("Температурный режим CPU: высокая тепловая нагрузка");  // no-translation
     if (state == QStringLiteral("critical"))
         return QStringLiteral("Температурный режим CPU: критическая нагрузка");  // no-translation
-    return labelOf(strings, "cpu_temperature_unavailable");
+    return monitorLabel(strings, "cpu_temperature_unavailable");
 }
 
 }  // namespace
@@ -95,14 +82,14 @@ NetworkRates networkRates(const std::optional<NetworkSample>& previous, const Ne
 
 CardFigures diskFigures(const SnapshotReading& reading, const MonitorStrings& strings) {
     const QString total = formatBytes(reading.diskTotalBytes);
-    QString note = labelOf(strings, "of") + u' ' + total;
+    QString note = monitorLabel(strings, "of") + u' ' + total;
     if (reading.storageTemperatureCelsius) {
         // The form with a temperature is fixed; it does not follow label "of".
         note = QStringLiteral("SSD/HDD: ") + QString::number(*reading.storageTemperatureCelsius) +
                QStringLiteral("°C · из ") + total;  // no-translation
     }
-    return {reading.diskName.isEmpty() ? labelOf(strings, "default_disk") : reading.diskName,
-            formatBytes(reading.diskAvailableBytes) + u' ' + labelOf(strings, "free"), note, true,
+    return {reading.diskName.isEmpty() ? monitorLabel(strings, "default_disk") : reading.diskName,
+            formatBytes(reading.diskAvailableBytes) + u' ' + monitorLabel(strings, "free"), note, true,
             usedFraction(reading.diskTotalBytes, reading.diskAvailableBytes)};
 }
 
@@ -113,28 +100,29 @@ CardFigures memoryFigures(const SnapshotReading& reading, const MonitorStrings& 
     if (releaseResult) {
         note = *releaseResult;
     } else if (!reading.memoryConsumers.isEmpty()) {
-        note = labelOf(strings, "used_by") + u' ' + consumerSummary(reading.memoryConsumers, true);
+        note = monitorLabel(strings, "used_by") + u' ' + consumerSummary(reading.memoryConsumers, true);
     } else {
-        note = labelOf(strings, "available_to_system") + u' ' + available;
+        note = monitorLabel(strings, "available_to_system") + u' ' + available;
     }
-    return {labelOf(strings, "memory") + QStringLiteral(" · ") + formatBytes(reading.memoryTotalBytes),
-            available + u' ' + labelOf(strings, "available"), note, true,
+    return {monitorLabel(strings, "memory") + QStringLiteral(" · ") + formatBytes(reading.memoryTotalBytes),
+            available + u' ' + monitorLabel(strings, "available"), note, true,
             usedFraction(reading.memoryTotalBytes, reading.memoryAvailableBytes)};
 }
 
 CardFigures batteryFigures(const SnapshotReading& reading, const MonitorStrings& strings) {
-    const QString title = labelOf(strings, "battery");
+    const QString title = monitorLabel(strings, "battery");
     if (!reading.batteryPercent) {
-        return {title, labelOf(strings, "no_battery"), labelOf(strings, "desktop_power"), true, 0.0};
+        return {title, monitorLabel(strings, "no_battery"), monitorLabel(strings, "desktop_power"), true,
+                0.0};
     }
     QString note;
     if (!reading.batteryConsumers.isEmpty()) {
-        note = labelOf(strings, "battery_cpu_estimate") + u' ' +
+        note = monitorLabel(strings, "battery_cpu_estimate") + u' ' +
                consumerSummary(reading.batteryConsumers, false);
     } else if (reading.batteryCharging) {
-        note = labelOf(strings, "charging");
+        note = monitorLabel(strings, "charging");
     } else {
-        note = labelOf(strings, "battery_consumers_unavailable");
+        note = monitorLabel(strings, "battery_consumers_unavailable");
     }
     const qint64 percent = *reading.batteryPercent;
     return {title, QString::number(percent) + u'%', note, true,
@@ -142,28 +130,29 @@ CardFigures batteryFigures(const SnapshotReading& reading, const MonitorStrings&
 }
 
 CardFigures trashFigures(const SnapshotReading& reading, const MonitorStrings& strings) {
-    return {labelOf(strings, "trash"), formatBytes(reading.trashBytes),
-            labelOf(strings, reading.trashBytes == 0 ? "trash_empty" : "safe_to_check"), true,
+    return {monitorLabel(strings, "trash"), formatBytes(reading.trashBytes),
+            monitorLabel(strings, reading.trashBytes == 0 ? "trash_empty" : "safe_to_check"), true,
             unitFraction(static_cast<double>(reading.trashBytes) / kFullTrashBytes)};
 }
 
 CardFigures cpuFigures(const SnapshotReading& reading, const MonitorStrings& strings) {
     const QString note = reading.cpuTemperatureCelsius
-                             ? labelOf(strings, "cpu_temperature") + u' ' +
+                             ? monitorLabel(strings, "cpu_temperature") + u' ' +
                                    QString::number(*reading.cpuTemperatureCelsius) + QStringLiteral("°C")
                              : thermalStateNote(reading.cpuThermalState, strings);
-    return {labelOf(strings, "processor"),
-            wholeNumberText(reading.cpuPercent) + QStringLiteral("% ") + labelOf(strings, "loading"), note,
-            true, unitFraction(reading.cpuPercent / 100.0)};
+    return {monitorLabel(strings, "processor"),
+            wholeNumberText(reading.cpuPercent) + QStringLiteral("% ") + monitorLabel(strings, "loading"),
+            note, true, unitFraction(reading.cpuPercent / 100.0)};
 }
 
 CardFigures networkFigures(const SnapshotReading& reading, const NetworkRates& rates,
                            const MonitorStrings& strings) {
-    const QString network = labelOf(strings, "network");
+    const QString network = monitorLabel(strings, "network");
     const QString title =
         network + QStringLiteral(" · ") + (reading.networkName.isEmpty() ? network : reading.networkName);
     if (countersMissing(reading.network)) {
-        return {title, labelOf(strings, "no_data"), labelOf(strings, "system_data_unavailable"), false, 0.0};
+        return {title, monitorLabel(strings, "no_data"), monitorLabel(strings, "system_data_unavailable"),
+                false, 0.0};
     }
     const QString& suffix = textSettings().perSecond;
     return {title, QStringLiteral("↓ ") + formatBytes(rates.received) + suffix,

@@ -31,18 +31,8 @@ bool isFloating(const QVariant& value) {
     return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
 }
 
-// A floating figure cut towards zero; one that no 64-bit integer holds ends at
-// the nearest limit, and one that is not a number at all reads as 0.
-qint64 truncated(double value) {
-    if (std::isnan(value)) return 0;
-    constexpr double limit = 9223372036854775808.0;  // 2^63
-    if (value >= limit) return std::numeric_limits<qint64>::max();
-    if (value < -limit) return std::numeric_limits<qint64>::min();
-    return static_cast<qint64>(value);
-}
-
 qint64 integerOf(const QVariant& value) {
-    return isFloating(value) ? truncated(value.toDouble()) : value.toLongLong();
+    return isFloating(value) ? truncatedToInt64(value.toDouble()) : value.toLongLong();
 }
 
 QString consumerName(const QVariantMap& consumer) {
@@ -52,6 +42,14 @@ QString consumerName(const QVariantMap& consumer) {
 }
 
 }  // namespace
+
+qint64 truncatedToInt64(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double limit = 9223372036854775808.0;  // 2^63
+    if (value >= limit) return std::numeric_limits<qint64>::max();
+    if (value < -limit) return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(value);
+}
 
 qint64 int64(const QVariant& value) { return isNumber(value) ? integerOf(value) : 0; }
 

@@ -11,6 +11,9 @@
 // each of them counts as a number here (a Boolean as 0 or 1).
 namespace monitor {
 
+// A floating figure cut towards zero; one that no 64-bit integer holds ends at
+// the nearest limit, and one that is not a number at all reads as 0.
+qint64 truncatedToInt64(double value);
 // A number as a signed 64-bit integer, a fraction cut towards zero; anything
 // else, none included, gives 0.
 qint64 int64(const QVariant& value);

@@ -11,10 +11,6 @@
 
 namespace {
 
-QString labelOf(const MonitorStrings& strings, const char* key) {
-    return monitorLabel(strings, QString::fromLatin1(key));
-}
-
 // The panel's owner may have no window on screen (the main window hidden, the
 // panel closed by the alert itself), so the alert brings the application to the
 // front on its own.
@@ -27,10 +23,10 @@ void runActivated(QMessageBox& alert) {
 }
 
 bool userConfirms(const MonitorStrings& strings) {
-    QMessageBox alert(QMessageBox::Warning, QString(), labelOf(strings, "empty_trash_title"));
-    alert.setInformativeText(labelOf(strings, "empty_trash_message"));
-    QPushButton* clean = alert.addButton(labelOf(strings, "clean"), QMessageBox::AcceptRole);
-    QPushButton* cancel = alert.addButton(labelOf(strings, "cancel"), QMessageBox::RejectRole);
+    QMessageBox alert(QMessageBox::Warning, QString(), monitorLabel(strings, "empty_trash_title"));
+    alert.setInformativeText(monitorLabel(strings, "empty_trash_message"));
+    QPushButton* clean = alert.addButton(monitorLabel(strings, "clean"), QMessageBox::AcceptRole);
+    QPushButton* cancel = alert.addButton(monitorLabel(strings, "cancel"), QMessageBox::RejectRole);
     alert.setDefaultButton(clean);
     alert.setEscapeButton(cancel);
     runActivated(alert);
@@ -45,13 +41,13 @@ QString failureDetail(const ChannelReply& reply, const MonitorStrings& strings) 
         const QVariant message = answer->value(QStringLiteral("message"));
         if (message.typeId() == QMetaType::QString) return message.toString();
     }
-    return labelOf(strings, "retry_later");
+    return monitorLabel(strings, "retry_later");
 }
 
 void showFailure(const QString& detail, const MonitorStrings& strings) {
-    QMessageBox alert(QMessageBox::Critical, QString(), labelOf(strings, "empty_trash_failed"));
+    QMessageBox alert(QMessageBox::Critical, QString(), monitorLabel(strings, "empty_trash_failed"));
     alert.setInformativeText(detail);
-    alert.setEscapeButton(alert.addButton(labelOf(strings, "close"), QMessageBox::AcceptRole));
+    alert.setEscapeButton(alert.addButton(monitorLabel(strings, "close"), QMessageBox::AcceptRole));
     runActivated(alert);
 }
 
