@@ -1,62 +1,55 @@
 #include "commands/commands.h"
-#include "frame/answer.h"
 
 namespace bridge {
 namespace {
 
-std::string required_application_id(const Request& request) {
+Checked<std::string> required_application_id(const Request& request) {
     return required_option(requested_id(request.args), "missing_application_id",
                            "An application identifier is required");
 }
 
-void required_confirmation_digest(const Request& request) {
-    required_option(requested_digest(request.args), "missing_digest", "A confirmation digest is required");
+Checked<std::string> required_confirmation_digest(const Request& request) {
+    return required_option(requested_digest(request.args), "missing_digest",
+                           "A confirmation digest is required");
+}
+
+// The answer of an arm that needs an application id and has no operation yet.
+Answer application_not_implemented(const Request& request) {
+    if (auto id = required_application_id(request); !id) return id.error();
+    return not_implemented(request.word);
+}
+
+// The same for an arm that also needs the digest of a confirmed plan.
+Answer confirmed_application_not_implemented(const Request& request) {
+    if (auto id = required_application_id(request); !id) return id.error();
+    if (auto digest = required_confirmation_digest(request); !digest) return digest.error();
+    return not_implemented(request.word);
 }
 
 }  // namespace
 
-void arm_installed_applications(const Request& request) { emit_not_implemented(request.word); }
+Answer arm_installed_applications(const Request& request) { return not_implemented(request.word); }
 
-void arm_application_uninstall_plan(const Request& request) {
-    required_application_id(request);
-    emit_not_implemented(request.word);
+Answer arm_application_uninstall_plan(const Request& request) { return application_not_implemented(request); }
+
+Answer arm_application_cleanup_plan(const Request& request) { return application_not_implemented(request); }
+
+Answer arm_application_impact_analysis(const Request& request) {
+    return application_not_implemented(request);
 }
 
-void arm_application_cleanup_plan(const Request& request) {
-    required_application_id(request);
-    emit_not_implemented(request.word);
+Answer arm_application_busy(const Request& request) { return application_not_implemented(request); }
+
+Answer arm_close_application_busy(const Request& request) { return application_not_implemented(request); }
+
+Answer arm_application_signature(const Request& request) { return application_not_implemented(request); }
+
+Answer arm_execute_application_uninstall(const Request& request) {
+    return confirmed_application_not_implemented(request);
 }
 
-void arm_application_impact_analysis(const Request& request) {
-    required_application_id(request);
-    emit_not_implemented(request.word);
-}
-
-void arm_application_busy(const Request& request) {
-    required_application_id(request);
-    emit_not_implemented(request.word);
-}
-
-void arm_close_application_busy(const Request& request) {
-    required_application_id(request);
-    emit_not_implemented(request.word);
-}
-
-void arm_application_signature(const Request& request) {
-    required_application_id(request);
-    emit_not_implemented(request.word);
-}
-
-void arm_execute_application_uninstall(const Request& request) {
-    required_application_id(request);
-    required_confirmation_digest(request);
-    emit_not_implemented(request.word);
-}
-
-void arm_execute_application_cleanup(const Request& request) {
-    required_application_id(request);
-    required_confirmation_digest(request);
-    emit_not_implemented(request.word);
+Answer arm_execute_application_cleanup(const Request& request) {
+    return confirmed_application_not_implemented(request);
 }
 
 }  // namespace bridge
