@@ -8,6 +8,15 @@ namespace {
 
 const NtfsError kOverflow{NtfsErrorKind::geometry_overflow};
 
+NtfsResult<NtfsMftRecord> fix_up(std::vector<std::uint8_t> bytes, std::uint64_t record_size) {
+    const NtfsResult<NtfsFileRecordHeader> header = parse_file_record_header(bytes, record_size);
+    if (!header) return header.error();
+    if (const NtfsStatus failure = apply_update_sequence_array(bytes, *header, kUpdateSequenceStride)) {
+        return *failure;
+    }
+    return NtfsMftRecord{std::move(bytes), *header};
+}
+
 }  // namespace
 
 NtfsResult<NtfsMftRecord> NtfsVolumeInspector::read_mft_record_zero(BlockReader& reader) const {
@@ -40,17 +49,6 @@ NtfsResult<NtfsMftRecord> NtfsVolumeInspector::read_mft_record(BlockReader& read
         read_data_runs(reader, mft_runs, boot_sector_.cluster_size(), *start, *record_size, *volume_size);
     if (!bytes) return bytes.error();
     return fix_up(std::move(bytes).value(), *record_size);
-}
-
-NtfsResult<NtfsMftRecord> NtfsVolumeInspector::fix_up(std::vector<std::uint8_t> bytes,
-                                                      std::uint64_t record_size) const {
-    const NtfsResult<NtfsFileRecordHeader> header = parse_file_record_header(bytes, record_size);
-    if (!header) return header.error();
-    if (const NtfsStatus failure =
-            apply_update_sequence_array(bytes, *header, boot_sector_.bytes_per_sector)) {
-        return *failure;
-    }
-    return NtfsMftRecord{std::move(bytes), *header};
 }
 
 }  // namespace ravirov::ntfs

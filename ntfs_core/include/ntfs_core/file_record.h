@@ -11,6 +11,11 @@ namespace ravirov::ntfs {
 inline constexpr std::uint16_t kFileRecordInUse = 0x0001;
 inline constexpr std::uint16_t kFileRecordIsDirectory = 0x0002;
 
+// The fix-ups protect every 512-byte block of a record whatever the device's
+// sector size: volumes on 4096-byte-sector devices carry one entry per 512
+// bytes too, so records are fixed up with this stride, not with the sector size.
+inline constexpr std::uint64_t kUpdateSequenceStride = 512;
+
 // The header of one MFT FILE record (its signature is checked, not kept).
 struct NtfsFileRecordHeader {
     std::uint16_t update_sequence_offset = 0;
@@ -32,8 +37,8 @@ struct NtfsFileRecordHeader {
 NtfsResult<NtfsFileRecordHeader> parse_file_record_header(std::span<const std::uint8_t> bytes,
                                                           std::uint64_t record_size);
 
-// Puts back the last two bytes of every sector, which the volume replaced with
-// the update sequence number when it wrote the record. Rewrites `bytes` in
+// Puts back the last two bytes of every block of `sector_size` bytes, which the
+// volume replaced with the update sequence number when it wrote the record. Rewrites `bytes` in
 // place; on failure the buffer is partly rewritten and must be discarded.
 NtfsStatus apply_update_sequence_array(std::span<std::uint8_t> bytes, const NtfsFileRecordHeader& header,
                                        std::uint64_t sector_size);

@@ -28,6 +28,7 @@ class NtfsVolumeInspector {
     const NtfsBootSector& boot_sector() const { return boot_sector_; }
 
     // Record 0 (the MFT's own record), read where the boot sector places the MFT.
+    // Both reads check the header and apply the fix-ups (kUpdateSequenceStride).
     NtfsResult<NtfsMftRecord> read_mft_record_zero(BlockReader& reader) const;
 
     // Record `index`, read through the runs of the MFT's data stream (record 0's
@@ -36,8 +37,6 @@ class NtfsVolumeInspector {
                                               std::uint64_t index) const;
 
   private:
-    NtfsResult<NtfsMftRecord> fix_up(std::vector<std::uint8_t> bytes, std::uint64_t record_size) const;
-
     NtfsBootSector boot_sector_;
 };
 
