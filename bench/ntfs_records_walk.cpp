@@ -83,7 +83,9 @@ NtfsResult<WalkCount> walk_mft(BlockReader& reader) {
 
     const std::uint64_t record_size = record_zero->bytes.size();
     const std::uint64_t stream_size = *data->data_size / record_size * record_size;
-    const std::uint64_t slice_size = 1024 * record_size;
+    // 64 records a slice: small enough that the allocator reuses one heap block
+    // instead of mapping fresh pages for every slice (1,024 took twice as long).
+    const std::uint64_t slice_size = 64 * record_size;
     WalkCount count;
     for (std::uint64_t start = 0; start < stream_size; start += slice_size) {
         const std::uint64_t length = std::min(slice_size, stream_size - start);
