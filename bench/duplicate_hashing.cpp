@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     }
     ravirov::CleanupRule rule;
     rule.id = "temp_duplicates";
+    rule.kind = ravirov::RuleKind::duplicates;
     rule.roots = {argv[1]};
     rule.patterns = {"**/*"};
     const auto report = ravirov::scan_rule(rule, 500, 10);

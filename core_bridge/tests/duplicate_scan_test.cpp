@@ -40,6 +40,7 @@ TEST(DuplicateScan, GroupsTheRuleFilesAndSealsThem) {
     write(root / "c", "diff");
     ravirov::CleanupRule rule;
     rule.id = "temp_duplicates";
+    rule.kind = ravirov::RuleKind::duplicates;
     rule.roots = {root, root / "missing"};
     rule.patterns = {"**/*"};
 

@@ -66,13 +66,13 @@ class LargeFileWalk {
     bool walk_root(const std::filesystem::path& root, std::uint64_t index) {
         report_progress(root, index);
         const auto canonical = canonical_path(root);
-        if (!canonical || (!is_large_file_rule(rule_.id) && is_protected(*canonical))) {
+        if (!canonical || (!may_take_user_documents(rule_.kind) && is_protected(*canonical))) {
             ++report_.skipped;
             return true;
         }
         root_ = &*canonical;
         index_ = index;
-        if (!walker_.walk(canonical->native(), WalkGuard(rule_.id, *canonical, false), report_.skipped,
+        if (!walker_.walk(canonical->native(), WalkGuard(rule_.kind, *canonical, false), report_.skipped,
                           *this)) {
             return false;
         }

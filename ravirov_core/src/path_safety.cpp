@@ -58,10 +58,6 @@ bool piece_is_refused(std::string_view piece, bool large_file_words) {
 
 }  // namespace
 
-bool is_large_file_rule(std::string_view rule_id) {
-    return rule_id == "downloads_large_files" || rule_id == "downloads_large_files_network";
-}
-
 bool is_protected(const std::filesystem::path& path) {
     return has_refused_piece(lowered_text_with_slashes(path), false);
 }
@@ -74,25 +70,25 @@ std::string normalize(const std::filesystem::path& path) {
 }
 
 bool is_safe_candidate(const std::filesystem::path& path, const std::vector<std::filesystem::path>& roots) {
-    return is_safe_candidate_for_rule("", path, roots);
+    return is_safe_candidate_for_rule(RuleKind::temporary, path, roots);
 }
 
-bool is_safe_candidate_for_rule(std::string_view rule_id, const std::filesystem::path& path,
+bool is_safe_candidate_for_rule(RuleKind kind, const std::filesystem::path& path,
                                 const std::vector<std::filesystem::path>& roots) {
     const std::string candidate = normalize(path);
-    if (has_refused_piece(candidate, is_large_file_rule(rule_id))) return false;
+    if (has_refused_piece(candidate, may_take_user_documents(kind))) return false;
     for (const auto& root : roots) {
         const std::string normalized_root = normalize(root);
         const bool equal = compare_paths(candidate, normalized_root) == 0;
-        if (equal && rule_id == "browser_domain") return true;
+        if (equal && may_take_its_root(kind)) return true;
         if (equal) continue;
         if (path_starts_with(candidate, normalized_root)) return true;
     }
     return false;
 }
 
-WalkGuard::WalkGuard(std::string_view rule_id, const std::filesystem::path& canonical_root, bool generic)
-    : large_file_words_(!generic && is_large_file_rule(rule_id)),
+WalkGuard::WalkGuard(RuleKind kind, const std::filesystem::path& canonical_root, bool generic)
+    : large_file_words_(!generic && may_take_user_documents(kind)),
       root_refused_(has_refused_piece(normalize(canonical_root), large_file_words_)) {}
 
 bool WalkGuard::allows(std::string_view name) const {

@@ -27,6 +27,7 @@ enum class RootSource {
 
 struct RuleEntry {
     std::string_view id;
+    RuleKind kind;
     std::string_view label;
     RootSource roots;
     std::initializer_list<std::string_view> patterns;
@@ -38,10 +39,14 @@ struct RuleEntry {
 const std::initializer_list<std::string_view> kEverything = {"**/*"};
 
 const std::array<RuleEntry, 22> kRules = {{
-    {"user_temp", "Временные файлы пользователя", RootSource::temporary_folder, kEverything, false, false, 0},
-    {"browser_cache", "Кэш браузеров", RootSource::browser_cache, kEverything, false, true, 0},
-    {"macos_user_logs", "Журналы приложений", RootSource::home_logs, kEverything, false, true, 0},
+    {"user_temp", RuleKind::temporary, "Временные файлы пользователя", RootSource::temporary_folder,
+     kEverything, false, false, 0},
+    {"browser_cache", RuleKind::browser, "Кэш браузеров", RootSource::browser_cache, kEverything, false, true,
+     0},
+    {"macos_user_logs", RuleKind::log, "Журналы приложений", RootSource::home_logs, kEverything, false, true,
+     0},
     {"linux_user_logs",
+     RuleKind::log,
      "Журналы приложений Linux",
      RootSource::none,
      {"component:log", "component:logs", "name:log", "name-prefix:log.", "name-suffix:.log",
@@ -50,6 +55,7 @@ const std::array<RuleEntry, 22> kRules = {{
      false,
      1},
     {"browser_cookies",
+     RuleKind::browser,
      "Cookie-файлы браузеров",
      RootSource::browser_profiles,
      {"name:cookies", "name:cookies-journal", "name:cookies.binarycookies", "name-prefix:cookies.sqlite"},
@@ -57,6 +63,7 @@ const std::array<RuleEntry, 22> kRules = {{
      false,
      1},
     {"browser_history",
+     RuleKind::browser,
      "История браузеров",
      RootSource::browser_profiles,
      {"name:history", "name:history-journal", "name:history.db", "name-prefix:history.db-",
@@ -64,13 +71,16 @@ const std::array<RuleEntry, 22> kRules = {{
      false,
      false,
      1},
-    {"temp_duplicates", "Дубликаты во временном каталоге", RootSource::temporary_folder, kEverything, false,
-     false, 1},
-    {"user_duplicates", "Дубликаты пользовательских файлов", RootSource::user_duplicates, kEverything, false,
-     false, 1},
-    {"macos_user_cache", "Пользовательский кэш", RootSource::user_cache, kEverything, false, true, 0},
-    {"linux_user_cache", "Кэш приложений Linux", RootSource::none, kEverything, false, true, 0},
+    {"temp_duplicates", RuleKind::duplicates, "Дубликаты во временном каталоге", RootSource::temporary_folder,
+     kEverything, false, false, 1},
+    {"user_duplicates", RuleKind::duplicates, "Дубликаты пользовательских файлов",
+     RootSource::user_duplicates, kEverything, false, false, 1},
+    {"macos_user_cache", RuleKind::cache, "Пользовательский кэш", RootSource::user_cache, kEverything, false,
+     true, 0},
+    {"linux_user_cache", RuleKind::cache, "Кэш приложений Linux", RootSource::none, kEverything, false, true,
+     0},
     {"browser_sessions",
+     RuleKind::browser,
      "Сеансы браузеров",
      RootSource::browser_profiles,
      {"component:sessions", "component:sessionstore-backups", "name:lastsession.plist",
@@ -79,33 +89,40 @@ const std::array<RuleEntry, 22> kRules = {{
      false,
      1},
     {"browser_autofill",
+     RuleKind::browser,
      "Данные автозаполнения браузеров",
      RootSource::browser_profiles,
      {"name:web data", "name:formhistory.sqlite"},
      false,
      false,
      2},
-    {"macos_xcode_cache", "Кэш Xcode", RootSource::xcode_cache, kEverything, false, true, 0},
-    {"macos_system_logs", "Системные журналы", RootSource::system_logs, kEverything, true, true, 1},
+    {"macos_xcode_cache", RuleKind::cache, "Кэш Xcode", RootSource::xcode_cache, kEverything, false, true, 0},
+    {"macos_system_logs", RuleKind::log, "Системные журналы", RootSource::system_logs, kEverything, true,
+     true, 1},
     {"browser_passwords",
+     RuleKind::browser,
      "Сохранённые пароли браузеров",
      RootSource::browser_profiles,
      {"name:login data", "name:login data for account", "name:logins.json", "name:key4.db"},
      false,
      false,
      2},
-    {"macos_system_cache", "Системный кэш", RootSource::system_cache, kEverything, true, true, 1},
-    {"linux_thumbnail_cache", "Миниатюры Linux", RootSource::none, kEverything, false, true, 0},
-    {"downloads_large_files", "Крупные файлы на пользовательских и локальных подключённых дисках",
-     RootSource::large_files_local, kEverything, false, false, 1},
-    {"windows_developer_cache", "Кэш сборки Go и HTTP-кэш NuGet", RootSource::none, kEverything, false, false,
-     1},
-    {"windows_application_cache", "Временные файлы других программ", RootSource::none, kEverything, false,
-     true, 0},
-    {"other_user_temp_and_1c_cache", "Очистка терминальных профилей Windows", RootSource::other_user_profiles,
-     kEverything, true, true, 1},
-    {"downloads_large_files_network", "Крупные файлы на пользовательских, локальных и сетевых дисках",
-     RootSource::large_files_network, kEverything, false, false, 1},
+    {"macos_system_cache", RuleKind::cache, "Системный кэш", RootSource::system_cache, kEverything, true,
+     true, 1},
+    {"linux_thumbnail_cache", RuleKind::cache, "Миниатюры Linux", RootSource::none, kEverything, false, true,
+     0},
+    {"downloads_large_files", RuleKind::large_files,
+     "Крупные файлы на пользовательских и локальных подключённых дисках", RootSource::large_files_local,
+     kEverything, false, false, 1},
+    {"windows_developer_cache", RuleKind::cache, "Кэш сборки Go и HTTP-кэш NuGet", RootSource::none,
+     kEverything, false, false, 1},
+    {"windows_application_cache", RuleKind::temporary, "Временные файлы других программ", RootSource::none,
+     kEverything, false, true, 0},
+    {"other_user_temp_and_1c_cache", RuleKind::terminal_profiles, "Очистка терминальных профилей Windows",
+     RootSource::other_user_profiles, kEverything, true, true, 1},
+    {"downloads_large_files_network", RuleKind::large_files,
+     "Крупные файлы на пользовательских, локальных и сетевых дисках", RootSource::large_files_network,
+     kEverything, false, false, 1},
 }};
 
 PathList large_files(bool include_network, const RuleEnvironment& environment) {
@@ -164,12 +181,16 @@ std::optional<CleanupRule> named_rule(std::string_view id, const RuleEnvironment
         if (entry.id != id) continue;
         CleanupRule rule;
         rule.id = std::string(entry.id);
+        rule.kind = entry.kind;
         rule.label = std::string(entry.label);
         rule.roots = resolve_roots(entry.roots, environment);
         for (auto pattern : entry.patterns) rule.patterns.emplace_back(pattern);
         rule.requires_elevation = entry.requires_elevation;
         rule.aggregate = entry.aggregate;
         rule.risk = entry.risk;
+        // Only the copies of the user's own folders are removed, each group keeping its chosen original.
+        rule.removes_duplicate_copies = entry.roots == RootSource::user_duplicates;
+        rule.searches_network_storages = entry.roots == RootSource::large_files_network;
         return rule;
     }
     return std::nullopt;

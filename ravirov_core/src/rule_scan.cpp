@@ -60,12 +60,12 @@ class PlainWalk {
     // False when the limit ended the scan.
     bool walk_root(const std::filesystem::path& root) {
         const auto canonical = canonical_path(root);
-        if (!canonical || (!is_large_file_rule(rule_.id) && is_protected(*canonical))) {
+        if (!canonical || (!may_take_user_documents(rule_.kind) && is_protected(*canonical))) {
             ++report_.skipped;
             return true;
         }
         root_ = canonical->native();
-        return walker_.walk(root_, WalkGuard(rule_.id, *canonical, false), report_.skipped, *this);
+        return walker_.walk(root_, WalkGuard(rule_.kind, *canonical, false), report_.skipped, *this);
     }
 
     void folder_opened(std::string_view folder) {
@@ -221,7 +221,7 @@ class AggregatedWalk {
         }
         listing_.read(open.get());
         listing_.sort_by_name();
-        const WalkGuard guard(rule_.id, *canonical, true);
+        const WalkGuard guard(rule_.kind, *canonical, true);
         for (const auto& entry : listing_.entries()) {
             if (limit_reached()) return false;
             examine(::dirfd(open.get()), entry, canonical->native(), guard);

@@ -22,7 +22,16 @@ constexpr std::uint64_t kProfileEntryBudget = 250000;
 constexpr std::string_view kSummaryRuleId = "terminal_profile_summary";
 
 CleanupRule terminal_rule(std::string id, std::string label, PathList roots) {
-    return CleanupRule{std::move(id), std::move(label), std::move(roots), {"**/*"}, true, true, 1};
+    CleanupRule rule;
+    rule.id = std::move(id);
+    rule.kind = RuleKind::terminal_profiles;
+    rule.label = std::move(label);
+    rule.roots = std::move(roots);
+    rule.patterns = {"**/*"};
+    rule.requires_elevation = true;
+    rule.aggregate = true;
+    rule.risk = 1;
+    return rule;
 }
 
 // Roots in the Windows comparison form. The scan reports resolved paths, so a

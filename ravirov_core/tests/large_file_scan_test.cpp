@@ -15,6 +15,7 @@ using ravirov_test::TempFolder;
 ravirov::CleanupRule large_file_rule(std::vector<fs::path> roots) {
     ravirov::CleanupRule rule;
     rule.id = "downloads_large_files";
+    rule.kind = ravirov::RuleKind::large_files;
     rule.roots = std::move(roots);
     rule.patterns = {"**/*"};
     return rule;

@@ -25,28 +25,31 @@ TEST(PathSafety, ProtectedFoldersAreWholeComponentsAnywhere) {
 }
 
 TEST(PathSafety, CandidatesMustLieStrictlyInsideARoot) {
+    using ravirov::RuleKind;
     struct Case {
-        std::string rule;
+        RuleKind kind;
         std::string path;
         bool safe;
     };
     const Paths roots = {"/t"};
     const std::vector<Case> cases = {
-        {"user_temp", "/t/x", true},
-        {"user_temp", "/t", false},
-        {"user_temp", "/t/", false},
-        {"user_temp", "/T/X", true},
-        {"user_temp", "/tx/y", false},
-        {"user_temp", "/t/Desktop/z", false},
-        {"downloads_large_files", "/t/Desktop/z", true},
-        {"downloads_large_files_network", "/t/Pictures/z", true},
-        {"downloads_large_files", "/t/Windows/z", false},
-        {"browser_domain", "/t", true},
-        {"browser_domain", "/u", false},
+        {RuleKind::temporary, "/t/x", true},
+        {RuleKind::temporary, "/t", false},
+        {RuleKind::temporary, "/t/", false},
+        {RuleKind::temporary, "/T/X", true},
+        {RuleKind::temporary, "/tx/y", false},
+        {RuleKind::temporary, "/t/Desktop/z", false},
+        {RuleKind::browser, "/t/Desktop/z", false},
+        {RuleKind::large_files, "/t/Desktop/z", true},
+        {RuleKind::large_files, "/t/Pictures/z", true},
+        {RuleKind::large_files, "/t/Windows/z", false},
+        {RuleKind::browser_site, "/t", true},
+        {RuleKind::browser_site, "/u", false},
+        {RuleKind::browser, "/t", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ravirov::is_safe_candidate_for_rule(c.rule, c.path, roots), c.safe)
-            << c.rule << " " << c.path;
+        EXPECT_EQ(ravirov::is_safe_candidate_for_rule(c.kind, c.path, roots), c.safe)
+            << static_cast<int>(c.kind) << " " << c.path;
     }
     EXPECT_TRUE(ravirov::is_safe_candidate("/a/b/c", {"/x", "/a/b"}));
     EXPECT_FALSE(ravirov::is_safe_candidate("/a/b", {"/a/b"}));
@@ -64,13 +67,13 @@ TEST(PathSafety, WalkGuardAgreesWithTheFullCheck) {
                                             "Кэш",
                                             "x\xFF",
                                             "Program Files (x86)"};
-    for (const std::string rule : {"user_temp", "downloads_large_files"}) {
+    for (const auto kind : {ravirov::RuleKind::temporary, ravirov::RuleKind::large_files}) {
         for (const std::string root : {"/cache", "/Volumes/Windows"}) {
-            const ravirov::WalkGuard guard(rule, root, false);
+            const ravirov::WalkGuard guard(kind, root, false);
             for (const auto& name : names) {
                 const auto path = std::filesystem::path(root) / name;
-                EXPECT_EQ(guard.allows(name), ravirov::is_safe_candidate_for_rule(rule, path, {root}))
-                    << rule << " " << path;
+                EXPECT_EQ(guard.allows(name), ravirov::is_safe_candidate_for_rule(kind, path, {root}))
+                    << static_cast<int>(kind) << " " << path;
             }
         }
     }

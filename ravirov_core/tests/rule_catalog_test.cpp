@@ -65,6 +65,28 @@ TEST(RuleCatalog, FlagsOfRepresentativeRules) {
     EXPECT_EQ(passwords->patterns.size(), 4u);
 }
 
+TEST(RuleCatalog, KindsCarryTheFactsTheCommandsRelyOn) {
+    using ravirov::RuleKind;
+    int queries = 0;
+    const auto environment = environment_without_home(queries);
+    std::vector<std::string_view> large, browser, removable, network;
+    for (auto id : ravirov::builtin_rule_ids()) {
+        const auto rule = ravirov::named_rule(id, environment);
+        if (rule->kind == RuleKind::large_files) large.push_back(id);
+        if (ravirov::needs_browsers_closed(rule->kind)) browser.push_back(id);
+        if (rule->removes_duplicate_copies) removable.push_back(id);
+        if (rule->searches_network_storages) network.push_back(id);
+        EXPECT_EQ(rule->kind == RuleKind::duplicates, id.ends_with("_duplicates")) << id;
+    }
+    EXPECT_EQ(large,
+              (std::vector<std::string_view>{"downloads_large_files", "downloads_large_files_network"}));
+    EXPECT_EQ(browser,
+              (std::vector<std::string_view>{"browser_cache", "browser_cookies", "browser_history",
+                                             "browser_sessions", "browser_autofill", "browser_passwords"}));
+    EXPECT_EQ(removable, std::vector<std::string_view>{"user_duplicates"});
+    EXPECT_EQ(network, std::vector<std::string_view>{"downloads_large_files_network"});
+}
+
 TEST(RuleCatalog, WithoutAHomeFolderOnlyTheOtherRootsRemain) {
     int queries = 0;
     const auto environment = environment_without_home(queries);

@@ -10,9 +10,11 @@ using ravirov::ScannedKind;
 using ravirov_test::TempFolder;
 
 ravirov::CleanupRule rule_over(std::vector<fs::path> roots, std::vector<std::string> patterns = {"**/*"},
-                               std::string id = "user_temp", bool aggregate = false) {
+                               std::string id = "user_temp", bool aggregate = false,
+                               ravirov::RuleKind kind = ravirov::RuleKind::temporary) {
     ravirov::CleanupRule rule;
     rule.id = std::move(id);
+    rule.kind = kind;
     rule.roots = std::move(roots);
     rule.patterns = std::move(patterns);
     rule.aggregate = aggregate;
@@ -20,7 +22,7 @@ ravirov::CleanupRule rule_over(std::vector<fs::path> roots, std::vector<std::str
 }
 
 ravirov::CleanupRule aggregated_rule(std::vector<fs::path> roots) {
-    return rule_over(std::move(roots), {"**/*"}, "macos_user_cache", true);
+    return rule_over(std::move(roots), {"**/*"}, "macos_user_cache", true, ravirov::RuleKind::cache);
 }
 
 std::vector<fs::path> found_paths(const ravirov::ScanReport& report) {
@@ -132,8 +134,9 @@ TEST(ScanRule, ProtectedFoldersAreRefusedExceptForLargeFiles) {
     EXPECT_EQ(found_paths(cache), std::vector<fs::path>{tree.path() / "cache/desktop-old/found"});
     EXPECT_EQ(cache.skipped, 2u);
 
-    auto large =
-        ravirov::scan_rule(rule_over({tree.path() / "cache"}, {"**/*"}, "downloads_large_files"), 100, 10);
+    auto large = ravirov::scan_rule(rule_over({tree.path() / "cache"}, {"**/*"}, "downloads_large_files",
+                                              false, ravirov::RuleKind::large_files),
+                                    100, 10);
     EXPECT_EQ(found_paths(large), (std::vector<fs::path>{tree.path() / "cache/Documents/kept",
                                                          tree.path() / "cache/desktop-old/found"}));
     EXPECT_EQ(large.skipped, 1u);

@@ -24,7 +24,7 @@ constexpr std::uint32_t kAggregatedDepth = 32;
 constexpr std::uint64_t kAggregatedEntryBudget = 250000;
 
 ravirov::ScanReport preview_scan(const Request& request, const ravirov::CleanupRule& rule) {
-    if (ravirov::is_large_file_rule(rule.id)) {
+    if (rule.kind == ravirov::RuleKind::large_files) {
         return ravirov::scan_large_files(rule, ravirov::kLargeFileMinimumSize, ravirov::kLargeFileKeepCount,
                                          ravirov::kLargeFileMaxDepth, ravirov::kLargeFileEntryBudget);
     }
@@ -34,18 +34,16 @@ ravirov::ScanReport preview_scan(const Request& request, const ravirov::CleanupR
     return ravirov::scan_rule(rule, request.limit, kPreviewDepth);
 }
 
-constexpr std::string_view kDuplicatesRule = "temp_duplicates";
-
 // Duplicate groups need an original chosen per group, which a plan cannot carry.
 std::optional<ErrorAnswer> refuse_duplicate_groups(const ravirov::CleanupRule& rule) {
-    if (rule.id != kDuplicatesRule) return std::nullopt;
+    if (rule.kind != ravirov::RuleKind::duplicates || rule.removes_duplicate_copies) return std::nullopt;
     return ErrorAnswer{"invalid_rule_for_command", "Duplicate groups require an explicit original selection"};
 }
 
 // Browser data is cleaned only while no browser runs: a running browser
 // rewrites its files, and any of them may share the data of the rule's profile.
 std::optional<ErrorAnswer> refuse_while_browsers_run(const ravirov::CleanupRule& rule) {
-    if (rule.id.rfind("browser_", 0) != 0 || busy_browsers().empty()) return std::nullopt;
+    if (!ravirov::needs_browsers_closed(rule.kind) || busy_browsers().empty()) return std::nullopt;
     return ErrorAnswer{"browser_busy", "Close the running browser before cleaning its data"};
 }
 
@@ -79,7 +77,7 @@ Answer preview_rule(const Request& request, const ravirov::CleanupRule& rule) {
     auto report = preview_scan(request, rule);
     auto& files = report.files;
     bool cut = false;
-    if (ravirov::is_large_file_rule(rule.id)) {
+    if (rule.kind == ravirov::RuleKind::large_files) {
         cut = ravirov::keep_largest_files(files, request.limit);
     } else {
         std::stable_sort(
@@ -100,7 +98,7 @@ Answer cleanup_plan_rule(const Request& request, const ravirov::CleanupRule& rul
 }
 
 Answer cleanup_plan_progress_rule(const Request& request, const ravirov::CleanupRule& rule) {
-    if (!ravirov::is_large_file_rule(rule.id)) {
+    if (rule.kind != ravirov::RuleKind::large_files) {
         return ErrorAnswer{"invalid_rule_for_progress",
                            "Progress streaming is available only for the large-file inventory"};
     }

@@ -36,7 +36,7 @@ Answer arm_connected_storages(const Request&) {
 
 std::variant<ravirov::CleanupRule, std::string> connected_storage_rule(
     const ravirov::CleanupRule& rule, const std::vector<std::string>& storage_ids) {
-    if (rule.id != "downloads_large_files_network" || storage_ids.empty()) return rule;
+    if (!rule.searches_network_storages || storage_ids.empty()) return rule;
     const auto mount_lines = mount_table();
     const auto storages = connected_storages(mount_lines, home_folder());
     std::vector<std::filesystem::path> chosen;

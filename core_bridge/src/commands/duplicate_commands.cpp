@@ -53,14 +53,14 @@ Checked<ravirov::Remover> duplicate_remover(const Request& request) {
 }  // namespace
 
 Answer duplicates_rule(const Request& request, const ravirov::CleanupRule& rule) {
-    if (rule.id != "temp_duplicates" && rule.id != "user_duplicates") {
+    if (rule.kind != ravirov::RuleKind::duplicates) {
         return ErrorAnswer{"invalid_rule_for_command", "Duplicates requires a duplicate rule"};
     }
     return duplicates_answer(rule.id, duplicate_scan(rule, request.limit));
 }
 
 Answer execute_duplicates_rule(const Request& request, const ravirov::CleanupRule& rule) {
-    if (rule.id != "user_duplicates") {
+    if (!rule.removes_duplicate_copies) {
         return ErrorAnswer{"invalid_rule_for_command", "Duplicate execution requires user_duplicates"};
     }
     const auto digest = required_option(requested_digest(request.args), "missing_digest",

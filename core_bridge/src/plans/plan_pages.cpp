@@ -22,7 +22,7 @@ ravirov::ScanReport scan_for_plan(const ravirov::CleanupRule& rule, std::uint64_
 
 Checked<CleanupPlanPage> fresh_cleanup_plan_window(const ravirov::CleanupRule& rule, std::uint64_t limit,
                                                    std::uint64_t offset) {
-    if (ravirov::is_large_file_rule(rule.id)) {
+    if (rule.kind == ravirov::RuleKind::large_files) {
         if (offset != 0) return ErrorAnswer{"invalid_offset", "Large-file plans do not support pagination"};
         return fresh_cleanup_plan_with_truncation(rule, limit);
     }
@@ -45,7 +45,7 @@ Checked<CleanupPlanPage> fresh_cleanup_plan_window(const ravirov::CleanupRule& r
 
 CleanupPlanPage fresh_cleanup_plan_with_truncation(const ravirov::CleanupRule& rule, std::uint64_t limit) {
     ravirov::ScanReport report;
-    if (ravirov::is_large_file_rule(rule.id)) {
+    if (rule.kind == ravirov::RuleKind::large_files) {
         report = ravirov::scan_large_files(rule, ravirov::kLargeFileMinimumSize, ravirov::kLargeFileKeepCount,
                                            ravirov::kLargeFileMaxDepth, ravirov::kLargeFileEntryBudget);
         // The largest files are chosen; the plan then puts them in path order.

@@ -9,6 +9,7 @@
 
 #include "kalvor_posix/names.h"
 #include "platform/trash_folders.h"
+#include "ravirov_core/saturating.h"
 
 namespace bridge {
 namespace {
@@ -33,7 +34,8 @@ void add_sizes_below(int folder_fd, std::uint64_t& total, std::size_t& budget) {
             struct stat status {};
             if (::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
             is_folder = S_ISDIR(status.st_mode);
-            if (!is_folder) total += static_cast<std::uint64_t>(status.st_size);
+            if (!is_folder)
+                total = ravirov::saturating_add(total, static_cast<std::uint64_t>(status.st_size));
         }
         if (is_folder) {
             const int child = ::openat(::dirfd(folder), entry->d_name, kFolderOpenFlags);
@@ -56,7 +58,8 @@ std::uint64_t trash_folder_size(const std::filesystem::path& trash_folder, std::
 
 std::uint64_t user_trash_size() {
     std::uint64_t total = 0;
-    for (const auto& folder : user_trash_folders()) total += trash_folder_size(folder.path);
+    for (const auto& folder : user_trash_folders())
+        total = ravirov::saturating_add(total, trash_folder_size(folder.path));
     return total;
 }
 

@@ -8,18 +8,25 @@
 #include <string_view>
 #include <vector>
 
+#include "ravirov_core/rule_kind.h"
+
 namespace ravirov {
 
 // A named cleanup rule: what to walk, what to pick and how to present it.
 // A rule is built fresh for every request from the environment and the disk.
 struct CleanupRule {
     std::string id;
+    RuleKind kind = RuleKind::temporary;
     std::string label;
     std::vector<std::filesystem::path> roots;
     std::vector<std::string> patterns;
     bool requires_elevation = false;
     bool aggregate = false;
     std::uint8_t risk = 0;
+    // A duplicates rule whose copies may be removed (the others only list groups).
+    bool removes_duplicate_copies = false;
+    // A large-file rule that may look into the connected storages the user chooses.
+    bool searches_network_storages = false;
 };
 
 // What the roots of the built-in rules are resolved from. The bridge fills it

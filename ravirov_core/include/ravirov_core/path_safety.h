@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ravirov_core/rule_kind.h"
+
 namespace ravirov {
 
 // True when some component of the path (letter case ignored, '\' read as '/')
@@ -22,11 +24,8 @@ bool is_safe_candidate(const std::filesystem::path& path, const std::vector<std:
 
 // The same check as a rule applies it: the large-file rules may take files from
 // Desktop, Documents and Pictures, and the per-site browser rule may take a root itself.
-bool is_safe_candidate_for_rule(std::string_view rule_id, const std::filesystem::path& path,
+bool is_safe_candidate_for_rule(RuleKind kind, const std::filesystem::path& path,
                                 const std::vector<std::filesystem::path>& roots);
-
-// True for the two rules that look for large files.
-bool is_large_file_rule(std::string_view rule_id);
 
 // The safety check for the entries of one walk, where every entry lies inside
 // an already accepted folder below the canonical root: only the entry's own
@@ -35,7 +34,7 @@ bool is_large_file_rule(std::string_view rule_id);
 class WalkGuard {
   public:
     // `generic` selects is_safe_candidate, otherwise the rule's own check.
-    WalkGuard(std::string_view rule_id, const std::filesystem::path& canonical_root, bool generic);
+    WalkGuard(RuleKind kind, const std::filesystem::path& canonical_root, bool generic);
 
     bool allows(std::string_view name) const;
 
