@@ -39,6 +39,9 @@ trap 'rm -rf "$work"' EXIT
 python3 - "$catalog_file" >"$work/payload" <<'PYTHON'
 import json, sys
 
+def refuse_constant(name):
+    sys.exit("sign-update-catalog: " + name + " is not JSON")
+
 def unique_keys(pairs):
     keys = [key for key, _ in pairs]
     if len(keys) != len(set(keys)):
@@ -46,7 +49,7 @@ def unique_keys(pairs):
     return dict(pairs)
 
 with open(sys.argv[1], encoding="utf-8") as source:
-    catalog = json.load(source, object_pairs_hook=unique_keys)
+    catalog = json.load(source, object_pairs_hook=unique_keys, parse_constant=refuse_constant)
 sys.stdout.write(json.dumps(catalog, sort_keys=True, separators=(",", ":"), ensure_ascii=False))
 PYTHON
 

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "app_updates/ascii.h"
 #include "app_updates/base64url.h"
 #include "app_updates/catalog_reader.h"
 #include "app_updates/ed25519.h"
@@ -23,9 +24,7 @@ CatalogError entry_error(std::string reason) {
 
 bool is_blank(std::string_view text) { return ravirov::trim_white_space(text).empty(); }
 
-bool is_identifier_part_byte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-}
+bool is_identifier_part_byte(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '-'; }
 
 // Dot-separated parts of letters, digits and hyphens, at least two of them;
 // looser than a domain name (no part length limit, any case, edge hyphens).

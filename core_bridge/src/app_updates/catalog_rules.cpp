@@ -1,3 +1,4 @@
+#include "app_updates/ascii.h"
 #include "app_updates/catalog.h"
 #include "ravirov_core/text_case.h"
 
@@ -12,9 +13,6 @@ constexpr std::size_t kMinBundleNameBytes = 5;
 constexpr std::size_t kMaxBundleNameBytes = 255;
 constexpr std::size_t kMaxDomainBytes = 253;
 constexpr std::size_t kMaxLabelBytes = 63;
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool valid_label(std::string_view label) {
     if (label.empty() || label.size() > kMaxLabelBytes || label.front() == '-' || label.back() == '-')

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <openssl/types.h>
+
 #include <memory>
 #include <optional>
 #include <string_view>
-
-typedef struct evp_pkey_st EVP_PKEY;
 
 namespace bridge::app_updates {
 

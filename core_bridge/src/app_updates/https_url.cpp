@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "app_updates/ascii.h"
 #include "ravirov_core/text_case.h"
 #include "ravirov_core/utf8_text.h"
 
@@ -30,9 +31,9 @@ void percent_encode(std::string& output, unsigned char byte, std::string_view se
     }
 }
 
-bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-bool is_scheme_byte(int c) { return is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.'; }
+bool is_scheme_byte(int c) {
+    return is_ascii_letter(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
+}
 bool is_slash(int c) { return c == '/' || c == '\\'; }
 bool ends_authority(int c) { return c == kEnd || is_slash(c) || c == '?' || c == '#'; }
 
@@ -125,7 +126,7 @@ class HttpsUrlParser {
     }
 
     bool scheme_start() {
-        if (!is_alpha(c())) return false;
+        if (!is_ascii_letter(c())) return false;
         buffer_.push_back(static_cast<char>(c() | 0x20));
         state_ = State::scheme;
         return true;
@@ -133,7 +134,7 @@ class HttpsUrlParser {
 
     bool scheme() {
         if (is_scheme_byte(c())) {
-            buffer_.push_back(is_alpha(c()) ? static_cast<char>(c() | 0x20) : static_cast<char>(c()));
+            buffer_.push_back(is_ascii_letter(c()) ? static_cast<char>(c() | 0x20) : static_cast<char>(c()));
             return true;
         }
         if (c() != ':' || buffer_ != "https") return false;
@@ -212,7 +213,7 @@ class HttpsUrlParser {
     }
 
     bool port() {
-        if (is_digit(c())) {
+        if (is_ascii_digit(c())) {
             // Leading zeros are allowed; a value above the limit fails however long it is.
             port_ = std::min<std::uint32_t>(port_ * 10 + static_cast<std::uint32_t>(c() - '0'), kMaxPort + 1);
             buffer_.push_back(static_cast<char>(c()));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app_updates/ascii.h"
 #include "ravirov_core/text_case.h"
 #include "ravirov_core/utf8_text.h"
 
@@ -16,10 +17,6 @@ namespace bridge::app_updates {
 namespace {
 
 constexpr int kEnd = -1;
-
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-bool is_hex_digit(int c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int hex_value(int c) { return is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 std::vector<std::string_view> split_on_dots(std::string_view text) {
     std::vector<std::string_view> parts;
@@ -36,9 +33,10 @@ std::string percent_decode(std::string_view input) {
     std::string output;
     output.reserve(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
-        if (input[i] == '%' && i + 2 < input.size() && is_hex_digit(input[i + 1]) &&
-            is_hex_digit(input[i + 2])) {
-            output.push_back(static_cast<char>(hex_value(input[i + 1]) * 16 + hex_value(input[i + 2])));
+        if (input[i] == '%' && i + 2 < input.size() && is_ascii_hex_digit(input[i + 1]) &&
+            is_ascii_hex_digit(input[i + 2])) {
+            output.push_back(
+                static_cast<char>(hex_digit_value(input[i + 1]) * 16 + hex_digit_value(input[i + 2])));
             i += 2;
         } else {
             output.push_back(input[i]);
@@ -64,9 +62,9 @@ std::optional<std::uint64_t> ipv4_number(std::string_view part) {
     constexpr std::uint64_t kCap = std::uint64_t{1} << 40;
     std::uint64_t value = 0;
     for (char c : part) {
-        const bool valid = radix == 16 ? is_hex_digit(c) : (is_digit(c) && c - '0' < radix);
+        const bool valid = radix == 16 ? is_ascii_hex_digit(c) : (is_ascii_digit(c) && c - '0' < radix);
         if (!valid) return std::nullopt;
-        value = std::min(kCap, value * radix + static_cast<std::uint64_t>(hex_value(c)));
+        value = std::min(kCap, value * radix + static_cast<std::uint64_t>(hex_digit_value(c)));
     }
     return value;
 }
@@ -135,8 +133,8 @@ class Ipv6Reader {
             }
             int value = 0;
             int length = 0;
-            while (length < 4 && is_hex_digit(c())) {
-                value = value * 16 + hex_value(c());
+            while (length < 4 && is_ascii_hex_digit(c())) {
+                value = value * 16 + hex_digit_value(c());
                 ++pointer_;
                 ++length;
             }
@@ -180,9 +178,9 @@ class Ipv6Reader {
                 if (c() != '.' || numbers_seen >= 4) return false;
                 ++pointer_;
             }
-            if (!is_digit(c())) return false;
+            if (!is_ascii_digit(c())) return false;
             int number = -1;
-            while (is_digit(c())) {
+            while (is_ascii_digit(c())) {
                 if (number == 0) return false;  // no leading zeros
                 number = (number < 0 ? 0 : number * 10) + (c() - '0');
                 if (number > 255) return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app_updates/ascii.h"
 #include "ravirov_core/white_space.h"
 
 namespace bridge::app_updates::version {
@@ -9,20 +10,17 @@ namespace {
 
 constexpr std::size_t kMaxVersionBytes = 128;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool is_build_metadata(std::string_view metadata) {
     for (char c : metadata) {
-        if (!is_digit(c) && !is_letter(c) && c != '.' && c != '-' && c != '_') return false;
+        if (!is_ascii_digit(c) && !is_ascii_letter(c) && c != '.' && c != '-' && c != '_') return false;
     }
     return true;
 }
 
 // The leading "v" of "v2.1"; a lone "v" or one before a letter stays and fails later.
 std::string_view without_v_prefix(std::string_view text) {
-    if (text.size() >= 2 && (text[0] == 'v' || text[0] == 'V') && is_digit(text[1])) text.remove_prefix(1);
+    if (text.size() >= 2 && (text[0] == 'v' || text[0] == 'V') && is_ascii_digit(text[1]))
+        text.remove_prefix(1);
     return text;
 }
 
@@ -68,11 +66,11 @@ std::optional<ParsedVersion> parse(std::string_view text) {
     std::string run;
     bool run_numeric = false;
     for (char c : main) {
-        if (is_digit(c) || is_letter(c)) {
-            if (!run.empty() && run_numeric != is_digit(c))
+        if (is_ascii_digit(c) || is_ascii_letter(c)) {
+            if (!run.empty() && run_numeric != is_ascii_digit(c))
                 push_component(version.components, run, run_numeric);
-            run_numeric = is_digit(c);
-            run.push_back(lower(c));
+            run_numeric = is_ascii_digit(c);
+            run.push_back(ascii_lower_char(c));
         } else if (c == '.' || c == '_' || c == '-') {
             push_component(version.components, run, run_numeric);
             if (c == '-') version.prerelease = true;

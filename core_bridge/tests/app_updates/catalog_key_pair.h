@@ -1,13 +1,13 @@
 #pragma once
 
+#include <openssl/types.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "bridge_runner.h"
-
-typedef struct evp_pkey_st EVP_PKEY;
 
 namespace app_updates_test {
 
