@@ -19,9 +19,9 @@ bool is_build_metadata(std::string_view metadata) {
 
 // The leading "v" of "v2.1"; a lone "v" or one before a letter stays and fails later.
 std::string_view without_v_prefix(std::string_view text) {
-    if (text.size() >= 2 && (text[0] == 'v' || text[0] == 'V') && is_ascii_digit(text[1]))
-        text.remove_prefix(1);
-    return text;
+    const bool v_before_digit =
+        text.size() >= 2 && (text[0] == 'v' || text[0] == 'V') && is_ascii_digit(text[1]);
+    return v_before_digit ? text.substr(1) : text;
 }
 
 bool is_zero(const Component& component) { return component.numeric && component.text == "0"; }
