@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -214,6 +215,19 @@ TEST_F(ApplicationCommands, ImpactAnalysisIsTheSamePartialVerdictForAnyId) {
         EXPECT_EQ(bridge({"application-impact-analysis", "--id", id}).out, expected);
         EXPECT_EQ(bridge({"application-impact-analysis", "--limit", limit, "--id", id}).out, expected);
     }
+}
+
+TEST_F(ApplicationCommands, ResolvingAnIdRunsTheLastUseToolForTheMatchOnly) {
+    for (const char* name : {"One.app", "Two.app", "Three.app"}) write_bundle(applications, name, {});
+    const auto id = listed_id("Two");
+    const auto log = temp.root() / "mdls-runs";
+    write_fixture_tool(root, "/usr/bin/mdls", "echo \"$4\" >> '" + log.string() + "'; echo '(null)'");
+    ASSERT_EQ(bridge({"application-impact-analysis", "--id", id}).exit_status, 0);
+    std::ifstream runs(log);
+    std::string first, second;
+    std::getline(runs, first);
+    EXPECT_TRUE(first.ends_with("/Two.app")) << first;
+    EXPECT_FALSE(std::getline(runs, second)) << second;
 }
 
 // app_bundle_signature runs in this process against fixture tools below a test root.
