@@ -1,7 +1,6 @@
-#include "dispatch.h"
+#include "frame/dispatch.h"
 
 int main(int argc, char** argv) {
-    bridge::Arguments args(argv + 1, argv + argc);
-    bridge::dispatch(args);
-    return 0;
+    const bridge::Arguments args(argv + 1, argv + argc);
+    return bridge::dispatch(args);
 }

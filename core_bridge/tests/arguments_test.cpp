@@ -4,6 +4,8 @@
 
 #include <variant>
 
+#include "frame/command_table.h"
+
 namespace {
 
 using bridge::Arguments;
@@ -39,7 +41,9 @@ TEST(RequestLimit, TableOfValues) {
     for (const auto& item : cases) {
         Arguments args{item.word};
         args.insert(args.end(), item.options.begin(), item.options.end());
-        EXPECT_EQ(bridge::request_limit(args), item.expected)
+        const auto* command = bridge::find_command(item.word);
+        ASSERT_NE(command, nullptr) << item.word;
+        EXPECT_EQ(bridge::request_limit(args, command->limit_cap), item.expected)
             << item.word << " " << (item.options.size() > 1 ? item.options[1] : "(none)");
     }
 }

@@ -6,27 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge_runner.h"
+#include "frame/command_table.h"
 
 namespace {
 namespace fs = std::filesystem;
 using bridge_test::run_bridge;
 using bridge_test::TempHome;
-
-const std::string kUsage =
-    "Use preview, duplicates, execute-duplicates, startup, pick-startup-file, add-startup, remove-startup, "
-    "installed-applications, foreground-application, application-uninstall-plan, "
-    "application-impact-analysis, application-cleanup-plan, application-busy, close-application-busy, "
-    "browser-busy, close-browsers, force-close-browsers, browser-domain-inventory, "
-    "browser-domain-cleanup-plan, execute-browser-domain-cleanup, application-signature, backup-scan, "
-    "onec-server-cache-inventory, onec-server-cache-plan, backup-cleanup-plan, execute-backup-cleanup, "
-    "open-backup-location, execute-application-uninstall, execute-application-cleanup, application-updates, "
-    "app-update-inspect, windows-app-update-inventory, app-update-check, execute-verified-app-update, "
-    "open-app-store-updates, linux-capabilities, linux-environment, refresh-application-update-sources, "
-    "execute-application-update, storage-map, connected-storages, set-startup, set-automation, "
-    "verify-rule-catalog-signature, disks, physical-disks, ntfs-volumes, ntfs-inspect, ntfs-lifecycle, "
-    "system-monitor, empty-trash, system-tool-plan, system-tool, cleanup-plan, cleanup-plan-progress, "
-    "terminal-profile-inventory, execute-terminal-profile-cleanup, execute-cleanup, elevated-plan, "
-    "elevated-execute or elevated-execute-stream";
 
 std::string error_line(const std::string& code, const std::string& message) {
     return R"({"protocol_version":1,"status":"error","code":")" + code + R"(","message":")" + message + "\"}";
@@ -58,7 +43,7 @@ TEST_F(BridgeDispatch, UnrecognisedWordsAnswerTheUsageText) {
         {"--rule", "user_temp"},
         {""},
     };
-    for (const auto& args : cases) expect_error(args, "unsupported_command", kUsage);
+    for (const auto& args : cases) expect_error(args, "unsupported_command", bridge::usage_text());
 }
 
 TEST_F(BridgeDispatch, ElevatedWordsAreWindowsOnly) {

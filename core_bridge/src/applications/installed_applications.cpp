@@ -123,9 +123,10 @@ std::vector<InstalledApplicationRecord> installed_applications(std::size_t limit
     return records;
 }
 
-std::variant<InstalledApplicationRecord, ApplicationError> find_application(std::string_view id,
-                                                                            ToolRuns& tools) {
-    if (!is_application_id_form(id)) return kInvalidApplicationId;
+Checked<InstalledApplicationRecord> find_application(std::string_view id, ToolRuns& tools) {
+    if (!is_application_id_form(id)) {
+        return ErrorAnswer{"invalid_application_id", "The application identifier is malformed"};
+    }
     for (const auto& bundle : bundle_paths(kFindLimit)) {
         const auto info = PropertyList::read(info_plist_path(bundle));
         const auto location = ravirov::utf8_lossy(bundle.string());
@@ -133,7 +134,7 @@ std::variant<InstalledApplicationRecord, ApplicationError> find_application(std:
             return application_record(bundle, info, tools);
         }
     }
-    return kApplicationChanged;
+    return ErrorAnswer{"application_changed", "The application registration changed; refresh and try again"};
 }
 
 }  // namespace bridge

@@ -3,12 +3,11 @@
 #include <cstddef>
 #include <filesystem>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-#include "applications/application_error.h"
 #include "applications/installed_application.h"
 #include "applications/tool_runs.h"
+#include "frame/answer.h"
 
 namespace bridge {
 
@@ -20,9 +19,9 @@ std::vector<InstalledApplicationRecord> installed_applications(std::size_t limit
 
 // The record with this id among the first 500 bundles found. Only the match is
 // built in full, so resolving an id starts no per-bundle tool for the others.
-// Errors: invalid_application_id (not 64 hexadecimal digits), application_changed.
-std::variant<InstalledApplicationRecord, ApplicationError> find_application(std::string_view id,
-                                                                            ToolRuns& tools);
+// Error answers: invalid_application_id (not 64 hexadecimal digits),
+// application_changed (no bundle has this id now).
+Checked<InstalledApplicationRecord> find_application(std::string_view id, ToolRuns& tools);
 
 // The folders the inventory searches, in order: /Applications, then the home
 // folder's Applications when HOME is an absolute path.

@@ -5,76 +5,75 @@
 #include "applications/impact_analysis.h"
 #include "applications/installed_applications.h"
 #include "commands/commands.h"
-#include "frame/answer.h"
 
 namespace bridge {
 namespace {
 
-std::string required_application_id(const Request& request) {
-    return required_option(requested_id(request.args), kMissingApplicationId.code,
-                           kMissingApplicationId.message);
+Checked<std::string> required_application_id(const Request& request) {
+    return required_option(requested_id(request.args), "missing_application_id",
+                           "An application identifier is required");
 }
 
-void required_confirmation_digest(const Request& request) {
-    required_option(requested_digest(request.args), "missing_digest", "A confirmation digest is required");
+Checked<std::string> required_confirmation_digest(const Request& request) {
+    return required_option(requested_digest(request.args), "missing_digest",
+                           "A confirmation digest is required");
 }
 
-// The application the request's --id names in a fresh inventory, or its error answer.
-InstalledApplicationRecord requested_application(const Request& request, ToolRuns& tools) {
-    auto found = find_application(required_application_id(request), tools);
-    if (const auto* error = std::get_if<ApplicationError>(&found)) emit_error(error->code, error->message);
-    return std::get<InstalledApplicationRecord>(std::move(found));
+// The answer of an arm that needs an application id and has no operation yet.
+Answer application_not_implemented(const Request& request) {
+    if (auto id = required_application_id(request); !id) return id.error();
+    return not_implemented(request.word);
+}
+
+// The same for an arm that also needs the digest of a confirmed plan.
+Answer confirmed_application_not_implemented(const Request& request) {
+    if (auto id = required_application_id(request); !id) return id.error();
+    if (auto digest = required_confirmation_digest(request); !digest) return digest.error();
+    return not_implemented(request.word);
+}
+
+// The application the request's --id names in a fresh inventory.
+Checked<InstalledApplicationRecord> requested_application(const Request& request, ToolRuns& tools) {
+    const auto id = required_application_id(request);
+    if (!id) return id.error();
+    return find_application(*id, tools);
 }
 
 }  // namespace
 
-void arm_installed_applications(const Request& request) {
+Answer arm_installed_applications(const Request& request) {
     ToolRuns tools;
-    emit(installed_applications_answer(installed_applications(request.limit, tools)));
+    return installed_applications_answer(installed_applications(request.limit, tools));
 }
 
-void arm_application_uninstall_plan(const Request& request) {
-    required_application_id(request);
-    emit_not_implemented(request.word);
-}
+Answer arm_application_uninstall_plan(const Request& request) { return application_not_implemented(request); }
 
-void arm_application_cleanup_plan(const Request& request) {
-    required_application_id(request);
-    emit_not_implemented(request.word);
-}
+Answer arm_application_cleanup_plan(const Request& request) { return application_not_implemented(request); }
 
-void arm_application_impact_analysis(const Request& request) {
+Answer arm_application_impact_analysis(const Request& request) {
     ToolRuns tools;
     const auto application = requested_application(request, tools);
-    emit(impact_analysis_answer(application.id, partial_impact_analysis()));
+    if (!application) return application.error();
+    return impact_analysis_answer(application->id, partial_impact_analysis());
 }
 
-void arm_application_busy(const Request& request) {
-    required_application_id(request);
-    emit_not_implemented(request.word);
-}
+Answer arm_application_busy(const Request& request) { return application_not_implemented(request); }
 
-void arm_close_application_busy(const Request& request) {
-    required_application_id(request);
-    emit_not_implemented(request.word);
-}
+Answer arm_close_application_busy(const Request& request) { return application_not_implemented(request); }
 
-void arm_application_signature(const Request& request) {
+Answer arm_application_signature(const Request& request) {
     ToolRuns tools;
     const auto application = requested_application(request, tools);
-    emit(application_signature_answer(application.id, application_signature(application, tools)));
+    if (!application) return application.error();
+    return application_signature_answer(application->id, application_signature(*application, tools));
 }
 
-void arm_execute_application_uninstall(const Request& request) {
-    required_application_id(request);
-    required_confirmation_digest(request);
-    emit_not_implemented(request.word);
+Answer arm_execute_application_uninstall(const Request& request) {
+    return confirmed_application_not_implemented(request);
 }
 
-void arm_execute_application_cleanup(const Request& request) {
-    required_application_id(request);
-    required_confirmation_digest(request);
-    emit_not_implemented(request.word);
+Answer arm_execute_application_cleanup(const Request& request) {
+    return confirmed_application_not_implemented(request);
 }
 
 }  // namespace bridge

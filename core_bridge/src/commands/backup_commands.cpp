@@ -5,7 +5,6 @@
 #include "backups/backup_locations.h"
 #include "backups/backup_reveal.h"
 #include "commands/commands.h"
-#include "frame/answer.h"
 #include "platform/trash_mover.h"
 #include "ravirov_core/backup_candidates.h"
 #include "ravirov_core/backup_cleanup.h"
@@ -32,42 +31,42 @@ nlohmann::ordered_json candidate_items(const std::vector<ravirov::BackupCandidat
     return items;
 }
 
-[[noreturn]] void emit_plan_changed() {
-    emit_error("backup_cleanup_plan_changed", "Backup candidates changed; scan and confirm again");
+ErrorAnswer plan_changed() {
+    return {"backup_cleanup_plan_changed", "Backup candidates changed; scan and confirm again"};
 }
 
-[[noreturn]] void emit_selection_invalid() {
-    emit_error("backup_cleanup_selection_changed", "The backup selection is invalid or changed");
+ErrorAnswer selection_invalid() {
+    return {"backup_cleanup_selection_changed", "The backup selection is invalid or changed"};
 }
 
-[[noreturn]] void emit_selection_changed() {
-    emit_error("backup_cleanup_selection_changed", "The backup selection changed; scan and confirm again");
+ErrorAnswer selection_changed() {
+    return {"backup_cleanup_selection_changed", "The backup selection changed; scan and confirm again"};
 }
 
-[[noreturn]] void emit_cleanup_error(ravirov::BackupCleanupError error) {
+ErrorAnswer cleanup_error(ravirov::BackupCleanupError error) {
     switch (error) {
         case ravirov::BackupCleanupError::plan_changed:
-            emit_plan_changed();
+            return plan_changed();
         case ravirov::BackupCleanupError::selection_invalid:
-            emit_selection_invalid();
+            return selection_invalid();
         case ravirov::BackupCleanupError::selection_changed:
-            emit_selection_changed();
+            return selection_changed();
         case ravirov::BackupCleanupError::read_only_candidate:
             break;
     }
-    emit_error("backup_cleanup_read_only_candidate",
-               "The selected backup candidate is available for analysis only");
+    return {"backup_cleanup_read_only_candidate",
+            "The selected backup candidate is available for analysis only"};
 }
 
 }  // namespace
 
-void arm_backup_scan(const Request& request) {
+Answer arm_backup_scan(const Request& request) {
     auto answer = envelope("completed");
     answer["items"] = candidate_items(ravirov::backup_candidates(backup_search_folders(), request.limit));
-    emit(answer);
+    return answer;
 }
 
-void arm_backup_cleanup_plan(const Request& request) {
+Answer arm_backup_cleanup_plan(const Request& request) {
     const auto snapshot = ravirov::backup_cleanup_snapshot(backup_search_folders(), request.limit);
     std::uint64_t total_bytes = 0;
     for (const auto& candidate : snapshot.candidates)
@@ -76,16 +75,17 @@ void arm_backup_cleanup_plan(const Request& request) {
     answer["digest_sha256"] = snapshot.digest;
     answer["total_bytes"] = total_bytes;
     answer["items"] = candidate_items(snapshot.candidates);
-    emit(answer);
+    return answer;
 }
 
-void arm_execute_backup_cleanup(const Request& request) {
+Answer arm_execute_backup_cleanup(const Request& request) {
     const auto digest = required_option(requested_digest(request.args), "missing_digest",
                                         "A confirmation digest is required");
+    if (!digest) return digest.error();
     const auto ids = requested_item_ids(request.args);
     const auto snapshot = ravirov::backup_cleanup_snapshot(backup_search_folders(), request.limit);
-    auto outcome = ravirov::execute_backup_cleanup(snapshot, digest, ids, move_to_trash);
-    if (auto* error = std::get_if<ravirov::BackupCleanupError>(&outcome)) emit_cleanup_error(*error);
+    auto outcome = ravirov::execute_backup_cleanup(snapshot, *digest, ids, move_to_trash);
+    if (auto* error = std::get_if<ravirov::BackupCleanupError>(&outcome)) return cleanup_error(*error);
     const auto& summary = std::get<ravirov::BackupCleanupSummary>(outcome);
     auto answer = envelope(summary.skipped == 0 && summary.failed == 0 ? "completed" : "partial");
     answer["digest_sha256"] = snapshot.digest;
@@ -94,27 +94,30 @@ void arm_execute_backup_cleanup(const Request& request) {
     answer["failed"] = summary.failed;
     answer["moved_bytes"] = summary.moved_bytes;
     answer["moved_size"] = ravirov::format_bytes(summary.moved_bytes);
-    emit(answer);
+    return answer;
 }
 
-void arm_open_backup_location(const Request& request) {
+Answer arm_open_backup_location(const Request& request) {
     const auto digest = required_option(requested_digest(request.args), "missing_digest",
                                         "A confirmation digest is required");
+    if (!digest) return digest.error();
     const auto id =
         required_option(requested_id(request.args), "missing_backup_id", "A backup candidate id is required");
+    if (!id) return id.error();
     const auto snapshot = ravirov::backup_cleanup_snapshot(backup_search_folders(), request.limit);
-    if (!ravirov::backup_digest_confirms(snapshot, digest)) emit_plan_changed();
-    if (!ravirov::is_hex_sha256_text(id)) emit_selection_invalid();
+    if (!ravirov::backup_digest_confirms(snapshot, *digest)) return plan_changed();
+    if (!ravirov::is_hex_sha256_text(*id)) return selection_invalid();
     // Analysis-only candidates may be revealed too: showing a file changes nothing.
     const auto chosen =
         std::find_if(snapshot.candidates.begin(), snapshot.candidates.end(),
-                     [&id](const ravirov::BackupCandidateRecord& candidate) { return candidate.id == id; });
-    if (chosen == snapshot.candidates.end()) emit_selection_changed();
-    if (auto error = reveal_backup_candidate(chosen->path))
-        emit_error(*error, "Unable to open backup location");
+                     [&id](const ravirov::BackupCandidateRecord& candidate) { return candidate.id == *id; });
+    if (chosen == snapshot.candidates.end()) return selection_changed();
+    if (auto error = reveal_backup_candidate(chosen->path)) {
+        return ErrorAnswer{*error, "Unable to open backup location"};
+    }
     auto answer = envelope("completed");
     answer["path"] = chosen->path_text;
-    emit(answer);
+    return answer;
 }
 
 }  // namespace bridge

@@ -2,7 +2,6 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/commands.h"
-#include "frame/answer.h"
 #include "platform/disk_mounts.h"
 #include "platform/mount_report.h"
 #include "platform/network_mounts.h"
@@ -60,25 +59,25 @@ nlohmann::ordered_json storage_record(const ConnectedStorageItem& item) {
 
 }  // namespace
 
-void arm_disks(const Request&) {
+Answer arm_disks(const Request&) {
     auto items = nlohmann::ordered_json::array();
     for (const auto& volume : ravirov::inspect_volumes(disk_mounts())) items.push_back(disk_item(volume));
     auto answer = envelope("ok");
     answer["items"] = std::move(items);
-    emit(answer);
+    return answer;
 }
 
-void arm_physical_disks(const Request&) {
+Answer arm_physical_disks(const Request&) {
     auto answer = envelope("ok");
     answer["items"] = physical_disk_records_json(physical_disks());
-    emit(answer);
+    return answer;
 }
 
-void arm_storage_map(const Request& request) {
+Answer arm_storage_map(const Request& request) {
     const auto scope = requested_scope(request.args).value_or("home");
     auto result = storage_map(scope, request.limit);
     if (auto* code = std::get_if<std::string>(&result)) {
-        emit_error(*code, "Unable to inspect the selected storage scope");
+        return ErrorAnswer{*code, "Unable to inspect the selected storage scope"};
     }
     const auto& map = std::get<StorageMap>(result);
     std::uint64_t total_bytes = 0;
@@ -94,16 +93,16 @@ void arm_storage_map(const Request& request) {
     answer["scanned_items"] = map.scanned_items;
     answer["truncated"] = map.truncated;
     answer["nodes"] = std::move(nodes);
-    emit(answer);
+    return answer;
 }
 
-void arm_connected_storages(const Request&) {
+Answer arm_connected_storages(const Request&) {
     auto answer = envelope("ok");
     answer["items"] = nlohmann::ordered_json::array();
     for (const auto& item : connected_storages(mount_table(), home_folder())) {
         answer["items"].push_back(storage_record(item));
     }
-    emit(answer);
+    return answer;
 }
 
 std::variant<ravirov::CleanupRule, std::string> connected_storage_rule(

@@ -5,7 +5,6 @@
 #include "commands/commands.h"
 #include "duplicates/duplicate_scan.h"
 #include "duplicates/duplicate_selection.h"
-#include "frame/answer.h"
 #include "plans/plan_answers.h"
 #include "platform/permanent_removal.h"
 #include "platform/secure_erase.h"
@@ -49,34 +48,34 @@ std::optional<std::unordered_set<std::string>> id_set(const std::vector<std::str
     return set;
 }
 
-[[noreturn]] void emit_selection_error(DuplicateSelectionError error) {
+ErrorAnswer selection_error(DuplicateSelectionError error) {
     switch (error) {
         case DuplicateSelectionError::original_required:
-            emit_error("original_required",
-                       "Exactly one selected original must remain in every changed duplicate group");
+            return {"original_required",
+                    "Exactly one selected original must remain in every changed duplicate group"};
         case DuplicateSelectionError::original_selected_for_removal:
-            emit_error("original_selected_for_removal", "The selected original cannot be removed");
+            return {"original_selected_for_removal", "The selected original cannot be removed"};
         case DuplicateSelectionError::selection_changed:
-            emit_error("selection_changed", "The selected duplicate files changed; scan again");
+            return {"selection_changed", "The selected duplicate files changed; scan again"};
         case DuplicateSelectionError::original_selection_changed:
             break;
     }
-    emit_error("original_selection_changed", "The selected original files changed; scan again");
+    return {"original_selection_changed", "The selected original files changed; scan again"};
 }
 
-ravirov::Remover duplicate_remover(const Request& request) {
+Checked<ravirov::Remover> duplicate_remover(const Request& request) {
     const auto destination = requested_destination(request.args).value_or("trash");
-    if (destination == "trash") return move_to_trash;
-    if (destination == "permanent") return remove_permanently;
-    if (destination == "secure") return secure_remove;
-    emit_error("invalid_destination", "Duplicate destination must be trash, permanent or secure");
+    if (destination == "trash") return ravirov::Remover(move_to_trash);
+    if (destination == "permanent") return ravirov::Remover(remove_permanently);
+    if (destination == "secure") return ravirov::Remover(secure_remove);
+    return ErrorAnswer{"invalid_destination", "Duplicate destination must be trash, permanent or secure"};
 }
 
 }  // namespace
 
-void duplicates_rule(const Request& request, const ravirov::CleanupRule& rule) {
+Answer duplicates_rule(const Request& request, const ravirov::CleanupRule& rule) {
     if (rule.id != "temp_duplicates" && rule.id != "user_duplicates") {
-        emit_error("invalid_rule_for_command", "Duplicates requires a duplicate rule");
+        return ErrorAnswer{"invalid_rule_for_command", "Duplicates requires a duplicate rule"};
     }
     const auto scan = duplicate_scan(rule, request.limit);
     auto answer = envelope("ok");
@@ -86,40 +85,46 @@ void duplicates_rule(const Request& request, const ravirov::CleanupRule& rule) {
     answer["truncated"] = scan.truncated;
     answer["groups"] = nlohmann::ordered_json::array();
     for (const auto& group : scan.groups) answer["groups"].push_back(duplicate_item(rule.id, group));
-    emit(answer);
+    return answer;
 }
 
-void execute_duplicates_rule(const Request& request, const ravirov::CleanupRule& rule) {
+Answer execute_duplicates_rule(const Request& request, const ravirov::CleanupRule& rule) {
     if (rule.id != "user_duplicates") {
-        emit_error("invalid_rule_for_command", "Duplicate execution requires user_duplicates");
+        return ErrorAnswer{"invalid_rule_for_command", "Duplicate execution requires user_duplicates"};
     }
     const auto digest = required_option(requested_digest(request.args), "missing_digest",
                                         "A confirmation digest is required");
+    if (!digest) return digest.error();
     const auto item_ids = requested_item_ids(request.args);
-    if (item_ids.empty()) emit_error("empty_selection", "Select at least one duplicate copy");
-    if (!ravirov::is_hex_sha256_text(digest)) {
-        emit_error("invalid_digest", "The confirmation digest is malformed");
+    if (item_ids.empty()) return ErrorAnswer{"empty_selection", "Select at least one duplicate copy"};
+    if (!ravirov::is_hex_sha256_text(*digest)) {
+        return ErrorAnswer{"invalid_digest", "The confirmation digest is malformed"};
     }
     const auto copies = id_set(item_ids);
-    if (!copies) emit_error("invalid_selection", "The selected item identifiers are invalid");
+    if (!copies) return ErrorAnswer{"invalid_selection", "The selected item identifiers are invalid"};
     const auto originals = id_set(requested_original_ids(request.args));
-    if (!originals) emit_error("invalid_original_selection", "The selected original identifiers are invalid");
+    if (!originals) {
+        return ErrorAnswer{"invalid_original_selection", "The selected original identifiers are invalid"};
+    }
 
     const auto scan = duplicate_scan(rule, request.limit);
-    if (scan.digest != digest) emit_error("plan_changed", "Duplicate files changed; scan and confirm again");
+    if (scan.digest != *digest) {
+        return ErrorAnswer{"plan_changed", "Duplicate files changed; scan and confirm again"};
+    }
     auto removal = duplicate_removal_list(rule.id, scan.groups, *copies, *originals);
-    if (auto* error = std::get_if<DuplicateSelectionError>(&removal)) emit_selection_error(*error);
+    if (auto* error = std::get_if<DuplicateSelectionError>(&removal)) return selection_error(*error);
 
     // The copies run through the ordinary plan execution, so every per-item
     // check of a cleanup guards them too.
     const auto plan = ravirov::build_cleanup_plan(
         rule, std::move(std::get<std::vector<ravirov::ScannedFile>>(removal)), item_ids.size());
     const auto remover = duplicate_remover(request);
-    auto outcome = ravirov::execute_cleanup_plan(rule, plan, plan.digest, remover);
+    if (!remover) return remover.error();
+    auto outcome = ravirov::execute_cleanup_plan(rule, plan, plan.digest, *remover);
     if (std::holds_alternative<ravirov::CleanupPlanError>(outcome)) {
-        emit_error("execution_failed", "Duplicate cleanup failed");
+        return ErrorAnswer{"execution_failed", "Duplicate cleanup failed"};
     }
-    emit(execution_answer(rule.id, scan.digest, std::get<ravirov::CleanupExecutionSummary>(outcome)));
+    return execution_answer(rule.id, scan.digest, std::get<ravirov::CleanupExecutionSummary>(outcome));
 }
 
 }  // namespace bridge

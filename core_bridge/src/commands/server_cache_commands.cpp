@@ -2,7 +2,6 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "frame/answer.h"
 #include "ravirov_core/sha256.h"
 
 namespace bridge {
@@ -17,26 +16,29 @@ std::string empty_server_cache_digest() {
 
 }  // namespace
 
-void arm_onec_server_cache_inventory(const Request&) {
+Answer arm_onec_server_cache_inventory(const Request&) {
     auto answer = envelope("completed");
     answer["items"] = nlohmann::ordered_json::array();
-    emit(answer);
+    return answer;
 }
 
-void arm_onec_server_cache_plan(const Request&) {
+Answer arm_onec_server_cache_plan(const Request&) {
     auto answer = envelope("validated");
     answer["digest_sha256"] = empty_server_cache_digest();
     answer["total_bytes"] = 0;
     answer["session_cache_files"] = 0;
     answer["requires_elevation"] = true;
     answer["items"] = nlohmann::ordered_json::array();
-    emit(answer);
+    return answer;
 }
 
-void arm_execute_onec_server_cache(const Request& request) {
-    required_option(requested_digest(request.args), "missing_digest", "A confirmation digest is required");
+Answer arm_execute_onec_server_cache(const Request& request) {
+    const auto digest = required_option(requested_digest(request.args), "missing_digest",
+                                        "A confirmation digest is required");
+    if (!digest) return digest.error();
     // Nothing here can match a confirmed plan: there are no services to clean.
-    emit_error("onec_server_cache_plan_changed", "1C server cache changed; scan and confirm a new plan");
+    return ErrorAnswer{"onec_server_cache_plan_changed",
+                       "1C server cache changed; scan and confirm a new plan"};
 }
 
 }  // namespace bridge

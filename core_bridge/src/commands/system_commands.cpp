@@ -1,7 +1,6 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/commands.h"
-#include "frame/answer.h"
 #include "platform/empty_trash.h"
 #include "platform/linux_records.h"
 #include "platform/system_monitor.h"
@@ -94,17 +93,17 @@ ordered_json capabilities_json(const LinuxCapabilitiesRecord& record) {
 
 }  // namespace
 
-void arm_system_monitor(const Request&) {
+Answer arm_system_monitor(const Request&) {
     auto answer = envelope("ok");
     answer["snapshot"] = snapshot_json(system_monitor());
-    emit(answer);
+    return answer;
 }
 
 // The freed size is what the Trash lost between two full readings; items that
 // arrive meanwhile can make it grow, and then nothing counts as freed.
-void arm_empty_trash(const Request&) {
+Answer arm_empty_trash(const Request&) {
     const auto before = system_monitor().trash_bytes;
-    if (const auto failure = empty_trash()) emit_error("trash_cleanup_failed", *failure);
+    if (const auto failure = empty_trash()) return ErrorAnswer{"trash_cleanup_failed", *failure};
     const auto after = system_monitor();
     const auto removed = before >= after.trash_bytes ? before - after.trash_bytes : 0;
     auto answer = envelope("completed");
@@ -112,22 +111,22 @@ void arm_empty_trash(const Request&) {
     answer["removed_size"] = ravirov::format_bytes(removed);
     answer["remaining_bytes"] = after.trash_bytes;
     answer["snapshot"] = snapshot_json(after);
-    emit(answer);
+    return answer;
 }
 
-void arm_linux_capabilities(const Request&) {
+Answer arm_linux_capabilities(const Request&) {
     auto answer = envelope("ok");
     answer["capabilities"] = capabilities_json(linux_capabilities());
-    emit(answer);
+    return answer;
 }
 
-void arm_linux_environment(const Request&) {
+Answer arm_linux_environment(const Request&) {
     auto answer = envelope("ok");
     answer["environment"] = environment_json(linux_environment());
-    emit(answer);
+    return answer;
 }
 
-void arm_foreground_application(const Request&) {
+Answer arm_foreground_application(const Request&) {
     nlohmann::ordered_json answer;
     answer["protocol_version"] = 1;
     answer["source"] = "core";
@@ -136,7 +135,7 @@ void arm_foreground_application(const Request&) {
     answer["process_path"] = "";
     answer["process_id"] = 0;
     answer["application"] = nullptr;
-    emit(answer);
+    return answer;
 }
 
 }  // namespace bridge

@@ -3,7 +3,6 @@
 #include <variant>
 
 #include "commands/commands.h"
-#include "frame/answer.h"
 #include "plans/terminal_profile_answers.h"
 #include "platform/permanent_removal.h"
 #include "platform/trash_mover.h"
@@ -21,51 +20,52 @@ ravirov::Remover destination_remover(const Request& request) {
     return nullptr;
 }
 
-[[noreturn]] void emit_cleanup_error(ravirov::TerminalProfileCleanupError error) {
+ErrorAnswer cleanup_error(ravirov::TerminalProfileCleanupError error) {
     using Error = ravirov::TerminalProfileCleanupError;
     switch (error) {
         case Error::inventory_changed:
-            emit_error("plan_changed",
-                       "The terminal profile inventory changed after preview; scan and confirm a new plan");
+            return {"plan_changed",
+                    "The terminal profile inventory changed after preview; scan and confirm a new plan"};
         case Error::profile_index_beyond:
-            emit_error("terminal_profiles_selection_empty",
-                       "Выберите хотя бы один профиль из свежего списка");
+            return {"terminal_profiles_selection_empty", "Выберите хотя бы один профиль из свежего списка"};
         case Error::nothing_to_clean:
-            emit_error("terminal_profiles_selection_empty",
-                       "В выбранных профилях нет безопасных данных для очистки");
+            return {"terminal_profiles_selection_empty",
+                    "В выбранных профилях нет безопасных данных для очистки"};
         case Error::invalid_destination:
-            emit_error("invalid_destination", "Cleanup destination must be trash or permanent");
+            return {"invalid_destination", "Cleanup destination must be trash or permanent"};
         case Error::rule_mismatch:
-            emit_error("rule_mismatch", "The terminal profile plan is invalid");
+            return {"rule_mismatch", "The terminal profile plan is invalid"};
         case Error::invalid_digest:
-            emit_error("invalid_digest", "The confirmation digest is malformed");
+            return {"invalid_digest", "The confirmation digest is malformed"};
         case Error::plan_changed:
             break;
     }
-    emit_error("plan_changed", "Terminal profile data changed after preview; scan and confirm a new plan");
+    return {"plan_changed", "Terminal profile data changed after preview; scan and confirm a new plan"};
 }
 
 }  // namespace
 
-void arm_terminal_profile_inventory(const Request&) {
-    emit(terminal_profile_inventory_answer(
-        ravirov::terminal_profile_cleanup_snapshot(ravirov::terminal_profile_set(), std::nullopt)));
+Answer arm_terminal_profile_inventory(const Request&) {
+    return terminal_profile_inventory_answer(
+        ravirov::terminal_profile_cleanup_snapshot(ravirov::terminal_profile_set(), std::nullopt));
 }
 
-void arm_execute_terminal_profile_cleanup(const Request& request) {
+Answer arm_execute_terminal_profile_cleanup(const Request& request) {
     const auto digest = required_option(requested_digest(request.args), "missing_digest",
                                         "A confirmation digest is required");
+    if (!digest) return digest.error();
     auto requested = requested_profile_indices(request.args);
     if (auto* error = std::get_if<ProfileIndexError>(&requested)) {
-        emit_error("invalid_profile_selection", error->message);
+        return ErrorAnswer{"invalid_profile_selection", error->message};
     }
     std::optional<std::vector<std::uint64_t>> indices;
     if (auto* selected = std::get_if<std::vector<std::uint64_t>>(&requested)) indices = std::move(*selected);
 
-    auto outcome = ravirov::execute_terminal_profile_cleanup(ravirov::terminal_profile_set(), digest, indices,
-                                                             destination_remover(request));
-    if (auto* error = std::get_if<ravirov::TerminalProfileCleanupError>(&outcome)) emit_cleanup_error(*error);
-    emit(terminal_profile_execution_answer(std::get<ravirov::TerminalProfileCleanupRun>(outcome)));
+    auto outcome = ravirov::execute_terminal_profile_cleanup(ravirov::terminal_profile_set(), *digest,
+                                                             indices, destination_remover(request));
+    if (auto* error = std::get_if<ravirov::TerminalProfileCleanupError>(&outcome))
+        return cleanup_error(*error);
+    return terminal_profile_execution_answer(std::get<ravirov::TerminalProfileCleanupRun>(outcome));
 }
 
 }  // namespace bridge

@@ -1,22 +1,25 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/commands.h"
-#include "frame/answer.h"
 #include "platform/system_tool.h"
 
 namespace bridge {
 
-void arm_system_tool_plan(const Request& request) {
-    required_option(requested_command(request.args), "missing_command", "An allowlisted command is required");
-    emit_not_implemented(request.word);
-}
-
-void arm_system_tool(const Request& request) {
+Answer arm_system_tool_plan(const Request& request) {
     const auto command = required_option(requested_command(request.args), "missing_command",
                                          "An allowlisted command is required");
-    auto result = run_system_tool(command);
-    if (auto* code = std::get_if<std::string>(&result))
-        emit_error(*code, "Unable to run the allowlisted system tool");
+    if (!command) return command.error();
+    return not_implemented(request.word);
+}
+
+Answer arm_system_tool(const Request& request) {
+    const auto command = required_option(requested_command(request.args), "missing_command",
+                                         "An allowlisted command is required");
+    if (!command) return command.error();
+    auto result = run_system_tool(*command);
+    if (auto* code = std::get_if<std::string>(&result)) {
+        return ErrorAnswer{*code, "Unable to run the allowlisted system tool"};
+    }
     const auto& response = std::get<SystemToolResponse>(result);
     auto answer = envelope(response.success ? "completed" : "failed");
     answer["command"] = response.command;
@@ -24,7 +27,7 @@ void arm_system_tool(const Request& request) {
     answer["success"] = response.success;
     answer["exit_code"] = response.exit_code;
     answer["output"] = response.output;
-    emit(answer);
+    return answer;
 }
 
 }  // namespace bridge

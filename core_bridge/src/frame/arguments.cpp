@@ -106,10 +106,8 @@ bool has_switch(const Arguments& args, std::string_view name) {
     return std::find(args.begin(), args.end(), name) != args.end();
 }
 
-std::uint64_t request_limit(const Arguments& args) {
+std::uint64_t request_limit(const Arguments& args, std::uint64_t cap) {
     constexpr std::uint64_t kDefaultLimit = 100;
-    const bool large_cap = !args.empty() && (args[0] == "cleanup-plan" || args[0] == "execute-cleanup");
-    const std::uint64_t cap = large_cap ? 5000 : 500;
     auto text = requested_value(args, "--limit");
     if (!text) return kDefaultLimit;
     auto value = parse_unsigned_decimal(*text);

@@ -55,9 +55,8 @@ ProfileIndices requested_profile_indices(const Arguments& args);
 // True when any element, the command word included, equals the name.
 bool has_switch(const Arguments& args, std::string_view name);
 
-// The request limit: 1 to the command's cap (5000 for cleanup-plan and
-// execute-cleanup, else 500); 100 when absent or invalid.
-std::uint64_t request_limit(const Arguments& args);
+// The request limit: --limit from 1 to the command's cap; 100 when absent or invalid.
+std::uint64_t request_limit(const Arguments& args, std::uint64_t cap);
 
 // USERPROFILE when set (even empty), else HOME, else nothing.
 std::optional<std::string> user_home();

@@ -63,16 +63,16 @@ nlohmann::ordered_json execution_answer(std::string_view rule_id, std::string_vi
     return answer;
 }
 
-void emit_plan_error(ravirov::CleanupPlanError error) {
+ErrorAnswer plan_error(ravirov::CleanupPlanError error) {
     switch (error) {
         case ravirov::CleanupPlanError::rule_mismatch:
-            emit_error("rule_mismatch", "The plan does not match the named rule");
+            return {"rule_mismatch", "The plan does not match the named rule"};
         case ravirov::CleanupPlanError::invalid_digest:
-            emit_error("invalid_digest", "The confirmation digest is malformed");
+            return {"invalid_digest", "The confirmation digest is malformed"};
         case ravirov::CleanupPlanError::plan_changed:
             break;
     }
-    emit_error("plan_changed", "Files changed after preview; scan and confirm the new plan");
+    return {"plan_changed", "Files changed after preview; scan and confirm the new plan"};
 }
 
 }  // namespace bridge

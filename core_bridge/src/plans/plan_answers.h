@@ -4,6 +4,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
+#include "frame/answer.h"
 #include "ravirov_core/cleanup_plan.h"
 #include "ravirov_core/plan_execution.h"
 
@@ -22,6 +23,6 @@ nlohmann::ordered_json execution_answer(std::string_view rule_id, std::string_vi
                                         const ravirov::CleanupExecutionSummary& summary);
 
 // The error answer of a refused plan.
-[[noreturn]] void emit_plan_error(ravirov::CleanupPlanError error);
+ErrorAnswer plan_error(ravirov::CleanupPlanError error);
 
 }  // namespace bridge

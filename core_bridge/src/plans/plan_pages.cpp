@@ -1,6 +1,5 @@
 #include "plans/plan_pages.h"
 
-#include "frame/answer.h"
 #include "ravirov_core/large_file_scan.h"
 #include "ravirov_core/path_safety.h"
 #include "ravirov_core/rule_scan.h"
@@ -21,10 +20,10 @@ ravirov::ScanReport scan_for_plan(const ravirov::CleanupRule& rule, std::uint64_
 
 }  // namespace
 
-CleanupPlanPage fresh_cleanup_plan_window(const ravirov::CleanupRule& rule, std::uint64_t limit,
-                                          std::uint64_t offset) {
+Checked<CleanupPlanPage> fresh_cleanup_plan_window(const ravirov::CleanupRule& rule, std::uint64_t limit,
+                                                   std::uint64_t offset) {
     if (ravirov::is_large_file_rule(rule.id)) {
-        if (offset != 0) emit_error("invalid_offset", "Large-file plans do not support pagination");
+        if (offset != 0) return ErrorAnswer{"invalid_offset", "Large-file plans do not support pagination"};
         return fresh_cleanup_plan_with_truncation(rule, limit);
     }
     const std::uint64_t window_end = ravirov::saturating_add(limit, offset);

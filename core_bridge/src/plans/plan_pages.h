@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "frame/answer.h"
 #include "ravirov_core/cleanup_plan.h"
 #include "ravirov_core/cleanup_rule.h"
 
@@ -19,9 +20,9 @@ struct CleanupPlanPage {
 // order, planned and sealed. The bridge keeps no cursor: every page rescans
 // from the start, so executing a page rebuilds exactly what was shown when
 // nothing changed. A large-file rule has one page only: a non-zero offset
-// ends the process with "invalid_offset".
-CleanupPlanPage fresh_cleanup_plan_window(const ravirov::CleanupRule& rule, std::uint64_t limit,
-                                          std::uint64_t offset);
+// is the error answer "invalid_offset".
+Checked<CleanupPlanPage> fresh_cleanup_plan_window(const ravirov::CleanupRule& rule, std::uint64_t limit,
+                                                   std::uint64_t offset);
 
 // The plan of the first `limit` entries the rule's scan finds; has_more stays false.
 CleanupPlanPage fresh_cleanup_plan_with_truncation(const ravirov::CleanupRule& rule, std::uint64_t limit);
