@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "answers/system_answers.h"
 #include "commands/commands.h"
 #include "platform/system_tool.h"
 
@@ -20,14 +21,7 @@ Answer arm_system_tool(const Request& request) {
     if (auto* code = std::get_if<std::string>(&result)) {
         return ErrorAnswer{*code, "Unable to run the allowlisted system tool"};
     }
-    const auto& response = std::get<SystemToolResponse>(result);
-    auto answer = envelope(response.success ? "completed" : "failed");
-    answer["command"] = response.command;
-    answer["title"] = response.title;
-    answer["success"] = response.success;
-    answer["exit_code"] = response.exit_code;
-    answer["output"] = response.output;
-    return answer;
+    return system_tool_answer(std::get<SystemToolResponse>(result));
 }
 
 }  // namespace bridge
