@@ -1,7 +1,7 @@
 #include "applications/application_signature.h"
 
 #include "applications/bundle_executable.h"
-#include "applications/tool_reports.h"
+#include "parsers/signature_description.h"
 #include "platform/system_path.h"
 #include "ravirov_core/canonical_path.h"
 #include "ravirov_core/utf8_text.h"

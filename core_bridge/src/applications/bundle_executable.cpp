@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "applications/property_list.h"
-#include "platform/file_descriptor.h"
+#include "kalvor_posix/file_descriptor.h"
 #include "ravirov_core/sha256.h"
 
 namespace bridge {
 namespace {
+
+using posix::FileDescriptor;
 
 constexpr off_t kLargestHashedExecutable = 2147483648;
 constexpr std::size_t kReadChunk = 1048576;

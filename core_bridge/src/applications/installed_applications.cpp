@@ -10,8 +10,8 @@
 #include "applications/own_bundle.h"
 #include "applications/property_list.h"
 #include "applications/publisher.h"
-#include "applications/tool_reports.h"
-#include "platform/folder_handle.h"
+#include "kalvor_posix/folder_handle.h"
+#include "parsers/last_used_date.h"
 #include "platform/system_path.h"
 #include "ravirov_core/canonical_path.h"
 #include "ravirov_core/text_case.h"
@@ -29,7 +29,7 @@ bool is_bundle_name(std::string_view name) { return name.size() > 4 && name.ends
 // Folder entries in listing order (no sort: the limit keeps the first found).
 std::vector<std::string> listed_names(const fs::path& folder) {
     std::vector<std::string> names;
-    FolderHandle listing(::opendir(folder.c_str()));
+    posix::FolderHandle listing(::opendir(folder.c_str()));
     if (!listing) return names;
     while (const dirent* entry = ::readdir(listing.get())) names.emplace_back(entry->d_name);
     return names;

@@ -11,7 +11,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "platform/file_descriptor.h"
+#include "kalvor_posix/file_descriptor.h"
 #include "ravirov_core/utf8_text.h"
 #include "ravirov_core/white_space.h"
 
@@ -25,7 +25,7 @@ constexpr off_t kLargestPropertyList = 8 * 1024 * 1024;
 constexpr std::int64_t kPropertyListEpoch = 978307200;
 
 std::optional<std::string> small_file_content(const std::filesystem::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    posix::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
     if (!file.is_open() || ::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_size > kLargestPropertyList) {

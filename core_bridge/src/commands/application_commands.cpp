@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "applications/application_answers.h"
+#include "answers/application_answers.h"
 #include "applications/application_signature.h"
 #include "applications/impact_analysis.h"
 #include "applications/installed_applications.h"

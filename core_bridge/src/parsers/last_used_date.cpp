@@ -1,4 +1,4 @@
-#include "applications/tool_reports.h"
+#include "parsers/last_used_date.h"
 
 #include <chrono>
 
@@ -73,28 +73,6 @@ std::optional<std::uint64_t> last_used_at_ms(std::string_view mdls_output) {
     const auto seconds = unix_seconds(value);
     if (!seconds || *seconds < 0) return std::nullopt;
     return static_cast<std::uint64_t>(*seconds) * 1000;
-}
-
-SignatureDescription signature_description(std::string_view codesign_error_output) {
-    const std::string text = ravirov::utf8_lossy(codesign_error_output);
-    SignatureDescription description;
-    bool authority = false, identifier = false, team = false;
-    std::string_view rest(text);
-    while (!rest.empty()) {
-        const auto end = rest.find('\n');
-        auto line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const auto take = [&](std::string_view label, bool& found, std::string& field) {
-            if (found || !line.starts_with(label)) return;
-            found = true;
-            field = std::string(line.substr(label.size()));
-        };
-        take("Authority=", authority, description.authority);
-        take("Identifier=", identifier, description.identifier);
-        take("TeamIdentifier=", team, description.team_identifier);
-    }
-    return description;
 }
 
 }  // namespace bridge

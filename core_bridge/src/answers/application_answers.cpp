@@ -1,16 +1,12 @@
-#include "applications/application_answers.h"
+#include "answers/application_answers.h"
 
 #include <nlohmann/json.hpp>
 
+#include "answers/nullable.h"
 #include "frame/answer.h"
 
 namespace bridge {
 namespace {
-
-template <typename Value>
-nlohmann::ordered_json nullable(const std::optional<Value>& value) {
-    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
-}
 
 nlohmann::ordered_json evidence_fields(const ApplicationDependencyEvidenceRecord& evidence) {
     nlohmann::ordered_json fields;
