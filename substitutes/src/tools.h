@@ -13,6 +13,7 @@ struct Tool {
 };
 
 int diskutil_main(int argc, char** argv);
+int lipo_main(int argc, char** argv);
 int mount_main(int argc, char** argv);
 int netstat_main(int argc, char** argv);
 int open_main(int argc, char** argv);
@@ -24,8 +25,9 @@ int sysctl_main(int argc, char** argv);
 int vm_stat_main(int argc, char** argv);
 
 // One entry per stand-in; each is also listed in KALVOR_SUBSTITUTE_TOOLS.
-inline constexpr std::array<Tool, 10> kTools = {{
+inline constexpr std::array<Tool, 11> kTools = {{
     {"diskutil", diskutil_main},
+    {"lipo", lipo_main},
     {"mount", mount_main},
     {"netstat", netstat_main},
     {"open", open_main},

@@ -1,3 +1,9 @@
+#include <nlohmann/json.hpp>
+
+#include "answers/application_answers.h"
+#include "applications/application_signature.h"
+#include "applications/impact_analysis.h"
+#include "applications/installed_applications.h"
 #include "commands/commands.h"
 
 namespace bridge {
@@ -26,23 +32,41 @@ Answer confirmed_application_not_implemented(const Request& request) {
     return not_implemented(request.word);
 }
 
+// The application the request's --id names in a fresh inventory.
+Checked<InstalledApplicationRecord> requested_application(const Request& request, ToolRuns& tools) {
+    const auto id = required_application_id(request);
+    if (!id) return id.error();
+    return find_application(*id, tools);
+}
+
 }  // namespace
 
-Answer arm_installed_applications(const Request& request) { return not_implemented(request.word); }
+Answer arm_installed_applications(const Request& request) {
+    ToolRuns tools;
+    return installed_applications_answer(installed_applications(request.limit, tools));
+}
 
 Answer arm_application_uninstall_plan(const Request& request) { return application_not_implemented(request); }
 
 Answer arm_application_cleanup_plan(const Request& request) { return application_not_implemented(request); }
 
 Answer arm_application_impact_analysis(const Request& request) {
-    return application_not_implemented(request);
+    ToolRuns tools;
+    const auto application = requested_application(request, tools);
+    if (!application) return application.error();
+    return impact_analysis_answer(application->id, partial_impact_analysis());
 }
 
 Answer arm_application_busy(const Request& request) { return application_not_implemented(request); }
 
 Answer arm_close_application_busy(const Request& request) { return application_not_implemented(request); }
 
-Answer arm_application_signature(const Request& request) { return application_not_implemented(request); }
+Answer arm_application_signature(const Request& request) {
+    ToolRuns tools;
+    const auto application = requested_application(request, tools);
+    if (!application) return application.error();
+    return application_signature_answer(application->id, application_signature(*application, tools));
+}
 
 Answer arm_execute_application_uninstall(const Request& request) {
     return confirmed_application_not_implemented(request);

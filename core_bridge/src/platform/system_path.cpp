@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/macos_tools.h"
+
 namespace bridge {
 namespace fs = std::filesystem;
 
@@ -42,9 +44,15 @@ fs::path system_path(std::string_view macos_path) {
     return path;
 #else
     if (!in_tool_folder(path)) return path;
-    auto substitute = executable_directory() / "substitutes" / path.filename();
-    std::error_code error;
-    return fs::exists(substitute, error) ? substitute : path;
+    switch (linux_tool_form(macos_path)) {
+        case LinuxToolForm::itself:
+            return path;
+        case LinuxToolForm::stand_in:
+            return executable_directory() / "substitutes" / path.filename();
+        case LinuxToolForm::absent:
+            break;
+    }
+    return {};
 #endif
 }
 
