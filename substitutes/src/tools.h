@@ -13,9 +13,11 @@ struct Tool {
 };
 
 int diskutil_main(int argc, char** argv);
+int kill_main(int argc, char** argv);
 int mount_main(int argc, char** argv);
 int netstat_main(int argc, char** argv);
 int open_main(int argc, char** argv);
+int osascript_main(int argc, char** argv);
 int pmset_main(int argc, char** argv);
 int ps_main(int argc, char** argv);
 int route_main(int argc, char** argv);
@@ -24,11 +26,13 @@ int sysctl_main(int argc, char** argv);
 int vm_stat_main(int argc, char** argv);
 
 // One entry per stand-in; each is also listed in KALVOR_SUBSTITUTE_TOOLS.
-inline constexpr std::array<Tool, 10> kTools = {{
+inline constexpr std::array<Tool, 12> kTools = {{
     {"diskutil", diskutil_main},
+    {"kill", kill_main},
     {"mount", mount_main},
     {"netstat", netstat_main},
     {"open", open_main},
+    {"osascript", osascript_main},
     {"pmset", pmset_main},
     {"ps", ps_main},
     {"route", route_main},
