@@ -1,6 +1,6 @@
-#include "platform/browser_processes.h"
-
 #include <gtest/gtest.h>
+
+#include "parsers/browser_process_list.h"
 
 namespace {
 

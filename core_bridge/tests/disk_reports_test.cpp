@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/diskutil_report.h"
+#include "parsers/diskutil_report.h"
+#include "parsers/smartctl_fields.h"
 #include "platform/physical_disks.h"
-#include "platform/smartctl_report.h"
 
 namespace {
 using bridge::field;

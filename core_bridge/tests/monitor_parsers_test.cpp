@@ -1,4 +1,4 @@
-#include "platform/monitor_parsers.h"
+#include "parsers/monitor_parsers.h"
 
 #include <gtest/gtest.h>
 

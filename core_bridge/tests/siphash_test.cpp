@@ -1,4 +1,4 @@
-#include "platform/siphash.h"
+#include "storage/siphash.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/storage_map.h"
+#include "storage/storage_map.h"
 
 namespace {
 

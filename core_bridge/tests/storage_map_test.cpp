@@ -1,4 +1,4 @@
-#include "platform/storage_map.h"
+#include "storage/storage_map.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

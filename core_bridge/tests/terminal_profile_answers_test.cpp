@@ -1,7 +1,7 @@
 // The answers of the terminal-profile family for profiles that have something
 // to clean. The bridge has no such profiles on this machine, so the inventory
 // and its execution run here over profile folders in a temporary folder.
-#include "plans/terminal_profile_answers.h"
+#include "answers/terminal_profile_answers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "bridge_runner.h"
-#include "platform/mount_table.h"
+#include "parsers/mountinfo.h"
 #include "platform/trash_size.h"
 
 namespace {

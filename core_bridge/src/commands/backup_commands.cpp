@@ -1,35 +1,18 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <variant>
 
+#include "answers/backup_answers.h"
 #include "backups/backup_locations.h"
 #include "backups/backup_reveal.h"
 #include "commands/commands.h"
 #include "platform/trash_mover.h"
 #include "ravirov_core/backup_candidates.h"
 #include "ravirov_core/backup_cleanup.h"
-#include "ravirov_core/format_bytes.h"
-#include "ravirov_core/saturating.h"
 
 namespace bridge {
 namespace {
-
-nlohmann::ordered_json candidate_items(const std::vector<ravirov::BackupCandidateRecord>& candidates) {
-    auto items = nlohmann::ordered_json::array();
-    for (const auto& candidate : candidates) {
-        nlohmann::ordered_json item;
-        item["id"] = candidate.id;
-        item["path"] = candidate.path_text;
-        item["size_bytes"] = candidate.size_bytes;
-        item["modified_at_ms"] = candidate.modified_at_ms;
-        item["kind"] = candidate.kind;
-        item["purpose"] = candidate.purpose;
-        item["risk"] = candidate.risk;
-        item["recoverable"] = candidate.recoverable;
-        items.push_back(std::move(item));
-    }
-    return items;
-}
 
 ErrorAnswer plan_changed() {
     return {"backup_cleanup_plan_changed", "Backup candidates changed; scan and confirm again"};
@@ -61,21 +44,11 @@ ErrorAnswer cleanup_error(ravirov::BackupCleanupError error) {
 }  // namespace
 
 Answer arm_backup_scan(const Request& request) {
-    auto answer = envelope("completed");
-    answer["items"] = candidate_items(ravirov::backup_candidates(backup_search_folders(), request.limit));
-    return answer;
+    return backup_scan_answer(ravirov::backup_candidates(backup_search_folders(), request.limit));
 }
 
 Answer arm_backup_cleanup_plan(const Request& request) {
-    const auto snapshot = ravirov::backup_cleanup_snapshot(backup_search_folders(), request.limit);
-    std::uint64_t total_bytes = 0;
-    for (const auto& candidate : snapshot.candidates)
-        total_bytes = ravirov::saturating_add(total_bytes, candidate.size_bytes);
-    auto answer = envelope("validated");
-    answer["digest_sha256"] = snapshot.digest;
-    answer["total_bytes"] = total_bytes;
-    answer["items"] = candidate_items(snapshot.candidates);
-    return answer;
+    return backup_plan_answer(ravirov::backup_cleanup_snapshot(backup_search_folders(), request.limit));
 }
 
 Answer arm_execute_backup_cleanup(const Request& request) {
@@ -86,15 +59,7 @@ Answer arm_execute_backup_cleanup(const Request& request) {
     const auto snapshot = ravirov::backup_cleanup_snapshot(backup_search_folders(), request.limit);
     auto outcome = ravirov::execute_backup_cleanup(snapshot, *digest, ids, move_to_trash);
     if (auto* error = std::get_if<ravirov::BackupCleanupError>(&outcome)) return cleanup_error(*error);
-    const auto& summary = std::get<ravirov::BackupCleanupSummary>(outcome);
-    auto answer = envelope(summary.skipped == 0 && summary.failed == 0 ? "completed" : "partial");
-    answer["digest_sha256"] = snapshot.digest;
-    answer["moved"] = summary.moved;
-    answer["skipped"] = summary.skipped;
-    answer["failed"] = summary.failed;
-    answer["moved_bytes"] = summary.moved_bytes;
-    answer["moved_size"] = ravirov::format_bytes(summary.moved_bytes);
-    return answer;
+    return backup_execution_answer(snapshot.digest, std::get<ravirov::BackupCleanupSummary>(outcome));
 }
 
 Answer arm_open_backup_location(const Request& request) {
@@ -115,9 +80,7 @@ Answer arm_open_backup_location(const Request& request) {
     if (auto error = reveal_backup_candidate(chosen->path)) {
         return ErrorAnswer{*error, "Unable to open backup location"};
     }
-    auto answer = envelope("completed");
-    answer["path"] = chosen->path_text;
-    return answer;
+    return backup_location_answer(chosen->path_text);
 }
 
 }  // namespace bridge

@@ -1,12 +1,13 @@
 #include <nlohmann/json.hpp>
 
-#include "browsers/browser_answers.h"
+#include "answers/browser_answers.h"
+#include "answers/plan_answers.h"
 #include "browsers/browser_control.h"
 #include "browsers/browser_profiles.h"
 #include "browsers/site_cleanup.h"
 #include "browsers/site_inventory.h"
 #include "commands/commands.h"
-#include "plans/plan_answers.h"
+#include "platform/rule_environment.h"
 
 namespace bridge {
 namespace {
@@ -52,7 +53,7 @@ Answer arm_restart_browsers(const Request& request) {
 
 Answer arm_browser_domain_inventory(const Request& request) {
     return domain_inventory_answer(
-        browser_domain_inventory(browser_domain_profiles(user_home()), request.limit));
+        browser_domain_inventory(browser_domain_profiles(home_folder()), request.limit));
 }
 
 Answer arm_browser_domain_cleanup_plan(const Request& request) {

@@ -2,21 +2,19 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "answers/cleanup_answers.h"
+#include "answers/plan_answers.h"
 #include "commands/commands.h"
-#include "plans/plan_answers.h"
 #include "plans/plan_pages.h"
 #include "platform/browser_processes.h"
 #include "platform/permanent_removal.h"
 #include "platform/trash_mover.h"
 #include "ravirov_core/cleanup_rule.h"
 #include "ravirov_core/cleanup_selection.h"
-#include "ravirov_core/format_bytes.h"
 #include "ravirov_core/large_file_scan.h"
 #include "ravirov_core/path_safety.h"
 #include "ravirov_core/plan_execution.h"
 #include "ravirov_core/rule_scan.h"
-#include "ravirov_core/saturating.h"
-#include "ravirov_core/utf8_text.h"
 
 namespace bridge {
 namespace {
@@ -24,16 +22,6 @@ namespace {
 constexpr std::uint32_t kPreviewDepth = 12;
 constexpr std::uint32_t kAggregatedDepth = 32;
 constexpr std::uint64_t kAggregatedEntryBudget = 250000;
-
-nlohmann::ordered_json preview_item(const ravirov::CleanupRule& rule, const ravirov::ScannedFile& file) {
-    nlohmann::ordered_json item;
-    item["category"] = rule.label;
-    item["path"] = ravirov::utf8_lossy(file.path.native());
-    item["size"] = ravirov::format_bytes(file.size);
-    item["size_bytes"] = file.size;
-    item["risk"] = rule.risk == 0 ? "low" : "medium";
-    return item;
-}
 
 ravirov::ScanReport preview_scan(const Request& request, const ravirov::CleanupRule& rule) {
     if (ravirov::is_large_file_rule(rule.id)) {
@@ -44,16 +32,6 @@ ravirov::ScanReport preview_scan(const Request& request, const ravirov::CleanupR
         return ravirov::scan_rule_aggregated(rule, request.limit, kAggregatedDepth, kAggregatedEntryBudget);
     }
     return ravirov::scan_rule(rule, request.limit, kPreviewDepth);
-}
-
-// Each line reaches the reader on its own, so the reader sees the walk advance.
-nlohmann::ordered_json progress_line(const ravirov::LargeFileScanProgress& progress) {
-    auto line = envelope("progress");
-    line["current_root"] = ravirov::utf8_lossy(progress.current_root.native());
-    line["root_index"] = progress.root_index;
-    line["roots_total"] = progress.roots_total;
-    line["entries_scanned"] = progress.entries_scanned;
-    return line;
 }
 
 constexpr std::string_view kDuplicatesRule = "temp_duplicates";
@@ -110,20 +88,7 @@ Answer preview_rule(const Request& request, const ravirov::CleanupRule& rule) {
         cut = files.size() > request.limit;
         if (cut) files.resize(request.limit);
     }
-    const bool truncated = report.truncated || cut;
-
-    std::uint64_t total = 0;
-    for (const auto& file : files) {
-        total = ravirov::saturating_add(total, file.size);
-    }
-    auto answer = envelope("ok");
-    answer["rule_id"] = rule.id;
-    answer["total_bytes"] = total;
-    answer["skipped"] = report.skipped;
-    answer["truncated"] = truncated;
-    answer["items"] = nlohmann::ordered_json::array();
-    for (const auto& file : files) answer["items"].push_back(preview_item(rule, file));
-    return answer;
+    return preview_answer(rule, files, report.skipped, report.truncated || cut);
 }
 
 Answer cleanup_plan_rule(const Request& request, const ravirov::CleanupRule& rule) {
@@ -131,10 +96,7 @@ Answer cleanup_plan_rule(const Request& request, const ravirov::CleanupRule& rul
     const auto offset = requested_offset(request.args);
     const auto page = fresh_cleanup_plan_window(rule, request.limit, offset);
     if (!page) return page.error();
-    auto answer = plan_answer(page->plan, page->skipped, page->truncated);
-    answer["offset"] = offset;
-    answer["has_more"] = page->has_more;
-    return answer;
+    return plan_page_answer(*page, offset);
 }
 
 Answer cleanup_plan_progress_rule(const Request& request, const ravirov::CleanupRule& rule) {
@@ -146,7 +108,7 @@ Answer cleanup_plan_progress_rule(const Request& request, const ravirov::Cleanup
         rule, ravirov::kLargeFileMinimumSize, ravirov::kLargeFileKeepCount, ravirov::kLargeFileMaxDepth,
         ravirov::kLargeFileEntryBudget, has_switch(request.args, "--low-priority"),
         [&request](const ravirov::LargeFileScanProgress& progress) {
-            request.progress(progress_line(progress));
+            request.progress(large_file_progress_line(progress));
         });
     // Cutting to the limit is the page's choice, not a stopped scan: truncated stays the scan's.
     ravirov::keep_largest_files(report.files, request.limit);

@@ -2,42 +2,21 @@
 #include <optional>
 #include <unordered_set>
 
+#include "answers/duplicate_answers.h"
+#include "answers/plan_answers.h"
 #include "commands/commands.h"
 #include "duplicates/duplicate_scan.h"
 #include "duplicates/duplicate_selection.h"
-#include "plans/plan_answers.h"
 #include "platform/permanent_removal.h"
 #include "platform/secure_erase.h"
 #include "platform/trash_mover.h"
 #include "ravirov_core/backup_candidates.h"
 #include "ravirov_core/cleanup_plan.h"
 #include "ravirov_core/cleanup_rule.h"
-#include "ravirov_core/format_bytes.h"
 #include "ravirov_core/plan_execution.h"
-#include "ravirov_core/utf8_text.h"
 
 namespace bridge {
 namespace {
-
-nlohmann::ordered_json duplicate_item(std::string_view rule_id, const ravirov::DuplicateGroup& group) {
-    nlohmann::ordered_json item;
-    item["sha256"] = group.content_digest;
-    item["size"] = ravirov::format_bytes(group.size);
-    item["size_bytes"] = group.size;
-    auto paths = nlohmann::ordered_json::array();
-    auto ids = nlohmann::ordered_json::array();
-    auto modified = nlohmann::ordered_json::array();
-    for (const auto& path : group.paths) {
-        paths.push_back(ravirov::utf8_lossy(path.native()));
-        ids.push_back(ravirov::cleanup_item_id(rule_id, path, group.size, false));
-        const auto milliseconds = modified_at_ms(path);
-        modified.push_back(milliseconds ? nlohmann::ordered_json(*milliseconds) : nlohmann::ordered_json());
-    }
-    item["paths"] = std::move(paths);
-    item["item_ids"] = std::move(ids);
-    item["modified_at_ms"] = std::move(modified);
-    return item;
-}
 
 // The ids as a set; nothing when one repeats or is not 64 hexadecimal digits.
 std::optional<std::unordered_set<std::string>> id_set(const std::vector<std::string>& ids) {
@@ -77,15 +56,7 @@ Answer duplicates_rule(const Request& request, const ravirov::CleanupRule& rule)
     if (rule.id != "temp_duplicates" && rule.id != "user_duplicates") {
         return ErrorAnswer{"invalid_rule_for_command", "Duplicates requires a duplicate rule"};
     }
-    const auto scan = duplicate_scan(rule, request.limit);
-    auto answer = envelope("ok");
-    answer["rule_id"] = rule.id;
-    answer["digest_sha256"] = scan.digest;
-    answer["skipped"] = scan.skipped;
-    answer["truncated"] = scan.truncated;
-    answer["groups"] = nlohmann::ordered_json::array();
-    for (const auto& group : scan.groups) answer["groups"].push_back(duplicate_item(rule.id, group));
-    return answer;
+    return duplicates_answer(rule.id, duplicate_scan(rule, request.limit));
 }
 
 Answer execute_duplicates_rule(const Request& request, const ravirov::CleanupRule& rule) {

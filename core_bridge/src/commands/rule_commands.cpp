@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "answers/rule_catalog_answers.h"
 #include "commands/commands.h"
 #include "commands/named_rule.h"
 #include "platform/rule_environment.h"
@@ -42,10 +43,7 @@ Answer arm_verify_rule_catalog_signature(const Request& request) {
     if (!file || !file.read(contents.data(), info.st_size)) {
         return ErrorAnswer{"invalid_payload_file", "The rule catalog payload cannot be read"};
     }
-    auto answer = envelope("completed");
-    answer["configured"] = false;
-    answer["valid"] = false;
-    return answer;
+    return rule_catalog_signature_answer(false, false);
 }
 
 }  // namespace bridge

@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "answers/server_cache_answers.h"
 #include "commands/commands.h"
 #include "ravirov_core/sha256.h"
 
@@ -16,20 +17,10 @@ std::string empty_server_cache_digest() {
 
 }  // namespace
 
-Answer arm_onec_server_cache_inventory(const Request&) {
-    auto answer = envelope("completed");
-    answer["items"] = nlohmann::ordered_json::array();
-    return answer;
-}
+Answer arm_onec_server_cache_inventory(const Request&) { return server_cache_inventory_answer(); }
 
 Answer arm_onec_server_cache_plan(const Request&) {
-    auto answer = envelope("validated");
-    answer["digest_sha256"] = empty_server_cache_digest();
-    answer["total_bytes"] = 0;
-    answer["session_cache_files"] = 0;
-    answer["requires_elevation"] = true;
-    answer["items"] = nlohmann::ordered_json::array();
-    return answer;
+    return empty_server_cache_plan_answer(empty_server_cache_digest());
 }
 
 Answer arm_execute_onec_server_cache(const Request& request) {

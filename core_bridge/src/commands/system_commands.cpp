@@ -1,103 +1,14 @@
 #include <nlohmann/json.hpp>
 
+#include "answers/system_answers.h"
 #include "commands/commands.h"
 #include "platform/empty_trash.h"
 #include "platform/linux_records.h"
 #include "platform/system_monitor.h"
-#include "ravirov_core/format_bytes.h"
 
 namespace bridge {
-namespace {
 
-using nlohmann::ordered_json;
-
-template <typename T>
-ordered_json nullable(const std::optional<T>& value) {
-    return value ? ordered_json(*value) : ordered_json(nullptr);
-}
-
-ordered_json consumers_json(const std::vector<ProcessConsumer>& consumers) {
-    ordered_json list = ordered_json::array();
-    for (const auto& consumer : consumers) {
-        ordered_json entry;
-        entry["name"] = consumer.name;
-        entry["memory_bytes"] = consumer.memory_bytes;
-        entry["activity_percent"] = consumer.activity_percent;
-        list.push_back(std::move(entry));
-    }
-    return list;
-}
-
-ordered_json snapshot_json(const SystemMonitorRecord& record) {
-    ordered_json snapshot;
-    snapshot["timestamp_ms"] = record.timestamp_ms;
-    snapshot["disk_name"] = record.disk_name;
-    snapshot["disk_total_bytes"] = record.disk_total_bytes;
-    snapshot["disk_available_bytes"] = record.disk_available_bytes;
-    snapshot["memory_total_bytes"] = record.memory_total_bytes;
-    snapshot["memory_free_bytes"] = record.memory_free_bytes;
-    snapshot["memory_available_bytes"] = record.memory_available_bytes;
-    snapshot["cpu_percent"] = record.cpu_percent;
-    snapshot["cpu_temperature_celsius"] = nullable(record.cpu_temperature_celsius);
-    snapshot["cpu_thermal_state"] = nullable(record.cpu_thermal_state);
-    snapshot["cpu_metrics"] = ordered_json::array();
-    snapshot["storage_temperature_celsius"] = nullable(record.storage_temperature_celsius);
-    snapshot["battery_percent"] = nullable(record.battery_percent);
-    snapshot["battery_charging"] = nullable(record.battery_charging);
-    snapshot["battery_health_percent"] = nullptr;
-    snapshot["battery_cycle_count"] = nullptr;
-    snapshot["trash_bytes"] = record.trash_bytes;
-    snapshot["network_name"] = record.network_name;
-    snapshot["network_received_bytes"] = record.network_received_bytes;
-    snapshot["network_sent_bytes"] = record.network_sent_bytes;
-    snapshot["memory_consumers"] = consumers_json(record.memory_consumers);
-    snapshot["battery_consumers"] = consumers_json(record.battery_consumers);
-    return snapshot;
-}
-
-ordered_json environment_json(const LinuxEnvironmentRecord& record) {
-    ordered_json environment;
-    environment["id"] = record.id;
-    environment["id_like"] = record.id_like;
-    environment["version_id"] = record.version_id;
-    environment["version_codename"] = record.version_codename;
-    environment["family"] = record.family;
-    environment["architecture"] = record.architecture;
-    environment["desktop_environment"] = record.desktop_environment;
-    environment["session_type"] = record.session_type;
-    environment["display_backend"] = record.display_backend;
-    environment["package_manager"] = record.package_manager;
-    environment["init_system"] = record.init_system;
-    environment["systemd_available"] = record.systemd_available;
-    environment["polkit_available"] = record.polkit_available;
-    return environment;
-}
-
-ordered_json capabilities_json(const LinuxCapabilitiesRecord& record) {
-    ordered_json capabilities;
-    capabilities["distribution"] = record.distribution;
-    capabilities["family"] = record.family;
-    capabilities["package_backend"] = record.package_backend;
-    capabilities["package_inventory"] = record.package_inventory;
-    capabilities["package_integrity_check"] = record.package_integrity_check;
-    capabilities["package_updates"] = record.package_updates;
-    capabilities["package_uninstall"] = record.package_uninstall;
-    capabilities["user_cleanup"] = record.user_cleanup;
-    capabilities["user_autostart"] = record.user_autostart;
-    capabilities["user_journal"] = record.user_journal;
-    capabilities["disk_inventory"] = record.disk_inventory;
-    capabilities["arch_backend_prepared"] = record.arch_backend_prepared;
-    capabilities["reason"] = record.reason;
-    return capabilities;
-}
-
-}  // namespace
-
-Answer arm_system_monitor(const Request&) {
-    auto answer = envelope("ok");
-    answer["snapshot"] = snapshot_json(system_monitor());
-    return answer;
-}
+Answer arm_system_monitor(const Request&) { return system_monitor_answer(system_monitor()); }
 
 // The freed size is what the Trash lost between two full readings; items that
 // arrive meanwhile can make it grow, and then nothing counts as freed.
@@ -106,36 +17,13 @@ Answer arm_empty_trash(const Request&) {
     if (const auto failure = empty_trash()) return ErrorAnswer{"trash_cleanup_failed", *failure};
     const auto after = system_monitor();
     const auto removed = before >= after.trash_bytes ? before - after.trash_bytes : 0;
-    auto answer = envelope("completed");
-    answer["removed_bytes"] = removed;
-    answer["removed_size"] = ravirov::format_bytes(removed);
-    answer["remaining_bytes"] = after.trash_bytes;
-    answer["snapshot"] = snapshot_json(after);
-    return answer;
+    return empty_trash_answer(removed, after);
 }
 
-Answer arm_linux_capabilities(const Request&) {
-    auto answer = envelope("ok");
-    answer["capabilities"] = capabilities_json(linux_capabilities());
-    return answer;
-}
+Answer arm_linux_capabilities(const Request&) { return linux_capabilities_answer(linux_capabilities()); }
 
-Answer arm_linux_environment(const Request&) {
-    auto answer = envelope("ok");
-    answer["environment"] = environment_json(linux_environment());
-    return answer;
-}
+Answer arm_linux_environment(const Request&) { return linux_environment_answer(linux_environment()); }
 
-Answer arm_foreground_application(const Request&) {
-    nlohmann::ordered_json answer;
-    answer["protocol_version"] = 1;
-    answer["source"] = "core";
-    answer["status"] = "unsupported";
-    answer["window_title"] = "";
-    answer["process_path"] = "";
-    answer["process_id"] = 0;
-    answer["application"] = nullptr;
-    return answer;
-}
+Answer arm_foreground_application(const Request&) { return foreground_application_answer(); }
 
 }  // namespace bridge

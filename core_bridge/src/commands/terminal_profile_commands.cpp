@@ -2,8 +2,8 @@
 #include <optional>
 #include <variant>
 
+#include "answers/terminal_profile_answers.h"
 #include "commands/commands.h"
-#include "plans/terminal_profile_answers.h"
 #include "platform/permanent_removal.h"
 #include "platform/trash_mover.h"
 #include "ravirov_core/terminal_profiles.h"

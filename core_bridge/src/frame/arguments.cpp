@@ -2,25 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 #include <set>
 
 namespace bridge {
-
-std::optional<std::uint64_t> parse_unsigned_decimal(std::string_view text) {
-    if (text.empty() || text == "+" || text == "-") return std::nullopt;
-    if (text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (kMax - digit) / 10) return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
 
 std::optional<std::string> requested_value(const Arguments& args, std::string_view name) {
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
@@ -114,12 +98,6 @@ std::uint64_t request_limit(const Arguments& args, std::uint64_t cap) {
     if (!value) return kDefaultLimit;
     if (*value == 0) return 1;
     return std::min(*value, cap);
-}
-
-std::optional<std::string> user_home() {
-    if (const char* profile = std::getenv("USERPROFILE")) return std::string(profile);
-    if (const char* home = std::getenv("HOME")) return std::string(home);
-    return std::nullopt;
 }
 
 }  // namespace bridge

@@ -7,15 +7,13 @@
 #include <variant>
 #include <vector>
 
+#include "parsers/decimal_text.h"
+
 namespace bridge {
 
 // The process arguments after the program path: element 0 is the command word,
 // the rest are options and their values.
 using Arguments = std::vector<std::string>;
-
-// Reads a non-negative decimal with an optional single leading '+'; anything
-// else (blanks, signs, overflow past 64 bits) is invalid.
-std::optional<std::uint64_t> parse_unsigned_decimal(std::string_view text);
 
 // The value after the first element equal to `name`, or nothing.
 std::optional<std::string> requested_value(const Arguments& args, std::string_view name);
@@ -57,8 +55,5 @@ bool has_switch(const Arguments& args, std::string_view name);
 
 // The request limit: --limit from 1 to the command's cap; 100 when absent or invalid.
 std::uint64_t request_limit(const Arguments& args, std::uint64_t cap);
-
-// USERPROFILE when set (even empty), else HOME, else nothing.
-std::optional<std::string> user_home();
 
 }  // namespace bridge

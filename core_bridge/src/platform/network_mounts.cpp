@@ -1,7 +1,7 @@
 #include "platform/network_mounts.h"
 
+#include "parsers/mount_report.h"
 #include "platform/command_runner.h"
-#include "platform/mount_report.h"
 #include "platform/system_path.h"
 #include "ravirov_core/utf8_text.h"
 

@@ -5,9 +5,10 @@
 #include <set>
 #include <utility>
 
+#include "parsers/diskutil_report.h"
+#include "parsers/smartctl_fields.h"
 #include "platform/command_runner.h"
 #include "platform/disk_mounts.h"
-#include "platform/diskutil_report.h"
 #include "platform/native/smart_reading.h"
 #include "platform/smartctl_report.h"
 #include "platform/system_path.h"
@@ -62,40 +63,6 @@ void apply_native_reading(PhysicalDiskRecord& record, const MacosSmartReading& r
     if (reading.has_temperature != 0) record.temperature_celsius = reading.temperature_celsius;
     if (reading.has_power_on_hours != 0) record.power_on_hours = reading.power_on_hours;
     if (reading.has_bytes_written != 0) record.total_bytes_written = reading.bytes_written;
-}
-
-template <typename T>
-nlohmann::ordered_json optional_value(const std::optional<T>& value) {
-    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
-}
-
-nlohmann::ordered_json record_json(const PhysicalDiskRecord& record) {
-    nlohmann::ordered_json item;
-    item["disk_number"] = record.disk_number;
-    item["name"] = record.name;
-    item["volumes"] = record.volumes;
-    item["media_type"] = record.media_type;
-    item["interface_type"] = record.interface_type;
-    item["health_status"] = record.health_status;
-    item["operational_status"] = record.operational_status;
-    item["size"] = record.size;
-    item["temperature_celsius"] = optional_value(record.temperature_celsius);
-    item["power_on_hours"] = optional_value(record.power_on_hours);
-    item["wear_percent"] = optional_value(record.wear_percent);
-    item["total_bytes_written"] = optional_value(record.total_bytes_written);
-    item["total_bytes_read"] = optional_value(record.total_bytes_read);
-    item["unsafe_shutdowns"] = optional_value(record.unsafe_shutdowns);
-    item["power_cycles"] = optional_value(record.power_cycles);
-    item["available_spare_percent"] = optional_value(record.available_spare_percent);
-    item["spare_threshold_percent"] = optional_value(record.spare_threshold_percent);
-    item["critical_warning"] = optional_value(record.critical_warning);
-    item["media_errors"] = optional_value(record.media_errors);
-    item["error_log_entries"] = optional_value(record.error_log_entries);
-    item["start_stop_cycles"] = optional_value(record.start_stop_cycles);
-    item["load_unload_cycles"] = optional_value(record.load_unload_cycles);
-    item["read_errors"] = optional_value(record.read_errors);
-    item["write_errors"] = optional_value(record.write_errors);
-    return item;
 }
 
 }  // namespace
@@ -170,12 +137,6 @@ std::vector<PhysicalDiskRecord> physical_disks() {
         records.push_back(std::move(*record));
     }
     return records;
-}
-
-nlohmann::ordered_json physical_disk_records_json(const std::vector<PhysicalDiskRecord>& records) {
-    auto items = nlohmann::ordered_json::array();
-    for (const auto& record : records) items.push_back(record_json(record));
-    return items;
 }
 
 }  // namespace bridge

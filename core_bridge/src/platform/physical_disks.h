@@ -1,12 +1,11 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/physical_disk_record.h"
+#include "storage/physical_disk_record.h"
 
 namespace bridge {
 
@@ -24,8 +23,5 @@ std::optional<PhysicalDiskRecord> disk_record_from_info(std::string_view identif
 // through APFS physical stores and "Part of Whole"; nothing when diskutil
 // cannot tell.
 std::optional<std::string> whole_disk_of(const std::string& mount_or_identifier);
-
-// The records as JSON objects with their fields in declaration order.
-nlohmann::ordered_json physical_disk_records_json(const std::vector<PhysicalDiskRecord>& records);
 
 }  // namespace bridge

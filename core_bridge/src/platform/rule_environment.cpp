@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/arguments.h"
 #include "platform/disk_mounts.h"
 #include "platform/network_mounts.h"
 #include "platform/system_path.h"
@@ -14,7 +13,8 @@
 namespace bridge {
 
 std::optional<std::filesystem::path> home_folder() {
-    if (auto home = user_home()) return std::filesystem::path(*home);
+    if (const char* profile = std::getenv("USERPROFILE")) return std::filesystem::path(profile);
+    if (const char* home = std::getenv("HOME")) return std::filesystem::path(home);
     return std::nullopt;
 }
 

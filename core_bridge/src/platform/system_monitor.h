@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/monitor_parsers.h"
+#include "parsers/monitor_parsers.h"
 
 namespace bridge {
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "answers/disk_answers.h"
 #include "platform/physical_disks.h"
 #include "platform/system_path.h"
 #include "ravirov_core/utf8_text.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/mount_report.h"
+#include "parsers/mount_report.h"
 #include "ravirov_core/canonical_path.h"
 #include "ravirov_core/path_order.h"
 #include "ravirov_core/sha256.h"

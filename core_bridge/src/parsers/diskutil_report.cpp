@@ -1,8 +1,8 @@
-#include "platform/diskutil_report.h"
+#include "parsers/diskutil_report.h"
 
 #include <algorithm>
 
-#include "frame/arguments.h"
+#include "parsers/decimal_text.h"
 #include "ravirov_core/white_space.h"
 
 namespace bridge {

@@ -1,4 +1,4 @@
-#include "platform/smc_value.h"
+#include "parsers/smc_value.h"
 
 namespace bridge {
 

@@ -1,4 +1,4 @@
-#include "platform/mount_report.h"
+#include "parsers/mount_report.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "platform/siphash.h"
+#include "storage/siphash.h"
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>

@@ -1,4 +1,4 @@
-#include "plans/terminal_profile_answers.h"
+#include "answers/terminal_profile_answers.h"
 
 #include <nlohmann/json.hpp>
 

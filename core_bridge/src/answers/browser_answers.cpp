@@ -1,7 +1,8 @@
-#include "browsers/browser_answers.h"
+#include "answers/browser_answers.h"
 
 #include <nlohmann/json.hpp>
 
+#include "answers/nullable.h"
 #include "frame/answer.h"
 
 namespace bridge {
@@ -22,8 +23,7 @@ nlohmann::ordered_json domain_item_answer(const BrowserDomainItem& item) {
     answer["domain"] = item.domain;
     answer["data_type"] = item.data_type;
     answer["size_bytes"] = item.size_bytes;
-    answer["last_used_at_ms"] =
-        item.last_used_at_ms ? nlohmann::ordered_json(*item.last_used_at_ms) : nlohmann::ordered_json();
+    answer["last_used_at_ms"] = nullable(item.last_used_at_ms);
     return answer;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/storage_map.h"
+#include "storage/storage_map.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,11 +13,11 @@
 #include <memory>
 #include <optional>
 
-#include "frame/arguments.h"
 #include "platform/folder_handle.h"
-#include "platform/siphash.h"
+#include "platform/rule_environment.h"
 #include "platform/system_path.h"
 #include "ravirov_core/utf8_text.h"
+#include "storage/siphash.h"
 
 namespace bridge {
 namespace {
@@ -178,9 +178,9 @@ std::optional<std::string> scope_root(std::string_view scope) {
     if (scope == "system") return system_path("/").string();
     if (scope == "applications") return system_path("/Applications").string();
     if (scope != "home" && scope != "downloads") return std::nullopt;
-    auto home = user_home();
+    auto home = home_folder();
     if (!home) return std::nullopt;
-    return scope == "home" ? *home : joined_path(*home, "Downloads");
+    return scope == "home" ? home->string() : joined_path(home->string(), "Downloads");
 }
 
 }  // namespace

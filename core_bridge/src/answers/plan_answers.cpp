@@ -1,4 +1,4 @@
-#include "plans/plan_answers.h"
+#include "answers/plan_answers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +43,13 @@ nlohmann::ordered_json plan_answer(const ravirov::CleanupPlan& plan, std::uint64
     answer["truncated"] = truncated;
     answer["items"] = nlohmann::ordered_json::array();
     for (const auto& item : plan.items) answer["items"].push_back(plan_item_answer(plan.rule_id, item));
+    return answer;
+}
+
+nlohmann::ordered_json plan_page_answer(const CleanupPlanPage& page, std::uint64_t offset) {
+    auto answer = plan_answer(page.plan, page.skipped, page.truncated);
+    answer["offset"] = offset;
+    answer["has_more"] = page.has_more;
     return answer;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/monitor_parsers.h"
+#include "parsers/monitor_parsers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <map>
 
-#include "frame/arguments.h"
+#include "parsers/decimal_text.h"
 
 namespace bridge {
 namespace {

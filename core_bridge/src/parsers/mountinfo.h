@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace bridge {
+
+// The mount points of a mountinfo text in table order, with the kernel's octal
+// escapes undone. Kernel pseudo file systems (proc, sysfs, cgroup, autofs, ...)
+// are left out: they never hold a user's files, and looking into an autofs
+// point would mount it.
+std::vector<std::filesystem::path> mount_points_in_mountinfo(std::string_view text);
+
+}  // namespace bridge
