@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "helper_answer.h"
+#include "kalvor_posix/file_io.h"
 #include "process_io.h"
 #include "request_validation.h"
 #include "session_token.h"
@@ -28,7 +29,7 @@ int serve_request() {
     const helper::HelperResponse response = answer_standard_input();
     const bool validated = response.validated();
     const bool written =
-        helper::write_all(validated ? STDOUT_FILENO : STDERR_FILENO, helper::response_line(response));
+        posix::write_all(validated ? STDOUT_FILENO : STDERR_FILENO, helper::response_line(response)) == 0;
     return validated && written ? EXIT_SUCCESS : kExitRejected;
 }
 
@@ -37,10 +38,11 @@ int serve_request() {
 int main(int argc, char** argv) {
     const std::string_view mode = argc > 1 ? argv[1] : "";
     if (mode == "capabilities") {
-        return helper::write_all(STDOUT_FILENO, helper::capabilities_line()) ? EXIT_SUCCESS : kExitRejected;
+        return posix::write_all(STDOUT_FILENO, helper::capabilities_line()) == 0 ? EXIT_SUCCESS
+                                                                                 : kExitRejected;
     }
     if (mode == "pipe-client") {
-        helper::write_all(STDERR_FILENO, "pipe_client_error: windows_only\n");
+        posix::write_all(STDERR_FILENO, "pipe_client_error: windows_only\n");
         return kExitRejected;
     }
     return serve_request();

@@ -25,19 +25,12 @@ std::uint64_t bounded_directory_size(const std::filesystem::path& directory, std
         // Only the starting path may be reached through a link; folders found below never are.
         const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (first ? 0 : O_NOFOLLOW);
         first = false;
-        const int fd = ::open(folder_path.c_str(), flags);
-        if (fd < 0) continue;
-        DIR* dir = ::fdopendir(fd);
-        if (dir == nullptr) {
-            ::close(fd);
-            continue;
-        }
+        const auto dir = posix::folder_from_descriptor(::open(folder_path.c_str(), flags));
+        if (!dir) continue;
+        const int fd = ::dirfd(dir.get());
         bool failed = false;
-        while (dirent* entry = next_entry(dir, failed)) {
-            if (visited >= entry_budget) {
-                ::closedir(dir);
-                return total;
-            }
+        while (dirent* entry = next_entry(dir.get(), failed)) {
+            if (visited >= entry_budget) return total;
             ++visited;
             struct stat info {};
             if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
@@ -47,7 +40,6 @@ std::uint64_t bounded_directory_size(const std::filesystem::path& directory, std
                 total = saturating_add(total, static_cast<std::uint64_t>(info.st_size));
             }
         }
-        ::closedir(dir);
     }
     return total;
 }

@@ -1,26 +1,12 @@
 #include "folder_listing.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "kalvor_posix/names.h"
+
 namespace ravirov {
-
-OpenFolder::OpenFolder(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
-    dir_ = ::fdopendir(fd);
-    if (dir_ == nullptr) ::close(fd);
-}
-
-OpenFolder::~OpenFolder() {
-    if (dir_ != nullptr) ::closedir(dir_);
-}
-
-int OpenFolder::fd() const { return ::dirfd(dir_); }
 
 dirent* next_entry(DIR* dir, bool& failed) {
     failed = false;
@@ -31,9 +17,7 @@ dirent* next_entry(DIR* dir, bool& failed) {
             failed = errno != 0;
             return nullptr;
         }
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        return entry;
+        if (!posix::is_dot_or_dot_dot(entry->d_name)) return entry;
     }
 }
 

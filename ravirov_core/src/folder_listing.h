@@ -8,23 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "kalvor_posix/folder_handle.h"
+
 namespace ravirov {
-
-// An open folder, never reached through a symbolic link in its last component.
-class OpenFolder {
-  public:
-    explicit OpenFolder(const char* path);
-    ~OpenFolder();
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-
-    bool is_open() const { return dir_ != nullptr; }
-    DIR* dir() const { return dir_; }
-    int fd() const;
-
-  private:
-    DIR* dir_ = nullptr;
-};
 
 // Every entry of one folder, read in full before any is examined. Names sit
 // in one buffer that is reused from folder to folder, so a listing allocates

@@ -132,13 +132,13 @@ class FolderMeasurement {
 
   private:
     void measure_listing(const std::string& path, std::uint32_t depth) {
-        const OpenFolder open(path.c_str());
-        if (!open.is_open()) {
+        const posix::FolderHandle open = posix::open_folder(path.c_str());
+        if (!open) {
             ++result_.inner_skipped;
             return;
         }
         for (bool failed = false; !result_.abandoned;) {
-            dirent* entry = next_entry(open.dir(), failed);
+            dirent* entry = next_entry(open.get(), failed);
             if (entry == nullptr && !failed) return;
             if (++entries_ > budget_) {
                 result_.abandoned = true;
@@ -146,7 +146,7 @@ class FolderMeasurement {
                 ++result_.inner_skipped;
                 return;
             } else {
-                measure_entry(open.fd(), *entry, path, depth);
+                measure_entry(::dirfd(open.get()), *entry, path, depth);
             }
         }
     }
@@ -214,17 +214,17 @@ class AggregatedWalk {
             ++report_.skipped;
             return true;
         }
-        const OpenFolder open(canonical->c_str());
-        if (!open.is_open()) {
+        const posix::FolderHandle open = posix::open_folder(canonical->c_str());
+        if (!open) {
             ++report_.skipped;
             return true;
         }
-        listing_.read(open.dir());
+        listing_.read(open.get());
         listing_.sort_by_name();
         const WalkGuard guard(rule_.id, *canonical, true);
         for (const auto& entry : listing_.entries()) {
             if (limit_reached()) return false;
-            examine(open.fd(), entry, canonical->native(), guard);
+            examine(::dirfd(open.get()), entry, canonical->native(), guard);
         }
         for (std::uint64_t i = 0; i < listing_.failed(); ++i) {
             if (limit_reached()) return false;

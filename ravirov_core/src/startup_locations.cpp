@@ -24,13 +24,14 @@ bool collect_location(const StartupLocation& location, std::uint64_t limit,
                       std::vector<Collected>& collected) {
     const auto directory = canonical_path(location.directory);
     if (!directory) return true;
-    OpenFolder folder(directory->c_str());
-    if (!folder.is_open()) return true;
+    const posix::FolderHandle folder = posix::open_folder(directory->c_str());
+    if (!folder) return true;
     bool failed = false;
-    while (dirent* entry = next_entry(folder.dir(), failed)) {
+    while (dirent* entry = next_entry(folder.get(), failed)) {
         if (collected.size() >= limit) return false;
         struct stat info {};
-        if (::fstatat(folder.fd(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        if (::fstatat(::dirfd(folder.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode))
             continue;
         Collected item;
         item.entry.name = utf8_lossy(entry->d_name);

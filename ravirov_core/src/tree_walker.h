@@ -55,20 +55,20 @@ class TreeWalker {
 
     template <typename Visitor>
     bool walk_folder(const Folder& folder, const WalkGuard& guard, std::uint64_t& skipped, Visitor& visitor) {
-        const OpenFolder open(folder.path.c_str());
+        const posix::FolderHandle open = posix::open_folder(folder.path.c_str());
         struct stat opened {};
         // The folder must still be the one seen while its parent was listed.
-        if (!open.is_open() || ::fstat(open.fd(), &opened) != 0 || opened.st_dev != folder.device ||
+        if (!open || ::fstat(::dirfd(open.get()), &opened) != 0 || opened.st_dev != folder.device ||
             opened.st_ino != folder.inode) {
             ++skipped;
             return true;
         }
-        listing_.read(open.dir());
+        listing_.read(open.get());
         listing_.sort_by_name();
         visitor.folder_opened(folder.path);
         for (const auto& entry : listing_.entries()) {
             if (!visitor.admit_entry()) return false;
-            examine(open.fd(), entry, folder, guard, skipped, visitor);
+            examine(::dirfd(open.get()), entry, folder, guard, skipped, visitor);
         }
         for (std::uint64_t i = 0; i < listing_.failed(); ++i) {
             if (!visitor.admit_entry()) return false;

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "kalvor_posix/file_io.h"
+
 namespace substitutes {
 
 std::filesystem::path source_path(std::string_view linux_path) {
@@ -19,20 +21,7 @@ std::filesystem::path source_path(std::string_view linux_path) {
 }
 
 std::optional<std::string> read_source(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) {
-            ::close(fd);
-            if (count < 0) return std::nullopt;
-            return text;
-        }
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
+    return posix::read_whole_file(path.c_str());
 }
 
 std::optional<std::string> read_source_value(const std::filesystem::path& path) {

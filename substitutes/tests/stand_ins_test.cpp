@@ -7,8 +7,8 @@
 #include <map>
 
 #include "bridge_runner.h"
-#include "platform/monitor_parsers.h"
-#include "platform/mount_report.h"
+#include "parsers/monitor_parsers.h"
+#include "parsers/mount_report.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -3,11 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "kalvor_posix/folder_handle.h"
+#include "kalvor_posix/names.h"
 #include "ravirov_core/saturating.h"
 
 namespace bridge {
@@ -52,28 +53,17 @@ class Measure {
 // Examines the entries of one folder, adding the folders among them to
 // `pending`; false once the budget is spent.
 bool measure_folder(const std::string& folder, Measure& measure, std::vector<std::string>& pending) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return true;
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return true;
-    }
-    bool budget_left = true;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (!measure.take()) {
-            budget_left = false;
-            break;
-        }
+    const auto dir = posix::open_folder(folder.c_str());
+    if (!dir) return true;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (posix::is_dot_or_dot_dot(entry->d_name)) continue;
+        if (!measure.take()) return false;
         struct stat info {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISLNK(info.st_mode)) continue;
         if (measure.add(info)) pending.push_back(folder + "/" + entry->d_name);
     }
-    ::closedir(dir);
-    return budget_left;
+    return true;
 }
 
 }  // namespace

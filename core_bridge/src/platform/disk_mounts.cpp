@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/folder_handle.h"
+#include "kalvor_posix/folder_handle.h"
 #include "platform/system_path.h"
 
 namespace bridge {
@@ -10,7 +10,7 @@ namespace bridge {
 std::vector<std::string> disk_mounts() {
     std::vector<std::string> mounts{"/"};
     const std::string volumes = system_path("/Volumes").string();
-    FolderHandle folder(::opendir(volumes.c_str()));
+    posix::FolderHandle folder(::opendir(volumes.c_str()));
     if (!folder) return mounts;
     while (const dirent* entry = ::readdir(folder.get())) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/file_descriptor.h"
-#include "platform/folder_names.h"
+#include "kalvor_posix/file_descriptor.h"
+#include "kalvor_posix/names.h"
 #include "platform/os_error.h"
 #include "platform/trash_folders.h"
 #include "platform/tree_removal.h"
@@ -29,21 +29,21 @@ std::string failure_text(const fs::path& path, int error) {
 // Nor is a folder that is no longer the one that was found.
 std::optional<std::string> empty_trash_folder(const TrashFolder& found) {
     const fs::path& trash = found.path;
-    const FileDescriptor trash_folder(::open(trash.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const posix::FileDescriptor trash_folder(::open(trash.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!trash_folder.is_open()) {
         return errno == ENOENT ? std::nullopt : std::optional(failure_text(trash, errno));
     }
     struct stat status {};
     if (::fstat(trash_folder.fd(), &status) != 0) return failure_text(trash, errno);
     if (status.st_dev != found.device || status.st_ino != found.inode) return std::nullopt;
-    const FileDescriptor files(::openat(trash_folder.fd(), "files", kFolderOpenFlags));
+    const posix::FileDescriptor files(::openat(trash_folder.fd(), "files", kFolderOpenFlags));
     if (!files.is_open()) {
         return errno == ENOENT ? std::nullopt : std::optional(failure_text(trash / "files", errno));
     }
-    const FileDescriptor info(::openat(trash_folder.fd(), "info", kFolderOpenFlags));
+    const posix::FileDescriptor info(::openat(trash_folder.fd(), "info", kFolderOpenFlags));
     if (!info.is_open() && errno != ENOENT) return failure_text(trash / "info", errno);
     std::vector<std::string> names;
-    if (const int error = list_folder_names(files.fd(), names); error != 0)
+    if (const int error = posix::list_folder_names(files.fd(), names); error != 0)
         return failure_text(trash / "files", error);
     for (const auto& name : names) {
         if (auto failure = remove_tree_at(files.fd(), name, trash / "files" / name)) {

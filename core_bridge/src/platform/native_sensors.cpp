@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_text.h"
+#include "kalvor_posix/file_io.h"
 #include "platform/system_path.h"
 
 namespace bridge {
@@ -40,7 +40,7 @@ std::vector<fs::path> sorted_entries(const fs::path& folder) {
 // A sysfs temperature (millidegrees) as whole degrees, halves away from zero,
 // when it lies in 1..125.
 std::optional<std::int32_t> sensor_degrees(const fs::path& input) {
-    const auto text = read_file_text(input);
+    const auto text = posix::read_whole_file(input.c_str());
     if (!text) return std::nullopt;
     const auto value_text = trimmed(*text);
     long long millidegrees = 0;
@@ -57,7 +57,7 @@ std::optional<std::int32_t> sensor_degrees(const fs::path& input) {
 // id 0", k10temp "Tctl", zenpower "Tdie", nvme "Composite").
 std::optional<std::int32_t> hwmon_temperature(std::initializer_list<std::string_view> drivers) {
     for (const auto& sensor : sorted_entries(system_path("/sys/class/hwmon"))) {
-        const auto name = read_file_text(sensor / "name");
+        const auto name = posix::read_whole_file((sensor / "name").c_str());
         if (!name || std::find(drivers.begin(), drivers.end(), trimmed(*name)) == drivers.end()) continue;
         if (auto degrees = sensor_degrees(sensor / "temp1_input")) return degrees;
     }
@@ -71,7 +71,7 @@ bool is_processor_thermal_zone(std::string_view type) {
 std::optional<std::int32_t> thermal_zone_cpu_temperature() {
     for (const auto& zone : sorted_entries(system_path("/sys/class/thermal"))) {
         if (zone.filename().string().rfind("thermal_zone", 0) != 0) continue;
-        const auto type = read_file_text(zone / "type");
+        const auto type = posix::read_whole_file((zone / "type").c_str());
         if (!type || !is_processor_thermal_zone(trimmed(*type))) continue;
         if (auto degrees = sensor_degrees(zone / "temp")) return degrees;
     }

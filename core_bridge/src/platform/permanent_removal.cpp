@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/file_descriptor.h"
+#include "kalvor_posix/file_descriptor.h"
 #include "platform/os_error.h"
 #include "platform/tree_removal.h"
 
@@ -22,7 +22,7 @@ std::optional<std::string> remove_permanently(const std::filesystem::path& path)
     const auto name = path.filename().native();
     if (name.empty() || name == "." || name == "..") return removal_failure(EINVAL);
     const auto parent = path.parent_path();
-    const FileDescriptor parent_folder(
+    const posix::FileDescriptor parent_folder(
         ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent_folder.is_open()) return removal_failure(errno);
     // The tree walk takes an entry that is gone as removed; the path itself must exist.

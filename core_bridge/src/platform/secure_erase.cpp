@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
-#include "platform/file_descriptor.h"
+#include "kalvor_posix/file_descriptor.h"
+#include "kalvor_posix/file_io.h"
 #include "platform/os_error.h"
 
 namespace bridge {
@@ -41,20 +43,6 @@ class ByteStream {
     std::uint64_t state_;
 };
 
-// 0 once every byte is written, else the errno.
-int write_all(int fd, const unsigned char* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t written = ::write(fd, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
 enum class Pattern { zeros, ones, stream };
 
 std::optional<std::string> overwrite(int fd, std::uint64_t length, Pattern pattern,
@@ -64,7 +52,8 @@ std::optional<std::string> overwrite(int fd, std::uint64_t length, Pattern patte
     for (std::uint64_t remaining = length; remaining > 0;) {
         const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kChunkSize));
         if (pattern == Pattern::stream) stream.fill(buffer.data(), chunk);
-        if (const int error = write_all(fd, buffer.data(), chunk); error != 0) return failure("write", error);
+        const std::string_view bytes(reinterpret_cast<const char*>(buffer.data()), chunk);
+        if (const int error = posix::write_all(fd, bytes); error != 0) return failure("write", error);
         remaining -= chunk;
     }
     if (::fdatasync(fd) != 0) return failure("sync", errno);
@@ -88,7 +77,7 @@ std::optional<std::string> secure_remove(const std::filesystem::path& path) {
     const auto length = static_cast<std::uint64_t>(examined.st_size);
 
     // Without O_NONBLOCK a fifo put in the file's place would block the open.
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    posix::FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.is_open()) {
         return errno == ELOOP ? std::string(kRegularFilesOnly) : failure("open", errno);
     }
@@ -101,7 +90,7 @@ std::optional<std::string> secure_remove(const std::filesystem::path& path) {
     for (auto pattern : {Pattern::zeros, Pattern::ones, Pattern::stream}) {
         if (auto error = overwrite(file.fd(), length, pattern, buffer, stream)) return error;
     }
-    file = FileDescriptor();
+    file = posix::FileDescriptor();
     if (::unlink(path.c_str()) != 0) return failure("remove", errno);
     return std::nullopt;
 }

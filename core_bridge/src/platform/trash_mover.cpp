@@ -8,7 +8,8 @@
 #include <ctime>
 #include <variant>
 
-#include "platform/file_descriptor.h"
+#include "kalvor_posix/file_descriptor.h"
+#include "kalvor_posix/file_io.h"
 #include "platform/mount_table.h"
 #include "platform/os_error.h"
 #include "platform/permanent_removal.h"
@@ -30,8 +31,8 @@ constexpr int kMostNameAttempts = 10000;
 // A Trash folder opened for filling.
 struct OpenTrash {
     fs::path path;
-    FileDescriptor files;
-    FileDescriptor info;
+    posix::FileDescriptor files;
+    posix::FileDescriptor info;
     fs::path topdir;  // the volume's mount point; empty for the home Trash, whose paths are absolute
 };
 
@@ -43,14 +44,15 @@ int ensure_folder_at(int parent_fd, const char* name) {
 // The opened Trash, or the errno of the step that failed.
 using TrashOrError = std::variant<OpenTrash, int>;
 
-TrashOrError open_trash_parts(const fs::path& path, const FileDescriptor& trash, const fs::path& topdir) {
+TrashOrError open_trash_parts(const fs::path& path, const posix::FileDescriptor& trash,
+                              const fs::path& topdir) {
     for (const char* part : {"files", "info"}) {
         if (const int error = ensure_folder_at(trash.fd(), part); error != 0) return error;
     }
-    OpenTrash open{path, FileDescriptor(::openat(trash.fd(), "files", kFolderFlags | O_NOFOLLOW)),
-                   FileDescriptor(), topdir};
+    OpenTrash open{path, posix::FileDescriptor(::openat(trash.fd(), "files", kFolderFlags | O_NOFOLLOW)),
+                   posix::FileDescriptor(), topdir};
     if (!open.files.is_open()) return errno;
-    open.info = FileDescriptor(::openat(trash.fd(), "info", kFolderFlags | O_NOFOLLOW));
+    open.info = posix::FileDescriptor(::openat(trash.fd(), "info", kFolderFlags | O_NOFOLLOW));
     if (!open.info.is_open()) return errno;
     return open;
 }
@@ -62,7 +64,7 @@ TrashOrError open_home_trash() {
     fs::create_directories(folder->parent_path(), ignored);
     if (const int error = ensure_folder_at(AT_FDCWD, folder->c_str()); error != 0) return error;
     // The home Trash may be a link the user made; a volume's Trash may not.
-    const FileDescriptor trash(::open(folder->c_str(), kFolderFlags));
+    const posix::FileDescriptor trash(::open(folder->c_str(), kFolderFlags));
     if (!trash.is_open()) return errno;
     return open_trash_parts(*folder, trash, {});
 }
@@ -73,7 +75,7 @@ std::optional<OpenTrash> open_volume_trash(const fs::path& topdir) {
     const uid_t uid = ::getuid();
     for (const auto& candidate : volume_trash_candidates(topdir, uid)) {
         if (ensure_folder_at(AT_FDCWD, candidate.c_str()) != 0) continue;
-        const FileDescriptor trash(::open(candidate.c_str(), kFolderFlags | O_NOFOLLOW));
+        const posix::FileDescriptor trash(::open(candidate.c_str(), kFolderFlags | O_NOFOLLOW));
         struct stat status {};
         if (!trash.is_open() || ::fstat(trash.fd(), &status) != 0 || !S_ISDIR(status.st_mode) ||
             status.st_uid != uid) {
@@ -123,13 +125,13 @@ std::string recorded_path(const OpenTrash& trash, const fs::path& located) {
 
 // Reserves a name in the Trash by creating its info file exclusively; an item
 // already in `files/` under that name without an info file also holds it.
-std::optional<std::string> reserve_name(const OpenTrash& trash, const std::string& base, FileDescriptor& info,
-                                        int& error) {
+std::optional<std::string> reserve_name(const OpenTrash& trash, const std::string& base,
+                                        posix::FileDescriptor& info, int& error) {
     for (int attempt = 1; attempt <= kMostNameAttempts; ++attempt) {
         auto name = attempt == 1 ? base : base + "." + std::to_string(attempt);
         const auto info_name = trash_info_name(name);
-        info = FileDescriptor(::openat(trash.info.fd(), info_name.c_str(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        info = posix::FileDescriptor(::openat(trash.info.fd(), info_name.c_str(),
+                                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!info.is_open()) {
             if (errno == EEXIST) continue;
             error = errno;
@@ -143,18 +145,6 @@ std::optional<std::string> reserve_name(const OpenTrash& trash, const std::strin
     }
     error = EEXIST;
     return std::nullopt;
-}
-
-int write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
 }
 
 // Across file systems: the item is copied (links as links) and then removed.
@@ -176,7 +166,7 @@ std::optional<std::string> copy_into_trash(const fs::path& path, const OpenTrash
 std::optional<std::string> move_into(const OpenTrash& trash, const fs::path& path, const fs::path& located) {
     auto base = path.filename().native();
     if (base.size() > kLongestBaseName) base.resize(kLongestBaseName);
-    FileDescriptor info;
+    posix::FileDescriptor info;
     int error = 0;
     const auto name = reserve_name(trash, base, info, error);
     if (!name) return os_error_text(error);
@@ -185,13 +175,13 @@ std::optional<std::string> move_into(const OpenTrash& trash, const fs::path& pat
     std::optional<std::string> failure;
     bool keep_info = false;
     if (const int write_error =
-            write_all(info.fd(), trash_info_text(recorded_path(trash, located), std::time(nullptr)));
+            posix::write_all(info.fd(), trash_info_text(recorded_path(trash, located), std::time(nullptr)));
         write_error != 0) {
         failure = os_error_text(write_error);
     } else if (::renameat(AT_FDCWD, path.c_str(), trash.files.fd(), name->c_str()) != 0) {
         failure = errno == EXDEV ? copy_into_trash(path, trash, *name, keep_info) : os_error_text(errno);
     }
-    info = FileDescriptor();
+    info = posix::FileDescriptor();
     if (failure && !keep_info) ::unlinkat(trash.info.fd(), info_name.c_str(), 0);
     return failure;
 }

@@ -7,16 +7,13 @@
 
 #include <cstring>
 
+#include "kalvor_posix/names.h"
 #include "platform/trash_folders.h"
 
 namespace bridge {
 namespace {
 
 constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-bool is_dot_or_dot_dot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
 
 // Walks one open folder (taking ownership of its descriptor); `budget` counts
 // down the entries still allowed in this Trash folder.
@@ -29,7 +26,7 @@ void add_sizes_below(int folder_fd, std::uint64_t& total, std::size_t& budget) {
     while (budget > 0) {
         const dirent* entry = ::readdir(folder);
         if (entry == nullptr) break;
-        if (is_dot_or_dot_dot(entry->d_name)) continue;
+        if (posix::is_dot_or_dot_dot(entry->d_name)) continue;
         --budget;
         bool is_folder = entry->d_type == DT_DIR;
         if (!is_folder) {

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/file_descriptor.h"
-#include "platform/folder_names.h"
+#include "kalvor_posix/file_descriptor.h"
+#include "kalvor_posix/names.h"
 
 namespace bridge {
 namespace {
@@ -25,10 +25,10 @@ std::optional<RemovalFailure> remove_tree_at(int parent_fd, const std::string& n
         return RemovalFailure{path, errno};
     }
     if (S_ISDIR(status.st_mode)) {
-        const FileDescriptor folder(::openat(parent_fd, name.c_str(), kFolderOpenFlags));
+        const posix::FileDescriptor folder(::openat(parent_fd, name.c_str(), kFolderOpenFlags));
         if (!folder.is_open()) return RemovalFailure{path, errno};
         std::vector<std::string> names;
-        if (const int error = list_folder_names(folder.fd(), names); error != 0)
+        if (const int error = posix::list_folder_names(folder.fd(), names); error != 0)
             return RemovalFailure{path, error};
         for (const auto& child : names) {
             if (auto failure = remove_tree_at(folder.fd(), child, path / child)) return failure;

@@ -13,7 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/folder_handle.h"
+#include "kalvor_posix/folder_handle.h"
+#include "kalvor_posix/names.h"
 #include "platform/rule_environment.h"
 #include "platform/system_path.h"
 #include "ravirov_core/utf8_text.h"
@@ -29,19 +30,7 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
     return __builtin_add_overflow(a, b, &sum) ? kMaxU64 : sum;
 }
 
-using Folder = FolderHandle;
-
-Folder open_folder_at(int parent_fd, const char* name) {
-    const int fd = ::openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return Folder();
-    Folder folder(::fdopendir(fd));
-    if (!folder) ::close(fd);
-    return folder;
-}
-
-bool is_dot_or_dot_dot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
+using Folder = posix::FolderHandle;
 
 // One listed folder of a walk: its children, sorted by name bytes, are taken
 // from the back, which is what pushing them on one stack in order would do.
@@ -65,7 +54,7 @@ bool fill_frame(Frame& frame, Folder folder) {
     frame.children.clear();
     errno = 0;
     while (const dirent* entry = ::readdir(frame.folder.get())) {
-        if (!is_dot_or_dot_dot(entry->d_name)) {
+        if (!posix::is_dot_or_dot_dot(entry->d_name)) {
             frame.children.push_back({frame.names.size(), entry->d_type});
             frame.names.append(entry->d_name, std::strlen(entry->d_name) + 1);
         }
@@ -93,7 +82,7 @@ class FolderWalk {
         measure_ = Measure{};
         depth_ = 0;
         measure_.items = 1;
-        enter(open_folder_at(root_fd, name));
+        enter(posix::open_folder_at(root_fd, name));
         while (depth_ > 0) {
             Frame& top = frames_[depth_ - 1];
             if (top.children.empty()) {
@@ -127,7 +116,7 @@ class FolderWalk {
 
     // The name's type from the listing spares a stat for folders and links.
     void take(int parent_fd, const char* name, unsigned char type) {
-        if (type == DT_DIR) return enter(open_folder_at(parent_fd, name));
+        if (type == DT_DIR) return enter(posix::open_folder_at(parent_fd, name));
         if (type == DT_LNK) {
             measure_.partial = true;
             return;
@@ -140,7 +129,7 @@ class FolderWalk {
             measure_.size_bytes =
                 saturating_add(measure_.size_bytes, static_cast<std::uint64_t>(info.st_size));
         } else if (S_ISDIR(info.st_mode)) {
-            enter(open_folder_at(parent_fd, name));
+            enter(posix::open_folder_at(parent_fd, name));
         }
     }
 
@@ -205,7 +194,7 @@ std::variant<StorageMap, std::string> map_storage_root(std::string_view scope, c
     std::vector<std::string> names;
     errno = 0;
     while (const dirent* entry = ::readdir(folder.get())) {
-        if (!is_dot_or_dot_dot(entry->d_name)) names.emplace_back(entry->d_name);
+        if (!posix::is_dot_or_dot_dot(entry->d_name)) names.emplace_back(entry->d_name);
         errno = 0;
     }
     if (errno != 0) map.truncated = true;

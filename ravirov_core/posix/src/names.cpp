@@ -1,13 +1,12 @@
-#include "platform/folder_names.h"
+#include "kalvor_posix/names.h"
 
 #include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <string_view>
 
-namespace bridge {
+namespace posix {
 
 int list_folder_names(int folder_fd, std::vector<std::string>& names) {
     const int listing_fd = ::dup(folder_fd);
@@ -21,8 +20,7 @@ int list_folder_names(int folder_fd, std::vector<std::string>& names) {
     ::rewinddir(folder);
     errno = 0;
     while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (!is_dot_or_dot_dot(entry->d_name)) names.emplace_back(entry->d_name);
         errno = 0;
     }
     const int error = errno;
@@ -31,4 +29,4 @@ int list_folder_names(int folder_fd, std::vector<std::string>& names) {
     return error;
 }
 
-}  // namespace bridge
+}  // namespace posix

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-namespace bridge {
+namespace posix {
 
 // An open file descriptor, closed when it goes out of scope.
 class FileDescriptor {
@@ -30,4 +30,4 @@ class FileDescriptor {
     int fd_;
 };
 
-}  // namespace bridge
+}  // namespace posix
