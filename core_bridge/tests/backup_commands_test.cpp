@@ -15,7 +15,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-using bridge_test::run_bridge;
+using bridge_test::answer_in_process;
 using bridge_test::TempHome;
 using nlohmann::ordered_json;
 
@@ -94,7 +94,7 @@ class BackupCommands : public ::testing::Test {
     fs::path system() const { return temp.root() / "system"; }
 
     bridge_test::BridgeRun run(const std::vector<std::string>& args) {
-        return run_bridge(temp, args, {{"KALVOR_TEST_SYSTEM_ROOT", system().string()}});
+        return answer_in_process(temp, args, {{"KALVOR_TEST_SYSTEM_ROOT", system().string()}});
     }
 
     std::string run_line(const std::vector<std::string>& args) {

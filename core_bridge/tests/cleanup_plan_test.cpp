@@ -10,7 +10,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-using bridge_test::run_bridge;
+using bridge_test::answer_in_process;
 using bridge_test::TempHome;
 
 struct PlannedFile {
@@ -53,7 +53,7 @@ class CleanupPlanCommand : public ::testing::Test {
     TempHome home;
 
     std::string expect_answer(const std::vector<std::string>& args, const std::string& line) {
-        auto run = run_bridge(home, args);
+        auto run = answer_in_process(home, args);
         EXPECT_EQ(run.out, line);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.exit_status, 0);
@@ -61,8 +61,8 @@ class CleanupPlanCommand : public ::testing::Test {
     }
 
     nlohmann::json page(const std::string& limit, const std::string& offset) {
-        auto run =
-            run_bridge(home, {"cleanup-plan", "--rule", "user_temp", "--limit", limit, "--offset", offset});
+        auto run = answer_in_process(
+            home, {"cleanup-plan", "--rule", "user_temp", "--limit", limit, "--offset", offset});
         EXPECT_EQ(run.exit_status, 0);
         return nlohmann::json::parse(run.out);
     }
@@ -143,7 +143,7 @@ TEST_F(CleanupPlanCommand, LargeFilesAreChosenBySizeAndListedInPathOrder) {
                                                             {"home/Music/small.bin", 99 * kMiB}}) {
         fs::resize_file(home.write_file(relative, 0), size);
     }
-    auto run = run_bridge(home, {"cleanup-plan", "--rule", "downloads_large_files", "--limit", "2"});
+    auto run = answer_in_process(home, {"cleanup-plan", "--rule", "downloads_large_files", "--limit", "2"});
     const auto answer = nlohmann::json::parse(run.out);
     ASSERT_EQ(answer["items"].size(), 2u);
     EXPECT_EQ(answer["items"][0]["path"], (base / "Documents/a.bin").string());
@@ -152,8 +152,9 @@ TEST_F(CleanupPlanCommand, LargeFilesAreChosenBySizeAndListedInPathOrder) {
     EXPECT_EQ(answer["has_more"], false);
     EXPECT_EQ(answer["truncated"], false);
 
-    auto executed = run_bridge(home, {"execute-cleanup", "--rule", "downloads_large_files", "--limit", "2",
-                                      "--digest", answer["digest_sha256"], "--destination", "permanent"});
+    auto executed =
+        answer_in_process(home, {"execute-cleanup", "--rule", "downloads_large_files", "--limit", "2",
+                                 "--digest", answer["digest_sha256"], "--destination", "permanent"});
     EXPECT_EQ(nlohmann::json::parse(executed.out)["moved"], 2) << executed.out;
     EXPECT_FALSE(fs::exists(base / "Downloads/z.iso"));
     EXPECT_TRUE(fs::exists(base / "Movies/m.bin"));
@@ -175,7 +176,7 @@ TEST_F(CleanupPlanCommand, DuplicateGroupsAndPagedLargeFilesAreRefused) {
          "Large-file plans do not support pagination"},
     };
     for (const auto& c : cases) {
-        auto run = run_bridge(home, c.args);
+        auto run = answer_in_process(home, c.args);
         nlohmann::ordered_json error{
             {"protocol_version", 1}, {"status", "error"}, {"code", c.code}, {"message", c.message}};
         EXPECT_EQ(run.out, error.dump() + "\n");

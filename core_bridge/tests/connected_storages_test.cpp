@@ -12,7 +12,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-using bridge_test::run_bridge;
+using bridge_test::answer_in_process;
 using bridge_test::TempHome;
 
 std::string storage_id(const fs::path& path) {
@@ -38,8 +38,8 @@ class FakeSystem {
 };
 
 nlohmann::json storages(const TempHome& home, const FakeSystem& system) {
-    auto run =
-        run_bridge(home, {"connected-storages"}, {{"KALVOR_TEST_SYSTEM_ROOT", system.root().string()}});
+    auto run = answer_in_process(home, {"connected-storages"},
+                                 {{"KALVOR_TEST_SYSTEM_ROOT", system.root().string()}});
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_status, 0);
     return nlohmann::json::parse(run.out);
@@ -84,8 +84,8 @@ TEST(ConnectedStorages, KeysComeInRecordOrder) {
     TempHome home;
     const FakeSystem system(home.root() / "system", {});
     fs::create_directories(home.home() / "Dropbox");
-    auto run =
-        run_bridge(home, {"connected-storages"}, {{"KALVOR_TEST_SYSTEM_ROOT", system.root().string()}});
+    auto run = answer_in_process(home, {"connected-storages"},
+                                 {{"KALVOR_TEST_SYSTEM_ROOT", system.root().string()}});
     const std::string prefix = R"({"protocol_version":1,"status":"ok","source":"core","items":[{"id":")";
     EXPECT_EQ(run.out.substr(0, prefix.size()), prefix);
     auto item = nlohmann::ordered_json::parse(run.out)["items"][0];
@@ -129,7 +129,7 @@ TEST(ConnectedStorages, UnknownStorageIdIsRefusedBeforeAnyScan) {
              {"--storage-id", storage_id(home.home() / "Dropbox"), "--storage-id", "unknown"}}) {
         std::vector<std::string> args = {"preview", "--rule", "downloads_large_files_network"};
         args.insert(args.end(), ids.begin(), ids.end());
-        auto run = run_bridge(home, args, {{"KALVOR_TEST_SYSTEM_ROOT", system.root().string()}});
+        auto run = answer_in_process(home, args, {{"KALVOR_TEST_SYSTEM_ROOT", system.root().string()}});
         EXPECT_EQ(run.out, error);
         EXPECT_EQ(run.exit_status, 2);
     }

@@ -13,7 +13,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-using bridge_test::run_bridge;
+using bridge_test::answer_in_process;
 using bridge_test::TempHome;
 using nlohmann::json;
 
@@ -39,7 +39,7 @@ class FakeSystem : public ::testing::Test {
     }
 
     bridge_test::BridgeRun run(const std::vector<std::string>& args) {
-        return run_bridge(temp, args, environment());
+        return answer_in_process(temp, args, environment());
     }
 };
 
@@ -320,7 +320,7 @@ std::size_t hardware_disk_count() {
 
 TEST(PhysicalDisksOnThisMachine, ListsTheRealDisksThroughTheStandIn) {
     TempHome temp;
-    auto result = run_bridge(temp, {"physical-disks"});
+    auto result = answer_in_process(temp, {"physical-disks"});
     ASSERT_EQ(result.exit_status, 0);
     const auto answer = json::parse(result.out);
     EXPECT_EQ(answer["items"].size(), hardware_disk_count()) << result.out;

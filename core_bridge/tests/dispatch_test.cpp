@@ -10,6 +10,7 @@
 
 namespace {
 namespace fs = std::filesystem;
+using bridge_test::answer_in_process;
 using bridge_test::run_bridge;
 using bridge_test::TempHome;
 
@@ -21,9 +22,21 @@ class BridgeDispatch : public ::testing::Test {
   protected:
     TempHome home;
 
+    // The program's own answer: the frame writes the line, ends with status 2
+    // and leaves standard error empty.
+    void expect_program_error(const std::vector<std::string>& args, const std::string& code,
+                              const std::string& message) {
+        expect_run_error(run_bridge(home, args), args, code, message);
+    }
+
+    // The same check of a command's logic, answered in this process.
     void expect_error(const std::vector<std::string>& args, const std::string& code,
                       const std::string& message) {
-        auto run = run_bridge(home, args);
+        expect_run_error(answer_in_process(home, args), args, code, message);
+    }
+
+    static void expect_run_error(const bridge_test::BridgeRun& run, const std::vector<std::string>& args,
+                                 const std::string& code, const std::string& message) {
         std::string shown;
         for (const auto& arg : args) shown += arg + " ";
         EXPECT_EQ(run.out, error_line(code, message) + "\n") << shown;
@@ -43,13 +56,13 @@ TEST_F(BridgeDispatch, UnrecognisedWordsAnswerTheUsageText) {
         {"--rule", "user_temp"},
         {""},
     };
-    for (const auto& args : cases) expect_error(args, "unsupported_command", bridge::usage_text());
+    for (const auto& args : cases) expect_program_error(args, "unsupported_command", bridge::usage_text());
 }
 
 TEST_F(BridgeDispatch, ElevatedWordsAreWindowsOnly) {
     for (const char* word : {"elevated-plan", "elevated-execute", "elevated-execute-stream"}) {
-        expect_error({word, "--rule", "user_temp", "--limit", "x"}, "windows_only",
-                     "UAC elevated plans are available only on Windows");
+        expect_program_error({word, "--rule", "user_temp", "--limit", "x"}, "windows_only",
+                             "UAC elevated plans are available only on Windows");
     }
 }
 
@@ -233,8 +246,8 @@ TEST_F(BridgeDispatch, EveryRecognisedWordAnswersOneLineAndNothingOnStandardErro
     fs::create_directories(system_root);
     for (const auto& word : words) {
         // Read-only probes only: words that change the machine are refused for a missing option.
-        auto run = run_bridge(home, {word, "--rule", "no_such_rule"},
-                              {{"KALVOR_TEST_SYSTEM_ROOT", system_root.string()}});
+        auto run = answer_in_process(home, {word, "--rule", "no_such_rule"},
+                                     {{"KALVOR_TEST_SYSTEM_ROOT", system_root.string()}});
         EXPECT_EQ(run.err, "") << word;
         auto lines = run.lines();
         ASSERT_FALSE(lines.empty()) << word;

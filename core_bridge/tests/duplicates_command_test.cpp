@@ -16,7 +16,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-using bridge_test::run_bridge;
+using bridge_test::answer_in_process;
 using bridge_test::TempHome;
 
 constexpr std::int64_t kSeconds = 1700000000;
@@ -86,13 +86,13 @@ TEST(DuplicatesCommand, ListsGroupsOfTheUserFoldersLargestFirst) {
 
     const Group first{eight, {base / "Downloads/a.bin", base / "Movies/a.bin", base / "Music/sub/a.bin"}};
     const Group second{four, {base / "Downloads/b1", base / "Downloads/b2"}};
-    auto run = run_bridge(home, {"duplicates", "--rule", "user_duplicates"});
+    auto run = answer_in_process(home, {"duplicates", "--rule", "user_duplicates"});
     EXPECT_EQ(run.out, duplicates_line("user_duplicates", 0, false, {first, second}));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_status, 0);
 
     // The limit stops the search once it holds that many groups; the scan was complete.
-    run = run_bridge(home, {"duplicates", "--rule", "user_duplicates", "--limit", "1"});
+    run = answer_in_process(home, {"duplicates", "--rule", "user_duplicates", "--limit", "1"});
     EXPECT_EQ(run.out, duplicates_line("user_duplicates", 0, false, {first}));
 }
 
@@ -105,8 +105,8 @@ TEST(DuplicatesCommand, UserProfileTakesPrecedenceOverHome) {
     write(other / "Music/y1", "profile");
     write(other / "Movies/y2", "profile");
 
-    const auto run = run_bridge(home, {"duplicates", "--rule", "user_duplicates"},
-                                {{"USERPROFILE", profile.home().string()}});
+    const auto run = answer_in_process(home, {"duplicates", "--rule", "user_duplicates"},
+                                       {{"USERPROFILE", profile.home().string()}});
     // Downloads is missing below the profile.
     EXPECT_EQ(run.out, duplicates_line("user_duplicates", 1, false,
                                        {{"profile", {other / "Movies/y2", other / "Music/y1"}}}));
@@ -119,7 +119,7 @@ TEST(DuplicatesCommand, NothingToGroupAnswersAnEmptyListSealedByTheRuleAlone) {
     write(home.tmp() / "unique2", "two!");
 
     // No folder of the rule exists.
-    auto run = run_bridge(home, {"duplicates", "--rule", "user_duplicates"});
+    auto run = answer_in_process(home, {"duplicates", "--rule", "user_duplicates"});
     EXPECT_EQ(run.out, duplicates_line("user_duplicates", 3, false, {}));
     using namespace std::string_literals;
     EXPECT_EQ(nlohmann::json::parse(run.out)["digest_sha256"],
@@ -130,11 +130,11 @@ TEST(DuplicatesCommand, NothingToGroupAnswersAnEmptyListSealedByTheRuleAlone) {
                                    {{"TMPDIR", home.tmp().string()}});
     EXPECT_EQ(run.out, duplicates_line("user_duplicates", 0, false, {}));
 
-    run = run_bridge(home, {"duplicates", "--rule", "temp_duplicates"});
+    run = answer_in_process(home, {"duplicates", "--rule", "temp_duplicates"});
     EXPECT_EQ(run.out, duplicates_line("temp_duplicates", 0, false, {}));
     EXPECT_EQ(run.exit_status, 0);
 
-    run = run_bridge(home, {"duplicates", "--rule", "user_temp"});
+    run = answer_in_process(home, {"duplicates", "--rule", "user_temp"});
     EXPECT_EQ(
         run.out,
         R"({"protocol_version":1,"status":"error","code":"invalid_rule_for_command","message":"Duplicates requires a duplicate rule"})"
@@ -159,7 +159,7 @@ TEST(DuplicatesCommand, FilesAboveTheSizeLimitAreNeverOpened) {
     ASSERT_GE(watch, 0);
     for (const auto& path : large) ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
 
-    const auto run = run_bridge(home, {"duplicates", "--rule", "user_duplicates"});
+    const auto run = answer_in_process(home, {"duplicates", "--rule", "user_duplicates"});
     EXPECT_EQ(run.out, duplicates_line("user_duplicates", 0, false,
                                        {{"same", {base / "Downloads/small1", base / "Music/small2"}}}));
 

@@ -10,7 +10,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-using bridge_test::run_bridge;
+using bridge_test::answer_in_process;
 using bridge_test::TempHome;
 
 const std::string kEmptySnapshot =
@@ -50,7 +50,7 @@ class EmptyTrash : public ::testing::Test {
     }
 
     bridge_test::BridgeRun empty_trash() {
-        return run_bridge(home, {"empty-trash"}, {{"KALVOR_TEST_SYSTEM_ROOT", root.string()}});
+        return answer_in_process(home, {"empty-trash"}, {{"KALVOR_TEST_SYSTEM_ROOT", root.string()}});
     }
 };
 

@@ -15,8 +15,8 @@
 
 namespace {
 namespace fs = std::filesystem;
+using bridge_test::answer_in_process;
 using bridge_test::BridgeRun;
-using bridge_test::run_bridge;
 using bridge_test::TempHome;
 
 constexpr uid_t kNobody = 65534;
@@ -77,7 +77,7 @@ class ExecuteCleanup : public ::testing::Test {
     fs::path trash() const { return home.home() / ".local/share/Trash"; }
 
     nlohmann::json plan(const std::string& rule, const std::map<std::string, std::string>& environment = {}) {
-        auto run = run_bridge(home, {"cleanup-plan", "--rule", rule}, environment);
+        auto run = answer_in_process(home, {"cleanup-plan", "--rule", rule}, environment);
         EXPECT_EQ(run.exit_status, 0) << run.out;
         return nlohmann::json::parse(run.out);
     }
@@ -86,7 +86,7 @@ class ExecuteCleanup : public ::testing::Test {
                       std::vector<std::string> options = {}) {
         std::vector<std::string> args{"execute-cleanup", "--rule", rule, "--digest", digest};
         args.insert(args.end(), options.begin(), options.end());
-        return run_bridge(home, args);
+        return answer_in_process(home, args);
     }
 };
 
@@ -227,7 +227,7 @@ TEST_F(ExecuteCleanup, EveryRefusalInItsOrderLeavesEveryFile) {
          "Cleanup destination must be trash or permanent"},
     };
     for (const auto& c : cases) {
-        auto run = run_bridge(home, c.args);
+        auto run = answer_in_process(home, c.args);
         EXPECT_EQ(run.out, error_line(c.code, c.message)) << c.code;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.exit_status, 2);

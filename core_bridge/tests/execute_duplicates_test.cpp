@@ -11,8 +11,8 @@
 
 namespace {
 namespace fs = std::filesystem;
+using bridge_test::answer_in_process;
 using bridge_test::BridgeRun;
-using bridge_test::run_bridge;
 using bridge_test::TempHome;
 
 std::string read_text(const fs::path& path) {
@@ -54,7 +54,7 @@ class ExecuteDuplicates : public ::testing::Test {
             fs::create_directories((base / relative).parent_path());
             std::ofstream(base / relative, std::ios::binary) << content;
         }
-        const auto run = run_bridge(home, {"duplicates", "--rule", "user_duplicates"});
+        const auto run = answer_in_process(home, {"duplicates", "--rule", "user_duplicates"});
         ASSERT_EQ(run.exit_status, 0) << run.out;
         const auto listing = nlohmann::json::parse(run.out);
         digest = listing["digest_sha256"];
@@ -70,7 +70,7 @@ class ExecuteDuplicates : public ::testing::Test {
     BridgeRun execute(const std::vector<std::string>& options) {
         std::vector<std::string> args{"execute-duplicates"};
         args.insert(args.end(), options.begin(), options.end());
-        return run_bridge(home, args);
+        return answer_in_process(home, args);
     }
 
     void expect_all_files_intact() {

@@ -8,7 +8,7 @@
 #include "bridge_runner.h"
 
 namespace {
-using bridge_test::run_bridge;
+using bridge_test::answer_in_process;
 using bridge_test::TempHome;
 
 // SHA-256 of "kalvor-onec-server-cache-v1" and a zero byte.
@@ -32,7 +32,7 @@ class FixedInventories : public ::testing::Test {
 
     void expect_answers(const std::vector<AnswerCase>& cases) {
         for (const auto& expected : cases) {
-            const auto run = run_bridge(home, expected.args);
+            const auto run = answer_in_process(home, expected.args);
             EXPECT_EQ(run.out, expected.line + "\n") << expected.args[0];
             EXPECT_EQ(run.err, "");
             EXPECT_EQ(run.exit_status, expected.exit_status) << expected.args[0];

@@ -7,7 +7,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-using bridge_test::run_bridge;
+using bridge_test::answer_in_process;
 using bridge_test::TempHome;
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
@@ -52,14 +52,14 @@ TEST(LargeFilePreview, ListsTheLargestFilesFromTheSizeFloorUp) {
     fs::create_symlink(iso, home.home() / "Music/link.iso");
 
     // Desktop and Pictures do not exist; the link is passed over.
-    auto run = run_bridge(home, {"preview", "--rule", "downloads_large_files"});
+    auto run = answer_in_process(home, {"preview", "--rule", "downloads_large_files"});
     EXPECT_EQ(run.out, preview_line(3, false,
                                     {{base / "Downloads/disk.iso", "200.0 МБ", 200 * kMiB},
                                      {base / "Documents/exact.bin", "100.0 МБ", 100 * kMiB}}));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_status, 0);
 
-    run = run_bridge(home, {"preview", "--rule", "downloads_large_files", "--limit", "1"});
+    run = answer_in_process(home, {"preview", "--rule", "downloads_large_files", "--limit", "1"});
     EXPECT_EQ(run.out, preview_line(3, true, {{base / "Downloads/disk.iso", "200.0 МБ", 200 * kMiB}}));
 }
 

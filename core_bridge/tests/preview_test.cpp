@@ -8,7 +8,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-using bridge_test::run_bridge;
+using bridge_test::answer_in_process;
 using bridge_test::TempHome;
 
 struct Item {
@@ -43,7 +43,7 @@ class Preview : public ::testing::Test {
     TempHome home;
 
     void expect_answer(const std::vector<std::string>& args, const std::string& line) {
-        auto run = run_bridge(home, args);
+        auto run = answer_in_process(home, args);
         EXPECT_EQ(run.out, line);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.exit_status, 0);
@@ -101,8 +101,8 @@ TEST_F(Preview, UserCacheReportsEachFolderWithItsWholeSize) {
 TEST_F(Preview, UserProfileTakesPrecedenceOverHome) {
     home.write_file("profile/Library/Logs/app.log", 5);
     home.write_file("home/Library/Logs/other.log", 5);
-    auto run = run_bridge(home, {"preview", "--rule", "macos_user_logs"},
-                          {{"USERPROFILE", (home.root() / "profile").string()}});
+    auto run = answer_in_process(home, {"preview", "--rule", "macos_user_logs"},
+                                 {{"USERPROFILE", (home.root() / "profile").string()}});
     auto answer = nlohmann::json::parse(run.out);
     ASSERT_EQ(answer["items"].size(), 1u);
     EXPECT_EQ(answer["items"][0]["path"],

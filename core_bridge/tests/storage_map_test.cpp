@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using bridge::map_storage_root;
 using bridge::StorageMap;
-using bridge_test::run_bridge;
+using bridge_test::answer_in_process;
 using bridge_test::TempHome;
 
 struct NodeFigures {
@@ -138,7 +138,7 @@ class StorageMapCommand : public ::testing::Test {
 
     void expect_error(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
                       const std::string& code) {
-        auto run = run_bridge(temp, args, env);
+        auto run = answer_in_process(temp, args, env);
         EXPECT_EQ(run.out, R"({"protocol_version":1,"status":"error","code":")" + code +
                                R"(","message":"Unable to inspect the selected storage scope"})"
                                "\n");
@@ -157,7 +157,7 @@ TEST_F(StorageMapCommand, MeasuresTheHomeChildrenLargestFirst) {
     temp.write_file("home/n\xFF.bin", 7);
     ::mkfifo((temp.home() / "pipe").c_str(), 0600);
 
-    auto run = run_bridge(temp, {"storage-map"});
+    auto run = answer_in_process(temp, {"storage-map"});
     EXPECT_EQ(run.out, answer("home", temp.home().string(), 192, 10, true,
                               {node("Alpha", 150, 5, true, true), node("Beta.txt", 30, 1, false, false),
                                node("n\xEF\xBF\xBD.bin", 7, 1, false, false, "—"),
@@ -170,17 +170,17 @@ TEST_F(StorageMapCommand, TheLimitCutsInNameOrderBeforeSorting) {
     temp.write_file("home/a", 10);
     temp.write_file("home/b", 30);
     temp.write_file("home/c", 20);
-    auto run = run_bridge(temp, {"storage-map", "--scope", "home", "--limit", "2"});
+    auto run = answer_in_process(temp, {"storage-map", "--scope", "home", "--limit", "2"});
     EXPECT_EQ(run.out, answer("home", temp.home().string(), 40, 2, true,
                               {node("b", 30, 1, false, false), node("a", 10, 1, false, false)}));
-    run = run_bridge(temp, {"storage-map", "--limit", "0"});  // read as 1
+    run = answer_in_process(temp, {"storage-map", "--limit", "0"});  // read as 1
     EXPECT_EQ(run.out, answer("home", temp.home().string(), 10, 1, true, {node("a", 10, 1, false, false)}));
 }
 
 TEST_F(StorageMapCommand, AnEmptyDownloadsFolderReachedThroughALink) {
     fs::create_directory(temp.root() / "elsewhere");
     fs::create_directory_symlink(temp.root() / "elsewhere", temp.home() / "Downloads");
-    auto run = run_bridge(temp, {"storage-map", "--scope", "downloads"});
+    auto run = answer_in_process(temp, {"storage-map", "--scope", "downloads"});
     EXPECT_EQ(run.out, answer("downloads", (temp.root() / "elsewhere").string(), 0, 0, false, {}));
 }
 
@@ -200,15 +200,15 @@ TEST_F(StorageMapCommand, ScopesOutsideTheTableAndMissingFolders) {
                        "\n");
 
     // USERPROFILE comes before HOME.
-    run = run_bridge(temp, {"storage-map"}, {{"USERPROFILE", (temp.root() / "profile").string()}});
+    run = answer_in_process(temp, {"storage-map"}, {{"USERPROFILE", (temp.root() / "profile").string()}});
     EXPECT_EQ(run.out, answer("home", (temp.root() / "profile").string(), 0, 0, false, {}));
 }
 
 TEST_F(StorageMapCommand, SystemAndApplicationsScopesUseTheSystemFolders) {
     temp.write_file("system/Applications/Notes.app/Contents/Info.plist", 12);
     const auto system = temp.root() / "system";
-    auto run = run_bridge(temp, {"storage-map", "--scope", "applications"},
-                          {{"KALVOR_TEST_SYSTEM_ROOT", system.string()}});
+    auto run = answer_in_process(temp, {"storage-map", "--scope", "applications"},
+                                 {{"KALVOR_TEST_SYSTEM_ROOT", system.string()}});
     const auto applications = (system / "Applications").string();
     const auto path = applications + "/Notes.app";
     EXPECT_EQ(run.out,

@@ -11,7 +11,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-using bridge_test::run_bridge;
+using bridge_test::answer_in_process;
 using bridge_test::TempHome;
 
 void write_text(const fs::path& path, const std::string& text) {
@@ -87,7 +87,7 @@ class SystemMonitor : public ::testing::Test {
         fs::create_directories(root);
         for (const auto& [path, script] : item.tools) write_tool(root, path, script);
         for (const auto& [path, text] : item.files) write_text(root / path, text);
-        auto run = run_bridge(home, {"system-monitor"}, {{"KALVOR_TEST_SYSTEM_ROOT", root.string()}});
+        auto run = answer_in_process(home, {"system-monitor"}, {{"KALVOR_TEST_SYSTEM_ROOT", root.string()}});
         EXPECT_EQ(run.err, "") << item.name;
         EXPECT_EQ(run.exit_status, 0) << item.name;
         return without_timestamp(run.out);
@@ -186,7 +186,7 @@ bool has_system_battery() {
 
 TEST(SystemMonitorOnThisMachine, RealStandInsGiveMemoryProcessorAndNetwork) {
     TempHome home;
-    auto run = run_bridge(home, {"system-monitor"});
+    auto run = answer_in_process(home, {"system-monitor"});
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_status, 0);
     const auto answer = nlohmann::json::parse(run.out);
@@ -215,7 +215,7 @@ TEST(SystemMonitorOnThisMachine, RealStandInsGiveMemoryProcessorAndNetwork) {
 
 TEST(SystemAnswers, LinuxAnswersAreTheFixedMacosOnes) {
     TempHome home;
-    auto environment = run_bridge(home, {"linux-environment"});
+    auto environment = answer_in_process(home, {"linux-environment"});
     EXPECT_EQ(
         environment.out,
         R"({"protocol_version":1,"status":"ok","source":"core","environment":{"id":"unsupported",)"
@@ -224,7 +224,7 @@ TEST(SystemAnswers, LinuxAnswersAreTheFixedMacosOnes) {
         R"("package_manager":"unsupported","init_system":"unknown","systemd_available":false,)"
         R"("polkit_available":false}})"
         "\n");
-    auto capabilities = run_bridge(home, {"linux-capabilities"});
+    auto capabilities = answer_in_process(home, {"linux-capabilities"});
     EXPECT_EQ(capabilities.out,
               R"({"protocol_version":1,"status":"ok","source":"core","capabilities":{"distribution":"",)"
               R"("family":"","package_backend":"unsupported","package_inventory":false,)"

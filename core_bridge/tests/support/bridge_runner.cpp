@@ -7,10 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+
+#include "frame/dispatch.h"
 
 namespace bridge_test {
 namespace fs = std::filesystem;
@@ -69,6 +73,74 @@ void drain(int out_fd, int err_fd, BridgeRun& run) {
     }
 }
 
+std::map<std::string, std::string> bridge_environment(const TempHome& home,
+                                                      const std::map<std::string, std::string>& extra) {
+    std::map<std::string, std::string> environment{
+        {"PATH", "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"},
+        {"HOME", home.home().string()},
+        {"TMPDIR", home.tmp().string()},
+        {"LANG", "C.UTF-8"},
+    };
+    for (const auto& [key, value] : extra) environment[key] = value;
+    return environment;
+}
+
+// Gives this process exactly the given environment while it lives, then puts
+// the previous one back, so the tests after it see the environment they started with.
+class ReplacedEnvironment {
+  public:
+    explicit ReplacedEnvironment(const std::map<std::string, std::string>& environment) {
+        for (char** entry = environ; *entry != nullptr; ++entry) saved_.emplace_back(*entry);
+        ::clearenv();
+        for (const auto& [key, value] : environment) ::setenv(key.c_str(), value.c_str(), 1);
+    }
+    ~ReplacedEnvironment() {
+        ::clearenv();
+        for (const auto& entry : saved_) {
+            const auto equals = entry.find('=');
+            ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+        }
+    }
+    ReplacedEnvironment(const ReplacedEnvironment&) = delete;
+    ReplacedEnvironment& operator=(const ReplacedEnvironment&) = delete;
+
+  private:
+    std::vector<std::string> saved_;
+};
+
+// Sends what this process writes to one descriptor into a private file while
+// it lives, then puts the descriptor back.
+class CapturedOutput {
+  public:
+    explicit CapturedOutput(int fd) : fd_(fd), file_(std::tmpfile()), saved_(::dup(fd)) {
+        if (file_ == nullptr || saved_ < 0) throw std::runtime_error("cannot capture output");
+        std::fflush(nullptr);
+        ::dup2(::fileno(file_), fd_);
+    }
+    ~CapturedOutput() {
+        std::fflush(nullptr);
+        ::dup2(saved_, fd_);
+        ::close(saved_);
+        std::fclose(file_);
+    }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+    std::string text() const {
+        std::fflush(nullptr);
+        std::string text;
+        std::rewind(file_);
+        char buffer[4096];
+        while (const auto count = std::fread(buffer, 1, sizeof buffer, file_)) text.append(buffer, count);
+        return text;
+    }
+
+  private:
+    int fd_;
+    std::FILE* file_;
+    int saved_;
+};
+
 }  // namespace
 
 BridgeRun run_program(const std::string& program, const std::vector<std::string>& args,
@@ -118,14 +190,28 @@ std::string bridge_path() { return KALVOR_BRIDGE_PATH; }
 
 BridgeRun run_bridge(const TempHome& home, const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& extra) {
-    std::map<std::string, std::string> environment{
-        {"PATH", "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"},
-        {"HOME", home.home().string()},
-        {"TMPDIR", home.tmp().string()},
-        {"LANG", "C.UTF-8"},
+    return run_program(bridge_path(), args, bridge_environment(home, extra));
+}
+
+BridgeRun answer_in_process(const TempHome& home, const std::vector<std::string>& args,
+                            const std::map<std::string, std::string>& extra) {
+    std::string lines;
+    const bridge::ProgressSink progress = [&lines](const bridge::Answer& line) {
+        lines += line.line() + "\n";
     };
-    for (const auto& [key, value] : extra) environment[key] = value;
-    return run_program(bridge_path(), args, environment);
+    std::optional<bridge::Answer> answer;
+    BridgeRun run;
+    {
+        const ReplacedEnvironment environment(bridge_environment(home, extra));
+        const CapturedOutput out(STDOUT_FILENO);
+        const CapturedOutput err(STDERR_FILENO);
+        answer.emplace(bridge::answer_command(args, progress));
+        run.out = out.text();
+        run.err = err.text();
+    }
+    run.out += lines + answer->line() + "\n";
+    run.exit_status = answer->is_error() ? 2 : 0;
+    return run;
 }
 
 }  // namespace bridge_test

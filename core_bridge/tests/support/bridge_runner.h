@@ -18,7 +18,7 @@ struct BridgeRun {
 
 // A private temporary folder with `home/` and `tmp/` inside, removed afterwards.
 class TempHome {
-public:
+  public:
     TempHome();
     ~TempHome();
     TempHome(const TempHome&) = delete;
@@ -31,7 +31,7 @@ public:
     // Creates a file with the given size (filled with 'x') and its parents.
     std::filesystem::path write_file(const std::filesystem::path& relative, std::size_t size) const;
 
-private:
+  private:
     std::filesystem::path root_;
 };
 
@@ -43,6 +43,15 @@ BridgeRun run_program(const std::string& program, const std::vector<std::string>
 // plus `extra` (which may override those).
 BridgeRun run_bridge(const TempHome& home, const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& extra = {});
+
+// The same request answered in this test process through bridge::answer_command,
+// with the environment run_bridge gives the program (this process's own is
+// replaced). `out` holds the progress lines and the answer, each with its line
+// break, after anything written to standard output directly; `err` holds what
+// was written to standard error meanwhile; the exit status is the program's.
+// For the logic of a command; the frame itself is tested with run_bridge.
+BridgeRun answer_in_process(const TempHome& home, const std::vector<std::string>& args,
+                            const std::map<std::string, std::string>& extra = {});
 
 std::string bridge_path();
 
