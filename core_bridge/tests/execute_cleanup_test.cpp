@@ -1,8 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <sstream>
 
 #include "bridge_runner.h"
+#include "browser_system.h"
 #include "ravirov_core/cleanup_plan.h"
 
 namespace {
@@ -69,37 +68,6 @@ std::string read_text(const fs::path& path) {
     text << file.rdbuf();
     return text.str();
 }
-
-// A process whose command line is the path of a Firefox executable, alive
-// while the object lives (it reads standard input until it is closed).
-class FakeBrowser {
-  public:
-    explicit FakeBrowser(const fs::path& folder) {
-        const auto program = folder / "firefox";
-        fs::copy_file("/bin/cat", program);
-        int input[2];
-        EXPECT_EQ(::pipe2(input, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-        std::string path = program.string();
-        char* argv[] = {path.data(), nullptr};
-        char* envp[] = {nullptr};
-        EXPECT_EQ(::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(input[0]);
-        input_ = input[1];
-    }
-    ~FakeBrowser() {
-        ::close(input_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-
-  private:
-    pid_t pid_ = 0;
-    int input_ = -1;
-};
 
 class ExecuteCleanup : public ::testing::Test {
   protected:
@@ -280,14 +248,19 @@ TEST_F(ExecuteCleanup, AnEmptyPageWithoutSelectionCompletes) {
 
 TEST_F(ExecuteCleanup, BrowserDataWaitsUntilNoBrowserRuns) {
     const auto cookies = home.write_file("home/Library/Application Support/Google/Chrome/Default/Cookies", 8);
-    const auto digest = plan("browser_cookies")["digest_sha256"].get<std::string>();
+    // The process source shows only this test's browser, whatever else runs on the machine.
+    bridge_test::BrowserSystem system(home.root());
+    const std::map<std::string, std::string> root{{"KALVOR_TEST_SYSTEM_ROOT", system.root().string()}};
+    const auto digest = plan("browser_cookies", root)["digest_sha256"].get<std::string>();
+    const std::vector<std::string> args{"execute-cleanup", "--rule", "browser_cookies", "--digest", digest};
     {
-        const FakeBrowser firefox(home.tmp());
-        EXPECT_EQ(execute("browser_cookies", digest).out,
+        const bridge_test::BrowserSleeper firefox(home.tmp() / "firefox", false);
+        system.show(firefox.pid());
+        EXPECT_EQ(run_bridge(home, args, root).out,
                   error_line("browser_busy", "Close the running browser before cleaning its data"));
         EXPECT_TRUE(fs::exists(cookies));
     }
-    auto run = execute("browser_cookies", digest);
+    auto run = run_bridge(home, args, root);
     EXPECT_EQ(nlohmann::json::parse(run.out)["status"], "completed") << run.out;
     EXPECT_FALSE(fs::exists(cookies));
 }

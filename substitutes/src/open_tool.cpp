@@ -1,5 +1,6 @@
 // open -R PATH: shows the item in the file manager. The freedesktop opener
 // cannot select an item, so it opens the folder that holds it.
+// open -a NAME: starts an application (open_application.h).
 #include <unistd.h>
 
 #include <filesystem>
@@ -7,11 +8,13 @@
 #include <string_view>
 
 #include "linux_source.h"
+#include "open_application.h"
 #include "tools.h"
 
 namespace substitutes {
 
 int open_main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "-a") return open_application(argv[2]);
     if (argc != 3 || std::string_view(argv[1]) != "-R") return 1;
     const std::string folder = std::filesystem::path(argv[2]).parent_path().string();
     if (folder.empty()) return 1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "linux_source.h"
+#include "process_table.h"
 #include "tools.h"
 
 namespace substitutes {
@@ -108,16 +109,6 @@ std::string command_path(const fs::path& folder, const std::string& short_name) 
     return short_name;
 }
 
-// The command line, its arguments separated by spaces; for kernel threads,
-// which have none, the short name in brackets.
-std::string command_arguments(const fs::path& folder, const std::string& short_name) {
-    auto arguments = read_source(folder / "cmdline").value_or("");
-    while (!arguments.empty() && arguments.back() == '\0') arguments.pop_back();
-    if (arguments.empty()) return "[" + short_name + "]";
-    std::replace(arguments.begin(), arguments.end(), '\0', ' ');
-    return arguments;
-}
-
 // /proc/PID/stat: "pid (name) state ..."; after the name, utime is field 14,
 // stime 15, starttime 22 and rss (pages) 24 of the whole line.
 std::optional<Process> read_process(const fs::path& folder, unsigned long pid, double uptime_seconds,
@@ -152,11 +143,6 @@ std::optional<Process> read_process(const fs::path& folder, unsigned long pid, d
     if (selection.with_command_paths) process.command_path = command_path(folder, short_name);
     if (selection.with_arguments) process.arguments = command_arguments(folder, short_name);
     return process;
-}
-
-bool is_own_process(const fs::path& folder) {
-    struct stat status {};
-    return ::stat(folder.c_str(), &status) == 0 && status.st_uid == ::getuid();
 }
 
 // Finding the executable costs a link read per process: only for `comm`.

@@ -13,10 +13,12 @@ struct Tool {
 };
 
 int diskutil_main(int argc, char** argv);
+int kill_main(int argc, char** argv);
 int lipo_main(int argc, char** argv);
 int mount_main(int argc, char** argv);
 int netstat_main(int argc, char** argv);
 int open_main(int argc, char** argv);
+int osascript_main(int argc, char** argv);
 int pmset_main(int argc, char** argv);
 int ps_main(int argc, char** argv);
 int route_main(int argc, char** argv);
@@ -25,12 +27,14 @@ int sysctl_main(int argc, char** argv);
 int vm_stat_main(int argc, char** argv);
 
 // One entry per stand-in; each is also listed in KALVOR_SUBSTITUTE_TOOLS.
-inline constexpr std::array<Tool, 11> kTools = {{
+inline constexpr std::array<Tool, 13> kTools = {{
     {"diskutil", diskutil_main},
+    {"kill", kill_main},
     {"lipo", lipo_main},
     {"mount", mount_main},
     {"netstat", netstat_main},
     {"open", open_main},
+    {"osascript", osascript_main},
     {"pmset", pmset_main},
     {"ps", ps_main},
     {"route", route_main},

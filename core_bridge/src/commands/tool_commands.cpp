@@ -1,7 +1,9 @@
 #include <nlohmann/json.hpp>
 
 #include "answers/system_answers.h"
+#include "answers/system_tool_plan_answers.h"
 #include "commands/commands.h"
+#include "plans/system_tool_plans.h"
 #include "platform/system_tool.h"
 
 namespace bridge {
@@ -10,7 +12,11 @@ Answer arm_system_tool_plan(const Request& request) {
     const auto command = required_option(requested_command(request.args), "missing_command",
                                          "An allowlisted command is required");
     if (!command) return command.error();
-    return not_implemented(request.word);
+    const auto* plan = system_tool_plan(*command);
+    if (plan == nullptr) {
+        return ErrorAnswer{"system_tool_not_allowlisted", "The requested system tool is not allowlisted"};
+    }
+    return system_tool_plan_answer(*command, *plan);
 }
 
 Answer arm_system_tool(const Request& request) {

@@ -14,7 +14,7 @@ struct MacosTool {
 // Every macOS tool the bridge runs. codesign, spctl, xattr and mdls are absent
 // on purpose: Linux has no code signature, no execution assessment, no
 // quarantine mark and no last-use index, and a stand-in would have to invent them.
-constexpr std::array<MacosTool, 20> kMacosTools = {{
+constexpr std::array<MacosTool, 21> kMacosTools = {{
     {"/bin/df", LinuxToolForm::itself},
     {"/bin/kill", LinuxToolForm::itself},
     {"/bin/mv", LinuxToolForm::itself},
@@ -24,6 +24,7 @@ constexpr std::array<MacosTool, 20> kMacosTools = {{
     {"/sbin/route", LinuxToolForm::stand_in},
     {"/usr/bin/lipo", LinuxToolForm::stand_in},
     {"/usr/bin/open", LinuxToolForm::stand_in},
+    {"/usr/bin/osascript", LinuxToolForm::stand_in},
     {"/usr/bin/pmset", LinuxToolForm::stand_in},
     {"/usr/bin/vm_stat", LinuxToolForm::stand_in},
     {"/usr/sbin/diskutil", LinuxToolForm::stand_in},
