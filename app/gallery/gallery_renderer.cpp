@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "l10n/app_locale_scope.h"
-#include "ui/app_theme.h"
-#include "ui/z_reveal.h"
+#include "ui/components/app_theme.h"
+#include "ui/components/z_reveal.h"
 
 namespace {
 

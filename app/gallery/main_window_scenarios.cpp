@@ -1,10 +1,10 @@
 #include <QWidget>
 
-#include "domain/app_settings.h"
+#include "domain/settings/app_settings.h"
 #include "gallery/gallery_registry.h"
-#include "main/app_services.h"
-#include "main/kalvor_ravirov.h"
-#include "main/page_table.h"
+#include "shell/app_services.h"
+#include "shell/kalvor_ravirov.h"
+#include "shell/page_table.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ const AppServices& galleryServices() {
 
 // The shell as _loadSettings leaves it, without its start steps (which would
 // read the user's settings and start jobs), showing one page.
-QWidget* mainWindow(bool dark, const QString& language, int page, bool collapsed) {
+QWidget* mainWindow(bool dark, const QString& language, Page page, bool collapsed) {
     auto* shell = new KalvorRavirov(galleryServices(), ShellStartFlags{});
     AppSettings settings;
     settings.darkMode = dark;
@@ -36,7 +36,7 @@ void addMainWindowScenarios(GalleryRegistry& registry) {
     static const QStringList groupNames{"system", "files", "programs", "service", "application", "drives"};
     const QList<ShellPages::SideBarGroup>& groups = ShellPages::sideBarGroups();
     for (int group = 0; group < groups.size(); ++group) {
-        const int page = groups.at(group).pages.first();
+        const Page page = groups.at(group).pages.first();
         for (const bool collapsed : {false, true}) {
             const QString name =
                 QStringLiteral("main-window-%1%2")
@@ -47,9 +47,9 @@ void addMainWindowScenarios(GalleryRegistry& registry) {
         }
     }
     registry.add({"main-window-narrow", kNarrowWindowSize, nullptr, [](bool dark, const QString& language) {
-                      return mainWindow(dark, language, ShellPages::kOverview, false);
+                      return mainWindow(dark, language, Page::Overview, false);
                   }});
     registry.add({"main-window-system-scan", kWindowSize, nullptr, [](bool dark, const QString& language) {
-                      return mainWindow(dark, language, ShellPages::kSystemScan, false);
+                      return mainWindow(dark, language, Page::SystemScan, false);
                   }});
 }

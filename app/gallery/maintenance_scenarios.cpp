@@ -1,18 +1,18 @@
 #include <QDialog>
 
-#include "domain/activity_log_service.h"
-#include "domain/app_settings_service.h"
-#include "domain/dry_run_service.h"
-#include "domain/exclusion_service.h"
-#include "domain/maintenance_profile_service.h"
-#include "domain/maintenance_profile_store.h"
+#include "bridge/bridge_clients.h"
+#include "domain/cleanup/maintenance_profile_service.h"
+#include "domain/cleanup/maintenance_profile_store.h"
+#include "domain/journal/activity_log_service.h"
+#include "domain/settings/app_settings_service.h"
+#include "domain/settings/exclusion_service.h"
 #include "gallery/gallery_registry.h"
+#include "l10n/format_bytes.h"
 #include "platform/platform_profile.h"
-#include "ui/format_bytes.h"
-#include "ui/pages/cleanup_dialogs.h"
-#include "ui/pages/cleanup_page.h"
-#include "ui/pages/cleanup_plan_items.h"
-#include "ui/pages/system_scan_page.h"
+#include "ui/pages/cleanup/cleanup_dialogs.h"
+#include "ui/pages/cleanup/cleanup_page.h"
+#include "ui/pages/cleanup/cleanup_plan_items.h"
+#include "ui/pages/health/system_scan_page.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct GalleryServices {
     AppSettingsService settings;
     ActivityLogService journal{settings};
     ExclusionService exclusions;
-    DryRunService dryRun{journal, exclusions, [] { return QStringList(); }};
+    BridgeClients clients{journal, exclusions, [] { return QStringList(); }};
     MaintenanceProfileStore profiles;
 };
 
@@ -43,7 +43,7 @@ CleanupPlanItemResult item(const QString& name, const QString& folder, qint64 by
     result.displayName = name;
     result.displayPath = QStringLiteral("~/") + folder + '/' + name;
     result.sizeBytes = bytes;
-    result.size = DryRunService::formatByteCount(bytes);
+    result.size = formatBytes(bytes, ByteStyle::PlanTotal);
     result.action = QStringLiteral("move_to_recycle_bin");
     return result;
 }
@@ -56,7 +56,7 @@ CleanupPlanResult plan(const QString& ruleId, const QList<CleanupPlanItemResult>
     result.items = items;
     result.limit = 5000;
     for (const CleanupPlanItemResult& entry : items) result.totalBytes += entry.sizeBytes;
-    result.totalText = DryRunService::formatByteCount(result.totalBytes);
+    result.totalText = formatBytes(result.totalBytes, ByteStyle::PlanTotal);
     return result;
 }
 
@@ -95,7 +95,7 @@ CleanupPageState scannedState() {
 }
 
 QWidget* cleanupPage(const std::function<void(CleanupPageState&)>& shape) {
-    auto* page = new CleanupPage(services().dryRun, services().exclusions, services().profiles, false, true);
+    auto* page = new CleanupPage(services().clients, services().exclusions, services().profiles, false, true);
     CleanupPageState state = page->state();
     shape(state);
     page->showState(std::move(state));
@@ -150,7 +150,7 @@ void addCleanupScenarios(GalleryRegistry& registry) {
                       outcome.result.movedSize = formatBytes(outcome.result.movedBytes);
                       outcome.result.partial = true;
                       outcome.trash = TrashCleanupResult{
-                          1536 * kMebibyte, DryRunService::formatByteCount(1536 * kMebibyte), 0, {}};
+                          1536 * kMebibyte, formatBytes(1536 * kMebibyte, ByteStyle::PlanTotal), 0, {}};
                       return asWidget(new CleanupResultDialog(outcome, false, true));
                   }});
     registry.add({"cleanup-error", kSmallDialogSize, [] {
@@ -179,7 +179,7 @@ SystemScanPageState finishedScan() {
 }
 
 QWidget* systemScanPage(const SystemScanPageState& state) {
-    auto* page = new SystemScanPage(services().dryRun);
+    auto* page = new SystemScanPage(services().clients);
     page->showState(state);
     return page;
 }

@@ -4,18 +4,18 @@
 #include <optional>
 #include <string>
 
-#include "domain/activity_log_service.h"
-#include "domain/app_settings_service.h"
-#include "domain/automation_service.h"
-#include "domain/exclusion_service.h"
-#include "domain/maintenance_profile_service.h"
-#include "domain/maintenance_profile_store.h"
+#include "domain/cleanup/maintenance_profile_service.h"
+#include "domain/cleanup/maintenance_profile_store.h"
+#include "domain/journal/activity_log_service.h"
+#include "domain/settings/app_settings_service.h"
+#include "domain/settings/automation_service.h"
+#include "domain/settings/exclusion_service.h"
 #include "gallery/gallery_registry.h"
 #include "l10n/app_locale_scope.h"
 #include "platform/blocking_wait.h"
-#include "ui/app_theme.h"
-#include "ui/journal_page.h"
-#include "ui/settings_page.h"
+#include "ui/components/app_theme.h"
+#include "ui/pages/journal/journal_page.h"
+#include "ui/pages/settings/settings_page.h"
 
 namespace {
 

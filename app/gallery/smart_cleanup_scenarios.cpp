@@ -1,14 +1,14 @@
 #include <QVBoxLayout>
 
-#include "domain/activity_log_service.h"
-#include "domain/app_settings_service.h"
-#include "domain/dry_run_service.h"
-#include "domain/exclusion_service.h"
+#include "bridge/bridge_clients.h"
+#include "domain/journal/activity_log_service.h"
+#include "domain/settings/app_settings_service.h"
+#include "domain/settings/exclusion_service.h"
 #include "gallery/gallery_registry.h"
-#include "ui/format_bytes.h"
-#include "ui/smart_cleanup/smart_cleanup_controller.h"
-#include "ui/smart_cleanup/smart_cleanup_dialog.h"
-#include "ui/smart_cleanup/smart_cleanup_items_dialog.h"
+#include "l10n/format_bytes.h"
+#include "ui/pages/cleanup/smart_cleanup_controller.h"
+#include "ui/pages/cleanup/smart_cleanup_dialog.h"
+#include "ui/pages/cleanup/smart_cleanup_items_dialog.h"
 
 namespace {
 
@@ -16,11 +16,11 @@ const QSize kDialogSize(720, 800);
 const QSize kItemsSize(880, 560);
 constexpr qint64 kMiB = 1024 * 1024;
 
-const DryRunService& galleryBridgeClient() {
+const BridgeClients& galleryBridgeClient() {
     static const AppSettingsService settings;
     static const ActivityLogService journal(settings);
     static const ExclusionService exclusions;
-    static const DryRunService service(journal, exclusions);
+    static const BridgeClients service(journal, exclusions);
     return service;
 }
 

@@ -1,6 +1,6 @@
 #include "gallery/gallery_registry.h"
-#include "main/update_available_dialog.h"
-#include "main/welcome_dialog.h"
+#include "shell/welcome_dialog.h"
+#include "ui/pages/updates/update_available_dialog.h"
 
 void addStartUpScenarios(GalleryRegistry& registry) {
     registry.add({"welcome-dialog", WelcomeDialog::kSize, [] {

@@ -1,11 +1,11 @@
 #include <QTemporaryDir>
 
-#include "domain/update_service.h"
+#include "domain/updates/update_service.h"
 #include "gallery/gallery_registry.h"
 #include "platform/flushed_file.h"
-#include "ui/about_page.h"
-#include "ui/installer_launcher.h"
-#include "ui/update_dialog.h"
+#include "ui/pages/settings/about_page.h"
+#include "ui/pages/updates/installer_launcher.h"
+#include "ui/pages/updates/update_dialog.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "l10n/native_monitor_strings.h"
 
-#include "l10n/app_locale_scope.h"
+#include "l10n/translator.h"
 
 const QList<std::pair<QString, QString>>& nativeMonitorLabels() {
     static const QList<std::pair<QString, QString>> labels{
@@ -82,7 +82,7 @@ const QList<std::pair<QString, QString>>& nativeMonitorLabels() {
 QVariantMap nativeMonitorStringsForLanguage(const QString& language) {
     QVariantMap strings;
     for (const auto& [key, russian] : nativeMonitorLabels()) {
-        QString text = AppLocaleScope::translateForLanguage(language, russian);
+        QString text = Translator::compiledIn().translate(language, russian);
         if (key == u"available") text = text.toLower();
         strings.insert(key, text);
     }

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "grapheme_text.h"
-#include "monitor_value_readers.h"
+#include "monitor/monitor_value_readers.h"
 
 namespace {
 

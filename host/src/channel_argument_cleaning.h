@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "monitor_labels.h"
+#include "monitor/monitor_labels.h"
 
 // What the host keeps of the arguments the application sends over the tray
 // channel. Malformed arguments never fail a call: they take the defaults.

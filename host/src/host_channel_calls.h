@@ -3,7 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include "monitor_popover_controller.h"
+#include "monitor/monitor_panel_controller.h"
 #include "platform/method_channel.h"
 
 // The calls the host makes on the application over the tray channel and what

@@ -5,14 +5,14 @@
 #include <QApplication>
 #include <QStyleFactory>
 
-#include "app_delegate.h"
+#include "host_application.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Closing the main window only hides it; the application keeps running.
     QApplication::setQuitOnLastWindowClosed(false);
-    AppDelegate delegate(QApplication::arguments());
-    delegate.applicationDidFinishLaunching();
+    HostApplication delegate(QApplication::arguments());
+    delegate.start();
     return QApplication::exec();
 }

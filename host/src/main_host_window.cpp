@@ -6,9 +6,9 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "main/app_entry.h"
 #include "main_window_geometry.h"
 #include "main_window_rules.h"
+#include "shell/app_entry.h"
 
 MainHostWindow::MainHostWindow(const QStringList& arguments) : entry_(std::make_unique<AppEntry>(arguments)) {
     makeOrdinaryWindow(*this);

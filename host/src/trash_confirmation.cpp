@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "host_channel_calls.h"
-#include "monitor_labels.h"
-#include "monitor_popover_controller.h"
+#include "monitor/monitor_labels.h"
+#include "monitor/monitor_panel_controller.h"
 #include "platform/method_channel.h"
 
 namespace {
@@ -51,7 +51,7 @@ void showFailure(const QString& detail, const MonitorStrings& strings) {
     runActivated(alert);
 }
 
-void trashAnswerArrived(MonitorPopoverController& controller, const ChannelReply& reply) {
+void trashAnswerArrived(MonitorPanelController& controller, const ChannelReply& reply) {
     controller.setTrashCleanupInProgress(false);
     if (!isEmptyTrashSuccess(reply)) {
         // The figures stay as they were: nothing is known to have changed.
@@ -65,11 +65,11 @@ void trashAnswerArrived(MonitorPopoverController& controller, const ChannelReply
 
 }  // namespace
 
-void confirmAndEmptyTrash(MonitorPopoverController& controller, MethodChannelEnd& host) {
+void confirmAndEmptyTrash(MonitorPanelController& controller, MethodChannelEnd& host) {
     if (!userConfirms(controller.strings())) return;
     controller.setTrashCleanupInProgress(true);
     // The answer has no time limit; until it comes the Trash action stays busy.
-    MonitorPopoverController* panel = &controller;
+    MonitorPanelController* panel = &controller;
     QCoro::connect(host.invoke(QStringLiteral("emptyTrash")), panel, [panel](ChannelReply reply) {
         // Handled on a later turn of the event loop, never inside the delivery,
         // and not at all once the panel is gone.

@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include "app_delegate.h"
 #include "channel_argument_cleaning.h"
+#include "host_application.h"
 #include "own_memory_release.h"
 
 namespace {
 
-QCoro::Task<ChannelReply> answered(QPointer<AppDelegate> delegate, QString method, QVariant argument) {
+QCoro::Task<ChannelReply> answered(QPointer<HostApplication> delegate, QString method, QVariant argument) {
     if (!delegate) co_return ChannelReply::success();
     co_return answerTrayCall(*delegate, method, argument);
 }
@@ -20,7 +20,7 @@ QVariantMap memoryReleaseAnswer() {
 
 }  // namespace
 
-ChannelReply answerTrayCall(AppDelegate& delegate, const QString& method, const QVariant& argument) {
+ChannelReply answerTrayCall(HostApplication& delegate, const QString& method, const QVariant& argument) {
     if (method == QStringLiteral("showMain")) {
         delegate.showMain();
     } else if (method == QStringLiteral("hideWindow")) {
@@ -39,8 +39,8 @@ ChannelReply answerTrayCall(AppDelegate& delegate, const QString& method, const 
     return ChannelReply::success();
 }
 
-ChannelHandler trayChannelHandler(AppDelegate& delegate) {
-    QPointer<AppDelegate> target(&delegate);
+ChannelHandler trayChannelHandler(HostApplication& delegate) {
+    QPointer<HostApplication> target(&delegate);
     return [target](QString method, QVariant argument) {
         return answered(target, std::move(method), std::move(argument));
     };

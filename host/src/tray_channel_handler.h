@@ -5,13 +5,13 @@
 
 #include "platform/method_channel.h"
 
-class AppDelegate;
+class HostApplication;
 
 // The host's answer to one call of the application; every call is answered
 // once, malformed arguments take their defaults, and only an unknown method
 // gets the not-implemented answer.
-ChannelReply answerTrayCall(AppDelegate& delegate, const QString& method, const QVariant& argument);
+ChannelReply answerTrayCall(HostApplication& delegate, const QString& method, const QVariant& argument);
 
 // The handler for the tray channel's host end. It holds DELEGATE weakly and
 // answers null once the delegate is gone.
-ChannelHandler trayChannelHandler(AppDelegate& delegate);
+ChannelHandler trayChannelHandler(HostApplication& delegate);

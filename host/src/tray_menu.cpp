@@ -2,18 +2,18 @@
 
 #include <QKeySequence>
 
-#include "app_delegate.h"
+#include "host_application.h"
 
-std::unique_ptr<QMenu> makeTrayMenu(AppDelegate& delegate) {
+std::unique_ptr<QMenu> makeTrayMenu(HostApplication& delegate) {
     auto menu = std::make_unique<QMenu>();
     menu->addAction(QStringLiteral("Открыть Kalvor Ravirov"), &delegate,  // no-translation
-                    &AppDelegate::openMainFromTray);
+                    &HostApplication::openMainFromTray);
     menu->addAction(QStringLiteral("Открыть очистку"), &delegate,  // no-translation
-                    &AppDelegate::openCleanupFromTray);
+                    &HostApplication::openCleanupFromTray);
     menu->addAction(QStringLiteral("Настройки"), &delegate,  // no-translation
-                    &AppDelegate::openSettingsFromTray);
+                    &HostApplication::openSettingsFromTray);
     menu->addSeparator();
     menu->addAction(QStringLiteral("Выйти"), QKeySequence(Qt::CTRL | Qt::Key_Q), &delegate,  // no-translation
-                    &AppDelegate::quitFromTray);
+                    &HostApplication::quitFromTray);
     return menu;
 }

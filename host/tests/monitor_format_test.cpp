@@ -1,10 +1,10 @@
-#include "monitor_format.h"
+#include "monitor/monitor_format.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "monitor_value_readers.h"
+#include "monitor/monitor_value_readers.h"
 #include "qt_printers.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "monitor_panel.h"
+#include "monitor/monitor_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "event_loop_wait.h"
 #include "fake_repeating_timer.h"
-#include "monitor_panel_placement.h"
-#include "monitor_popover_controller.h"
+#include "monitor/monitor_panel_controller.h"
+#include "monitor/monitor_panel_placement.h"
 #include "qt_printers.h"
 
 namespace {
@@ -60,7 +60,8 @@ class MonitorPanelTest : public ::testing::Test {
   protected:
     MonitorPanelTest() {
         controller_.onRefresh = [this](MonitorCompletion) { ++refreshes_; };
-        controller_.onPreferredHeightChanged = [this](int height) { panel_.setPreferredHeight(height); };
+        QObject::connect(&controller_, &MonitorPanelController::preferredHeightChanged, &panel_,
+                         [this](int height) { panel_.setPreferredHeight(height); });
     }
 
     // A mouse-down at GLOBAL delivered to RECEIVER, as the platform delivers one.
@@ -71,7 +72,7 @@ class MonitorPanelTest : public ::testing::Test {
     }
 
     std::shared_ptr<FakeTimerState> timer_ = std::make_shared<FakeTimerState>();
-    MonitorPopoverController controller_{std::make_unique<FakeRepeatingTimer>(timer_)};
+    MonitorPanelController controller_{std::make_unique<FakeRepeatingTimer>(timer_)};
     QRect spared_{1200, 0, 24, 24};
     MonitorPanel panel_{controller_, [this] { return spared_; }};
     int refreshes_ = 0;
@@ -153,7 +154,7 @@ TEST_F(MonitorPanelTest, ACloseRequestOnlyHidesIt) {
 }
 
 TEST(MonitorPanel, HandsItsContentBackWhenItGoes) {
-    MonitorPopoverController controller{
+    MonitorPanelController controller{
         std::make_unique<FakeRepeatingTimer>(std::make_shared<FakeTimerState>())};
     {
         MonitorPanel panel(controller, [] { return QRect(); });

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "fake_repeating_timer.h"
-#include "monitor_format.h"
-#include "monitor_metric_view.h"
-#include "monitor_popover_controller.h"
-#include "monitor_progress_view.h"
-#include "monitor_status_view.h"
+#include "monitor/monitor_format.h"
+#include "monitor/monitor_metric_view.h"
+#include "monitor/monitor_panel_controller.h"
+#include "monitor/monitor_progress_view.h"
+#include "monitor/monitor_status_view.h"
 #include "qt_printers.h"
 
 namespace {
@@ -86,7 +86,7 @@ class RenderingTest : public ::testing::Test {
     QString statusText() const { return controller_.status()->detailLabel()->text(); }
 
     std::chrono::system_clock::time_point now_{std::chrono::seconds(1'800'000'000)};
-    MonitorPopoverController controller_;
+    MonitorPanelController controller_;
 };
 
 struct VerdictCase {
@@ -121,7 +121,7 @@ TEST_F(RenderingTest, VerdictWeighsTheProcessorAndTheFreeDiskShare) {
 struct CardCase {
     const char* name;
     QVariantMap changes;
-    MonitorMetricView* (MonitorPopoverController::*card)() const;
+    MonitorMetricView* (MonitorPanelController::*card)() const;
     Card expected;
 };
 
@@ -131,87 +131,87 @@ TEST_F(RenderingTest, CardsShowTheirFigures) {
     const std::vector<CardCase> cases = {
         {"disk with its temperature",
          {{"storage_temperature_celsius", qint64{41}}},
-         &MonitorPopoverController::disk,
+         &MonitorPanelController::disk,
          {"СИСТЕМНЫЙ ДИСК", "228 ГБ свободно", "SSD/HDD: 41°C · из 466 ГБ", true, usedDisk}},
         {"named disk without a temperature",
          {{"disk_name", "Macintosh HD"}, {"storage_temperature_celsius", "41"}},
-         &MonitorPopoverController::disk,
+         &MonitorPanelController::disk,
          {"MACINTOSH HD", "228 ГБ свободно", "из 466 ГБ", true, usedDisk}},
         {"disk fuller than its size",
          {{"disk_total_bytes", qint64{1024}}, {"disk_available_bytes", qint64{-5000}}},
-         &MonitorPopoverController::disk,
+         &MonitorPanelController::disk,
          {"СИСТЕМНЫЙ ДИСК", "0 Б свободно", "из 1.0 КБ", true, 1.0}},
         {"memory without consumers",
          {},
-         &MonitorPopoverController::memory,
+         &MonitorPanelController::memory,
          {"ПАМЯТЬ · 16.0 ГБ", "6.0 ГБ доступно", "Доступно системе: 6.0 ГБ", true, 0.625}},
         {"three memory consumers",
          {{"memory_consumers", consumers({"Safari", "Xcode", "Mail"}, kGiB)}},
-         &MonitorPopoverController::memory,
+         &MonitorPanelController::memory,
          {"ПАМЯТЬ · 16.0 ГБ", "6.0 ГБ доступно", "Используют: Safari 1.0 ГБ\nXcode 1.0 ГБ", true, 0.625}},
         {"no battery",
          {},
-         &MonitorPopoverController::battery,
+         &MonitorPanelController::battery,
          {"БАТАРЕЯ", "Нет батареи", "Стационарное питание", true, 0.0}},
         {"charging battery",
          {{"battery_percent", qint64{80}}, {"battery_charging", true}},
-         &MonitorPopoverController::battery,
+         &MonitorPanelController::battery,
          {"БАТАРЕЯ", "80%", "Идёт зарядка", true, 0.8}},
         {"battery consumers while charging",
          {{"battery_percent", qint64{80}},
           {"battery_charging", true},
           {"battery_consumers", consumers({"Safari", "Xcode", "Mail"})}},
-         &MonitorPopoverController::battery,
+         &MonitorPanelController::battery,
          {"БАТАРЕЯ", "80%", "Оценка по нагрузке CPU: Safari · Xcode", true, 0.8}},
         {"battery on its own",
          {{"battery_percent", 80.6}, {"battery_charging", false}},
-         &MonitorPopoverController::battery,
+         &MonitorPanelController::battery,
          {"БАТАРЕЯ", "80%", "Оценка расхода по приложениям недоступна", true, 0.8}},
         {"half-full Trash",
          {{"trash_bytes", qint64{2'684'354'560}}},
-         &MonitorPopoverController::trash,
+         &MonitorPanelController::trash,
          {"КОРЗИНА", "2.5 ГБ", "Можно безопасно проверить", true, 0.5}},
         {"10 GiB in the Trash",
          {{"trash_bytes", 10 * kGiB}},
-         &MonitorPopoverController::trash,
+         &MonitorPanelController::trash,
          {"КОРЗИНА", "10.0 ГБ", "Можно безопасно проверить", true, 1.0}},
         {"empty Trash",
          {{"trash_bytes", qint64{0}}},
-         &MonitorPopoverController::trash,
+         &MonitorPanelController::trash,
          {"КОРЗИНА", "0 Б", "Корзина пуста", true, 0.0}},
         {"a half rounds away from zero",
          {{"cpu_percent", 37.5}},
-         &MonitorPopoverController::cpu,
+         &MonitorPanelController::cpu,
          {"ПРОЦЕССОР", "38% загрузки", "Температура CPU: недоступна", true, 0.375}},
         {"below a half rounds down",
          {{"cpu_percent", 37.4}, {"cpu_temperature_celsius", 63.7}},
-         &MonitorPopoverController::cpu,
+         &MonitorPanelController::cpu,
          {"ПРОЦЕССОР", "37% загрузки", "Температура CPU: 63°C", true, 0.374}},
         {"over 100 %",
          {{"cpu_percent", 120.0}, {"cpu_thermal_state", "fair"}},
-         &MonitorPopoverController::cpu,
+         &MonitorPanelController::cpu,
          {"ПРОЦЕССОР", "120% загрузки", "Температурный режим CPU: умеренно повышенный", true, 1.0}},
         {"critical thermal state",
          {{"cpu_percent", 5.0}, {"cpu_thermal_state", "critical"}},
-         &MonitorPopoverController::cpu,
+         &MonitorPanelController::cpu,
          {"ПРОЦЕССОР", "5% загрузки", "Температурный режим CPU: критическая нагрузка", true, 0.05}},
         {"an unknown thermal state",
          {{"cpu_thermal_state", "hot"}},
-         &MonitorPopoverController::cpu,
+         &MonitorPanelController::cpu,
          {"ПРОЦЕССОР", "12% загрузки", "Температура CPU: недоступна", true, 0.12}},
         {"a processor figure beyond any integer",
          {{"cpu_percent", 1e300}},
-         &MonitorPopoverController::cpu,
+         &MonitorPanelController::cpu,
          {"ПРОЦЕССОР", "9223372036854775807% загрузки", "Температура CPU: недоступна", true, 1.0}},
         {"a processor figure that is not finite",
          {{"cpu_percent", infinity}},
-         &MonitorPopoverController::cpu,
+         &MonitorPanelController::cpu,
          {"ПРОЦЕССОР", "—% загрузки", "Температура CPU: недоступна", true, 1.0}},
         {"named network without counters",
          {{"network_name", "Wi-Fi"},
           {"network_received_bytes", qint64{0}},
           {"network_sent_bytes", qint64{-1}}},
-         &MonitorPopoverController::network,
+         &MonitorPanelController::network,
          {"СЕТЬ · WI-FI", "Нет данных", "Системные данные недоступны", false, 0.0}},
     };
     for (const CardCase& test : cases) {
@@ -269,7 +269,7 @@ TEST_F(RenderingTest, NetworkRatesAreMeasuredAgainstThePreviousSnapshot) {
     };
     for (const RateCase& test : cases) {
         SCOPED_TRACE(test.name);
-        MonitorPopoverController fresh(
+        MonitorPanelController fresh(
             std::make_unique<FakeRepeatingTimer>(std::make_shared<FakeTimerState>()));
         fresh.apply(test.first);
         fresh.apply(test.second);

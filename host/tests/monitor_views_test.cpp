@@ -3,10 +3,10 @@
 #include <QLabel>
 
 #include "closure_button.h"
-#include "monitor_metric_view.h"
-#include "monitor_notice_view.h"
-#include "monitor_progress_view.h"
-#include "monitor_status_view.h"
+#include "monitor/monitor_metric_view.h"
+#include "monitor/monitor_notice_view.h"
+#include "monitor/monitor_progress_view.h"
+#include "monitor/monitor_status_view.h"
 #include "qt_printers.h"
 
 namespace {

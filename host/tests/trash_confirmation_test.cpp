@@ -11,8 +11,8 @@
 #include "closure_button.h"
 #include "event_loop_wait.h"
 #include "fake_repeating_timer.h"
-#include "monitor_metric_view.h"
-#include "monitor_popover_controller.h"
+#include "monitor/monitor_metric_view.h"
+#include "monitor/monitor_panel_controller.h"
 #include "platform/method_channel.h"
 #include "qt_printers.h"
 
@@ -39,7 +39,8 @@ class TrashConfirmationTest : public ::testing::Test {
     TrashConfirmationTest()
         : channel_(trayChannelName()),
           controller_(std::make_unique<FakeRepeatingTimer>(std::make_shared<FakeTimerState>())) {
-        controller_.onPreferredHeightChanged = [this](int height) { heights_.push_back(height); };
+        QObject::connect(&controller_, &MonitorPanelController::preferredHeightChanged,
+                         [this](int height) { heights_.push_back(height); });
         controller_.apply(figures(qint64{1} << 30));
         channel_.appEnd().setHandler([this](QString method, QVariant) -> QCoro::Task<ChannelReply> {
             received_.append(method);
@@ -52,7 +53,7 @@ class TrashConfirmationTest : public ::testing::Test {
     bool answerHandled() const { return trashAction().isEnabled(); }
 
     MethodChannel channel_;
-    MonitorPopoverController controller_;
+    MonitorPanelController controller_;
     ChannelReply reply_;
     QStringList received_;
     std::vector<int> heights_;

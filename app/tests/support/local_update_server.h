@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "domain/update_server.h"
+#include "domain/updates/update_server.h"
 
 // A test certificate authority and a server certificate for 127.0.0.1, made by
 // the openssl program once per test run.

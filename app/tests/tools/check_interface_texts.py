@@ -74,6 +74,11 @@ def texts_in(source):
         i = j
 
 
+# The translation engine's own files hold tables of texts; these two hold
+# interface texts like any other file.
+L10N_TEXT_FORMATTERS = {"format_bytes", "display_labels"}
+
+
 def main():
     root = pathlib.Path(sys.argv[1])
     l10n = root / "app" / "l10n"
@@ -86,7 +91,7 @@ def main():
         for path in sorted(base.rglob("*")):
             if path.suffix not in (".cpp", ".h") or "tests" in path.relative_to(root).parts:
                 continue
-            if path.parent == l10n:
+            if path.parent == l10n and path.stem not in L10N_TEXT_FORMATTERS:
                 continue
             source = path.read_text(encoding="utf-8")
             for line_number, text in texts_in(without_comments(source)):

@@ -1,0 +1,20 @@
+# Refuses an include of widget or GUI code in app_core's files: FILE_LIST names
+# the files to read, one a line (a path relative to the list's folder or
+# absolute); STAMP is touched when every one passed.
+set(refused "^[ \t]*#[ \t]*include[ \t]*[<\"](QtWidgets|QtGui|QtSvg|ui/|shell/|l10n/app_locale_scope)")
+file(STRINGS "${FILE_LIST}" files)
+get_filename_component(list_folder "${FILE_LIST}" DIRECTORY)
+set(problems "")
+foreach(file IN LISTS files)
+    get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${list_folder}")
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "${refused}")
+            string(APPEND problems "\n  ${file}: ${line}")
+        endif()
+    endforeach()
+endforeach()
+if(problems)
+    message(FATAL_ERROR "app_core must not include widget or GUI code:${problems}")
+endif()
+file(TOUCH "${STAMP}")

@@ -1,0 +1,81 @@
+#include "domain/cleanup/scheduled_cleanup_service.h"
+
+#include <exception>
+
+#include "bridge/bridge_clients.h"
+#include "bridge/cleanup_failures.h"
+#include "domain/journal/activity_log_service.h"
+
+namespace {
+
+struct CleanupTotals {
+    qint64 files = 0;
+    qint64 bytes = 0;
+    int rulesDone = 0;
+    QStringList remarks;
+};
+
+QString journalDetails(const CleanupTotals& totals) {
+    QString details = QStringLiteral("Правил: ") + QString::number(totals.rulesDone) +
+                      QStringLiteral(" · файлов: ") + QString::number(totals.files) +
+                      QStringLiteral(" · байт: ") + QString::number(totals.bytes);
+    if (!totals.remarks.isEmpty())
+        details += QStringLiteral(" · замечаний: ") + QString::number(totals.remarks.size());
+    return details;
+}
+
+}  // namespace
+
+ScheduledCleanupService::ScheduledCleanupService(const BridgeClients& clients,
+                                                 const ActivityLogService& journal)
+    : clients_(clients), journal_(journal) {}
+
+QStringList ScheduledCleanupService::safeRulesForCurrentPlatform() {
+    return {QStringLiteral("user_temp"), QStringLiteral("macos_user_cache"),
+            QStringLiteral("macos_user_logs")};
+}
+
+QCoro::Task<ScheduledCleanupResult> ScheduledCleanupService::run() const {
+    CleanupTotals totals;
+    const QStringList rules = safeRulesForCurrentPlatform();
+    for (const QString& ruleId : rules) {
+        try {
+            const QList<CleanupPlanResult> pages = co_await clients_.plans.buildCleanupPlanPages(ruleId);
+            bool confirmed = true;
+            for (const CleanupPlanResult& page : pages)
+                confirmed = confirmed && page.source == QLatin1String("core");
+            if (!confirmed) {
+                totals.remarks.append(ruleId + QStringLiteral(": рабочее ядро не подтвердило план"));
+                continue;
+            }
+            if (pages.last().truncated) {
+                totals.remarks.append(ruleId + QStringLiteral(": план превышает безопасный лимит"));
+                continue;
+            }
+            for (qsizetype index = pages.size() - 1; index >= 0; --index) {
+                const CleanupPlanResult& page = pages[index];
+                if (page.items.isEmpty()) continue;
+                const CleanupExecutionResult executed =
+                    co_await clients_.plans.executeCleanupPlan(page, false);
+                totals.files += executed.moved;
+                totals.bytes += executed.movedBytes;
+                if (executed.skipped > 0 || executed.failed > 0) {
+                    totals.remarks.append(ruleId + QStringLiteral(": пропущено ") +
+                                          QString::number(executed.skipped) + QStringLiteral(", ошибок ") +
+                                          QString::number(executed.failed));
+                }
+            }
+            ++totals.rulesDone;
+        } catch (const CodedError& error) {
+            totals.remarks.append(ruleId + QStringLiteral(": ") + error.message());
+        } catch (const std::exception&) {
+            // An unattended run has no one to show a crash to: the rule is
+            // reported as unfinished and the next one still runs.
+            totals.remarks.append(ruleId + QStringLiteral(": операция не завершена"));
+        }
+    }
+    const QString status = totals.remarks.isEmpty() ? QStringLiteral("completed") : QStringLiteral("partial");
+    const QString details = journalDetails(totals);
+    co_await journal_.append(QStringLiteral("scheduled_cleanup"), status, details);
+    co_return ScheduledCleanupResult{totals.files, totals.remarks};
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class ActivityLogService;
+class BridgeClients;
+
+struct ScheduledCleanupResult {
+    qint64 filesMoved = 0;
+    // One per problem, in the order met.
+    QStringList remarks;
+};
+
+// The unattended weekly cleanup: every plan page of the safe rules goes to the
+// Trash without asking. Each rule is all or nothing at the planning stage: a
+// plan the bridge did not confirm or truncated is not executed at all.
+class ScheduledCleanupService {
+  public:
+    ScheduledCleanupService(const BridgeClients& clients, const ActivityLogService& journal);
+
+    // Never fails: every problem becomes a remark. Writes one journal entry.
+    QCoro::Task<ScheduledCleanupResult> run() const;
+    static QStringList safeRulesForCurrentPlatform();
+
+  private:
+    const BridgeClients& clients_;
+    const ActivityLogService& journal_;
+};

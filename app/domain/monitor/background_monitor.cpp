@@ -1,0 +1,99 @@
+#include "domain/monitor/background_monitor.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+#include <QVariantMap>
+#include <QtDebug>
+#include <stdexcept>
+
+#include "bridge/bridge_clients.h"
+#include "l10n/translator.h"
+#include "platform/method_channel.h"
+
+namespace {
+
+// Whether the host showed the hint. A host without the handler or the method is
+// no failure, only no hint.
+QCoro::Task<bool> deliver(MethodChannelEnd& host, QString method, QVariantMap argument) {
+    const ChannelReply reply = co_await host.invoke(method, argument);
+    switch (reply.kind) {
+        case ChannelReply::Kind::Value:
+            co_return true;
+        case ChannelReply::Kind::NoHandler:
+        case ChannelReply::Kind::NotImplemented:
+            co_return false;
+        case ChannelReply::Kind::Error:
+            break;
+    }
+    throw std::runtime_error(
+        (method + QStringLiteral(" failed: ") + reply.errorCode + ' ' + reply.errorMessage).toStdString());
+}
+
+}  // namespace
+
+BackgroundMonitor::BackgroundMonitor(const BridgeClients& clients, MethodChannelEnd& host,
+                                     std::unique_ptr<QTimer>& timer, std::function<QString()> language,
+                                     QObject* parent, MonitorPollTiming timing)
+    : QObject(parent),
+      clients_(clients),
+      host_(host),
+      timer_(timer),
+      language_(std::move(language)),
+      timing_(std::move(timing)),
+      suggestions_(timing_.clock) {}
+
+void BackgroundMonitor::restart(bool notifications) {
+    if (timer_) timer_->stop();
+    timer_.reset();
+    if (!notifications) return;
+    startPoll();
+    timer_ = std::make_unique<QTimer>();
+    timer_->setInterval(timing_.interval);
+    connect(timer_.get(), &QTimer::timeout, this, [this] { startPoll(); });
+    timer_->start();
+}
+
+QCoro::Task<> BackgroundMonitor::startPoll() {
+    try {
+        co_await poll();
+    } catch (const std::exception& failure) {
+        // The timer keeps running; the next tick polls again.
+        qWarning() << "Monitor poll failed:" << failure.what();
+    }
+}
+
+QCoro::Task<> BackgroundMonitor::poll() {
+    if (pollRunning_) co_return;
+    pollRunning_ = true;
+    const QPointer<BackgroundMonitor> alive(this);
+    const auto finished = qScopeGuard([alive] {
+        if (alive) alive->pollRunning_ = false;
+    });
+
+    const SystemMonitorSnapshot snapshot = co_await clients_.inspections.inspectSystemMonitor();
+    if (!alive || snapshot.source == u"unavailable") co_return;
+
+    if (suggestions_.takeTrashSuggestion(snapshot.trashBytes)) {
+        const QVariantMap sizes{{QStringLiteral("added_bytes"), snapshot.trashBytes},
+                                {QStringLiteral("trash_bytes"), snapshot.trashBytes}};
+        const bool shown = co_await deliver(host_, QStringLiteral("showTrashSuggestion"), sizes);
+        if (!alive || shown) co_return;
+    }
+    for (const SystemSuggestion& suggestion : systemSuggestions(snapshot)) {
+        const bool shown = co_await considerSystemSuggestion(suggestion);
+        if (!alive || shown) co_return;
+    }
+}
+
+QCoro::Task<bool> BackgroundMonitor::considerSystemSuggestion(const SystemSuggestion& suggestion) {
+    const QString language = language_();
+    const QVariantMap notice{
+        {QStringLiteral("title"), Translator::compiledIn().translate(language, suggestion.title)},
+        {QStringLiteral("message"), Translator::compiledIn().translate(language, suggestion.message)},
+        {QStringLiteral("action"), suggestion.action},
+    };
+    if (!suggestions_.takeSystemSuggestion(suggestion.key, suggestion.condition, suggestion.pollsInARow)) {
+        co_return false;
+    }
+    co_return co_await deliver(host_, QStringLiteral("showSystemSuggestion"), notice);
+}

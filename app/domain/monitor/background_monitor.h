@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "domain/monitor/monitor_suggestions.h"
+#include "platform/wall_clock.h"
+
+class BridgeClients;
+class MethodChannelEnd;
+
+struct MonitorPollTiming {
+    std::chrono::milliseconds interval = std::chrono::seconds(15);
+    WallClock clock = systemWallClock();
+};
+
+// The background poll of the machine's state while notifications are on: every
+// interval it takes a reading and sends the host at most one hint, the Trash
+// hint first, then the first due system hint.
+class BackgroundMonitor : public QObject {
+    Q_OBJECT
+
+  public:
+    // HOST is the application's end of the tray channel. TIMER is the shell's
+    // slot for the poll timer, which the shell cancels at its teardown. LANGUAGE
+    // gives the settings' language at the moment a hint is composed.
+    BackgroundMonitor(const BridgeClients& clients, MethodChannelEnd& host, std::unique_ptr<QTimer>& timer,
+                      std::function<QString()> language, QObject* parent = nullptr,
+                      MonitorPollTiming timing = {});
+
+    // Cancels the poll timer; with NOTIFICATIONS on starts a poll at once and a
+    // fresh periodic timer.
+    void restart(bool notifications);
+    // One poll. A tick that comes while a poll still waits does nothing, so at
+    // most one poll runs at a time. Throws when the reading or a send fails.
+    QCoro::Task<> poll();
+
+    bool pollRunning() const { return pollRunning_; }
+    const MonitorSuggestionTracker& suggestions() const { return suggestions_; }
+
+  private:
+    // A poll nobody waits for; its failure ends that poll only.
+    QCoro::Task<> startPoll();
+    // Whether a system hint went out; the poll ends at the first one that did.
+    QCoro::Task<bool> considerSystemSuggestion(const SystemSuggestion& suggestion);
+
+    const BridgeClients& clients_;
+    MethodChannelEnd& host_;
+    std::unique_ptr<QTimer>& timer_;
+    std::function<QString()> language_;
+    MonitorPollTiming timing_;
+    MonitorSuggestionTracker suggestions_;
+    bool pollRunning_ = false;
+};

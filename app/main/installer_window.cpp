@@ -1,7 +1,0 @@
-#include "main/installer_window.h"
-
-#include "ui/installer_launcher.h"
-
-std::unique_ptr<QWidget> installerWindow(const StartSwitches& switches) {
-    return std::make_unique<InstallerLauncher>(switches.choicesFilePath, switches.progressFilePath);
-}

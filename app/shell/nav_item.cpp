@@ -1,0 +1,92 @@
+#include "shell/nav_item.h"
+
+#include <QPainter>
+
+#include "l10n/app_locale_scope.h"
+#include "shell/page_table.h"
+#include "ui/components/app_theme.h"
+#include "ui/components/material_icons.h"
+#include "ui/components/translation_binding.h"
+
+namespace {
+
+constexpr int kIconSize = 20;
+constexpr int kIconLeft = 14;
+constexpr int kTextGap = 12;
+constexpr int kCollapsedWidth = 48;
+constexpr qreal kCornerRadius = 10;
+constexpr qreal kAccentBarWidth = 3;
+
+}  // namespace
+
+NavItem::NavItem(Page page, bool collapsed, QWidget* parent)
+    : QAbstractButton(parent),
+      page_(page),
+      title_(ShellPages::title(page)),
+      icon_(ShellPages::icon(page)),
+      collapsed_(collapsed) {
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(collapsed ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
+    bindTranslation(this, [this] {
+        const QString title = AppLocaleScope::translate(this, title_);
+        setText(title);
+        setAccessibleName(title);
+        setToolTip(collapsed_ ? title : QString());
+        update();
+    });
+}
+
+void NavItem::setSelected(bool selected) {
+    if (selected == selected_) return;
+    selected_ = selected;
+    update();
+}
+
+QSize NavItem::sizeHint() const { return {collapsed_ ? kCollapsedWidth : 200, kHeight}; }
+
+void NavItem::paintEvent(QPaintEvent*) {
+    const AppTheme theme = AppTheme::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF body(rect());
+    if (selected_ || hovered_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(selected_ ? withOpacity(theme.primary, theme.isDark ? 0.16 : 0.11)
+                                   : withOpacity(theme.text, 0.05));
+        painter.drawRoundedRect(body, kCornerRadius, kCornerRadius);
+    }
+    if (selected_) {
+        painter.setBrush(theme.primary);
+        const qreal inset = kHeight * 0.22;
+        painter.drawRoundedRect(QRectF(0, inset, kAccentBarWidth, height() - 2 * inset), 1.5, 1.5);
+    }
+
+    const QColor iconColour = selected_ ? theme.primary : withOpacity(theme.text, 0.72);
+    const qreal iconLeft = collapsed_ ? (width() - kIconSize) / 2.0 : kIconLeft;
+    MaterialIcons::paint(painter, QRectF(iconLeft, (height() - kIconSize) / 2.0, kIconSize, kIconSize), icon_,
+                         iconColour);
+    if (collapsed_) return;
+
+    QFont titleFont = font();
+    titleFont.setPixelSize(13);
+    titleFont.setWeight(selected_ ? QFont::DemiBold : QFont::Normal);
+    painter.setFont(titleFont);
+    painter.setPen(selected_ ? theme.text : withOpacity(theme.text, 0.86));
+    const int textLeft = kIconLeft + kIconSize + kTextGap;
+    const QRect textRect(textLeft, 0, width() - textLeft - 8, height());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(titleFont).elidedText(text(), Qt::ElideRight, textRect.width()));
+}
+
+void NavItem::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void NavItem::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}

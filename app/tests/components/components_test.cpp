@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+
+#include "l10n/app_locale_scope.h"
+#include "ui/components/app_text.h"
+#include "ui/components/app_theme.h"
+#include "ui/components/message_bar.h"
+#include "ui/components/page_toolbar.h"
+#include "ui/components/source_badge.h"
+#include "ui/components/table_header.h"
+#include "ui/components/z_card.h"
+#include "ui/components/z_reveal.h"
+
+namespace {
+
+// A shown window in a theme and a language, holding one widget.
+class ThemedWindow {
+  public:
+    explicit ThemedWindow(QWidget* content, bool dark = true, const QString& language = "Русский") {
+        window_->setPalette(AppTheme::forMode(dark).palette());
+        new AppLocaleScope(window_.get(), language);
+        auto* layout = new QVBoxLayout(window_.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+    }
+    void show(int width, int height) {
+        window_->resize(width, height);
+        window_->show();
+        QCoreApplication::processEvents();
+    }
+
+  private:
+    std::unique_ptr<QWidget> window_ = std::make_unique<QWidget>();
+};
+
+// Runs the event loop until the condition holds or a second has passed.
+bool waitFor(const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+void hover(QWidget* widget) {
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(widget, &enter);
+}
+
+void unhover(QWidget* widget) {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &leave);
+}
+
+TEST(SourceBadge, TextAndColourOfEverySource) {
+    const struct {
+        const char* source;
+        bool preview;
+        const char* text;
+        QRgb colour;
+    } cases[] = {
+        {"core", false, "СИСТЕМНЫЕ ДАННЫЕ", 0xFF22C779},
+        {"core", true, "СИСТЕМНЫЕ ДАННЫЕ · ПРЕДПРОСМОТР", 0xFF22C779},
+        {"", false, "СИСТЕМНЫЕ ДАННЫЕ", 0xFF22C779},
+        {"anything", true, "СИСТЕМНЫЕ ДАННЫЕ · ПРЕДПРОСМОТР", 0xFF22C779},
+        {"fixture", false, "ТЕСТОВЫЕ ДАННЫЕ", 0xFFFFB23D},
+        {"fixture", true, "ТЕСТОВЫЕ ДАННЫЕ · ПРЕДПРОСМОТР", 0xFFFFB23D},
+        {"pending", false, "ГОТОВО К СКАНИРОВАНИЮ", 0xFF2F9CFF},
+        {"pending", true, "ГОТОВО К СКАНИРОВАНИЮ", 0xFF2F9CFF},
+        {"unavailable", false, "ДАННЫЕ НЕДОСТУПНЫ", 0xFFFF5353},
+        {"unavailable", true, "ДАННЫЕ НЕДОСТУПНЫ", 0xFFFF5353},
+        {"Unavailable", false, "СИСТЕМНЫЕ ДАННЫЕ", 0xFF22C779},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.source) + (row.preview ? " with preview" : ""));
+        const QString russian = QString::fromUtf8(row.text);
+        for (const char* language : {"Русский", "English"}) {
+            auto* badge = new SourceBadge(row.source, row.preview);
+            ThemedWindow window(badge, true, language);
+            window.show(400, 40);
+            EXPECT_EQ(badge->colour().rgba(), row.colour);
+            // Translated as a whole, so the English table's entry for the full text shows.
+            EXPECT_EQ(badge->displayedText(), AppLocaleScope::translateForLanguage(language, russian));
+        }
+    }
+    EXPECT_NE(AppLocaleScope::translateForLanguage("English", "ТЕСТОВЫЕ ДАННЫЕ · ПРЕДПРОСМОТР"),
+              AppLocaleScope::translateForLanguage("English", "ТЕСТОВЫЕ ДАННЫЕ") + " · ПРЕДПРОСМОТР");
+}
+
+TEST(ZCard, WithoutTitleOnlyTheContentShows) {
+    auto* content = new QWidget();
+    content->setMinimumHeight(40);
+    auto* card = new ZCard(content);
+    ThemedWindow window(card);
+    window.show(300, 200);
+    EXPECT_FALSE(card->hasHeader());
+    EXPECT_EQ(content->geometry().top(), ZCard::kDefaultPadding);
+
+    card->setTitle("Подробности");
+    card->setIcon("info");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(card->hasHeader());
+    const QWidget* header = card->findChild<QWidget*>("zCardHeader");
+    EXPECT_EQ(header->geometry().top(), ZCard::kDefaultPadding);
+    EXPECT_EQ(content->geometry().top(), header->geometry().bottom() + 1 + 13);
+
+    card->setTitle("");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(card->hasHeader());
+    EXPECT_EQ(content->geometry().top(), ZCard::kDefaultPadding);
+}
+
+TEST(ZCard, HoverAndHighlightLooks) {
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const AppTheme theme = AppTheme::forMode(dark);
+        auto* plain = new ZCard(new QWidget());
+        auto* highlighted = new ZCard(new QWidget());
+        highlighted->setHighlighted(true);
+        auto* both = new QWidget();
+        auto* layout = new QVBoxLayout(both);
+        layout->addWidget(plain);
+        layout->addWidget(highlighted);
+        ThemedWindow window(both, dark);
+        window.show(300, 300);
+
+        EXPECT_EQ(plain->look().border, withOpacity(theme.divider, 0.82));
+        EXPECT_EQ(plain->look().shadow.alpha(), 0);
+        EXPECT_EQ(plain->graphicsEffect(), nullptr);
+
+        hover(plain);
+        hover(highlighted);
+        ASSERT_TRUE(waitFor([&] {
+            return plain->look().borderWidth == 1 && plain->look().shadow.alpha() > 0 &&
+                   plain->look().border == withOpacity(theme.primary, 0.55);
+        }));
+        EXPECT_NE(plain->graphicsEffect(), nullptr);
+        // The highlighted card keeps its thick primary border while hovered.
+        EXPECT_TRUE(highlighted->isHovered());
+        EXPECT_EQ(highlighted->look().border, theme.primary);
+        EXPECT_EQ(highlighted->look().borderWidth, 1.5);
+        EXPECT_EQ(highlighted->look().shadow, withOpacity(theme.primary, dark ? 0.08 : 0.10));
+
+        unhover(plain);
+        unhover(highlighted);
+        ASSERT_TRUE(waitFor([&] { return plain->look().shadow.alpha() == 0; }));
+        EXPECT_EQ(plain->graphicsEffect(), nullptr);
+        EXPECT_EQ(highlighted->look().border, theme.primary);
+        EXPECT_EQ(highlighted->look().borderWidth, 1.5);
+    }
+}
+
+TEST(ZCard, ATapActionMakesTheWholeCardClickable) {
+    int taps = 0;
+    auto* card = new ZCard(new QWidget());
+    ThemedWindow window(card);
+    window.show(200, 100);
+    const auto click = [card](QPointF releaseAt) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), card->mapToGlobal(QPointF(20, 20)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(card, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, releaseAt, card->mapToGlobal(releaseAt),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(card, &release);
+    };
+    click(QPointF(20, 20));
+    card->setTapAction([&taps] { ++taps; });
+    click(QPointF(20, 20));
+    click(QPointF(500, 20));  // released outside: no tap
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(TableCellSpec, AFixedWidthIgnoresTheFlex) {
+    const QList<TableCellSpec> specs{{"Время", 9, 140}, {"Операция", 3}, {"Статус", 5, 142}, {"Описание", 4}};
+    auto* header = new TableHeader(specs);
+    ThemedWindow window(header);
+    window.show(1000, TableHeader::kHeight);
+    const QList<QWidget*> cells = header->cells();
+    ASSERT_EQ(cells.size(), 4);
+    EXPECT_EQ(header->height(), TableHeader::kHeight);
+    EXPECT_EQ(cells[0]->width(), 140);
+    EXPECT_EQ(cells[2]->width(), 142);
+    // The flexible cells share the rest 3 : 4.
+    const int rest = 1000 - 2 * TableHeader::kHorizontalPadding - 3 * TableHeader::kCellSpacing - 140 - 142;
+    EXPECT_NEAR(cells[1]->width() + cells[3]->width(), rest, 1);
+    EXPECT_NEAR(cells[1]->width() * 4.0 / 3.0, cells[3]->width(), 2);
+}
+
+TEST(PageToolbar, ActionsSitRightOrWrapBelowTheLeadingElement) {
+    QList<QWidget*> actions;
+    for (const char* label : {"Экспорт", "Обновить", "Проверить систему", "Умная очистка"}) {
+        auto* button = new QPushButton(label);
+        button->setFixedWidth(110);
+        actions.append(button);
+    }
+    auto* leading = new QWidget();
+    leading->setFixedSize(150, 24);
+    auto* toolbar = new PageToolbar(leading, actions);
+    auto* holder = new QWidget();
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(toolbar);
+    layout->addStretch(1);
+    ThemedWindow window(holder);
+
+    window.show(800, 200);
+    EXPECT_EQ(actions.last()->geometry().right(), toolbar->width() - 1);
+    EXPECT_EQ(actions.first()->geometry().top(), actions.last()->geometry().top());
+    EXPECT_EQ(actions.at(1)->geometry().left() - actions.at(0)->geometry().right() - 1, 9);
+    EXPECT_LT(actions.first()->geometry().top(), leading->geometry().bottom());
+
+    window.show(260, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(actions.first()->geometry().left(), 0);
+    EXPECT_EQ(actions.first()->geometry().top(), leading->geometry().bottom() + 1 + 8);
+    EXPECT_EQ(actions.at(1)->geometry().top(), actions.first()->geometry().top());
+    EXPECT_EQ(actions.at(2)->geometry().top(), actions.first()->geometry().bottom() + 1 + 8);
+    EXPECT_GE(toolbar->height(), actions.last()->geometry().bottom() + 1);
+}
+
+TEST(AppText, LongTextsAreCutToTheirLines) {
+    const QString longText = QString("Журнал хранится локально на устройстве ").repeated(6);
+    AppText wrapped(longText);
+    wrapped.setMaxLines(2);
+    wrapped.setOverflow(AppText::Overflow::Ellipsis);
+    AppText oneLine(QStringLiteral("Журнал хранится локально"));
+    const int lineHeight = oneLine.sizeHint().height();
+    EXPECT_EQ(wrapped.heightForWidth(120), 2 * lineHeight);
+    wrapped.setMaxLines(0);
+    EXPECT_GT(wrapped.heightForWidth(120), 4 * lineHeight);
+    // A single line may be squeezed down to its ellipsis.
+    oneLine.setSingleLine();
+    EXPECT_LT(oneLine.minimumSizeHint().width(), oneLine.sizeHint().width() / 4);
+    EXPECT_FALSE(oneLine.hasHeightForWidth());
+}
+
+TEST(MessageBar, AComposedMessageFollowsTheLanguageAndANewOneReplacesIt) {
+    QWidget window;
+    auto* scope = new AppLocaleScope(&window, "English");
+    window.resize(800, 600);
+    window.show();
+    const QString piece = QStringLiteral("Путь добавлен в исключения очистки.");
+    MessageBar::show(&window, ComposedText(piece).addValue(QStringLiteral(" /tmp/Профиль сохранён.")));
+    QPointer<MessageBar> first = MessageBar::shownOver(&window);
+    ASSERT_NE(first, nullptr);
+    // The value stays as it is, even where it looks like an interface text.
+    EXPECT_EQ(first->text(),
+              AppLocaleScope::translateForLanguage("English", piece) + " /tmp/Профиль сохранён.");
+    EXPECT_EQ(first->geometry().bottom() + 1, 600 - 24);
+    EXPECT_EQ(first->width(), 560);
+    scope->setLanguage("Deutsch");
+    EXPECT_EQ(first->text(),
+              AppLocaleScope::translateForLanguage("Deutsch", piece) + " /tmp/Профиль сохранён.");
+
+    MessageBar::show(&window, QStringLiteral("Ready"), MessageBar::Kind::Failure);
+    const MessageBar* second = MessageBar::shownOver(&window);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text(), "Ready");
+    EXPECT_EQ(second->background(), QColor(0xB3, 0x3A, 0x3A));
+    EXPECT_TRUE(first.isNull() || first->isHidden());
+}
+
+TEST(ZReveal, PlaysOnceWhenFirstShown) {
+    auto* reveal = new ZReveal(new QWidget());
+    ThemedWindow window(reveal);
+    EXPECT_FALSE(reveal->hasPlayed());
+    window.show(200, 100);
+    EXPECT_TRUE(reveal->isPlaying());
+    EXPECT_NE(reveal->graphicsEffect(), nullptr);
+    ASSERT_TRUE(waitFor([reveal] { return !reveal->isPlaying(); }));
+    EXPECT_EQ(reveal->graphicsEffect(), nullptr);
+    reveal->hide();
+    reveal->show();
+    EXPECT_FALSE(reveal->isPlaying());
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "ui/pages/health/system_scan_page.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "bridge/bridge_clients.h"
+#include "bridge_answers.h"
+#include "bridge_client_test.h"
+#include "event_loop_wait.h"
+#include "in_memory_bridge.h"
+#include "qt_printers.h"
+#include "ui/components/app_text.h"
+#include "ui/components/progress_ring.h"
+#include "ui/components/source_badge.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Previews of 1 KiB (the everyday user cache) and 2 KiB (browsers), two startup
+// entries and one volume. From the second round on, the startup answer lacks
+// its items when BREAK_LATER is set.
+std::shared_ptr<InMemoryBridge> scanBridge(bool breakLater) {
+    auto startupRounds = std::make_shared<int>(0);
+    return InMemoryBridge::answering([breakLater, startupRounds](const QStringList& arguments) {
+        const QString command = arguments.value(0);
+        if (command == "preview") {
+            const QString rule = bridge_answers::option(arguments, "--rule");
+            const qint64 size = rule == "macos_user_cache" ? 1024 : rule == "browser_cache" ? 2048 : 0;
+            json items = json::array();
+            if (size > 0) {
+                items.push_back({{"category", rule.toStdString()},
+                                 {"path", (qEnvironmentVariable("HOME") + '/' + rule).toStdString()},
+                                 {"size", "x"},
+                                 {"size_bytes", size},
+                                 {"risk", "low"}});
+            }
+            return InMemoryReply::answer({{"protocol_version", 1},
+                                          {"status", "ok"},
+                                          {"source", "core"},
+                                          {"items", items},
+                                          {"total_bytes", size},
+                                          {"skipped", 0},
+                                          {"truncated", false}});
+        }
+        if (command == "startup") {
+            const json entry = {{"name", "Agent"},
+                                {"source", "User LaunchAgents"},
+                                {"path", "/x"},
+                                {"enabled", true},
+                                {"impact", "low"}};
+            json answer = {
+                {"protocol_version", 1}, {"status", "ok"}, {"source", "core"}, {"items", {entry, entry}}};
+            if (breakLater && ++*startupRounds > 1) answer.erase("items");
+            return InMemoryReply::answer(answer);
+        }
+        if (command == "disks") {
+            const json volume = {{"mount", "/"},
+                                 {"total", "1 ГБ"},
+                                 {"total_bytes", 1073741824},
+                                 {"available", "1 ГБ"},
+                                 {"available_bytes", 1073741824},
+                                 {"used_percent", 0},
+                                 {"smart_status", "ok"}};
+            return InMemoryReply::answer({{"protocol_version", 1},
+                                          {"status", "ok"},
+                                          {"source", "core"},
+                                          {"items", json::array({volume})}});
+        }
+        return InMemoryReply::error("failure");
+    });
+}
+
+// The widget of that type and name on show; a re-rendered page keeps its old
+// content until control returns to the event loop.
+template <typename T>
+T* shown(const QWidget* root, const QString& name = QString()) {
+    for (T* widget : root->findChildren<T*>(name)) {
+        if (widget->isVisibleTo(root)) return widget;
+    }
+    return nullptr;
+}
+
+class SystemScanPageTest : public BridgeClientTest {
+  protected:
+    SystemScanPage& startPage(std::shared_ptr<InMemoryBridge> bridge, int width = 1280) {
+        bridge_ = bridge;
+        clients_ = bridge
+                       ? std::make_unique<BridgeClients>(journal_, exclusions_, std::move(bridge))
+                       : std::make_unique<BridgeClients>(journal_, exclusions_, [] { return QStringList(); });
+        page_ = std::make_unique<SystemScanPage>(*clients_);
+        page_->resize(width, 800);
+        page_->show();
+        page_->start();
+        EXPECT_TRUE(runEventLoopUntil([this] { return !page_->state().scanning; }));
+        return *page_;
+    }
+
+    QString textOf(const char* name) const {
+        const auto* text = shown<AppText>(page_.get(), name);
+        return text != nullptr ? text->displayedText() : QString();
+    }
+
+    QStringList resultValues() const {
+        QStringList values;
+        for (const AppText* text : page_->findChildren<AppText*>("resultValue")) {
+            if (text->isVisibleTo(page_.get())) values.append(text->displayedText());
+        }
+        return values;
+    }
+
+    std::shared_ptr<InMemoryBridge> bridge_;
+    std::unique_ptr<BridgeClients> clients_;
+    std::unique_ptr<SystemScanPage> page_;
+};
+
+TEST_F(SystemScanPageTest, FourReadingsFillTheStatusAndTheCards) {
+    SystemScanPage& page = startPage(scanBridge(false));
+    QStringList commands;
+    for (const QStringList& call : bridge_->calls()) {
+        commands.append(call.first() +
+                        (call.contains("--rule") ? ' ' + call.at(call.indexOf("--rule") + 1) : ""));
+    }
+    commands.sort();
+    EXPECT_EQ(commands, QStringList({"disks", "preview browser_cache", "preview macos_user_cache",
+                                     "preview macos_user_logs", "preview macos_xcode_cache",
+                                     "preview user_temp", "startup"}));
+    EXPECT_EQ(page.state().startupResult->items.size(), 2);
+    EXPECT_EQ(textOf("statusTitle"), "Проверка завершена");
+    EXPECT_EQ(textOf("statusLine"), "Изменений в системе не выполнялось");
+    EXPECT_EQ(resultValues(), QStringList({"1 КБ", "2 КБ", "Защищено"}));
+    EXPECT_EQ(shown<ProgressRing>(&page, "statusRing")->fraction(), 1.0);
+    EXPECT_EQ(shown<SourceBadge>(&page)->displayedText(), SourceBadge::textFor("core", true));
+}
+
+TEST_F(SystemScanPageTest, AFailedRepeatedCheckKeepsThePreviousResults) {
+    SystemScanPage& page = startPage(scanBridge(true));
+    page.scan();
+    // While the repeated check runs, the cards analyse but safety stays protected.
+    EXPECT_EQ(resultValues(), QStringList({"Анализ…", "Анализ…", "Защищено"}));
+    ASSERT_TRUE(runEventLoopUntil([&page] { return !page.state().scanning; }));
+    EXPECT_EQ(textOf("statusTitle"), "Проверка завершена частично");
+    EXPECT_EQ(textOf("statusLine"), "Проверка завершилась с ошибкой получения данных.");
+    EXPECT_EQ(resultValues(), QStringList({"1 КБ", "2 КБ", "Проверьте журнал"}));
+    EXPECT_EQ(page.state().startupResult->items.size(), 2) << "the previous results stay";
+    const auto* ring = shown<ProgressRing>(&page, "statusRing");
+    EXPECT_EQ(ring->fraction(), 0.72);
+    EXPECT_EQ(ring->centreIcon(), "warning");
+}
+
+TEST_F(SystemScanPageTest, WithoutTheBridgeTheCheckCompletesWithEmptyReadings) {
+    SystemScanPage& page = startPage(nullptr);
+    EXPECT_EQ(textOf("statusTitle"), "Проверка завершена");
+    EXPECT_EQ(resultValues(), QStringList({"0 Б", "0 Б", "Защищено"}));
+    EXPECT_EQ(shown<SourceBadge>(&page)->displayedText(), SourceBadge::textFor("unavailable", true));
+}
+
+TEST_F(SystemScanPageTest, TheLayoutIsCompactUpTo1100Wide) {
+    const BridgeClients withoutBridge(journal_, exclusions_, [] { return QStringList(); });
+    for (const auto& [width, ring, icon] : {std::tuple{1100, 88, "radar"}, std::tuple{1101, 112, "radar"}}) {
+        SCOPED_TRACE(width);
+        SystemScanPage page(withoutBridge);
+        page.resize(width, 800);
+        page.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page.isCompact(), width <= 1100);
+        const auto* statusRing = shown<ProgressRing>(&page, "statusRing");
+        EXPECT_EQ(statusRing->width(), ring);
+        EXPECT_EQ(statusRing->centreIcon(), icon);
+        EXPECT_EQ(shown<SourceBadge>(&page)->displayedText(), SourceBadge::textFor("fixture", true));
+    }
+}
+
+}  // namespace

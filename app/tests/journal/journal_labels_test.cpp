@@ -1,0 +1,85 @@
+#include "ui/pages/journal/journal_labels.h"
+
+#include <gtest/gtest.h>
+
+#include "qt_printers.h"
+
+namespace {
+
+const QColor green(0x25, 0xC7, 0x7A);
+const QColor blue(0x25, 0x8F, 0xFF);
+const QColor amber(0xFF, 0xB2, 0x3D);
+
+ActivityLogEntry entry(const QString& operation, const QString& status) {
+    return ActivityLogEntry{ActivityTimestamp{}, operation, status, QString()};
+}
+
+TEST(JournalLabels, OperationLabels) {
+    const struct {
+        const char* operation;
+        const char* label;
+    } cases[] = {
+        {"system_tool:read_smart", "Чтение показателей SMART"},
+        {"System_Tool:Read_SMART", "Чтение показателей SMART"},
+        {"scan:user_temp", "Проверка временных файлов"},
+        {"verify macos volume", "Проверка диска macOS"},
+        {"disks", "Проверка дисков"},
+        {"install_monitor:baseline", "install monitor:baseline"},
+        {"trash:empty", "trash:empty"},
+        {"backups:cleanup:plan", "backups:cleanup:plan"},
+        {"system_tool:Custom_Tool_", "Custom Tool"},
+    };
+    for (const auto& [operation, label] : cases) {
+        EXPECT_EQ(journalOperationLabel(QString::fromUtf8(operation)), QString::fromUtf8(label)) << operation;
+    }
+}
+
+TEST(JournalLabels, StatusLabelsAndColours) {
+    const struct {
+        const char* status;
+        const char* label;
+        QColor colour;
+    } cases[] = {
+        {"validated", "Проверено", green},  {"fixture", "Резервный план", amber},
+        {"dry_run", "Предпросмотр", amber}, {"read_only", "Только чтение", blue},
+        {"dry_read", "Предпросмотр", blue}, {"completed", "completed", amber},
+        {"Validated", "Validated", amber},
+    };
+    for (const auto& [status, label, colour] : cases) {
+        EXPECT_EQ(journalStatusLabel(QString::fromUtf8(status)), QString::fromUtf8(label)) << status;
+        EXPECT_EQ(journalStatusColour(QString::fromUtf8(status)), colour) << status;
+    }
+}
+
+TEST(JournalLabels, DetailsReplaceTheEngineWordsInOrder) {
+    EXPECT_EQ(
+        journalDetailsText("core: fixture dry-run fallback plan; dry-run helper plan; "
+                           "UAC named-pipe dry-run plan; core"),
+        "нативный модуль: резервные данные резервный план предпросмотра; защищённый план предпросмотра; "
+        "защищённый план с правами администратора; нативный модуль");
+}
+
+TEST(JournalLabels, FiltersAreCaseSensitiveSubstringTests) {
+    const struct {
+        ActivityLogEntry entry;
+        bool check;
+        bool tool;
+    } cases[] = {
+        {entry("system_tool:read_smart", "validated"), false, true},
+        {entry("scan:user_temp", "read_only"), true, false},
+        {entry("disks", "read_only"), true, false},
+        {entry("duplicates_scan", "completed"), true, false},
+        {entry("SCAN", "READ"), false, false},
+        {entry("install_monitor:baseline", "completed"), false, false},
+    };
+    for (const auto& [subject, check, tool] : cases) {
+        SCOPED_TRACE(subject.operation.toStdString());
+        EXPECT_TRUE(journalFilterMatches(JournalFilter::All, subject));
+        EXPECT_EQ(journalFilterMatches(JournalFilter::Checks, subject), check);
+        EXPECT_EQ(journalFilterMatches(JournalFilter::Tools, subject), tool);
+    }
+    EXPECT_EQ(journalFilterFromText(""), JournalFilter::All);
+    EXPECT_EQ(journalFilterFromText("Инструменты"), JournalFilter::Tools);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/bridge_answer.h"
+#include "bridge/bridge_clients.h"
+#include "fake_bridge.h"
+#include "qt_printers.h"
+#include "system_monitor_snapshot_keys.h"
+
+namespace {
+
+class DryRunInspectionsTest : public BridgeClientTest {
+  protected:
+    BridgeClients service(const FakeBridge& bridge) const {
+        return BridgeClients(journal_, exclusions_, candidatesOf({bridge.path()}));
+    }
+};
+
+TEST_F(DryRunInspectionsTest, MonitorAnswerWithoutSnapshotGivesTheEmptyReading) {
+    const FakeBridge bridge(R"(emit({"protocol_version": 1, "status": "ok", "source": "core"}))");
+    const SystemMonitorSnapshot reading = blockingWait(service(bridge).inspections.inspectSystemMonitor());
+    EXPECT_EQ(reading, SystemMonitorSnapshot::unavailable());
+    EXPECT_EQ(reading.source, QString("unavailable"));
+    const nlohmann::ordered_json written = reading.toJson();
+    EXPECT_EQ(written.size(), 23u);
+    EXPECT_EQ(written["source"], "unavailable");
+    EXPECT_EQ(written["memory_total_bytes"], 0);
+    EXPECT_TRUE(written["battery_percent"].is_null());
+    EXPECT_TRUE(journal().isEmpty());
+}
+
+TEST_F(DryRunInspectionsTest, MonitorSnapshotIsClampedAndFiltered) {
+    const FakeBridge bridge(R"(emit({"protocol_version": 1, "status": "ok", "snapshot": {
+    "timestamp_ms": 1700000000000, "source": "ignored", "memory_available_bytes": 4294967296,
+    "cpu_percent": 12, "cpu_thermal_state": "Serious",
+    "cpu_metrics": [{"name": "CPU", "load_percent": 130}, {"name": "", "load_percent": 5}, 5,
+                    {"name": "P1", "load_percent": -3, "temperature_celsius": 61}],
+    "memory_consumers": {"name": "not a list"},
+    "battery_consumers": [{"name": "Mail", "activity_percent": 250}, {"memory_bytes": 7}, None],
+    "battery_charging": None}}))");
+    const SystemMonitorSnapshot reading = blockingWait(service(bridge).inspections.inspectSystemMonitor());
+    EXPECT_EQ(reading.source, QString("core"));
+    EXPECT_EQ(reading.timestampMs, 1700000000000);
+    EXPECT_EQ(reading.memoryFreeBytes, 4294967296);
+    EXPECT_EQ(reading.cpuPercent, 12.0);
+    EXPECT_FALSE(reading.cpuThermalState);
+    const QList<CpuMetricSnapshot> metrics{{"CPU", 100.0, std::nullopt}, {"P1", 0.0, 61}};
+    EXPECT_EQ(reading.cpuMetrics, metrics);
+    EXPECT_TRUE(reading.memoryConsumers.isEmpty());
+    const QList<ProcessConsumerSnapshot> consumers{{"Mail", 0, 250.0}};
+    EXPECT_EQ(reading.batteryConsumers, consumers);
+
+    const nlohmann::ordered_json written = reading.toJson();
+    ASSERT_EQ(written.size(), kSystemMonitorSnapshotKeys.size());
+    auto key = kSystemMonitorSnapshotKeys.begin();
+    for (const auto& [name, value] : written.items()) EXPECT_EQ(name, *key++);
+    EXPECT_TRUE(written["cpu_percent"].is_number_float());
+    EXPECT_TRUE(written["cpu_thermal_state"].is_null());
+    EXPECT_TRUE(written["battery_charging"].is_null());
+    EXPECT_EQ(written["cpu_metrics"][0]["load_percent"], 100.0);
+}
+
+TEST_F(DryRunInspectionsTest, MonitorValuesOfTheWrongTypeAreMalformed) {
+    for (const char* snapshot :
+         {R"({"memory_total_bytes": 12.0})", R"({"disk_name": 3})", R"({"cpu_percent": "high"})",
+          R"({"battery_charging": 1})", R"({"cpu_metrics": [{"name": "CPU", "load_percent": "x"}]})"}) {
+        SCOPED_TRACE(snapshot);
+        EXPECT_THROW(SystemMonitorSnapshot::fromJson(nlohmann::json::parse(snapshot), "core"),
+                     MalformedBridgeAnswer);
+    }
+}
+
+const char* const physicalDisk = R"({"name": "disk0", "media_type": "SSD", "health_status": "Healthy",
+    "operational_status": "OK", "size": "500.3 GB", "interface_type": None,
+    "volumes": ["/", 3, None, "/Volumes/Data"], "power_cycles": None, "total_bytes_read": 9000000000000000000})";
+
+TEST_F(DryRunInspectionsTest, PhysicalDisksKeepAbsentCountersAbsent) {
+    const FakeBridge bridge(QString(R"(emit({"protocol_version": 1, "status": "ok", "source": "core",
+    "items": [%1]}))")
+                                .arg(physicalDisk));
+    const PhysicalDiskScanResult scan = blockingWait(service(bridge).inspections.inspectPhysicalDisks());
+    ASSERT_EQ(scan.items.size(), 1);
+    const PhysicalDiskItemResult& disk = scan.items.first();
+    EXPECT_EQ(disk.diskNumber, 0);
+    EXPECT_EQ(disk.interfaceType, QString("Unknown"));
+    EXPECT_EQ(disk.volumes, QStringList({"/", "/Volumes/Data"}));
+    EXPECT_FALSE(disk.powerCycles);
+    EXPECT_FALSE(disk.temperatureCelsius);
+    EXPECT_EQ(disk.totalBytesRead, 9000000000000000000);
+    EXPECT_EQ(journal(), QStringList{"physical_disks|read_only|1 устройств · core"});
+}
+
+TEST_F(DryRunInspectionsTest, PhysicalDiskWithARealWhereAnIntegerBelongsIsMalformed) {
+    for (const char* counter : {R"("temperature_celsius": 45.0)", R"("disk_number": 1.5)",
+                                R"("media_errors": 18446744073709551615)"}) {
+        SCOPED_TRACE(counter);
+        QString disk = QString(physicalDisk);
+        disk.replace(R"("power_cycles": None)", counter);
+        const FakeBridge bridge(QString(R"(emit({"protocol_version": 1, "status": "ok", "source": "core",
+    "items": [%1]}))")
+                                    .arg(disk));
+        EXPECT_THROW(blockingWait(service(bridge).inspections.inspectPhysicalDisks()), MalformedBridgeAnswer);
+    }
+}
+
+TEST_F(DryRunInspectionsTest, DisksLeaveOutNetworkSharesAndFallBackWhenTheBridgeFails) {
+    const FakeBridge bridge(R"(
+if os.environ.get("FAIL_DISKS"): fail()
+volume = {"mount": " / ", "total": "1 ГБ", "total_bytes": 1, "available": "1 ГБ", "available_bytes": 1,
+          "used_percent": 50, "smart_status": "Verified"}
+share = dict(volume, mount="\\\\?\\UNC\\server\\share")
+emit({"protocol_version": 1, "status": "ok", "source": "core", "items": [volume, share]}))");
+    const DiskScanResult scan = blockingWait(service(bridge).inspections.inspectDisks());
+    ASSERT_EQ(scan.items.size(), 1);
+    EXPECT_EQ(scan.items.first().mount, QString("/"));
+    qputenv("FAIL_DISKS", "1");
+    const DiskScanResult failed = blockingWait(service(bridge).inspections.inspectDisks());
+    qunsetenv("FAIL_DISKS");
+    EXPECT_TRUE(failed.items.isEmpty());
+    EXPECT_EQ(failed.source, QString("unavailable"));
+    EXPECT_EQ(journal(),
+              QStringList({"disks|read_only|1 томов · core", "disks|unavailable|Ядро недоступно"}));
+}
+
+TEST_F(DryRunInspectionsTest, StorageMapRefusesAnUnknownScopeBeforeStarting) {
+    const FakeBridge bridge(
+        R"(emit({"protocol_version": 1, "status": "ok", "nodes": [3, {"size_bytes": 2.9}]}))");
+    EXPECT_THROW(blockingWait(service(bridge).inspections.inspectStorageMap("root")), std::invalid_argument);
+    EXPECT_TRUE(bridge.calls().isEmpty());
+    const StorageMapResult map = blockingWait(service(bridge).inspections.inspectStorageMap("home"));
+    EXPECT_EQ(bridge.calls().last(), QStringList({"storage-map", "--scope", "home", "--limit", "300"}));
+    EXPECT_EQ(map.source, QString("core"));
+    ASSERT_EQ(map.nodes.size(), 1);
+    EXPECT_EQ(map.nodes.first().sizeBytes, 2);
+}
+
+TEST(DiskMountTest, NormalFormsAndDisplayWords) {
+    const struct {
+        const char* mount;
+        const char* normal;
+    } mounts[] = {{R"(\\?\UNC\server\share)", R"(\\server\share)"},
+                  {R"(\\?\C:\Data)", R"(C:\Data)"},
+                  {"d:/Games/x", R"(D:\Games\x)"},
+                  {"/Volumes/Backup ", "/Volumes/Backup"}};
+    for (const auto& example : mounts) EXPECT_EQ(normalizeDiskMount(example.mount), QString(example.normal));
+    EXPECT_EQ(localizedMediaType("GENERIC"), QString("Тип не определён"));
+    EXPECT_EQ(localizedMediaType("Optical"), QString("Optical"));
+    EXPECT_EQ(localizedInterfaceType(""), QString("Нет данных"));
+    EXPECT_EQ(localizedInterfaceType("pcie"), QString("PCIe"));
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "ui/components/action_button.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "l10n/app_locale_scope.h"
+#include "ui/components/app_theme.h"
+#include "ui/components/busy_spinner.h"
+#include "ui/components/material_icons.h"
+#include "ui/components/translation_binding.h"
+
+namespace {
+
+constexpr int kHeight = 40;
+constexpr int kHorizontalPadding = 18;
+constexpr int kIconSize = 18;
+constexpr int kIconGap = 8;
+constexpr qreal kCornerRadius = 10;
+constexpr qreal kDisabledOpacity = 0.38;
+constexpr qreal kHoverTint = 0.1;
+
+}  // namespace
+
+ActionButton::ActionButton(Kind kind, const QString& icon, const QString& text, QWidget* parent)
+    : ActionButton(kind, icon, ComposedText(text), parent) {}
+
+ActionButton::ActionButton(Kind kind, const QString& icon, const ComposedText& label, QWidget* parent)
+    : QAbstractButton(parent), kind_(kind), icon_(icon), label_(label) {
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    bindTranslation(this, [this] {
+        setText(label_.shownIn(this));
+        updateGeometry();
+    });
+}
+
+void ActionButton::setBusy(bool busy) {
+    if (busy == isBusy()) return;
+    if (busy) {
+        spinner_ = new BusySpinner(kIconSize - 4, this);
+        spinner_->setColour(kind_ == Kind::Filled ? palette().color(QPalette::HighlightedText)
+                                                  : AppTheme::of(this).primary);
+        spinner_->move(kHorizontalPadding + 2, (kHeight - spinner_->height()) / 2);
+        spinner_->show();
+    } else {
+        delete spinner_;
+        spinner_ = nullptr;
+    }
+    update();
+}
+
+QFont ActionButton::labelFont() const {
+    QFont result = font();
+    result.setPixelSize(14);
+    result.setWeight(QFont::DemiBold);
+    return result;
+}
+
+QSize ActionButton::sizeHint() const {
+    const int textWidth = QFontMetrics(labelFont()).horizontalAdvance(text());
+    return {kHorizontalPadding * 2 + kIconSize + kIconGap + textWidth, kHeight};
+}
+
+void ActionButton::paintEvent(QPaintEvent*) {
+    const AppTheme theme = AppTheme::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
+
+    const bool filled = kind_ == Kind::Filled;
+    const QColor foreground = filled ? palette().color(QPalette::HighlightedText) : theme.primary;
+    const QRectF body = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor background = filled ? theme.primary : QColor(Qt::transparent);
+    if (hovered_ && isEnabled()) {
+        background = filled ? blendColours(theme.primary, foreground, kHoverTint)
+                            : withOpacity(theme.primary, kHoverTint);
+    }
+    painter.setBrush(background);
+    painter.setPen(filled ? QPen(Qt::NoPen) : QPen(withOpacity(theme.primary, 0.7), 1));
+    painter.drawRoundedRect(body, kCornerRadius, kCornerRadius);
+
+    const qreal iconTop = (height() - kIconSize) / 2.0;
+    if (!isBusy()) {
+        MaterialIcons::paint(painter, QRectF(kHorizontalPadding, iconTop, kIconSize, kIconSize), icon_,
+                             foreground);
+    }
+    painter.setFont(labelFont());
+    painter.setPen(foreground);
+    const QRect textRect(kHorizontalPadding + kIconSize + kIconGap, 0,
+                         width() - kHorizontalPadding * 2 - kIconSize - kIconGap, height());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+void ActionButton::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ActionButton::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}

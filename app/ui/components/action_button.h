@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+
+#include "ui/components/composed_text.h"
+
+class BusySpinner;
+
+// A labelled button with a leading Material icon, in the theme's accent colour:
+// filled for the main action of a place, outlined for the ones beside it. The
+// label is a Russian source text, shown translated.
+class ActionButton : public QAbstractButton {
+    Q_OBJECT
+
+  public:
+    enum class Kind { Filled, Outlined };
+
+    ActionButton(Kind kind, const QString& icon, const QString& text, QWidget* parent = nullptr);
+    // A label joined from translated pieces and values shown as they are.
+    ActionButton(Kind kind, const QString& icon, const ComposedText& label, QWidget* parent = nullptr);
+
+    Kind kind() const { return kind_; }
+    QString sourceText() const { return label_.source(); }
+    // A small spinner in place of the icon while work runs.
+    void setBusy(bool busy);
+    bool isBusy() const { return spinner_ != nullptr; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+  private:
+    QFont labelFont() const;
+
+    Kind kind_;
+    QString icon_;
+    ComposedText label_;
+    BusySpinner* spinner_ = nullptr;
+    bool hovered_ = false;
+};

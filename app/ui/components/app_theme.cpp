@@ -1,0 +1,88 @@
+#include "ui/components/app_theme.h"
+
+#include <QWidget>
+
+namespace {
+
+constexpr qreal kDisabledOpacity = 0.38;
+constexpr qreal kPlaceholderOpacity = 0.57;
+
+}  // namespace
+
+AppTheme AppTheme::light() {
+    return {false,
+            QColor(0x24, 0x77, 0xF3),
+            QColor(0xF4, 0xF7, 0xFB),
+            QColor(Qt::white),
+            QColor(0x14, 0x22, 0x38),
+            QColor(0xD7, 0xE1, 0xEC),
+            QColor(0xEF, 0x44, 0x44)};
+}
+
+AppTheme AppTheme::dark() {
+    return {true,
+            QColor(0x14, 0xB8, 0xF1),
+            QColor(0x04, 0x11, 0x1F),
+            QColor(0x0A, 0x1E, 0x33),
+            QColor(0xED, 0xF3, 0xFB),
+            QColor(0x29, 0x41, 0x58),
+            QColor(0xEF, 0x44, 0x44)};
+}
+
+AppTheme AppTheme::of(const QWidget* widget) {
+    const QPalette& palette = widget->palette();
+    AppTheme theme;
+    theme.window = palette.color(QPalette::Window);
+    theme.isDark = theme.window.lightnessF() < 0.5;
+    theme.primary = palette.color(QPalette::Highlight);
+    theme.surface = palette.color(QPalette::Base);
+    theme.text = palette.color(QPalette::WindowText);
+    theme.divider = palette.color(QPalette::Mid);
+    theme.error = palette.color(QPalette::BrightText);
+    return theme;
+}
+
+QPalette AppTheme::palette() const {
+    QPalette result;
+    const QColor onPrimary = isDark ? window : QColor(Qt::white);
+    const auto setAll = [&result](QPalette::ColorRole role, const QColor& colour) {
+        result.setColor(QPalette::All, role, colour);
+    };
+    setAll(QPalette::Window, window);
+    setAll(QPalette::WindowText, text);
+    setAll(QPalette::Base, surface);
+    setAll(QPalette::AlternateBase, blendColours(surface, text, 0.04));
+    setAll(QPalette::Text, text);
+    setAll(QPalette::Button, surface);
+    setAll(QPalette::ButtonText, text);
+    setAll(QPalette::Highlight, primary);
+    setAll(QPalette::HighlightedText, onPrimary);
+    setAll(QPalette::Link, primary);
+    setAll(QPalette::LinkVisited, primary);
+    setAll(QPalette::BrightText, error);
+    setAll(QPalette::Mid, divider);
+    setAll(QPalette::Midlight, blendColours(divider, surface, 0.5));
+    setAll(QPalette::Light, isDark ? divider.lighter(130) : QColor(Qt::white));
+    setAll(QPalette::Dark, isDark ? divider.darker(130) : divider.darker(115));
+    setAll(QPalette::Shadow, withOpacity(Qt::black, 0.3));
+    setAll(QPalette::ToolTipBase, surface);
+    setAll(QPalette::ToolTipText, text);
+    setAll(QPalette::PlaceholderText, withOpacity(text, kPlaceholderOpacity));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        result.setColor(QPalette::Disabled, role, withOpacity(text, kDisabledOpacity));
+    }
+    result.setColor(QPalette::Disabled, QPalette::Highlight, withOpacity(primary, kDisabledOpacity));
+    return result;
+}
+
+QColor withOpacity(const QColor& colour, qreal opacity) {
+    QColor result = colour;
+    result.setAlphaF(colour.alphaF() * opacity);
+    return result;
+}
+
+QColor blendColours(const QColor& from, const QColor& to, qreal fraction) {
+    const auto mix = [fraction](float a, float b) { return a + (b - a) * static_cast<float>(fraction); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+}

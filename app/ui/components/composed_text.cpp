@@ -1,0 +1,48 @@
+#include "ui/components/composed_text.h"
+
+#include "l10n/app_locale_scope.h"
+
+ComposedText& ComposedText::add(const QString& piece) {
+    if (!piece.isEmpty()) parts_.append({piece, true});
+    return *this;
+}
+
+ComposedText& ComposedText::addValue(const QString& value) {
+    if (!value.isEmpty()) parts_.append({value, false});
+    return *this;
+}
+
+ComposedText& ComposedText::addWithValues(const QString& text, const QStringList& values) {
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype found = -1;
+        QString value;
+        for (const QString& candidate : values) {
+            if (candidate.isEmpty()) continue;
+            const qsizetype at = text.indexOf(candidate, start);
+            if (at >= 0 && (found < 0 || at < found)) {
+                found = at;
+                value = candidate;
+            }
+        }
+        if (found < 0) break;
+        add(text.mid(start, found - start));
+        addValue(value);
+        start = found + value.size();
+    }
+    return add(text.mid(start));
+}
+
+QString ComposedText::source() const {
+    QString result;
+    for (const Part& part : parts_) result += part.text;
+    return result;
+}
+
+QString ComposedText::shownIn(const QWidget* context) const {
+    QString result;
+    for (const Part& part : parts_) {
+        result += part.translated ? AppLocaleScope::translate(context, part.text) : part.text;
+    }
+    return result;
+}

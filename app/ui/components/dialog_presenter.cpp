@@ -1,0 +1,17 @@
+#include "ui/components/dialog_presenter.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDialog>
+
+QCoro::Task<int> runWindowModal(QDialog* dialog) {
+    dialog->setAttribute(Qt::WA_WindowPropagation);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    // Not deleted on close: the wait resumes through a queued call to the
+    // dialog, which a deletion would cancel.
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    dialog->deleteLater();
+    co_return result;
+}
+
+DialogPresenter windowModalDialogPresenter() { return runWindowModal; }

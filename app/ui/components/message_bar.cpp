@@ -1,0 +1,97 @@
+#include "ui/components/message_bar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <algorithm>
+
+#include "ui/components/app_text.h"
+#include "ui/components/translation_binding.h"
+
+namespace {
+
+constexpr int kMaximumWidth = 560;
+constexpr int kMargin = 24;
+constexpr int kCornerRadius = 8;
+const QColor kPlainColour(0x2B, 0x36, 0x45);
+
+}  // namespace
+
+const QColor MessageBar::kSuccessColour(0x19, 0x72, 0x4A);
+const QColor MessageBar::kFailureColour(0xB3, 0x3A, 0x3A);
+
+MessageBar::MessageBar(QWidget* window, const ComposedText& text, Kind kind) : QWidget(window), kind_(kind) {
+    setObjectName(QStringLiteral("messageBar"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    TextStyle style;
+    style.fontSize = 13;
+    style.colour = QColor(Qt::white);
+    text_ = new AppText(QString(), style, this);
+    // The composed text translates its pieces itself and keeps its values (paths) as they are.
+    text_->setTranslate(false);
+    bindTranslation(text_, [label = text_, text] { label->setText(text.shownIn(label)); });
+    row->addWidget(text_);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &QObject::deleteLater);
+    timer_.start(kDuration);
+    window->installEventFilter(this);
+    place();
+    raise();
+    QWidget::show();
+}
+
+void MessageBar::show(QWidget* context, const QString& text, Kind kind) {
+    show(context, ComposedText().addValue(text), kind);
+}
+
+void MessageBar::show(QWidget* context, const ComposedText& text, Kind kind) {
+    QWidget* window = context->window();
+    if (MessageBar* previous = shownOver(window)) {
+        previous->hide();
+        previous->deleteLater();
+    }
+    new MessageBar(window, text, kind);
+}
+
+MessageBar* MessageBar::shownOver(const QWidget* context) {
+    for (MessageBar* bar : context->window()->findChildren<MessageBar*>(Qt::FindDirectChildrenOnly)) {
+        if (bar->isVisibleTo(context->window())) return bar;
+    }
+    return nullptr;
+}
+
+QString MessageBar::text() const { return text_->text(); }
+
+QColor MessageBar::background() const {
+    switch (kind_) {
+        case Kind::Success:
+            return kSuccessColour;
+        case Kind::Failure:
+            return kFailureColour;
+        case Kind::Plain:
+            break;
+    }
+    return kPlainColour;
+}
+
+bool MessageBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+    return false;
+}
+
+void MessageBar::place() {
+    const QWidget* window = parentWidget();
+    const int width = std::min(kMaximumWidth, window->width() - 2 * kMargin);
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                     : layout()->totalSizeHint().height();
+    setGeometry((window->width() - width) / 2, window->height() - kMargin - height, width, height);
+}
+
+void MessageBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(background());
+    painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+
+#include "ui/components/composed_text.h"
+
+class AppText;
+
+// The window's message bar: one message at a time, at the bottom of the window,
+// over its content, for four seconds. A new message replaces the one shown.
+class MessageBar : public QWidget {
+    Q_OBJECT
+
+  public:
+    enum class Kind { Plain, Success, Failure };
+
+    static constexpr std::chrono::milliseconds kDuration{4000};
+    static const QColor kSuccessColour;
+    static const QColor kFailureColour;
+
+    // Shows TEXT, already in the interface language, over the window holding CONTEXT.
+    static void show(QWidget* context, const QString& text, Kind kind = Kind::Plain);
+    // Shows TEXT in the language of the window holding CONTEXT, following its changes.
+    static void show(QWidget* context, const ComposedText& text, Kind kind = Kind::Plain);
+    // The message shown over the window holding CONTEXT; null when there is none.
+    static MessageBar* shownOver(const QWidget* context);
+
+    // The text as shown.
+    QString text() const;
+    Kind kind() const { return kind_; }
+    QColor background() const;
+    // How long the message stands.
+    std::chrono::milliseconds duration() const { return timer_.intervalAsDuration(); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    MessageBar(QWidget* window, const ComposedText& text, Kind kind);
+    void place();
+
+    AppText* text_;
+    Kind kind_;
+    QTimer timer_;
+};

@@ -1,0 +1,81 @@
+#include "ui/components/prompt_presenter.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "l10n/app_locale_scope.h"
+#include "ui/components/action_button.h"
+#include "ui/components/app_text.h"
+#include "ui/components/translation_binding.h"
+
+namespace {
+
+constexpr int kPromptWidth = 440;
+
+QPushButton* translatedButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    bindTranslation(button, [button, text] { button->setText(AppLocaleScope::translate(button, text)); });
+    return button;
+}
+
+QDialog* promptDialog(QWidget* context, const PromptRequest& request) {
+    auto* dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("promptDialog"));
+    dialog->setAttribute(Qt::WA_WindowPropagation);
+    dialog->setWindowModality(Qt::WindowModal);
+    bindTranslation(dialog, [dialog, title = request.title] {
+        dialog->setWindowTitle(AppLocaleScope::translate(dialog, title));
+    });
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 22, 24, 18);
+    column->setSpacing(14);
+    TextStyle titleStyle;
+    titleStyle.fontSize = 17;
+    titleStyle.weight = QFont::DemiBold;
+    column->addWidget(new AppText(request.title, titleStyle, dialog));
+    auto* text = new AppText(QString(), dialog);
+    text->setObjectName(QStringLiteral("promptText"));
+    text->setTranslate(false);
+    text->setMinimumWidth(kPromptWidth);
+    bindTranslation(text, [text, composed = request.text] { text->setText(composed.shownIn(text)); });
+    column->addWidget(text);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    if (!request.cancelLabel.isEmpty()) {
+        QPushButton* cancel = translatedButton(request.cancelLabel, dialog);
+        cancel->setObjectName(QStringLiteral("promptCancel"));
+        QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+        buttons->addWidget(cancel);
+    }
+    auto* accept =
+        new ActionButton(ActionButton::Kind::Filled, request.acceptIcon, request.acceptLabel, dialog);
+    accept->setObjectName(QStringLiteral("promptAccept"));
+    QObject::connect(accept, &QAbstractButton::clicked, dialog, &QDialog::accept);
+    buttons->addWidget(accept);
+    column->addLayout(buttons);
+    return dialog;
+}
+
+class ModalPrompts : public PromptPresenter {
+  public:
+    QCoro::Task<bool> ask(QWidget* context, PromptRequest request) const override {
+        QPointer<QDialog> dialog = promptDialog(context, request);
+        dialog->open();
+        const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+        if (dialog) dialog->deleteLater();
+        co_return result == QDialog::Accepted;
+    }
+};
+
+}  // namespace
+
+const PromptPresenter& modalPrompts() {
+    static const ModalPrompts prompts;
+    return prompts;
+}
+
+bool isViewShown(const QWidget* view) { return view != nullptr && view->isVisible(); }

@@ -1,0 +1,48 @@
+#include "ui/components/status_pill.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include "ui/components/app_text.h"
+#include "ui/components/app_theme.h"
+#include "ui/components/material_icon_view.h"
+
+namespace {
+
+constexpr int kIconSize = 12;
+constexpr int kIconGap = 4;
+constexpr int kCornerRadius = 6;
+
+}  // namespace
+
+StatusPill::StatusPill(const QString& text, const QColor& colour, const QString& icon, bool translate,
+                       QWidget* parent)
+    : QWidget(parent), colour_(colour) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(kIconGap);
+    if (!icon.isEmpty()) {
+        auto* iconView = new MaterialIconView(icon, kIconSize, this);
+        iconView->setColour(colour_);
+        layout->addWidget(iconView);
+    }
+    TextStyle style;
+    style.fontSize = 10;
+    style.weight = QFont::DemiBold;
+    style.colour = colour_;
+    text_ = new AppText(text, style, this);
+    text_->setTranslate(translate);
+    text_->setSingleLine();
+    layout->addWidget(text_);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QString StatusPill::displayedText() const { return text_->displayedText(); }
+
+void StatusPill::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withOpacity(colour_, 0.12));
+    painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+}

@@ -1,0 +1,47 @@
+#include "ui/components/toggle_switch.h"
+
+#include <QPainter>
+
+#include "ui/components/app_theme.h"
+
+namespace {
+
+constexpr qreal kKnobInset = 3;
+constexpr qreal kDisabledOpacity = 0.45;
+
+}  // namespace
+
+ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
+    setFixedSize(kWidth, kHeight);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit toggleRequested(!on_); });
+}
+
+void ToggleSwitch::setOn(bool on) {
+    if (on_ == on) return;
+    on_ = on;
+    update();
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent*) {
+    const AppTheme theme = AppTheme::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = track.height() / 2;
+    painter.setPen(on_ ? Qt::NoPen : QPen(theme.divider, 1));
+    painter.setBrush(on_ ? theme.primary : withOpacity(theme.text, 0.08));
+    painter.drawRoundedRect(track, radius, radius);
+    const qreal knob = height() - 2 * kKnobInset;
+    const qreal x = on_ ? width() - kKnobInset - knob : kKnobInset;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(on_ ? QColor(Qt::white) : withOpacity(theme.text, 0.6));
+    painter.drawEllipse(QRectF(x, kKnobInset, knob, knob));
+    if (hasFocus()) {
+        painter.setPen(QPen(withOpacity(theme.primary, 0.6), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(track, radius, radius);
+    }
+}

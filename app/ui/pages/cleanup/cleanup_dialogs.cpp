@@ -1,0 +1,224 @@
+#include "ui/pages/cleanup/cleanup_dialogs.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "l10n/app_locale_scope.h"
+#include "l10n/format_bytes.h"
+#include "ui/components/app_text.h"
+#include "ui/components/app_theme.h"
+#include "ui/components/empty_state.h"
+#include "ui/components/material_icon_view.h"
+#include "ui/components/translation_binding.h"
+#include "ui/pages/cleanup/cleanup_item_list.h"
+#include "ui/pages/cleanup/cleanup_texts.h"
+
+namespace {
+
+const QColor kAmber(0xFF, 0xB2, 0x3D);
+const QColor kGreen(0x22, 0xC7, 0x79);
+constexpr int kConfirmationWidth = 760;
+constexpr int kConfirmationHeight = 500;
+constexpr int kResultWidth = 520;
+
+QPushButton* translatedButton(const QString& text, bool primary, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setMinimumHeight(34);
+    button->setDefault(primary);
+    bindTranslation(button, [button, text] { button->setText(AppLocaleScope::translate(button, text)); });
+    return button;
+}
+
+// A text joined from pieces, shown in the dialog's language.
+AppText* composedText(const ComposedText& text, const TextStyle& style, QWidget* parent) {
+    auto* label = new AppText(QString(), style, parent);
+    label->setTranslate(false);
+    bindTranslation(label, [label, text] { label->setText(text.shownIn(label)); });
+    return label;
+}
+
+AppText* headline(const QString& text, QWidget* parent) {
+    TextStyle style;
+    style.fontSize = 18;
+    style.weight = QFont::DemiBold;
+    return new AppText(text, style, parent);
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
+    return line;
+}
+
+// A tinted box with a leading icon around a text.
+class NoticeBox : public QWidget {
+  public:
+    NoticeBox(const QString& icon, const QColor& colour, QWidget* content, QWidget* parent)
+        : QWidget(parent), colour_(colour) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(14, 12, 14, 12);
+        row->setSpacing(12);
+        auto* iconView = new MaterialIconView(icon, 22, this);
+        iconView->setColour(colour);
+        row->addWidget(iconView, 0, Qt::AlignTop);
+        row->addWidget(content, 1);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(withOpacity(colour_, 0.35), 1));
+        painter.setBrush(withOpacity(colour_, 0.1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+    }
+
+  private:
+    QColor colour_;
+};
+
+// The Trash's row at the head of the confirmation list.
+QWidget* trashRow(qint64 trashBytes, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("confirmationTrashRow"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 10, 12, 10);
+    auto* icon = new MaterialIconView(QStringLiteral("delete"), 22, row);
+    icon->setColour(kAmber);
+    layout->addWidget(icon);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    TextStyle title;
+    title.fontSize = 13;
+    title.weight = QFont::DemiBold;
+    texts->addWidget(new AppText(QStringLiteral("Системная Корзина"), title, row));
+    texts->addWidget(new AppText(QStringLiteral("Будет очищена в составе этой операции"), muted(11), row));
+    layout->addLayout(texts, 1);
+    TextStyle size;
+    size.fontSize = 13;
+    layout->addWidget(new AppText(formatBytes(trashBytes), size, row));
+    return row;
+}
+
+QHBoxLayout* buttonRow(QVBoxLayout* column) {
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    buttons->setSpacing(10);
+    column->addLayout(buttons);
+    return buttons;
+}
+
+}  // namespace
+
+CleanupConfirmationDialog::CleanupConfirmationDialog(const CleanupConfirmation& confirmation,
+                                                     bool deletePermanently, qint64 trashBytes,
+                                                     bool canConfirm, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("cleanupConfirmation"));
+    bindTranslation(this, [this] {
+        setWindowTitle(AppLocaleScope::translate(this, QStringLiteral("Подтвердите очистку")));
+    });
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(22, 20, 22, 18);
+    column->setSpacing(12);
+    column->addWidget(headline(QStringLiteral("Подтвердите очистку"), this));
+
+    auto* content = new QWidget(this);
+    content->setFixedSize(kConfirmationWidth, kConfirmationHeight);
+    auto* body = new QVBoxLayout(content);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(10);
+    TextStyle noticeStyle;
+    noticeStyle.fontSize = 13;
+    AppText* notice = composedText(cleanup_texts::confirmationNotice(confirmation, deletePermanently),
+                                   noticeStyle, content);
+    notice->setObjectName(QStringLiteral("confirmationNotice"));
+    body->addWidget(new NoticeBox(QStringLiteral("shield"), kAmber, notice, content));
+    AppText* summary = composedText(cleanup_texts::confirmationSummary(confirmation), muted(12), content);
+    summary->setObjectName(QStringLiteral("confirmationSummary"));
+    body->addWidget(summary);
+    body->addWidget(divider(content));
+    if (confirmation.items.isEmpty() && !confirmation.trash) {
+        body->addWidget(new EmptyState(QStringLiteral("search_off"),
+                                       QStringLiteral("Подходящие объекты не найдены"), QString(), content),
+                        1);
+    } else {
+        if (confirmation.trash) {
+            body->addWidget(trashRow(trashBytes, content));
+            body->addWidget(divider(content));
+        }
+        list_ = new CleanupItemList(CleanupItemList::Mode::Confirmation, {}, content);
+        list_->setItems(confirmation.items);
+        body->addWidget(list_, 1);
+    }
+    column->addWidget(content);
+
+    QHBoxLayout* buttons = buttonRow(column);
+    QPushButton* cancel = translatedButton(QStringLiteral("Отмена"), false, this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    QPushButton* confirm = translatedButton(
+        cleanup_texts::confirmButtonLabel(deletePermanently, confirmation.systemCleanup), true, this);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    confirm->setEnabled(canConfirm);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+CleanupResultDialog::CleanupResultDialog(const CleanupRunOutcome& outcome, bool deletePermanently,
+                                         bool systemCleanup, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("cleanupResult"));
+    setFixedWidth(kResultWidth);
+    const QString title = cleanup_texts::resultTitle(outcome.result);
+    bindTranslation(this, [this, title] { setWindowTitle(AppLocaleScope::translate(this, title)); });
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(22, 20, 22, 18);
+    column->setSpacing(12);
+    auto* heading = new QHBoxLayout();
+    heading->setSpacing(10);
+    auto* icon = new MaterialIconView(
+        outcome.result.partial ? QStringLiteral("info") : QStringLiteral("check_circle"), 26, this);
+    icon->setColour(outcome.result.partial ? kAmber : kGreen);
+    heading->addWidget(icon);
+    heading->addWidget(headline(title, this), 1);
+    column->addLayout(heading);
+    TextStyle lineStyle;
+    lineStyle.fontSize = 13;
+    column->addWidget(composedText(
+        cleanup_texts::resultMainLine(outcome.result, deletePermanently, systemCleanup), lineStyle, this));
+    if (const auto problems = cleanup_texts::resultProblemLine(outcome.result)) {
+        column->addWidget(composedText(*problems, lineStyle, this));
+    }
+    column->addWidget(composedText(
+        cleanup_texts::resultFootnote(outcome.trash, deletePermanently, systemCleanup), muted(12), this));
+    QPushButton* done = translatedButton(QStringLiteral("Готово"), true, this);
+    done->setObjectName(QStringLiteral("doneButton"));
+    buttonRow(column)->addWidget(done);
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+CleanupErrorDialog::CleanupErrorDialog(const QString& message, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("cleanupError"));
+    setFixedWidth(kResultWidth);
+    bindTranslation(this, [this] {
+        setWindowTitle(AppLocaleScope::translate(this, QStringLiteral("Очистка не выполнена")));
+    });
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(22, 20, 22, 18);
+    column->setSpacing(12);
+    column->addWidget(headline(QStringLiteral("Очистка не выполнена"), this));
+    TextStyle lineStyle;
+    lineStyle.fontSize = 13;
+    column->addWidget(new AppText(message, lineStyle, this));
+    QPushButton* close = translatedButton(QStringLiteral("Закрыть"), true, this);
+    close->setObjectName(QStringLiteral("closeButton"));
+    buttonRow(column)->addWidget(close);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}

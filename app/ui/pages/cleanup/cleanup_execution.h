@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "domain/cleanup/cleanup_execution_result.h"
+#include "domain/cleanup/cleanup_plan_result.h"
+#include "domain/cleanup/trash_cleanup_result.h"
+#include "ui/components/composed_text.h"
+
+class BridgeClients;
+
+// What a confirmed cleanup will touch, fixed when the confirmation opens.
+struct CleanupConfirmation {
+    // The Trash is emptied first.
+    bool trash = false;
+    // Some ticked item belongs to a plan that is always deleted outright.
+    bool systemCleanup = false;
+    // The ticked items, largest first.
+    QList<CleanupPlanItemResult> items;
+    qint64 bytes = 0;
+    int categoryCount = 0;
+
+    // PLANS are the plans offered for cleanup; TICKED_KEYS the keys of the
+    // ticked rows; TRASH_BYTES counts only when TRASH is set.
+    static CleanupConfirmation of(const QList<CleanupPlanResult>& plans, const QSet<QString>& tickedKeys,
+                                  bool trash, qint64 trashBytes);
+};
+
+// How far a cleanup run has got.
+struct CleanupProgress {
+    ComposedText label{QStringLiteral("Подготовка очистки")};
+    int done = 0;
+    int total = 0;
+    qint64 processedItems = 0;
+    qint64 totalItems = 0;
+    qint64 freedBytes = 0;
+};
+
+// What a cleanup run is asked to do.
+struct CleanupRunRequest {
+    // The combined plans, in category order; those without a ticked item are passed over.
+    QList<CleanupPlanResult> plans;
+    // Rule id -> the pages fetched by the scan. A plan without an entry is run as one page.
+    QHash<QString, QList<CleanupPlanResult>> planPages;
+    QSet<QString> tickedKeys;
+    bool trash = false;
+    bool deletePermanently = false;
+};
+
+// The whole run: the executions summed up, and the Trash emptying when there was one.
+struct CleanupRunOutcome {
+    CleanupExecutionResult result;
+    std::optional<TrashCleanupResult> trash;
+};
+
+// Carries out a confirmed cleanup: the Trash first, then every page that holds a
+// ticked item, the last page of a plan first. Nothing is executed from the scan
+// alone: each page is fetched again with its own window, must hold no item the
+// user has not seen, and only the ticked items still on it are executed by the
+// fresh page's digest. Items that left a page count as skipped.
+//
+// Throws CodedError (the first failure ends the run; pages
+// already executed stay executed) or MalformedBridgeAnswer. ON_PROGRESS is
+// called after each step; ON_TRASH once the Trash was emptied.
+class CleanupRun {
+  public:
+    using ProgressCallback = std::function<void(const CleanupProgress&)>;
+    using TrashCallback = std::function<void(const TrashCleanupResult&)>;
+
+    explicit CleanupRun(const BridgeClients& service) : service_(service) {}
+
+    QCoro::Task<CleanupRunOutcome> run(CleanupRunRequest request, ProgressCallback onProgress = {},
+                                       TrashCallback onTrash = {}) const;
+
+    // How many steps the run takes: one per page with a ticked item, plus the Trash.
+    static int stepCount(const CleanupRunRequest& request);
+
+  private:
+    const BridgeClients& service_;
+};
+
+// The pages of PLAN as the scan fetched them.
+QList<CleanupPlanResult> pagesOfPlan(const CleanupPlanResult& plan,
+                                     const QHash<QString, QList<CleanupPlanResult>>& planPages);
+bool holdsTickedItem(const CleanupPlanResult& page, const QSet<QString>& tickedKeys);

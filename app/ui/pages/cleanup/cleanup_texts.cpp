@@ -1,0 +1,107 @@
+#include "ui/pages/cleanup/cleanup_texts.h"
+
+#include "l10n/format_bytes.h"
+
+namespace cleanup_texts {
+
+namespace {
+
+const QString kTrashAlsoEmptied = QStringLiteral(" Системная Корзина также будет очищена.");
+
+QString number(qint64 value) { return QString::number(value); }
+
+}  // namespace
+
+ComposedText confirmationNotice(const CleanupConfirmation& confirmation, bool deletePermanently) {
+    if (deletePermanently) {
+        ComposedText text(QStringLiteral("Выбранные файлы будут удалены без возможности восстановления."));
+        if (confirmation.trash) text.add(kTrashAlsoEmptied);
+        return text;
+    }
+    if (confirmation.systemCleanup) {
+        ComposedText text(QStringLiteral(
+            "Системные временные данные из утверждённого списка будут удалены без возможности "
+            "восстановления. Остальные выбранные пользовательские данные останутся восстановимыми в "
+            "Корзине."));
+        if (confirmation.trash) text.add(kTrashAlsoEmptied);
+        return text;
+    }
+    if (confirmation.trash) {
+        return ComposedText(QStringLiteral(
+            "Сначала будет очищена выбранная системная Корзина. Затем файлы из плана будут перемещены в "
+            "Корзину и останутся восстановимыми."));
+    }
+    return ComposedText(QStringLiteral(
+        "Файлы из этого точного плана будут перемещены в системную Корзину. Их можно восстановить, пока "
+        "Корзина не очищена."));
+}
+
+ComposedText confirmationSummary(const CleanupConfirmation& confirmation) {
+    ComposedText text;
+    text.addValue(number(confirmation.items.size()))
+        .add(confirmation.trash ? QStringLiteral(" файлов + Корзина") : QStringLiteral(" объектов"))
+        .addValue(QStringLiteral(" · "))
+        .add(formatBytes(confirmation.bytes))
+        .addValue(QStringLiteral(" · "))
+        .addValue(number(confirmation.categoryCount))
+        .add(QStringLiteral(" проверенных категорий"));
+    return text;
+}
+
+QString confirmButtonLabel(bool deletePermanently, bool systemCleanup) {
+    if (deletePermanently) return QStringLiteral("Удалить навсегда");
+    if (systemCleanup) return QStringLiteral("Очистить выбранное");
+    return QStringLiteral("Переместить в Корзину");
+}
+
+QString resultTitle(const CleanupExecutionResult& result) {
+    return result.partial ? QStringLiteral("Очистка завершена частично")
+                          : QStringLiteral("Очистка завершена");
+}
+
+ComposedText resultMainLine(const CleanupExecutionResult& result, bool deletePermanently,
+                            bool systemCleanup) {
+    ComposedText text;
+    text.addValue(number(result.moved)).add(QStringLiteral(" объектов (")).add(result.movedSize);
+    if (deletePermanently) {
+        text.add(QStringLiteral(") удалено навсегда."));
+    } else if (systemCleanup) {
+        text.add(QStringLiteral(
+            ") обработано: системные временные данные удалены, остальные объекты перемещены в Корзину."));
+    } else {
+        text.add(QStringLiteral(") перемещено в Корзину."));
+    }
+    return text;
+}
+
+std::optional<ComposedText> resultProblemLine(const CleanupExecutionResult& result) {
+    if (result.skipped <= 0 && result.failed <= 0) return std::nullopt;
+    ComposedText text(QStringLiteral("Пропущено: "));
+    text.addValue(number(result.skipped))
+        .add(QStringLiteral(". Ошибок: "))
+        .addValue(number(result.failed))
+        .add(QStringLiteral(". Занятые или изменившиеся файлы оставлены без изменений."));
+    return text;
+}
+
+ComposedText resultFootnote(const std::optional<TrashCleanupResult>& trash, bool deletePermanently,
+                            bool systemCleanup) {
+    if (trash) {
+        return ComposedText(QStringLiteral("Системная Корзина очищена: "))
+            .add(trash->removedSize)
+            .addValue(QStringLiteral("."));
+    }
+    if (deletePermanently) {
+        return ComposedText(QStringLiteral("Место освобождено сразу. Удалённые файлы восстановить нельзя."));
+    }
+    if (systemCleanup) {
+        return ComposedText(QStringLiteral(
+            "Системные временные данные удалены сразу. Остальные объекты можно восстановить из Корзины, "
+            "пока она не очищена."));
+    }
+    return ComposedText(
+        QStringLiteral("Для фактического освобождения места очистите системную Корзину. До этого файлы можно "
+                       "восстановить."));
+}
+
+}  // namespace cleanup_texts

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+
+#include "ui/components/composed_text.h"
+#include "ui/pages/cleanup/cleanup_execution.h"
+
+// The wording of the cleanup confirmation and of its result, shared by every
+// place that confirms and runs a cleanup.
+namespace cleanup_texts {
+
+// The notice above the confirmation list: where the items go.
+ComposedText confirmationNotice(const CleanupConfirmation& confirmation, bool deletePermanently);
+// "N объектов · size · K проверенных категорий".
+ComposedText confirmationSummary(const CleanupConfirmation& confirmation);
+QString confirmButtonLabel(bool deletePermanently, bool systemCleanup);
+
+QString resultTitle(const CleanupExecutionResult& result);
+ComposedText resultMainLine(const CleanupExecutionResult& result, bool deletePermanently, bool systemCleanup);
+// Only when something was skipped or failed.
+std::optional<ComposedText> resultProblemLine(const CleanupExecutionResult& result);
+ComposedText resultFootnote(const std::optional<TrashCleanupResult>& trash, bool deletePermanently,
+                            bool systemCleanup);
+
+}  // namespace cleanup_texts

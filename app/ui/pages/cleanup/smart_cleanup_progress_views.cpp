@@ -1,0 +1,98 @@
+#include "ui/pages/cleanup/smart_cleanup_progress_views.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "ui/components/app_text.h"
+#include "ui/components/busy_spinner.h"
+#include "ui/components/material_icon_view.h"
+#include "ui/pages/cleanup/smart_cleanup_state.h"
+#include "ui/pages/cleanup/smart_cleanup_texts.h"
+#include "ui/pages/cleanup/smart_cleanup_widgets.h"
+
+using namespace smart_cleanup_widgets;
+
+namespace {
+
+constexpr int kProgressHeight = 190;
+
+// A spinner above its texts, centred in a box of the progress height.
+QWidget* spinnerBox(QWidget* parent, QVBoxLayout*& texts) {
+    auto* box = new QWidget(parent);
+    box->setFixedHeight(kProgressHeight);
+    auto* column = new QVBoxLayout(box);
+    column->setSpacing(12);
+    column->addStretch(1);
+    column->addWidget(new BusySpinner(36, box), 0, Qt::AlignHCenter);
+    texts = new QVBoxLayout();
+    texts->setSpacing(6);
+    column->addLayout(texts);
+    column->addStretch(1);
+    return box;
+}
+
+AppText* centred(AppText* text) {
+    text->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    return text;
+}
+
+}  // namespace
+
+QWidget* smartCleanupPreparingView(QWidget* parent) {
+    QVBoxLayout* texts = nullptr;
+    QWidget* box = spinnerBox(parent, texts);
+    texts->addWidget(centred(new AppText(QStringLiteral("Подготавливаем единый план очистки…"), box)));
+    return box;
+}
+
+QWidget* smartCleanupRunningView(const SmartCleanupState& state, QWidget* parent) {
+    QVBoxLayout* texts = nullptr;
+    QWidget* box = spinnerBox(parent, texts);
+    auto* status = centred(new AppText(state.statusText, semibold(14), box));
+    status->setObjectName(QStringLiteral("statusText"));
+    texts->addWidget(status);
+    AppText* progress = centred(composedLabel(smart_cleanup_texts::runningProgress(state), muted(12), box));
+    progress->setObjectName(QStringLiteral("runningProgress"));
+    texts->addWidget(progress);
+    return box;
+}
+
+QWidget* smartCleanupFinishedView(const SmartCleanupState& state, QWidget* parent) {
+    auto* view = new QWidget(parent);
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 8, 0, 8);
+    column->setSpacing(10);
+    const bool clean = smart_cleanup_texts::isCleanRun(state);
+    auto* header = new QHBoxLayout();
+    header->setSpacing(10);
+    auto* icon =
+        new MaterialIconView(clean ? QStringLiteral("check_circle") : QStringLiteral("warning"), 28, view);
+    icon->setColour(clean ? kGreen : kAmber);
+    header->addWidget(icon);
+    auto* title = new AppText(
+        clean ? QStringLiteral("Умная очистка завершена") : QStringLiteral("Очистка выполнена не полностью"),
+        semibold(18), view);
+    title->setObjectName(QStringLiteral("resultTitle"));
+    header->addWidget(title, 1);
+    column->addLayout(header);
+    const auto add = [&](AppText* line, const char* name) {
+        line->setObjectName(QString::fromLatin1(name));
+        column->addWidget(line);
+    };
+    if (state.noticeText) add(new AppText(*state.noticeText, coloured(kAmber), view), "resultNotice");
+    add(composedLabel(smart_cleanup_texts::deletedLine(state), TextStyle(), view), "deletedLine");
+    add(new AppText(
+            QStringLiteral("Изменение свободного места измерить не удалось. Объём удалённых файлов не "
+                           "равен подтверждённому приросту места."),
+            coloured(kAmber, 11), view),
+        "freeSpaceLine");
+    if (state.trashedBytes > 0)
+        add(composedLabel(smart_cleanup_texts::trashedLine(state), TextStyle(), view), "trashedLine");
+    add(composedLabel(smart_cleanup_texts::countsLine(state), TextStyle(), view), "countsLine");
+    if (state.trashResult) {
+        add(composedLabel(smart_cleanup_texts::emptiedTrashLine(*state.trashResult), TextStyle(), view),
+            "emptiedTrashLine");
+    }
+    if (state.trashError) add(new AppText(*state.trashError, coloured(kAmber), view), "trashError");
+    return view;
+}

@@ -1,0 +1,121 @@
+#include "ui/pages/journal/journal_labels.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <array>
+#include <utility>
+
+namespace {
+
+const QColor kGreen(0x25, 0xC7, 0x7A);
+const QColor kBlue(0x25, 0x8F, 0xFF);
+const QColor kAmber(0xFF, 0xB2, 0x3D);
+
+const QString kToolPrefix = QStringLiteral("system_tool:");
+
+const QHash<QString, QString>& operationLabels() {
+    static const QHash<QString, QString> labels{
+        {"disks", "Проверка дисков"},
+        {"physical_disks", "Проверка накопителей"},
+        {"startup", "Анализ автозагрузки"},
+        {"duplicates", "Поиск дубликатов"},
+        {"scan:user_temp", "Проверка временных файлов"},
+        {"scan:browser_cache", "Проверка кэша браузеров"},
+        {"scan:downloads_large_files", "Поиск крупных файлов"},
+        {"cleanup_plan", "План очистки"},
+        {"read_smart", "Чтение показателей SMART"},
+        {"create_restore_point", "Точка восстановления"},
+        {"run_sfc", "Проверка системных файлов"},
+        {"run_dism", "Проверка образа Windows"},
+        {"run_dism_scan", "Глубокая проверка образа Windows"},
+        {"analyze_component_store", "Анализ хранилища компонентов"},
+        {"cleanup_component_store", "Очистка хранилища компонентов"},
+        {"verify_macos_volume", "Проверка диска macOS"},
+        {"inspect_macos_storage", "Сведения о хранилище macOS"},
+        {"time_machine_status", "Состояние Time Machine"},
+        {"permissions_audit", "Обзор прав доступа"},
+    };
+    return labels;
+}
+
+QDateTime localDateTime(ActivityTimestamp timestamp) {
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(timestamp.time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(milliseconds).toLocalTime();
+}
+
+}  // namespace
+
+QString journalFilterText(JournalFilter filter) {
+    switch (filter) {
+        case JournalFilter::Checks:
+            return QStringLiteral("Проверки");
+        case JournalFilter::Tools:
+            return QStringLiteral("Инструменты");
+        case JournalFilter::All:
+            break;
+    }
+    return QStringLiteral("Все события");
+}
+
+JournalFilter journalFilterFromText(const QString& text) {
+    for (const JournalFilter filter : {JournalFilter::Checks, JournalFilter::Tools}) {
+        if (text == journalFilterText(filter)) return filter;
+    }
+    return JournalFilter::All;
+}
+
+bool journalFilterMatches(JournalFilter filter, const ActivityLogEntry& entry) {
+    switch (filter) {
+        case JournalFilter::Checks:
+            return entry.status.contains(QStringLiteral("read")) ||
+                   entry.operation.contains(QStringLiteral("scan"));
+        case JournalFilter::Tools:
+            return entry.operation.contains(QStringLiteral("system_tool"));
+        case JournalFilter::All:
+            break;
+    }
+    return true;
+}
+
+QString journalOperationLabel(const QString& operation) {
+    QString key = operation.toLower();
+    key.remove(kToolPrefix).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const auto known = operationLabels().constFind(key);
+    if (known != operationLabels().constEnd()) return *known;
+    QString shown = operation;
+    return shown.remove(kToolPrefix).replace(QLatin1Char('_'), QLatin1Char(' ')).trimmed();
+}
+
+QString journalStatusLabel(const QString& status) {
+    if (status == QStringLiteral("validated")) return QStringLiteral("Проверено");
+    if (status == QStringLiteral("fixture")) return QStringLiteral("Резервный план");
+    if (status.contains(QStringLiteral("dry"))) return QStringLiteral("Предпросмотр");
+    if (status.contains(QStringLiteral("read"))) return QStringLiteral("Только чтение");
+    return status;
+}
+
+QColor journalStatusColour(const QString& status) {
+    if (status == QStringLiteral("validated")) return kGreen;
+    if (status.contains(QStringLiteral("read"))) return kBlue;
+    return kAmber;
+}
+
+QString journalDetailsText(const QString& details) {
+    static const std::array<std::pair<QString, QString>, 5> replacements{{
+        {"core", "нативный модуль"},
+        {"fixture", "резервные данные"},
+        {"dry-run fallback plan", "резервный план предпросмотра"},
+        {"dry-run helper plan", "защищённый план предпросмотра"},
+        {"UAC named-pipe dry-run plan", "защищённый план с правами администратора"},
+    }};
+    QString text = details;
+    for (const auto& [engineWord, userWords] : replacements) text.replace(engineWord, userWords);
+    return text;
+}
+
+QString journalDateText(ActivityTimestamp timestamp) {
+    return localDateTime(timestamp).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+QDate journalLocalDate(ActivityTimestamp timestamp) { return localDateTime(timestamp).date(); }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QDate>
+#include <QString>
+
+#include "domain/journal/activity_log_entry.h"
+
+// How the journal page shows an entry. Labels are Russian source texts, shown
+// through translation.
+
+// The filters of the journal page, in the order it offers them.
+enum class JournalFilter { All, Checks, Tools };
+
+// "Все события", "Проверки", "Инструменты".
+QString journalFilterText(JournalFilter filter);
+// All for a text that names no filter (the empty one included).
+JournalFilter journalFilterFromText(const QString& text);
+bool journalFilterMatches(JournalFilter filter, const ActivityLogEntry& entry);
+
+QString journalOperationLabel(const QString& operation);
+QString journalStatusLabel(const QString& status);
+// The colour of the outcome: green when validated, blue for reads, amber otherwise.
+QColor journalStatusColour(const QString& status);
+// The details with the engine's own words replaced by the user's.
+QString journalDetailsText(const QString& details);
+
+// "dd.MM.yyyy HH:mm" in local time.
+QString journalDateText(ActivityTimestamp timestamp);
+QDate journalLocalDate(ActivityTimestamp timestamp);

@@ -1,0 +1,369 @@
+// The cards of the settings page and their rendering from the page's state.
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLayoutItem>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "l10n/app_locale_scope.h"
+#include "l10n/display_labels.h"
+#include "platform/app_storage.h"
+#include "ui/components/action_button.h"
+#include "ui/components/app_text.h"
+#include "ui/components/app_theme.h"
+#include "ui/components/material_icon_view.h"
+#include "ui/components/material_icons.h"
+#include "ui/components/toggle_switch.h"
+#include "ui/components/translation_binding.h"
+#include "ui/components/z_card.h"
+#include "ui/pages/settings/setting_row.h"
+#include "ui/pages/settings/settings_page.h"
+
+namespace {
+
+const QColor kLockGreen(0x25, 0xC7, 0x7A);
+constexpr int kCardSpacing = 10;
+
+QVBoxLayout* cardColumn(QWidget* content) {
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    return column;
+}
+
+ZCard* titledCard(QWidget* content, const QString& title, const QString& icon) {
+    auto* card = new ZCard(content);
+    card->setTitle(title);
+    card->setIcon(icon);
+    return card;
+}
+
+AppText* note(const QString& text, QWidget* parent) {
+    auto* label = new AppText(text, muted(12), parent);
+    label->setMaxLines(3);
+    return label;
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+// A small close button with a translated tooltip.
+QToolButton* removeButton(const QString& tooltip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(16, 16));
+    bindTranslation(button, [button, tooltip] {
+        button->setToolTip(AppLocaleScope::translate(button, tooltip));
+        button->setIcon(MaterialIcons::icon(QStringLiteral("close"), AppTheme::of(button).text, 16));
+    });
+    return button;
+}
+
+// A line of a list inside a card: icon, text (at most two lines), close button.
+QWidget* listLine(MaterialIconView* icon, AppText* text, QToolButton* remove, QWidget* parent) {
+    auto* line = new QWidget(parent);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(10);
+    icon->setParent(line);
+    text->setParent(line);
+    remove->setParent(line);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    row->addWidget(text, 1);
+    row->addWidget(remove, 0, Qt::AlignVCenter);
+    return line;
+}
+
+QPushButton* segment(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setCheckable(true);
+    button->setAutoExclusive(false);
+    button->setMinimumHeight(30);
+    button->setMinimumWidth(84);
+    button->setCursor(Qt::PointingHandCursor);
+    // The chosen segment in the accent colour, the other one outlined.
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid palette(mid); background: transparent; color: palette(window-text);"
+        " padding: 4px 12px; }"
+        "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text);"
+        " border-color: palette(highlight); font-weight: 600; }"));
+    bindTranslation(button, [button, text] { button->setText(AppLocaleScope::translate(button, text)); });
+    return button;
+}
+
+}  // namespace
+
+void SettingsPage::buildCards(QVBoxLayout* column) {
+    cardGrid_ = new QGridLayout();
+    cardGrid_->setHorizontalSpacing(kCardSpacing);
+    cardGrid_->setVerticalSpacing(kCardSpacing);
+    cards_ = {generalCard(), safetyCard(), cleanupCard(), profilesCard(), appearanceCard(), automationCard()};
+    column->addLayout(cardGrid_);
+    column->addWidget(exclusionsCard());
+    column->addWidget(dataCard());
+}
+
+SettingRow* SettingsPage::addSwitch(QVBoxLayout* column, const QString& icon, const QString& title,
+                                    const QString& subtitle, std::function<void(bool)> request) {
+    SettingRow* row = SettingRow::withSwitch(icon, title, subtitle);
+    connect(row->toggle(), &ToggleSwitch::toggleRequested, this, std::move(request));
+    column->addWidget(row);
+    rows_.append(row);
+    return row;
+}
+
+ZCard* SettingsPage::generalCard() {
+    auto* content = new QWidget();
+    QVBoxLayout* column = cardColumn(content);
+    addSwitch(column, QStringLiteral("notifications"), QStringLiteral("Уведомления"),
+              QStringLiteral("Показывать результаты и рекомендации"),
+              [this](bool on) { setPreference(QStringLiteral("notifications"), on); });
+    addSwitch(column, QStringLiteral("play_circle_outline"), QStringLiteral("Проверка при запуске"),
+              QStringLiteral("Автоматически открыть проверку после запуска"),
+              [this](bool on) { setPreference(QStringLiteral("auto_check"), on); });
+    addSwitch(column, QStringLiteral("monitor_heart"), QStringLiteral("Фоновый мини-монитор"),
+              QStringLiteral("Показывать Kalvor Ravirov в строке меню после входа в macOS"),
+              [this](bool on) { setAutomation(QStringLiteral("autostart"), on); });
+    languageBox_ = new QComboBox();
+    languageBox_->setMinimumWidth(150);
+    for (const QString& language : languages()) languageBox_->addItem(language, language);
+    bindTranslation(languageBox_, [box = languageBox_] {
+        for (int index = 0; index < box->count(); ++index) {
+            box->setItemText(index, AppLocaleScope::translate(box, box->itemData(index).toString()));
+        }
+    });
+    connect(languageBox_, &QComboBox::activated, this,
+            [this](int index) { saveLanguage(languageBox_->itemData(index).toString()); });
+    auto* language = new SettingRow(QStringLiteral("translate"), QStringLiteral("Язык интерфейса"), QString(),
+                                    languageBox_);
+    column->addWidget(language);
+    rows_.append(language);
+    column->addStretch(1);
+    return titledCard(content, QStringLiteral("Основные"), QStringLiteral("tune"));
+}
+
+ZCard* SettingsPage::safetyCard() {
+    auto* content = new QWidget();
+    QVBoxLayout* column = cardColumn(content);
+    SettingRow* preview =
+        addSwitch(column, QStringLiteral("preview"), QStringLiteral("Безопасный предпросмотр"),
+                  QStringLiteral("Обязателен перед каждой очисткой"), [](bool) {});
+    preview->setLocked(true);
+    preview->toggle()->setOn(true);
+    preview->toggle()->setEnabled(false);
+    addSwitch(column, QStringLiteral("bug_report"), QStringLiteral("Расширенный локальный журнал"),
+              QStringLiteral("Добавлять технические сведения без отправки в интернет"),
+              [this](bool on) { setPreference(QStringLiteral("diagnostics"), on); });
+    column->addStretch(1);
+    return titledCard(content, QStringLiteral("Безопасность"), QStringLiteral("shield"));
+}
+
+ZCard* SettingsPage::cleanupCard() {
+    auto* content = new QWidget();
+    QVBoxLayout* column = cardColumn(content);
+    addSwitch(column, QStringLiteral("delete_forever"), QStringLiteral("Удалять навсегда"),
+              QStringLiteral("По умолчанию: место освобождается сразу после подтверждения"),
+              [this](bool on) { setPreference(QStringLiteral("delete_permanently"), on); });
+    addSwitch(column, QStringLiteral("delete_sweep"), QStringLiteral("Очищать системную Корзину"),
+              QStringLiteral("После подтверждённой очистки удалить уже лежащие в ней файлы"),
+              [this](bool on) { setPreference(QStringLiteral("empty_trash_after_cleanup"), on); });
+    column->addStretch(1);
+    return titledCard(content, QStringLiteral("Очистка и учётные записи"), QStringLiteral("manage_accounts"));
+}
+
+ZCard* SettingsPage::profilesCard() {
+    auto* content = new QWidget();
+    QVBoxLayout* column = cardColumn(content);
+    column->setSpacing(8);
+    column->addWidget(
+        note(QStringLiteral("Встроенные профили доступны в разделе очистки. Здесь можно создать "
+                            "собственный набор категорий."),
+             content));
+    auto* list = new QWidget(content);
+    profileList_ = new QVBoxLayout(list);
+    profileList_->setContentsMargins(0, 0, 0, 0);
+    profileList_->setSpacing(2);
+    column->addWidget(list);
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    const auto addButton = [&](const QString& icon, const QString& text, auto action) {
+        auto* button = new ActionButton(ActionButton::Kind::Outlined, icon, text, content);
+        connect(button, &QAbstractButton::clicked, this, action);
+        buttons->addWidget(button);
+    };
+    addButton(QStringLiteral("add"), QStringLiteral("Добавить профиль"),
+              [this] { createMaintenanceProfile(); });
+    addButton(QStringLiteral("upload"), QStringLiteral("Импорт профилей"),
+              [this] { importMaintenanceProfiles(); });
+    addButton(QStringLiteral("download"), QStringLiteral("Экспорт профилей"),
+              [this] { exportMaintenanceProfiles(); });
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addStretch(1);
+    return titledCard(content, QStringLiteral("Профили очистки"), QStringLiteral("bookmarks"));
+}
+
+ZCard* SettingsPage::appearanceCard() {
+    auto* content = new QWidget();
+    QVBoxLayout* column = cardColumn(content);
+    auto* segments = new QWidget();
+    auto* segmentRow = new QHBoxLayout(segments);
+    segmentRow->setContentsMargins(0, 0, 0, 0);
+    segmentRow->setSpacing(0);
+    darkSegment_ = segment(QStringLiteral("Тёмная"), segments);
+    lightSegment_ = segment(QStringLiteral("Светлая"), segments);
+    segmentRow->addWidget(darkSegment_);
+    segmentRow->addWidget(lightSegment_);
+    for (QPushButton* button : {darkSegment_, lightSegment_}) {
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            const bool wantsDark = button == darkSegment_;
+            if (wantsDark != darkMode_ && toggleTheme_) toggleTheme_();
+            render();
+        });
+    }
+    themeRow_ =
+        new SettingRow(QStringLiteral("dark_mode"), QStringLiteral("Тема приложения"), QString(), segments);
+    column->addWidget(themeRow_);
+    rows_.append(themeRow_);
+    column->addWidget(
+        note(QStringLiteral("Переключение применяется ко всем разделам без перезапуска."), content));
+    column->addStretch(1);
+    return titledCard(content, QStringLiteral("Оформление"), QStringLiteral("palette"));
+}
+
+ZCard* SettingsPage::automationCard() {
+    auto* content = new QWidget();
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    for (const auto& [icon, title, subtitle, kind] :
+         {std::tuple{"event_repeat", "Еженедельная проверка", "Каждое воскресенье в 12:00", "weekly"},
+          std::tuple{"auto_delete", "Еженедельная безопасная очистка",
+                     "Каждое воскресенье в 13:00 · только подтверждённые временные файлы · в Корзину",
+                     "weekly_cleanup"}}) {
+        auto* holder = new QWidget(content);
+        QVBoxLayout* column = cardColumn(holder);
+        addSwitch(column, QString::fromUtf8(icon), QString::fromUtf8(title), QString::fromUtf8(subtitle),
+                  [this, kind = QString::fromUtf8(kind)](bool on) { setAutomation(kind, on); });
+        column->addStretch(1);
+        row->addWidget(holder, 1);
+    }
+    return titledCard(content, QStringLiteral("Автоматизация"), QStringLiteral("schedule"));
+}
+
+ZCard* SettingsPage::exclusionsCard() {
+    auto* content = new QWidget();
+    exclusionList_ = cardColumn(content);
+    return titledCard(content, QStringLiteral("Исключения очистки"), QStringLiteral("lock"));
+}
+
+ZCard* SettingsPage::dataCard() {
+    auto* content = new QWidget();
+    QVBoxLayout* column = cardColumn(content);
+    column->setSpacing(8);
+    column->addWidget(note(QStringLiteral("Журналы и настройки хранятся локально."), content));
+    auto* change = new QPushButton(content);
+    bindTranslation(
+        change, [change] { change->setText(AppLocaleScope::translate(change, QStringLiteral("Сменить"))); });
+    connect(change, &QPushButton::clicked, this, [this] { showStorageModeGuide(); });
+    auto* mode = new SettingRow(QStringLiteral("folder_shared"), QStringLiteral("Обычная установка"),
+                                QString(), change);
+    column->addWidget(mode);
+    rows_.append(mode);
+    auto* path = new AppText(AppStorage::dataDirectory(), muted(12), content);
+    path->setObjectName(QStringLiteral("dataDirectory"));
+    path->setTranslate(false);
+    path->setMaxLines(2);
+    path->setOverflow(AppText::Overflow::Ellipsis);
+    column->addWidget(path);
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    auto* open = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("folder_open"),
+                                  QStringLiteral("Открыть папку"), content);
+    open->setObjectName(QStringLiteral("openDataDirectory"));
+    connect(open, &QAbstractButton::clicked, this, [this] { openDataDirectory(); });
+    auto* reset = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("restart_alt"),
+                                   QStringLiteral("Сбросить настройки"), content);
+    reset->setObjectName(QStringLiteral("resetSettings"));
+    connect(reset, &QAbstractButton::clicked, this, [this] { resetSettings(); });
+    buttons->addWidget(open);
+    buttons->addWidget(reset);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    return titledCard(content, QStringLiteral("Данные приложения"), QStringLiteral("storage"));
+}
+
+void SettingsPage::render() {
+    const AppSettings& fields = state_.fields;
+    const std::pair<const char*, bool> switches[] = {
+        {"Уведомления", fields.notifications},
+        {"Проверка при запуске", fields.autoCheck},
+        {"Фоновый мини-монитор", fields.startWithSystem},
+        {"Расширенный локальный журнал", fields.diagnostics},
+        {"Удалять навсегда", fields.deletePermanently},
+        {"Очищать системную Корзину", fields.emptyTrashAfterCleanup},
+        {"Еженедельная проверка", fields.weeklyScan},
+        {"Еженедельная безопасная очистка", fields.weeklyCleanup},
+    };
+    for (const auto& [title, on] : switches) row(QString::fromUtf8(title))->toggle()->setOn(on);
+    languageBox_->setCurrentIndex(std::max(0, languageBox_->findData(fields.language)));
+    darkSegment_->setChecked(darkMode_);
+    lightSegment_->setChecked(!darkMode_);
+    themeRow_->setIcon(darkMode_ ? QStringLiteral("dark_mode") : QStringLiteral("light_mode"));
+}
+
+void SettingsPage::renderProfiles() {
+    clearLayout(profileList_);
+    QWidget* list = profileList_->parentWidget();
+    if (state_.profiles.isEmpty()) {
+        profileList_->addWidget(
+            new AppText(QStringLiteral("Пользовательских профилей пока нет."), muted(12), list));
+        return;
+    }
+    for (const MaintenanceProfile& profile : state_.profiles) {
+        auto* icon = new MaterialIconView(QStringLiteral("bookmark"), 18, list);
+        icon->setOpacity(0.7);
+        TextStyle style;
+        style.fontSize = 13;
+        auto* title = new AppText(profile.title, style, list);
+        title->setSingleLine();
+        QToolButton* remove = removeButton(QStringLiteral("Удалить профиль"), list);
+        connect(remove, &QToolButton::clicked, this,
+                [this, id = profile.id] { deleteMaintenanceProfile(id); });
+        profileList_->addWidget(listLine(icon, title, remove, list));
+    }
+}
+
+void SettingsPage::renderExclusions() {
+    clearLayout(exclusionList_);
+    QWidget* card = exclusionList_->parentWidget();
+    if (state_.exclusions.isEmpty()) {
+        exclusionList_->addWidget(
+            new AppText(QStringLiteral("Исключений пока нет. Добавьте файл из раздела очистки, "
+                                       "браузеров, крупных файлов или дубликатов."),
+                        muted(12), card));
+        return;
+    }
+    for (const QString& path : state_.exclusions) {
+        auto* icon = new MaterialIconView(QStringLiteral("lock"), 18, card);
+        icon->setColour(kLockGreen);
+        TextStyle style;
+        style.fontSize = 12;
+        auto* text = new AppText(displayPath(path), style, card);
+        text->setTranslate(false);
+        text->setMaxLines(2);
+        text->setOverflow(AppText::Overflow::Ellipsis);
+        QToolButton* remove = removeButton(QStringLiteral("Удалить исключение"), card);
+        connect(remove, &QToolButton::clicked, this, [this, path] { removeExclusion(path); });
+        exclusionList_->addWidget(listLine(icon, text, remove, card));
+    }
+}

@@ -1,0 +1,231 @@
+#include "monitor/monitor_panel_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <vector>
+
+#include "closure_button.h"
+#include "fake_repeating_timer.h"
+#include "monitor/monitor_format.h"
+#include "monitor/monitor_metric_view.h"
+#include "monitor/monitor_notice_view.h"
+#include "monitor/monitor_status_view.h"
+#include "qt_printers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::chrono::system_clock::time_point kNow{std::chrono::seconds(1'800'000'000)};
+
+// A controller with a hand-driven timer, a fixed clock, and callbacks that
+// record what they are asked and keep the completions for the test to answer.
+class ControllerTest : public ::testing::Test {
+  protected:
+    ControllerTest()
+        : timer_(std::make_shared<FakeTimerState>()),
+          controller_(std::make_unique<FakeRepeatingTimer>(timer_), [] { return kNow; }) {
+        controller_.onRefresh = [this](MonitorCompletion completion) {
+            refreshes_.push_back(std::move(completion));
+        };
+        controller_.onReleaseMemory = [this](MonitorCompletion completion) {
+            releases_.push_back(std::move(completion));
+        };
+        QObject::connect(&controller_, &MonitorPanelController::preferredHeightChanged,
+                         [this](int height) { heights_.push_back(height); });
+        QObject::connect(&controller_, &MonitorPanelController::openMainRequested,
+                         [this] { calls_.append("main"); });
+        QObject::connect(&controller_, &MonitorPanelController::openCleanupRequested,
+                         [this] { calls_.append("cleanup"); });
+        QObject::connect(&controller_, &MonitorPanelController::openSettingsRequested,
+                         [this] { calls_.append("settings"); });
+        QObject::connect(&controller_, &MonitorPanelController::emptyTrashRequested,
+                         [this] { calls_.append("trash"); });
+    }
+    ~ControllerTest() override { monitor::setTextSettings(monitor::textSettingsFor({})); }
+
+    // Completions are handled on a later turn of the event loop.
+    static void deliver(const MonitorCompletion& completion, MonitorAnswer answer) {
+        completion(std::move(answer));
+        QCoreApplication::processEvents();
+    }
+
+    QString noticeButton() const { return controller_.notice()->button()->text(); }
+
+    std::shared_ptr<FakeTimerState> timer_;
+    MonitorPanelController controller_;
+    std::vector<MonitorCompletion> refreshes_;
+    std::vector<MonitorCompletion> releases_;
+    std::vector<int> heights_;
+    QStringList calls_;
+};
+
+TEST_F(ControllerTest, ShownPanelAsksAtOnceAndEveryFiveSecondsWithOneRequestOutstanding) {
+    controller_.show();
+    ASSERT_EQ(refreshes_.size(), 1U);
+    EXPECT_EQ(timer_->interval, 5000ms);
+    EXPECT_TRUE(controller_.isRefreshing());
+    EXPECT_FALSE(controller_.refreshButton()->isEnabled());
+
+    // An answer taking 12 s: the ticks at 5 and 10 s and a click send nothing.
+    timer_->fire();
+    timer_->fire();
+    controller_.refreshButton()->click();
+    EXPECT_EQ(refreshes_.size(), 1U);
+
+    refreshes_[0](QVariantMap{{"cpu_percent", 12.0}});
+    EXPECT_TRUE(controller_.isRefreshing()) << "the answer is handled on a later turn, not inside the call";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller_.isRefreshing());
+    EXPECT_TRUE(controller_.refreshButton()->isEnabled());
+
+    timer_->fire();
+    EXPECT_EQ(refreshes_.size(), 2U);
+
+    controller_.hide();
+    EXPECT_FALSE(timer_->running);
+}
+
+TEST_F(ControllerTest, NoSnapshotMarksTheStatusAndKeepsTheCards) {
+    controller_.disk()->valueLabel()->setText("228 ГБ свободно");
+    controller_.refresh();
+    deliver(refreshes_.at(0), std::nullopt);
+    EXPECT_EQ(controller_.status()->titleLabel()->text(), "!  ТРЕБУЕТСЯ ВНИМАНИЕ");
+    EXPECT_EQ(controller_.status()->detailLabel()->text(), "Системные данные недоступны");
+    EXPECT_EQ(controller_.disk()->valueLabel()->text(), "228 ГБ свободно");
+    EXPECT_TRUE(controller_.refreshButton()->isEnabled());
+}
+
+TEST_F(ControllerTest, WithoutARefreshCallbackNothingStaysOutstanding) {
+    controller_.onRefresh = nullptr;
+    controller_.refresh();
+    EXPECT_FALSE(controller_.isRefreshing());
+    EXPECT_TRUE(controller_.refreshButton()->isEnabled());
+}
+
+TEST_F(ControllerTest, PushedLabelsRelabelAndRefresh) {
+    EXPECT_EQ(controller_.openMainButton()->text(), "Открыть");
+    controller_.setStrings({});
+    EXPECT_EQ(controller_.openMainButton()->text(), "Главное окно");
+    EXPECT_EQ(refreshes_.size(), 1U);
+
+    controller_.setStrings(
+        {{"open_main", "Main window"}, {"control_heading", "SYSTEM"}, {"megabytes", "MB"}});
+    EXPECT_EQ(controller_.openMainButton()->text(), "Main window");
+    EXPECT_EQ(controller_.settingsButton()->text(), "Настройки");
+    EXPECT_EQ(controller_.status()->titleLabel()->text(), "SYSTEM");
+    EXPECT_EQ(monitor::formatBytes(1048576), "1.0 MB");
+    EXPECT_EQ(refreshes_.size(), 1U) << "the first request is still outstanding";
+}
+
+TEST_F(ControllerTest, TrashSuggestionShowsItsSizesAndItsButtonEmptiesTheTrash) {
+    controller_.setTrashSuggestion(1610612736, 2147483648);
+    EXPECT_EQ(controller_.notice()->titleLabel()->text(), "Можно освободить место");
+    EXPECT_EQ(controller_.notice()->detailLabel()->text(), "В Корзину добавлено 1.5 ГБ. Очистить её сейчас?");
+    EXPECT_EQ(noticeButton(), "Освободить 2.0 ГБ");
+    EXPECT_EQ(controller_.suggestionAction(), "trash");
+
+    controller_.notice()->button()->click();
+    EXPECT_EQ(calls_, QStringList{"trash"});
+    EXPECT_TRUE(controller_.isNoticeVisible()) << "the suggestion stays until the Trash is emptied";
+
+    controller_.setStrings({{"trash_added", "Размер Корзины"}});
+    controller_.setTrashSuggestion(1610612736, 2147483648);
+    EXPECT_TRUE(controller_.notice()->detailLabel()->text().startsWith("Размер Корзины"));
+}
+
+TEST_F(ControllerTest, SystemSuggestionReplacesTheTrashOneAndItsButtonHidesTheNotice) {
+    controller_.setTrashSuggestion(1, 2);
+    controller_.setSystemSuggestion("Мало места", "Освободите диск", "cleanup");
+    EXPECT_FALSE(controller_.trashSuggestion());
+    EXPECT_EQ(noticeButton(), "Открыть очистку");
+    EXPECT_EQ(heights_, std::vector<int>{682}) << "showing a shown notice reports nothing";
+
+    controller_.performNoticeAction();
+    EXPECT_EQ(calls_, QStringList{"cleanup"});
+    EXPECT_FALSE(controller_.isNoticeVisible());
+    EXPECT_FALSE(controller_.suggestionAction());
+    EXPECT_EQ(heights_, (std::vector<int>{682, 608}));
+
+    controller_.setSystemSuggestion("Память", "Закройте приложения", "main");
+    EXPECT_EQ(noticeButton(), "Открыть Kalvor Ravirov");
+    controller_.performNoticeAction();
+    EXPECT_EQ(calls_, (QStringList{"cleanup", "main"}));
+
+    controller_.setNoticeVisible(false);
+    EXPECT_EQ(heights_, (std::vector<int>{682, 608, 682, 608})) << "hiding a hidden notice reports nothing";
+}
+
+TEST_F(ControllerTest, ASnapshotHidesANoticeWithoutAPendingSuggestion) {
+    controller_.setTrashSuggestion(1, 2);
+    controller_.apply({});
+    EXPECT_TRUE(controller_.isNoticeVisible());
+
+    controller_.setNoticeVisible(true);
+    controller_.setSystemSuggestion("a", "b", "main");
+    controller_.performNoticeAction();
+    controller_.setNoticeVisible(true);
+    controller_.apply({});
+    EXPECT_FALSE(controller_.isNoticeVisible());
+}
+
+struct ReleaseCase {
+    const char* name;
+    QVariantMap answer;
+    QString feedback;
+};
+
+TEST_F(ControllerTest, MemoryReleaseShowsItsResultForEightSeconds) {
+    const std::vector<ReleaseCase> cases = {
+        {"nothing counted", {{"released_bytes", qint64{0}}}, "Кэши приложения разгружены"},
+        {"512 MiB", {{"released_bytes", qint64{536870912}}}, "Освобождено 512 МБ"},
+        {"the answer's message", {{"released_bytes", qint64{5}}, {"message", ""}}, ""},
+    };
+    for (const ReleaseCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        controller_.memory()->actionButton()->click();
+        EXPECT_EQ(controller_.memory()->actionButton()->text(), "Разгружаем…");
+        EXPECT_FALSE(controller_.memory()->actionButton()->isEnabled());
+        deliver(releases_.back(), test.answer);
+        EXPECT_EQ(controller_.memory()->actionButton()->text(), "Освободить");
+        EXPECT_TRUE(controller_.memory()->actionButton()->isEnabled());
+        ASSERT_TRUE(controller_.memoryFeedback());
+        EXPECT_EQ(controller_.memoryFeedback()->text, test.feedback);
+        EXPECT_EQ(controller_.memoryFeedback()->until, kNow + 8s);
+    }
+}
+
+TEST_F(ControllerTest, MemoryReleaseWithoutAnAnswerOnlyRestoresTheAction) {
+    controller_.releaseMemory();
+    deliver(releases_.at(0), std::nullopt);
+    EXPECT_TRUE(controller_.memory()->actionButton()->isEnabled());
+    EXPECT_FALSE(controller_.memoryFeedback());
+}
+
+TEST_F(ControllerTest, TrashActionIsBusyWhileTheTrashIsEmptiedAndLabelsEndIt) {
+    controller_.trash()->actionButton()->click();
+    EXPECT_EQ(calls_, QStringList{"trash"});
+    controller_.setTrashCleanupInProgress(true);
+    EXPECT_EQ(controller_.trash()->actionButton()->text(), "Очищаем…");
+    EXPECT_FALSE(controller_.trash()->actionButton()->isEnabled());
+    controller_.setTrashCleanupInProgress(false);
+    EXPECT_EQ(controller_.trash()->actionButton()->text(), "Очистить");
+    EXPECT_TRUE(controller_.trash()->actionButton()->isEnabled());
+
+    controller_.setTrashCleanupInProgress(true);
+    controller_.releaseMemory();
+    controller_.setStrings({});
+    EXPECT_TRUE(controller_.trash()->actionButton()->isEnabled());
+    EXPECT_TRUE(controller_.memory()->actionButton()->isEnabled());
+}
+
+TEST_F(ControllerTest, ButtonsReachTheirCallbacks) {
+    controller_.openMainButton()->click();
+    controller_.openCleanupButton()->click();
+    controller_.settingsButton()->click();
+    EXPECT_EQ(calls_, (QStringList{"main", "cleanup", "settings"}));
+}
+
+}  // namespace
