@@ -44,9 +44,9 @@ TEST(CommandTable, AnswersComeBackAsValues) {
     EXPECT_EQ(unknown.error()->code, "unsupported_command");
     EXPECT_EQ(unknown.error()->message, kUsage);
 
-    const auto stub = bridge::answer_command({"ntfs-volumes"}, ignore);
+    const auto stub = bridge::answer_command({"startup"}, ignore);
     EXPECT_EQ(stub.line(), R"({"protocol_version":1,"status":"error","code":"not_implemented",)"
-                           R"("message":"The command ntfs-volumes is not available in this build"})");
+                           R"("message":"The command startup is not available in this build"})");
 
     const auto record = bridge::answer_command({"onec-server-cache-inventory"}, ignore);
     EXPECT_FALSE(record.is_error());
