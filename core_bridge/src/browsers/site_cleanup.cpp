@@ -145,6 +145,7 @@ Checked<ravirov::CleanupRule> browser_domain_cleanup_rule(const SiteSelection& s
 
     ravirov::CleanupRule rule;
     rule.id = kRuleId;
+    rule.kind = ravirov::RuleKind::browser_site;
     rule.label = "Данные сайта " + *origin;
     rule.roots = std::move(roots);
     rule.patterns = {"**/*"};
