@@ -8,7 +8,8 @@
 
 namespace bridge {
 
-// The user's home folder: USERPROFILE when set, else HOME, else none.
+// The user's home folder: USERPROFILE when set, else HOME; none when neither
+// is set or the one set is not an absolute path (empty included).
 std::optional<std::filesystem::path> home_folder();
 
 // The user's temporary folder: TMPDIR when set, otherwise the one the system reports.

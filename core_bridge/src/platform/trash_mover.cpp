@@ -163,9 +163,20 @@ std::optional<std::string> copy_into_trash(const fs::path& path, const OpenTrash
     return remove_permanently(path);
 }
 
+// The longest cut of `name` at `most` bytes or fewer that ends between two
+// characters: a UTF-8 sequence is never split (at most three bytes go back).
+std::size_t character_boundary_before(const std::string& name, std::size_t most) {
+    std::size_t cut = most;
+    const auto continues = [&](std::size_t at) {
+        return (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80;
+    };
+    while (cut > 0 && most - cut < 3 && continues(cut)) --cut;
+    return continues(cut) ? most : cut;
+}
+
 std::optional<std::string> move_into(const OpenTrash& trash, const fs::path& path, const fs::path& located) {
     auto base = path.filename().native();
-    if (base.size() > kLongestBaseName) base.resize(kLongestBaseName);
+    if (base.size() > kLongestBaseName) base.resize(character_boundary_before(base, kLongestBaseName));
     posix::FileDescriptor info;
     int error = 0;
     const auto name = reserve_name(trash, base, info, error);
