@@ -1,8 +1,11 @@
 #include "ravirov_core/plan_execution.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "ravirov_core/rule_scan.h"
 #include "temp_folder.h"
@@ -16,10 +19,22 @@ using ravirov_test::TempFolder;
 std::vector<fs::path> handed_to_remover;
 
 // Removes what it is given, except a path whose name starts with "fail".
-std::optional<std::string> recording_remover(const fs::path& path) {
-    handed_to_remover.push_back(path);
-    if (path.filename().string().rfind("fail", 0) == 0) return std::string("remove_failed:test");
-    fs::remove_all(path);
+std::optional<std::string> recording_remover(const ravirov::RemovalTarget& target) {
+    handed_to_remover.push_back(target.path);
+    if (target.name.rfind("fail", 0) == 0) return std::string("remove_failed:test");
+    fs::remove_all(target.path);
+    return std::nullopt;
+}
+
+// Between the check and the removal, the item's folder is swapped for a link
+// to an outside folder holding a file of the same name; then the item is removed.
+fs::path swapped_folder;
+fs::path outside_folder;
+
+std::optional<std::string> swapping_remover(const ravirov::RemovalTarget& target) {
+    fs::rename(swapped_folder, swapped_folder.string() + ".old");
+    fs::create_directory_symlink(outside_folder, swapped_folder);
+    if (::unlinkat(target.parent.fd(), target.name.c_str(), 0) != 0) return std::string("remove_failed:test");
     return std::nullopt;
 }
 
@@ -129,6 +144,26 @@ TEST_F(ExecuteCleanupPlan, ItemsChangedSincePlanningAreSkippedAndKept) {
     }
     EXPECT_TRUE(fs::exists(tree.path() / "outside/inner.log"));
     EXPECT_TRUE(fs::exists(tree.path() / "outside/target"));
+}
+
+// The temporary folder is writable by every local user: a folder on an item's
+// way swapped for a link after the check must not send the removal outside.
+TEST_F(ExecuteCleanupPlan, AFolderSwappedForALinkAfterTheCheckCannotRedirectTheRemoval) {
+    const auto root = tree.path() / "root";
+    tree.file("root/parent/victim.log", 3);
+    std::ofstream(tree.file("outside/victim.log"), std::ios::binary) << "keep me";
+    const auto plan = plan_now();
+    swapped_folder = root / "parent";
+    outside_folder = tree.path() / "outside";
+
+    const auto outcome = ravirov::execute_cleanup_plan(rule(), plan, plan.digest, swapping_remover);
+    ASSERT_TRUE(std::holds_alternative<CleanupExecutionSummary>(outcome));
+    EXPECT_EQ(std::get<CleanupExecutionSummary>(outcome).items.at(0).code, "ok");
+    std::stringstream kept;
+    kept << std::ifstream(tree.path() / "outside/victim.log", std::ios::binary).rdbuf();
+    EXPECT_EQ(kept.str(), "keep me");
+    // What went is the file the check saw, in the folder it was moved away with.
+    EXPECT_FALSE(fs::exists(root / "parent.old/victim.log"));
 }
 
 TEST_F(ExecuteCleanupPlan, FolderItemsFollowTheirFolderAndActionsMustBeRecoverable) {

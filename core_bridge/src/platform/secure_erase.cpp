@@ -92,14 +92,16 @@ bool is_same_regular_file(const struct stat& examined, const struct stat& opened
 
 }  // namespace
 
-std::optional<std::string> secure_remove(const std::filesystem::path& path) {
+namespace {
+
+std::optional<std::string> secure_remove_entry(int parent_fd, const char* name) {
     struct stat examined {};
-    if (::lstat(path.c_str(), &examined) != 0) return failure("metadata", errno);
+    if (::fstatat(parent_fd, name, &examined, AT_SYMLINK_NOFOLLOW) != 0) return failure("metadata", errno);
     if (!S_ISREG(examined.st_mode) || examined.st_nlink != 1) return std::string(kRegularFilesOnly);
     const auto length = static_cast<std::uint64_t>(examined.st_size);
 
     // Without O_NONBLOCK a fifo put in the file's place would block the open.
-    posix::FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    posix::FileDescriptor file(::openat(parent_fd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.is_open()) {
         return errno == ELOOP ? std::string(kRegularFilesOnly) : failure("open", errno);
     }
@@ -113,8 +115,22 @@ std::optional<std::string> secure_remove(const std::filesystem::path& path) {
         if (auto error = overwrite(file.fd(), length, pattern, buffer, stream)) return error;
     }
     file = posix::FileDescriptor();
-    if (::unlink(path.c_str()) != 0) return failure("remove", errno);
+    if (::unlinkat(parent_fd, name, 0) != 0) return failure("remove", errno);
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> secure_remove(const std::filesystem::path& path) {
+    const auto parent = path.parent_path();
+    const posix::FileDescriptor folder(
+        ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.is_open()) return failure("metadata", errno);
+    return secure_remove_entry(folder.fd(), path.filename().c_str());
+}
+
+std::optional<std::string> secure_remove_at(const ravirov::RemovalTarget& target) {
+    return secure_remove_entry(target.parent.fd(), target.name.c_str());
 }
 
 }  // namespace bridge

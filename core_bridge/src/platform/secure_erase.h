@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "ravirov_core/plan_execution.h"
+
 namespace bridge {
 
 // Overwrites a regular file's data three times (zeros, ones, a pseudo-random
@@ -13,5 +15,8 @@ namespace bridge {
 // otherwise an error text beginning "secure_erase_"; after a failure the file
 // stays in place, possibly partly overwritten.
 std::optional<std::string> secure_remove(const std::filesystem::path& path);
+
+// The same for a checked plan item, through its folder's descriptor.
+std::optional<std::string> secure_remove_at(const ravirov::RemovalTarget& target);
 
 }  // namespace bridge
