@@ -166,6 +166,17 @@ std::vector<Process> read_processes(const Selection& selection) {
     return processes;
 }
 
+// A name is printed as one cell of one line: a control character in it (a path
+// may hold a line feed) would forge another process's line, so it becomes '?',
+// as the macOS ps shows what it cannot print.
+std::string printable(std::string text) {
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    return text;
+}
+
 void print_row(const std::vector<Column>& columns, const Process* process) {
     std::string line;
     char cell[64];
@@ -192,11 +203,11 @@ void print_row(const std::vector<Column>& columns, const Process* process) {
                 break;
             case Keyword::kComm:
                 cell[0] = '\0';
-                line += process->command_path;
+                line += printable(process->command_path);
                 break;
             case Keyword::kArgs:
                 cell[0] = '\0';
-                line += process->arguments;
+                line += printable(process->arguments);
                 break;
         }
         line += cell;

@@ -271,6 +271,18 @@ TEST_F(StandIn, PsOwnProcessesWithTheirArguments) {
     EXPECT_EQ(run("ps", {"-x", "-o", "pid=", "--bogus"}).exit_status, 1);
 }
 
+TEST_F(StandIn, PsNeverLetsANameForgeALine) {
+    write("proc/uptime", "1000.00 500.00\n");
+    write(
+        "proc/40/stat",
+        "40 (evil\n999999 99.9 /Applications/Fake.app/Contents/MacOS/Fake) S 1 40 40 0 -1 0 0 0 0 0 0 0 0 0 "
+        "20 0 1 0 100 0 3 0\n");
+    write("proc/40/cmdline", std::string("/usr/bin/evil\nforged\0-x\0", 24));
+    EXPECT_EQ(run("ps", {"-A", "-o", "pid=,comm="}).out,
+              "    40 evil?999999 99.9 /Applications/Fake.app/Contents/MacOS/Fake\n");
+    EXPECT_EQ(run("ps", {"-A", "-o", "pid=,args="}).out, "    40 /usr/bin/evil?forged -x\n");
+}
+
 TEST(StandInOnThisMachine, PsListsThisProcessByItsExecutable) {
     auto result =
         bridge_test::run_program(std::string(KALVOR_STAND_IN_DIR) + "/ps", {"-A", "-o", "pid=,comm="}, {});
