@@ -268,7 +268,13 @@ TEST_F(StandIn, PsOwnProcessesWithTheirArguments) {
               "     2 [kthreadd]\n    30 /usr/lib/firefox/firefox -P work\n");
     EXPECT_EQ(run("ps", {"-A", "-o", "pid=,args="}).out,
               "     2 [kthreadd]\n    30 /usr/lib/firefox/firefox -P work\n    31 /usr/bin/other\n");
-    EXPECT_EQ(run("ps", {"-x", "-o", "pid=", "--bogus"}).exit_status, 1);
+    EXPECT_EQ(run("ps", {"-axo", "pid=,args="}).out,
+              "     2 [kthreadd]\n    30 /usr/lib/firefox/firefox -P work\n    31 /usr/bin/other\n");
+    EXPECT_EQ(run("ps", {"-xo", "pid="}).out, "     2\n    30\n");
+    for (const auto& unknown : std::vector<std::vector<std::string>>{
+             {"-x", "-o", "pid=", "--bogus"}, {"-ao", "pid="}, {"-axo"}, {"-aox", "pid="}}) {
+        EXPECT_EQ(run("ps", unknown).exit_status, 1) << unknown[0];
+    }
 }
 
 TEST_F(StandIn, PsNeverLetsANameForgeALine) {

@@ -241,6 +241,13 @@ std::optional<CommandOutput> command_output(const PreparedCommand& command) {
     return CommandOutput{collected->wait_status, std::move(collected->out), std::move(collected->err)};
 }
 
+std::variant<CommandOutput, int> command_outcome(const PreparedCommand& command) {
+    auto result = run_child(command, std::nullopt);
+    if (auto* error = std::get_if<int>(&result)) return *error;
+    auto& collected = std::get<Collected>(result);
+    return CommandOutput{collected.wait_status, std::move(collected.out), std::move(collected.err)};
+}
+
 std::optional<CommandOutput> timed_command_output(const PreparedCommand& command,
                                                   std::uint64_t limit_seconds) {
     auto result = run_child(command, limit_seconds);

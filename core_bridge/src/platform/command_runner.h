@@ -46,6 +46,9 @@ std::variant<SystemToolResponse, std::string> run_read_only_command(
 // whatever its exit status. Nothing only when it could not be started or waited for.
 std::optional<CommandOutput> command_output(const PreparedCommand& command);
 
+// The same, or the errno that kept the tool from starting.
+std::variant<CommandOutput, int> command_outcome(const PreparedCommand& command);
+
 // Runs a tool that may hang: at the deadline its process group is killed and
 // reaped. Nothing only when the tool could not be started or waited for.
 std::optional<CommandOutput> timed_command_output(const PreparedCommand& command,
