@@ -235,10 +235,16 @@ std::variant<SystemToolResponse, std::string> run_read_only_command(
 }
 
 std::optional<CommandOutput> command_output(const PreparedCommand& command) {
+    auto result = command_output_or_error(command);
+    if (auto* output = std::get_if<CommandOutput>(&result)) return std::move(*output);
+    return std::nullopt;
+}
+
+std::variant<CommandOutput, int> command_output_or_error(const PreparedCommand& command) {
     auto result = run_child(command, std::nullopt);
-    auto* collected = std::get_if<Collected>(&result);
-    if (collected == nullptr) return std::nullopt;
-    return CommandOutput{collected->wait_status, std::move(collected->out), std::move(collected->err)};
+    if (auto* error = std::get_if<int>(&result)) return *error;
+    auto& collected = std::get<Collected>(result);
+    return CommandOutput{collected.wait_status, std::move(collected.out), std::move(collected.err)};
 }
 
 std::optional<CommandOutput> timed_command_output(const PreparedCommand& command,

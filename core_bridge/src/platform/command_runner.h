@@ -46,6 +46,9 @@ std::variant<SystemToolResponse, std::string> run_read_only_command(
 // whatever its exit status. Nothing only when it could not be started or waited for.
 std::optional<CommandOutput> command_output(const PreparedCommand& command);
 
+// The same run, or the errno when the tool could not be started or waited for.
+std::variant<CommandOutput, int> command_output_or_error(const PreparedCommand& command);
+
 // Runs a tool that may hang: at the deadline its process group is killed and
 // reaped. Nothing only when the tool could not be started or waited for.
 std::optional<CommandOutput> timed_command_output(const PreparedCommand& command,
