@@ -11,8 +11,7 @@ extern char** environ;
 
 namespace substitutes {
 
-std::optional<std::string> child_output(const std::string& program,
-                                        const std::vector<std::string>& arguments) {
+std::optional<ChildRun> child_run(const std::string& program, const std::vector<std::string>& arguments) {
     int pipe_ends[2];
     if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return std::nullopt;
     posix_spawn_file_actions_t actions;
@@ -46,8 +45,14 @@ std::optional<std::string> child_output(const std::string& program,
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return std::nullopt;
     }
-    if (status != 0) return std::nullopt;
-    return output;
+    return ChildRun{status, std::move(output)};
+}
+
+std::optional<std::string> child_output(const std::string& program,
+                                        const std::vector<std::string>& arguments) {
+    auto run = child_run(program, arguments);
+    if (!run || run->wait_status != 0) return std::nullopt;
+    return std::move(run->out);
 }
 
 }  // namespace substitutes

@@ -235,10 +235,9 @@ std::variant<SystemToolResponse, std::string> run_read_only_command(
 }
 
 std::optional<CommandOutput> command_output(const PreparedCommand& command) {
-    auto result = run_child(command, std::nullopt);
-    auto* collected = std::get_if<Collected>(&result);
-    if (collected == nullptr) return std::nullopt;
-    return CommandOutput{collected->wait_status, std::move(collected->out), std::move(collected->err)};
+    auto result = command_outcome(command);
+    if (auto* output = std::get_if<CommandOutput>(&result)) return std::move(*output);
+    return std::nullopt;
 }
 
 std::variant<CommandOutput, int> command_outcome(const PreparedCommand& command) {

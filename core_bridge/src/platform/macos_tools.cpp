@@ -14,11 +14,12 @@ struct MacosTool {
 // Every macOS tool the bridge runs. codesign, spctl, xattr and mdls are absent
 // on purpose: Linux has no code signature, no execution assessment, no
 // quarantine mark and no last-use index, and a stand-in would have to invent them.
-constexpr std::array<MacosTool, 21> kMacosTools = {{
+constexpr std::array<MacosTool, 22> kMacosTools = {{
     {"/bin/df", LinuxToolForm::itself},
     {"/bin/kill", LinuxToolForm::itself},
     {"/bin/mv", LinuxToolForm::itself},
     {"/usr/bin/id", LinuxToolForm::itself},
+    {"/bin/launchctl", LinuxToolForm::stand_in},
     {"/bin/ps", LinuxToolForm::stand_in},
     {"/sbin/mount", LinuxToolForm::stand_in},
     {"/sbin/route", LinuxToolForm::stand_in},
