@@ -1,5 +1,7 @@
 #include <nlohmann/json.hpp>
 
+#include "app_updates/development_catalog.h"
+#include "app_updates/update_check.h"
 #include "applications/application_id.h"
 #include "applications/installed_applications.h"
 #include "commands/commands.h"
@@ -75,7 +77,23 @@ Answer arm_windows_app_update_inventory(const Request&) {
                        "Windows update inventory is not available on this platform"};
 }
 
-Answer arm_app_update_check(const Request& request) { return not_implemented(request.word); }
+Answer arm_app_update_check(const Request& request) {
+    auto catalog = app_updates::load_development_catalog();
+    if (auto* code = std::get_if<std::string>(&catalog))
+        return ErrorAnswer{*code, std::string(app_updates::kCatalogFailureMessage)};
+    const app_updates::AppUpdateEngine engine(
+        std::get<app_updates::UpdateCatalogPayload>(std::move(catalog)));
+    const auto macos_version = macos::current_macos_version();
+    ToolRuns tools;
+    auto answer = envelope("ok");
+    answer["items"] = ordered_json::array();
+    for (const auto& inspection :
+         macos::app_update_inspections(installed_applications(request.limit, tools))) {
+        const auto item = app_updates::macos_update_check_item(inspection, engine, macos_version);
+        answer["items"].push_back(app_updates::center_item_json(item));
+    }
+    return answer;
+}
 
 Answer arm_execute_verified_app_update(const Request& request) { return update_not_implemented(request); }
 
