@@ -32,6 +32,28 @@ struct Child {
     int err_fd = -1;
 };
 
+// The inherited environment with the command's own entries replacing those of the same name.
+std::vector<std::string> child_environment(const std::vector<std::string>& additions) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const auto name = text.substr(0, text.find('=') + 1);
+        const bool replaced =
+            std::any_of(additions.begin(), additions.end(),
+                        [&](const std::string& addition) { return addition.starts_with(name); });
+        if (!replaced) entries.emplace_back(text);
+    }
+    entries.insert(entries.end(), additions.begin(), additions.end());
+    return entries;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& storage) {
+    std::vector<char*> pointers;
+    for (auto& item : storage) pointers.push_back(item.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // Where the child's output streams go.
 enum class Output { captured, discarded };
 
@@ -67,12 +89,13 @@ std::variant<Child, int> spawn_child(const PreparedCommand& command, Output outp
     std::string program = command.program.string();
     std::vector<std::string> storage{program};
     storage.insert(storage.end(), command.arguments.begin(), command.arguments.end());
-    std::vector<char*> argv;
-    for (auto& item : storage) argv.push_back(item.data());
-    argv.push_back(nullptr);
+    auto argv = pointers_to(storage);
+    auto environment_storage = child_environment(command.environment);
+    auto environment = pointers_to(environment_storage);
 
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int error =
+        ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (captured) {
@@ -253,6 +276,12 @@ std::optional<CommandOutput> timed_command_output(const PreparedCommand& command
     auto* collected = std::get_if<Collected>(&result);
     if (collected == nullptr) return std::nullopt;
     return CommandOutput{collected->wait_status, std::move(collected->out), std::move(collected->err)};
+}
+
+std::optional<int> command_status(const PreparedCommand& command) {
+    auto spawned = spawn_child(command, Output::discarded);
+    if (std::holds_alternative<int>(spawned)) return std::nullopt;
+    return wait_blocking(std::get<Child>(spawned).pid);
 }
 
 std::optional<int> timed_command_status(const PreparedCommand& command, std::uint64_t limit_seconds) {
