@@ -3,11 +3,10 @@
 #include <vector>
 
 #include "bridge/bridge_clients.h"
+#include "domain/cleanup/cleanup_rule_facts.h"
 #include "domain/settings/exclusion_service.h"
 
-const QStringList BrowserBackgroundScanner::kRules{
-    QStringLiteral("browser_cache"), QStringLiteral("browser_cookies"), QStringLiteral("browser_history"),
-    QStringLiteral("browser_sessions")};
+const QStringList BrowserBackgroundScanner::kRules = cleanupRuleIdsOfKind(CleanupRuleKind::browser);
 
 BrowserBackgroundScanner::BrowserBackgroundScanner(const BridgeClients& bridge,
                                                    const ExclusionService& exclusions, WallClock clock)

@@ -6,6 +6,7 @@
 #include "bridge/bridge_runner.h"
 #include "bridge/cleanup_failures.h"
 #include "domain/cleanup/cleanup_plan_client.h"
+#include "domain/cleanup/cleanup_rule_facts.h"
 #include "domain/storage/storage_ids.h"
 #include "platform/cancellation_token.h"
 
@@ -14,8 +15,7 @@ namespace {
 constexpr int largeFileLimit = 500;
 
 bool isLargeFileRule(const QString& ruleId) {
-    return ruleId == QLatin1String("downloads_large_files") ||
-           ruleId == QLatin1String("downloads_large_files_network");
+    return cleanupRuleKind(ruleId) == CleanupRuleKind::large_files;
 }
 
 }  // namespace

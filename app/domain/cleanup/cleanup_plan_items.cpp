@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "domain/cleanup/cleanup_rule_facts.h"
 #include "l10n/display_labels.h"
 
 namespace {
@@ -35,8 +36,7 @@ QStringList terminalCleanupBreakdown(const CleanupPlanItemResult& item) {
 }
 
 bool cleanupPlanRequiresPermanentDestination(const QString& ruleId) {
-    return ruleId == QLatin1String("user_temp") || ruleId == QLatin1String("macos_system_cache") ||
-           ruleId == QLatin1String("macos_system_logs");
+    return cleanupRuleDeletesPermanently(ruleId);
 }
 
 bool isExecutablePlan(const CleanupPlanResult& plan) {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "domain/cleanup/cleanup_rule_facts.h"
 #include "domain/cleanup/smart_cleanup_policy.h"
 #include "l10n/format_bytes.h"
 #include "platform/platform_profile.h"
 
 const QStringList& smartCleanupRuleIds() {
     static const QStringList ruleIds = [] {
-        QStringList ids{QStringLiteral("browser_cache"), QStringLiteral("browser_cookies"),
-                        QStringLiteral("browser_history"), QStringLiteral("browser_sessions")};
+        QStringList ids = cleanupRuleIdsOfKind(CleanupRuleKind::browser);
         const auto rules = PlatformProfile::cleanupCategoryRules();
         for (const auto& [label, selectedByDefault] : PlatformProfile::cleanupCategories()) {
             if (!selectedByDefault) continue;
@@ -22,12 +22,7 @@ const QStringList& smartCleanupRuleIds() {
     return ruleIds;
 }
 
-bool isBrowserRule(const QString& ruleId) {
-    static const QSet<QString> browserRules{
-        QStringLiteral("browser_cache"), QStringLiteral("browser_cookies"), QStringLiteral("browser_history"),
-        QStringLiteral("browser_sessions")};
-    return browserRules.contains(ruleId);
-}
+bool isBrowserRule(const QString& ruleId) { return cleanupRuleKind(ruleId) == CleanupRuleKind::browser; }
 
 QString smartCleanupLabel(const QString& ruleId) {
     static const QHash<QString, QString> browserLabels{
