@@ -23,5 +23,7 @@ CodedError invalidResponse();
 CodedError paginationUnavailable();
 CodedError invalidPage();
 CodedError scanChanged();
+// The protected paths' file is damaged and its backup unreadable.
+CodedError exclusionsLost();
 
 }  // namespace cleanup_failure

@@ -38,6 +38,10 @@ ExclusionListFile::ExclusionListFile(QString path, const char* key, WallClock cl
 
 QStringList ExclusionListFile::read() const { return load().entries; }
 
+bool ExclusionListFile::lost() const {
+    return present(path_) && !entriesOf(path_, key_) && !entriesOf(path_ + QStringLiteral(".bak"), key_);
+}
+
 ExclusionListFile::Contents ExclusionListFile::load() const {
     const QString backup = path_ + QStringLiteral(".bak");
     if (present(path_)) {

@@ -16,6 +16,9 @@ class ExclusionListFile {
     // be read, is no JSON object or lacks the array is damaged: its entries come
     // from PATH.bak when that one is usable, else there are none.
     QStringList read() const;
+    // Whether the file is damaged and no backup gives its entries back: what it
+    // protected is then unknown.
+    bool lost() const;
 
     // Reads the entries, lets EDIT change them and saves them sorted. A damaged
     // file is moved aside to PATH.corrupt-<time> first and never overwritten;

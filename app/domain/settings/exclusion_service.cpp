@@ -58,6 +58,10 @@ QCoro::Task<QStringList> ExclusionService::load() const {
     co_return canonicalPaths(ExclusionListFile(pathsFilePath(), pathsKey, clock_).read());
 }
 
+QCoro::Task<bool> ExclusionService::pathsLost() const {
+    co_return ExclusionListFile(pathsFilePath(), pathsKey, clock_).lost();
+}
+
 QCoro::Task<QSet<QString>> ExclusionService::excludedPaths(QStringList paths) const {
     const QStringList exclusions = co_await load();
     QSet<QString> excluded;

@@ -21,6 +21,11 @@ class ExclusionService {
     // The excluded paths in canonical form, each once, sorted.
     QCoro::Task<QStringList> load() const;
 
+    // Whether the protected paths' file is damaged with no readable backup. Until
+    // the list is changed (which moves the damaged file aside), no cleanup may
+    // run: the paths it protected are unknown.
+    QCoro::Task<bool> pathsLost() const;
+
     // Those of PATHS (as given, not canonicalised) that an exclusion covers:
     // their canonical form equals an excluded path or lies below it.
     QCoro::Task<QSet<QString>> excludedPaths(QStringList paths) const;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <memory>
 
+#include "bridge/cleanup_failures.h"
 #include "bridge_answers.h"
 #include "cleanup_page_fixture.h"
 #include "domain/cleanup/cleanup_plan_items.h"
@@ -219,6 +223,35 @@ TEST_F(CleanupPageTest, ExcludingAnItemSavesItAndScansWithoutIt) {
     EXPECT_EQ(blockingWait(exclusions_.load()), QStringList({excluded}));
     ASSERT_EQ(page_->session().availableItems().size(), 1);
     EXPECT_EQ(page_->session().availableItems().first().id, QString("%1").arg(2, 64, 16, QChar('0')));
+}
+
+// A damaged exclusion file with no readable backup may have protected anything:
+// the scan still shows, but nothing is executed until the list is saved anew.
+TEST_F(CleanupPageTest, ADamagedExclusionListWithoutBackupStopsEveryCleanupUntilItIsChanged) {
+    QDir().mkpath(QFileInfo(ExclusionService::pathsFilePath()).absolutePath());
+    QFile damaged(ExclusionService::pathsFilePath());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(R"({"version": 1, "paths": [)");
+    damaged.close();
+    startPage(cleanupBridge(itemsOfRule("macos_user_cache", json{planItem(1)})));
+    ASSERT_EQ(page_->session().selectedItems().size(), 1);
+
+    blockingWait(page_->showPreview(page_->session().selectedPlans()));
+    EXPECT_TRUE(bridge_->callsOf("execute-cleanup").isEmpty());
+    ASSERT_EQ(dialogs_.size(), 2);
+    EXPECT_EQ(dialogs_.at(1).name, "cleanupError");
+    const QString message = cleanup_failure::exclusionsLost().message();
+    EXPECT_TRUE(message.contains("exclusions.json"));
+    EXPECT_TRUE(dialogs_.at(1).texts.contains(message)) << dialogs_.at(1).texts.join('|').toStdString();
+    EXPECT_TRUE(page_->state().scanned) << "the plans stay on show";
+    const QString stopped = "cleanup:macos_user_cache|failed|" + message;
+    EXPECT_TRUE(runEventLoopUntil([this, &stopped] { return journal().contains(stopped); }));
+
+    // Changing the list moves the damaged file aside and lifts the stop.
+    ASSERT_TRUE(blockingWait(exclusions_.add(home_.path() + "/kept")));
+    dialogs_.clear();
+    blockingWait(page_->showPreview(page_->session().selectedPlans()));
+    EXPECT_EQ(bridge_->callsOf("execute-cleanup").size(), 1);
 }
 
 // The shell deletes a page it leaves; the scan's later answers must find nothing of it.

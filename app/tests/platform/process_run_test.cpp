@@ -60,6 +60,16 @@ TEST(ProcessRun, AddsEnvironmentVariablesAndClosesStandardInput) {
               QStringLiteral("значение|") + qEnvironmentVariable("HOME"));
 }
 
+TEST(ProcessRun, AChildIsKilledWhenTheApplicationDies) {
+    // The death signal the child holds after exec, as prctl(PR_GET_PDEATHSIG) tells it.
+    const QString probe = QStringLiteral(
+        "import ctypes; signal = ctypes.c_int(); ctypes.CDLL(None).prctl(2, ctypes.byref(signal)); "
+        "print(signal.value, end='')");
+    const ProcessResult result = blockingWait(
+        runProcess({QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), probe}, {}, 10s}));
+    EXPECT_EQ(result.standardOutput, QByteArray::number(SIGKILL)) << result.standardError.toStdString();
+}
+
 TEST(ProcessRun, AMissingProgramFailsQuickly) {
     QElapsedTimer clock;
     clock.start();
