@@ -3,6 +3,9 @@
 // does when the user quits it. The application's processes are the ones the
 // bridge recognises as that browser. Only this script is understood; an
 // application with no browser behind it fails as an unknown one does.
+// A shell command "with administrator privileges" fails as when the
+// administrator prompt cannot be shown: Linux has no such prompt, and a
+// stand-in that ran the command would grant rights nobody confirmed.
 #include <signal.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@ namespace {
 
 constexpr std::string_view kScriptStart = "tell application \"";
 constexpr std::string_view kScriptEnd = "\" to quit";
+constexpr std::string_view kShellScriptStart = "do shell script ";
 
 std::string_view quit_target(std::string_view script) {
     if (script.size() <= kScriptStart.size() + kScriptEnd.size() ||
@@ -55,6 +59,13 @@ bool terminate_processes_of(const bridge::KnownBrowser& browser) {
 int osascript_main(int argc, char** argv) {
     if (argc != 3 || std::string_view(argv[1]) != "-e") {
         std::fputs("usage: osascript -e 'tell application \"NAME\" to quit'\n", stderr);
+        return 1;
+    }
+    if (std::string_view(argv[2]).starts_with(kShellScriptStart)) {
+        std::fputs(
+            "execution error: The authorization was denied since no user interaction was possible. "
+            "(-60007)\n",
+            stderr);
         return 1;
     }
     const auto application = quit_target(argv[2]);

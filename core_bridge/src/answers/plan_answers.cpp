@@ -65,9 +65,14 @@ nlohmann::ordered_json execution_answer(std::string_view rule_id, std::string_vi
     answer["failed"] = summary.failed;
     answer["moved_bytes"] = summary.moved_bytes;
     answer["moved_size"] = ravirov::format_bytes(summary.moved_bytes);
-    answer["items"] = nlohmann::ordered_json::array();
-    for (const auto& item : summary.items) answer["items"].push_back(execution_item_answer(item));
+    answer["items"] = execution_items_answer(summary);
     return answer;
+}
+
+nlohmann::ordered_json execution_items_answer(const ravirov::CleanupExecutionSummary& summary) {
+    auto items = nlohmann::ordered_json::array();
+    for (const auto& item : summary.items) items.push_back(execution_item_answer(item));
+    return items;
 }
 
 ErrorAnswer plan_error(ravirov::CleanupPlanError error) {
