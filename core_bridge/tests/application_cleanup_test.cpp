@@ -7,17 +7,13 @@
 #include <vector>
 
 #include "application_bundles.h"
+#include "application_commands.h"
 #include "applications/cache_profiles.h"
-#include "bridge_runner.h"
-#include "browser_system.h"
 #include "ravirov_core/cleanup_plan.h"
 
 namespace {
 namespace fs = std::filesystem;
-using bridge_test::BridgeRun;
 using bridge_test::BrowserSleeper;
-using bridge_test::BrowserSystem;
-using bridge_test::TempHome;
 using bridge_test::write_bytes;
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -70,10 +66,8 @@ TEST(ApplicationCacheProfiles, RuleOfAProfile) {
 
 // Slack.app in the temporary home's Applications with its data folder; the
 // test system root lists only the test's own processes.
-class ApplicationCleanup : public ::testing::Test {
+class ApplicationCleanup : public bridge_test::ApplicationCommandTest {
   protected:
-    TempHome temp;
-    BrowserSystem system{temp.root()};
     fs::path slack = temp.home() / "Library/Application Support/Slack";
     fs::path bundle;
 
@@ -86,17 +80,7 @@ class ApplicationCleanup : public ::testing::Test {
         write_bytes(slack / "Local Storage/leveldb/c", "1234567");
     }
 
-    BridgeRun bridge(const std::vector<std::string>& args) {
-        return bridge_test::run_bridge(temp, args, {{"KALVOR_TEST_SYSTEM_ROOT", system.root().string()}});
-    }
-
-    ordered_json answer(const std::vector<std::string>& args) {
-        const auto run = bridge(args);
-        EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
-        return ordered_json::parse(run.out);
-    }
-
-    std::string application_id() { return answer({"installed-applications"})["items"].at(0)["id"]; }
+    std::string application_id() { return first_application_id(); }
 
     ordered_json plan() { return answer({"application-cleanup-plan", "--id", application_id()}); }
 
@@ -106,12 +90,6 @@ class ApplicationCleanup : public ::testing::Test {
                                       confirmed["digest_sha256"]};
         for (const auto& id : ids) args.insert(args.end(), {"--item-id", id});
         return args;
-    }
-
-    std::string error_code(const std::vector<std::string>& args) {
-        const auto run = bridge(args);
-        EXPECT_EQ(run.exit_status, 2) << run.out;
-        return json::parse(run.out)["code"];
     }
 };
 

@@ -6,15 +6,11 @@
 #include <vector>
 
 #include "application_bundles.h"
+#include "application_commands.h"
 #include "applications/administrator_script.h"
-#include "bridge_runner.h"
-#include "browser_system.h"
 
 namespace {
 namespace fs = std::filesystem;
-using bridge_test::BridgeRun;
-using bridge_test::BrowserSystem;
-using bridge_test::TempHome;
 using bridge_test::write_bytes;
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -25,10 +21,8 @@ constexpr std::string_view kStillInstalled =
 
 // Foo.app in the temporary home's Applications with two cached files; the
 // test system root has the stand-ins, and only the test's processes.
-class UninstallExecution : public ::testing::Test {
+class UninstallExecution : public bridge_test::ApplicationCommandTest {
   protected:
-    TempHome temp;
-    BrowserSystem system{temp.root()};
     fs::path cache = temp.home() / "Library/Caches" / kIdentifier;
     fs::path trash_files = temp.home() / ".local/share/Trash/files";
 
@@ -43,20 +37,7 @@ class UninstallExecution : public ::testing::Test {
         write_bytes(cache / "b", "12345");
     }
 
-    BridgeRun bridge(const std::vector<std::string>& args) {
-        return bridge_test::run_bridge(temp, args, {{"KALVOR_TEST_SYSTEM_ROOT", system.root().string()}});
-    }
-
-    ordered_json answer(const std::vector<std::string>& args) {
-        const auto run = bridge(args);
-        EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
-        return ordered_json::parse(run.out);
-    }
-
-    ordered_json plan() {
-        const auto items = answer({"installed-applications"})["items"];
-        return answer({"application-uninstall-plan", "--id", items.at(0)["id"]});
-    }
+    ordered_json plan() { return answer({"application-uninstall-plan", "--id", first_application_id()}); }
 
     // execute-application-uninstall of the plan with its digest and the given residuals.
     std::vector<std::string> execution(const ordered_json& confirmed,
@@ -69,12 +50,6 @@ class UninstallExecution : public ::testing::Test {
         }
         args.insert(args.end(), more.begin(), more.end());
         return args;
-    }
-
-    std::string error_code(const std::vector<std::string>& args) {
-        const auto run = bridge(args);
-        EXPECT_EQ(run.exit_status, 2) << run.out;
-        return json::parse(run.out)["code"];
     }
 
     void block_home_trash() { write_bytes(temp.home() / ".local/share/Trash", "not a folder"); }
@@ -207,6 +182,21 @@ TEST_F(UninstallExecution, SystemBundleFallsBackToTheAdministratorMove) {
     EXPECT_EQ(done["removed"], 1);
     EXPECT_FALSE(fs::exists(bundle));
     EXPECT_TRUE(fs::exists(trash / "It's \"Q\" \\ 1 2.app/Contents/Info.plist"));
+}
+
+TEST_F(UninstallExecution, ASystemBundleWhosePathIsNotUtf8GetsNoAdministratorMove) {
+    // The shell line names paths as text: it would name another file.
+    const auto bundle = write_foo(system.root() / "Applications", "Foo\xff.app");
+    fs::remove_all(cache);
+    block_home_trash();
+    fs::create_directories(temp.home() / ".Trash");
+    const auto prompted = temp.root() / "prompted";
+    system.replace_tool("/usr/bin/osascript", "touch '" + prompted.string() + "'");
+    const auto done = answer(execution(plan(), {0}));
+    EXPECT_EQ(done["failed"], 1);
+    EXPECT_EQ(done["messages"][0].get<std::string>().find("macos_"), std::string::npos) << done["messages"];
+    EXPECT_FALSE(fs::exists(prompted));
+    EXPECT_TRUE(fs::exists(bundle));
 }
 
 TEST(AdministratorScript, QuotingLayers) {

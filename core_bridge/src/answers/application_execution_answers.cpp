@@ -53,13 +53,7 @@ nlohmann::ordered_json application_cleanup_execution_answer(const ApplicationCle
     answer["application_id"] = outcome.application_id;
     answer["profile_id"] = outcome.profile_id;
     answer["digest_sha256"] = outcome.digest;
-    answer["planned"] = summary.planned;
-    answer["moved"] = summary.moved;
-    answer["skipped"] = summary.skipped;
-    answer["failed"] = summary.failed;
-    answer["moved_bytes"] = summary.moved_bytes;
-    answer["moved_size"] = ravirov::format_bytes(summary.moved_bytes);
-    answer["items"] = execution_items_answer(summary);
+    append_execution_counts(answer, summary);
     return answer;
 }
 
