@@ -127,6 +127,14 @@ TEST_F(UninstallExecution, RefusalsComeBeforeAnyMove) {
     EXPECT_TRUE(fs::exists(cache / "a"));
 }
 
+TEST_F(UninstallExecution, TheProtectedApplicationIsNeverMoved) {
+    const auto own = fs::canonical(bridge_test::write_bundle(temp.home() / "Applications", "Own.app",
+                                                             {{"CFBundleIdentifier", "com.kalvor.ravirov"}}));
+    const auto confirmed = plan();
+    EXPECT_EQ(error_code(execution(confirmed, {0})), "application_protected");
+    EXPECT_TRUE(fs::exists(own));
+}
+
 TEST_F(UninstallExecution, ALeftoverGoneAfterThePlanIsSkipped) {
     const auto bundle = write_foo(temp.home() / "Applications");
     // The cache lives inside the bundle: once the bundle is moved, it is gone.
