@@ -6,16 +6,12 @@
 #include <vector>
 
 #include "application_bundles.h"
+#include "application_commands.h"
 #include "applications/busy_processes.h"
-#include "bridge_runner.h"
-#include "browser_system.h"
 
 namespace {
 namespace fs = std::filesystem;
-using bridge_test::BridgeRun;
 using bridge_test::BrowserSleeper;
-using bridge_test::BrowserSystem;
-using bridge_test::TempHome;
 using nlohmann::json;
 
 constexpr std::string_view kReason =
@@ -24,10 +20,8 @@ constexpr std::string_view kReason =
 // Foo.app in the temporary home's Applications, and real programs started from
 // copies of a sleeper; the test system root's process source shows only those,
 // ps is the real stand-in and kill the system's own.
-class ApplicationBusy : public ::testing::Test {
+class ApplicationBusy : public bridge_test::ApplicationCommandTest {
   protected:
-    TempHome temp;
-    BrowserSystem system{temp.root()};
     fs::path bundle;
     std::vector<std::unique_ptr<BrowserSleeper>> sleepers;
 
@@ -48,17 +42,7 @@ class ApplicationBusy : public ::testing::Test {
         return *sleepers.back();
     }
 
-    BridgeRun bridge(const std::vector<std::string>& args) {
-        return bridge_test::run_bridge(temp, args, {{"KALVOR_TEST_SYSTEM_ROOT", system.root().string()}});
-    }
-
-    json answer(const std::vector<std::string>& args) {
-        const auto run = bridge(args);
-        EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
-        return json::parse(run.out);
-    }
-
-    std::string application_id() { return answer({"installed-applications"})["items"].at(0)["id"]; }
+    std::string application_id() { return first_application_id(); }
 
     // The answer's ids of the busy processes, in order.
     std::vector<std::string> busy_ids() {
@@ -133,7 +117,8 @@ TEST_F(ApplicationBusy, NothingBusyCompletesAndUnknownIdsAreIgnored) {
     EXPECT_EQ(closed["status"], "completed");
     EXPECT_EQ(closed["closed"], 0);
     EXPECT_EQ(closed["skipped"], 0);
-    EXPECT_EQ(answer({"application-busy", "--id", application_id()})["busy_objects"], json::array());
+    EXPECT_EQ(answer({"application-busy", "--id", application_id()})["busy_objects"],
+              nlohmann::ordered_json::array());
 }
 
 TEST_F(ApplicationBusy, FailedTerminateRequestsBecomeMessages) {

@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "application_bundles.h"
-#include "bridge_runner.h"
-#include "browser_system.h"
+#include "application_commands.h"
 #include "ravirov_core/sha256.h"
 
 namespace {
 namespace fs = std::filesystem;
-using bridge_test::BridgeRun;
 using bridge_test::BrowserSleeper;
-using bridge_test::BrowserSystem;
-using bridge_test::TempHome;
 using bridge_test::write_bytes;
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -66,10 +62,8 @@ std::string plan_digest(const ordered_json& plan) {
 
 // Foo.app in the temporary home's Applications; the test system root lists
 // only the test's own processes.
-class UninstallPlan : public ::testing::Test {
+class UninstallPlan : public bridge_test::ApplicationCommandTest {
   protected:
-    TempHome temp;
-    BrowserSystem system{temp.root()};
     fs::path library = temp.home() / "Library";
 
     fs::path bundle_with(const std::map<std::string, std::string>& values, const fs::path& folder) {
@@ -83,18 +77,7 @@ class UninstallPlan : public ::testing::Test {
                            temp.home() / "Applications");
     }
 
-    BridgeRun bridge(const std::vector<std::string>& args, std::map<std::string, std::string> extra = {}) {
-        extra.emplace("KALVOR_TEST_SYSTEM_ROOT", system.root().string());
-        return bridge_test::run_bridge(temp, args, extra);
-    }
-
-    ordered_json answer(const std::vector<std::string>& args) {
-        const auto run = bridge(args);
-        EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
-        return ordered_json::parse(run.out);
-    }
-
-    std::string application_id() { return answer({"installed-applications"})["items"].at(0)["id"]; }
+    std::string application_id() { return first_application_id(); }
 
     ordered_json plan(const std::vector<std::string>& more = {}) {
         std::vector<std::string> args{"application-uninstall-plan", "--id", application_id()};

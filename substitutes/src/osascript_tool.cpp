@@ -95,7 +95,8 @@ int osascript_main(int argc, char** argv) {
     const std::string_view script = argv[2];
     if (starts_and_ends_with(script, kChooseStart, kChooseEnd)) return choose_file(script);
     if (starts_and_ends_with(script, kShellStart, kAdministratorEnd)) {
-        std::fputs("execution error: Administrator privileges are not available. (-60005)\n", stderr);
+        std::fputs("execution error: The authorization was denied since no user interaction was possible. "
+                   "(-60007)\n", stderr);
         return 1;
     }
     const auto application = quit_target(script);

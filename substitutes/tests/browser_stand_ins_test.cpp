@@ -56,6 +56,17 @@ TEST_F(BrowserStandIns, QuitRefusesWhatItCannotStandFor) {
     EXPECT_EQ(run("osascript", {"tell application \"Firefox\" to quit"}).exit_status, 1);
 }
 
+TEST_F(BrowserStandIns, AdministratorShellCommandsAreRefusedUnrun) {
+    const auto marker = temp.root() / "ran";
+    const auto result = run("osascript", {"-e", "do shell script \"/usr/bin/touch '" + marker.string() +
+                                                    "'\" with administrator privileges"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(
+        result.err,
+        "execution error: The authorization was denied since no user interaction was possible. (-60007)\n");
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
 TEST_F(BrowserStandIns, KillSendsTheNamedSignal) {
     auto& refusing = system.start("firefox", true);
     EXPECT_EQ(run("kill", {"-TERM", std::to_string(refusing.pid())}).exit_status, 0);

@@ -59,15 +59,21 @@ nlohmann::ordered_json execution_answer(std::string_view rule_id, std::string_vi
     auto answer = envelope(clean ? "completed" : "partial");
     answer["rule_id"] = rule_id;
     answer["digest_sha256"] = digest;
+    append_execution_counts(answer, summary);
+    return answer;
+}
+
+void append_execution_counts(nlohmann::ordered_json& answer,
+                             const ravirov::CleanupExecutionSummary& summary) {
     answer["planned"] = summary.planned;
     answer["moved"] = summary.moved;
     answer["skipped"] = summary.skipped;
     answer["failed"] = summary.failed;
     answer["moved_bytes"] = summary.moved_bytes;
     answer["moved_size"] = ravirov::format_bytes(summary.moved_bytes);
-    answer["items"] = nlohmann::ordered_json::array();
-    for (const auto& item : summary.items) answer["items"].push_back(execution_item_answer(item));
-    return answer;
+    auto items = nlohmann::ordered_json::array();
+    for (const auto& item : summary.items) items.push_back(execution_item_answer(item));
+    answer["items"] = std::move(items);
 }
 
 ErrorAnswer plan_error(ravirov::CleanupPlanError error) {

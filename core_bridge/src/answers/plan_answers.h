@@ -27,6 +27,10 @@ nlohmann::ordered_json plan_page_answer(const CleanupPlanPage& page, std::uint64
 nlohmann::ordered_json execution_answer(std::string_view rule_id, std::string_view digest,
                                         const ravirov::CleanupExecutionSummary& summary);
 
+// Appends the counters of a plan run (planned, moved, skipped, failed), the
+// moved size and one record per item, in that order.
+void append_execution_counts(nlohmann::ordered_json& answer, const ravirov::CleanupExecutionSummary& summary);
+
 // The error answer of a refused plan.
 ErrorAnswer plan_error(ravirov::CleanupPlanError error);
 

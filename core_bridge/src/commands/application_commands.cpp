@@ -1,9 +1,12 @@
 #include <nlohmann/json.hpp>
 
 #include "answers/application_answers.h"
+#include "answers/application_execution_answers.h"
+#include "applications/application_cleanup.h"
 #include "applications/application_signature.h"
 #include "applications/impact_analysis.h"
 #include "applications/installed_applications.h"
+#include "applications/uninstall_execution.h"
 #include "applications/uninstall_plan.h"
 #include "commands/commands.h"
 
@@ -18,19 +21,6 @@ Checked<std::string> required_application_id(const Request& request) {
 Checked<std::string> required_confirmation_digest(const Request& request) {
     return required_option(requested_digest(request.args), "missing_digest",
                            "A confirmation digest is required");
-}
-
-// The answer of an arm that needs an application id and has no operation yet.
-Answer application_not_implemented(const Request& request) {
-    if (auto id = required_application_id(request); !id) return id.error();
-    return not_implemented(request.word);
-}
-
-// The same for an arm that also needs the digest of a confirmed plan.
-Answer confirmed_application_not_implemented(const Request& request) {
-    if (auto id = required_application_id(request); !id) return id.error();
-    if (auto digest = required_confirmation_digest(request); !digest) return digest.error();
-    return not_implemented(request.word);
 }
 
 // The application the request's --id names in a fresh inventory.
@@ -58,7 +48,14 @@ Answer arm_application_uninstall_plan(const Request& request) {
                                  partial_impact_analysis());
 }
 
-Answer arm_application_cleanup_plan(const Request& request) { return application_not_implemented(request); }
+Answer arm_application_cleanup_plan(const Request& request) {
+    const auto id = required_application_id(request);
+    if (!id) return id.error();
+    ToolRuns tools;
+    const auto plan = application_cleanup_plan(*id, request.limit, tools);
+    if (!plan) return plan.error();
+    return application_cleanup_plan_answer(*plan, application_busy_objects(plan->application));
+}
 
 Answer arm_application_impact_analysis(const Request& request) {
     ToolRuns tools;
@@ -95,11 +92,36 @@ Answer arm_application_signature(const Request& request) {
 }
 
 Answer arm_execute_application_uninstall(const Request& request) {
-    return confirmed_application_not_implemented(request);
+    auto id = required_application_id(request);
+    if (!id) return id.error();
+    auto digest = required_confirmation_digest(request);
+    if (!digest) return digest.error();
+    const UninstallOrder order{.application_id = std::move(*id),
+                               .digest = std::move(*digest),
+                               .residual_ids = requested_item_ids(request.args),
+                               .limit = request.limit,
+                               .official = requested_bool(request.args, "--official", true),
+                               .force_broken = requested_bool(request.args, "--force-broken", false),
+                               .cleanup_msi = requested_bool(request.args, "--cleanup-msi", false)};
+    ToolRuns tools;
+    const auto outcome = execute_application_uninstall(order, tools);
+    if (!outcome) return outcome.error();
+    return uninstall_execution_answer(*outcome);
 }
 
 Answer arm_execute_application_cleanup(const Request& request) {
-    return confirmed_application_not_implemented(request);
+    auto id = required_application_id(request);
+    if (!id) return id.error();
+    auto digest = required_confirmation_digest(request);
+    if (!digest) return digest.error();
+    const ApplicationCleanupOrder order{.application_id = std::move(*id),
+                                        .digest = std::move(*digest),
+                                        .item_ids = requested_item_ids(request.args),
+                                        .limit = request.limit};
+    ToolRuns tools;
+    const auto outcome = execute_application_cleanup(order, tools);
+    if (!outcome) return outcome.error();
+    return application_cleanup_execution_answer(*outcome);
 }
 
 }  // namespace bridge
