@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <kalvor_posix/file_descriptor.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,42 +19,24 @@ namespace {
 constexpr int kDirectoryAttempts = 16;
 constexpr std::size_t kCopyBlock = 1 << 20;
 
-class Descriptor {
-  public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-  private:
-    int fd_;
-};
-
 struct ZipFileRelease {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
 // Walks down from the extraction directory one component at a time, making
 // each missing folder, never through a link. Nothing when a step fails.
-std::optional<Descriptor> folder_below(int root, std::string_view relative) {
-    Descriptor current(::fcntl(root, F_DUPFD_CLOEXEC, 0));
-    for (std::size_t start = 0; current.valid() && start < relative.size();) {
+std::optional<posix::FileDescriptor> folder_below(int root, std::string_view relative) {
+    posix::FileDescriptor current(::fcntl(root, F_DUPFD_CLOEXEC, 0));
+    for (std::size_t start = 0; current.is_open() && start < relative.size();) {
         auto end = relative.find('/', start);
         if (end == std::string_view::npos) end = relative.size();
         const std::string component(relative.substr(start, end - start));
         start = end + 1;
-        if (::mkdirat(current.get(), component.c_str(), 0777) != 0 && errno != EEXIST) return std::nullopt;
-        current = Descriptor(
-            ::openat(current.get(), component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (::mkdirat(current.fd(), component.c_str(), 0777) != 0 && errno != EEXIST) return std::nullopt;
+        current = posix::FileDescriptor(
+            ::openat(current.fd(), component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
-    if (!current.valid()) return std::nullopt;
+    if (!current.is_open()) return std::nullopt;
     return current;
 }
 
@@ -85,12 +68,12 @@ std::optional<std::string> extract_file(zip_t* archive, zip_uint64_t index, cons
     if (slash == std::string::npos) return "update_zip_target_unsafe";
     const auto folder = folder_below(root, std::string_view(path).substr(0, slash));
     if (!folder) return "update_zip_extract_failed";
-    const Descriptor out(::openat(folder->get(), path.substr(slash + 1).c_str(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!out.valid()) return "update_zip_duplicate_or_extract_failed";
-    if (!copy_entry(archive, index, entry.size, out.get())) return "update_zip_extract_failed";
+    const posix::FileDescriptor out(::openat(folder->fd(), path.substr(slash + 1).c_str(),
+                                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!out.is_open()) return "update_zip_duplicate_or_extract_failed";
+    if (!copy_entry(archive, index, entry.size, out.fd())) return "update_zip_extract_failed";
     // Only the permission bits: a set-user-id or set-group-id bit never comes from an archive.
-    if (entry.unix_mode) ::fchmod(out.get(), *entry.unix_mode & 0777);
+    if (entry.unix_mode) ::fchmod(out.fd(), *entry.unix_mode & 0777);
     return std::nullopt;
 }
 
@@ -134,12 +117,13 @@ UpdateExtractionDirectory::~UpdateExtractionDirectory() {
 std::optional<std::string> extract_expected_zip_app(const fs::path& archive_path,
                                                     std::string_view expected_app,
                                                     const UpdateExtractionDirectory& directory) {
-    const Descriptor file(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) return "update_zip_unavailable";
-    const auto archive = open_zip(file.get());
+    const posix::FileDescriptor file(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.is_open()) return "update_zip_unavailable";
+    const auto archive = open_zip(file.fd());
     if (!archive) return "update_zip_invalid";
-    const Descriptor root(::open(directory.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!root.valid()) return "update_zip_target_unsafe";
+    const posix::FileDescriptor root(
+        ::open(directory.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!root.is_open()) return "update_zip_target_unsafe";
     const auto count = zip_get_num_entries(archive.get(), 0);
     if (count < 0) return "update_zip_invalid";
     for (zip_int64_t index = 0; index < count; ++index) {
@@ -152,9 +136,9 @@ std::optional<std::string> extract_expected_zip_app(const fs::path& archive_path
         if (!app_updates::lies_inside(directory.path() / *path, directory.path()))
             return "update_zip_target_unsafe";
         if (entry->directory) {
-            if (!folder_below(root.get(), *path)) return "update_zip_extract_failed";
+            if (!folder_below(root.fd(), *path)) return "update_zip_extract_failed";
         } else if (auto error = extract_file(archive.get(), static_cast<zip_uint64_t>(index), *entry,
-                                             root.get(), *path)) {
+                                             root.fd(), *path)) {
             return error;
         }
     }
