@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <kalvor_posix/file_descriptor.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,20 +13,6 @@
 
 namespace bridge::app_updates {
 namespace {
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // The file's bytes mapped read-only for as long as the check runs.
 class MappedFile {
@@ -75,13 +62,13 @@ std::optional<SparkleSignatureError> verify_sparkle_archive_signature(const std:
     if (key->size() != 32) return SparkleSignatureError::public_key_invalid;
     if (signature_bytes->size() != 64) return SparkleSignatureError::signature_invalid;
 
-    const Descriptor file(::open(archive.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    const posix::FileDescriptor file(::open(archive.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (file.fd() < 0 || ::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode))
         return SparkleSignatureError::package_unavailable;
     if (static_cast<std::uint64_t>(status.st_size) > kSignedArchiveLimit)
         return SparkleSignatureError::package_too_large;
-    const MappedFile mapped(file.get(), static_cast<std::size_t>(status.st_size));
+    const MappedFile mapped(file.fd(), static_cast<std::size_t>(status.st_size));
     if (!mapped.valid()) return SparkleSignatureError::package_unavailable;
 
     const auto verifier = Ed25519PublicKey::from_raw(*key);
