@@ -377,8 +377,10 @@ QWidget* DiskHistoryPage::trendCard() {
             new DiskTrendTile(QStringLiteral("Остаточный ресурс"), life, QStringLiteral("%"), kLife), 1);
     }
     auto* card = new ZCard(content);
-    card->setTitle(QStringLiteral("Динамика ") + localizedMediaType(disk->mediaType) + QStringLiteral(" · ") +
-                   disk->name);
+    bindTranslation(card, [card, disk = *disk] {
+        card->setTitle(AppLocaleScope::translate(card, QStringLiteral("Динамика ")) + diskLabel(disk, card),
+                       false);
+    });
     card->setIcon(QStringLiteral("show_chart"));
     card->setObjectName(QStringLiteral("trendCard"));
     return card;
@@ -395,6 +397,7 @@ QWidget* DiskHistoryPage::periodGrid() {
         {QStringLiteral("За 7 дней"), &state_.weekDelta},
         {QStringLiteral("За 30 дней"), &state_.monthDelta}};
     for (int index = 0; index < periods.size(); ++index) {
+        if (row) grid->setColumnStretch(index, 1);
         auto* card = new RatioCard(diskHistoryPeriodCard(periods.at(index).first, *periods.at(index).second),
                                    row ? 1.55 : 4.5);
         grid->addWidget(card, row ? 0 : index, row ? index : 0);
