@@ -25,5 +25,9 @@ GalleryRegistry galleryScenarios() {
     addStartUpScenarios(registry);
     addSmartCleanupScenarios(registry);
     addMaintenanceScenarios(registry);
+    addStabilityScenarios(registry);
+    addOverviewScenarios(registry);
+    addDiskHealthScenarios(registry);
+    addDiskHistoryScenarios(registry);
     return registry;
 }

@@ -45,3 +45,11 @@ void addStartUpScenarios(GalleryRegistry& registry);
 void addSmartCleanupScenarios(GalleryRegistry& registry);
 // The cleanup page, its dialogs and the system scan page.
 void addMaintenanceScenarios(GalleryRegistry& registry);
+// The stability page: loading, unavailable, a quiet period, an opened card.
+void addStabilityScenarios(GalleryRegistry& registry);
+// The overview page, its health details and its temporary files dialog.
+void addOverviewScenarios(GalleryRegistry& registry);
+// The disk health page: loading, disks with and without counters, the chooser.
+void addDiskHealthScenarios(GalleryRegistry& registry);
+// The disk history page: empty, with growth, with trends, the clear dialog.
+void addDiskHistoryScenarios(GalleryRegistry& registry);

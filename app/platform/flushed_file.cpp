@@ -30,7 +30,7 @@ bool writeSynced(const QString& path, int flags, const QByteArray& contents) {
 }  // namespace
 
 bool writeFileFlushed(const QString& path, const QByteArray& contents) {
-    return writeSynced(path, O_TRUNC, contents);
+    return writeSynced(path, O_TRUNC | O_NOFOLLOW, contents);
 }
 
 namespace {

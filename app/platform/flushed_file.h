@@ -7,7 +7,9 @@
 bool writeAllToDescriptor(int fd, const QByteArray& contents);
 
 // Creates or truncates PATH, writes CONTENTS and syncs them to the disk. Used for
-// exports, which replace a file of the same name rather than swap it.
+// exports, which replace a file of the same name rather than swap it. Exports
+// go to predictable names in the user's folders, so a symbolic link at PATH is
+// refused rather than written through.
 bool writeFileFlushed(const QString& path, const QByteArray& contents);
 
 // Appends the line LINE (ending in a line feed) to PATH in one append-mode

@@ -6,6 +6,7 @@
 #include "bridge/bridge_runner.h"
 #include "domain/cleanup/maintenance_profile_store.h"
 #include "domain/disks/disk_history_service.h"
+#include "domain/health/stability_service.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/automation_service.h"
@@ -16,8 +17,6 @@
 // The services made once per process and shared by the shell, its pages and
 // dialogs; nothing makes a second instance. Members are constructed in the
 // order they depend on each other.
-//
-// Still to join as it is built: the crash-report store.
 struct AppServices {
     // BRIDGE_LOCATIONS names where the core bridge may be, UPDATE_SERVER the
     // vendor's server; tests put stand-ins there.
@@ -39,7 +38,9 @@ struct AppServices {
     // The application's own update from the vendor's server (20 s per request).
     const UpdateService update;
     // The daily disk-fill history.
-    const DiskHistoryService diskHistory{};
+    const DiskHistoryService diskHistory{systemWallClock(), &activityLog};
+    // The crash and panic reports, the newest 200.
+    const StabilityService stability{};
     // The channel to the native host; the host attaches its handler to the
     // host end. Without a host, calls from the application find no handler.
     const std::unique_ptr<MethodChannel> trayChannel = std::make_unique<MethodChannel>(trayChannelName());

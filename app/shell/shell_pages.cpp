@@ -5,12 +5,27 @@
 #include "shell/page_table.h"
 #include "shell/placeholders.h"
 #include "ui/pages/cleanup/cleanup_page.h"
+#include "ui/pages/disks/disk_health_page.h"
+#include "ui/pages/disks/disk_history_page.h"
+#include "ui/pages/health/overview_page.h"
+#include "ui/pages/health/stability_page.h"
 #include "ui/pages/health/system_scan_page.h"
 #include "ui/pages/journal/journal_page.h"
 #include "ui/pages/settings/about_page.h"
 #include "ui/pages/settings/settings_page.h"
 
 namespace {
+
+QWidget* diskHealthPage(KalvorRavirov& shell, const AppServices& services) {
+    auto* page =
+        new DiskHealthPage(services.bridge, services.diskHistory, shell.state().diskInventoryRevision);
+    page->start();
+    // The page stays while it is selected; a disk change the host reports
+    // rebuilds the window with a raised revision.
+    QObject::connect(&shell, &KalvorRavirov::rebuilt, page,
+                     [page, &shell] { page->setDiskInventoryRevision(shell.state().diskInventoryRevision); });
+    return page;
+}
 
 QWidget* settingsPage(KalvorRavirov& shell, const AppServices& services) {
     const auto dark = [&shell] { return shell.state().themeMode == ThemeMode::Dark; };
@@ -43,6 +58,25 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
             auto* scan = new SystemScanPage(services.bridge);
             scan->start();
             return scan;
+        }
+        case Page::Overview: {
+            auto* overview = new OverviewPage(services.bridge, services.stability,
+                                              {[&shell] { shell.showSmartCleanup(); },
+                                               [&shell](Page target) { shell.selectPage(target); }});
+            overview->start();
+            return overview;
+        }
+        case Page::DiskHealth:
+            return diskHealthPage(shell, services);
+        case Page::DiskChanges: {
+            auto* history = new DiskHistoryPage(services.diskHistory, services.bridge);
+            history->start();
+            return history;
+        }
+        case Page::Stability: {
+            auto* stability = new StabilityPage(services.stability);
+            stability->start();
+            return stability;
         }
         case Page::About:
             return new AboutPage([&shell] { shell.checkForUpdates(); });

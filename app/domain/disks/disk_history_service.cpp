@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "domain/journal/activity_log_service.h"
 #include "platform/app_storage.h"
 #include "platform/atomic_save.h"
+#include "platform/flushed_file.h"
+#include "platform/json_text.h"
 
 namespace {
 
@@ -35,31 +38,49 @@ QList<DiskHistoryPath> largestPathsOf(const std::optional<StorageMapResult>& sto
     return paths;
 }
 
-QList<DiskHistorySnapshot> readSnapshots(const QString& path) {
+// The snapshots of the history file, oldest first: empty when there is no file,
+// none when a file is there but cannot be read or decoded.
+std::optional<QList<DiskHistorySnapshot>> decodeSnapshots(const QString& path) {
+    const bool present = QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral(".bak"));
     const std::optional<QByteArray> contents = readAtomicallySaved(path);
-    if (!contents) return {};
+    if (!contents) return present ? std::nullopt : std::optional(QList<DiskHistorySnapshot>());
     const nlohmann::json document = nlohmann::json::parse(contents->toStdString(), nullptr, false);
-    if (!document.is_object()) return {};
+    if (!document.is_object()) return std::nullopt;
     QList<DiskHistorySnapshot> snapshots;
     const auto found = document.find("snapshots");
     if (found == document.end() || found->is_null()) return snapshots;
-    if (!found->is_array()) return {};
+    if (!found->is_array()) return std::nullopt;
     try {
         for (const nlohmann::json& entry : *found) {
             if (entry.is_object()) snapshots.append(DiskHistorySnapshot::fromJson(entry));
         }
     } catch (const std::runtime_error&) {
         // One unreadable snapshot makes the whole history unreadable.
-        return {};
+        return std::nullopt;
     }
     std::stable_sort(snapshots.begin(), snapshots.end(),
                      [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
     return snapshots;
 }
 
+QList<DiskHistorySnapshot> readSnapshots(const QString& path) {
+    return decodeSnapshots(path).value_or(QList<DiskHistorySnapshot>());
+}
+
+nlohmann::ordered_json snapshotsJson(const QList<DiskHistorySnapshot>& history) {
+    nlohmann::ordered_json snapshots = nlohmann::ordered_json::array();
+    for (const DiskHistorySnapshot& kept : history) snapshots.push_back(kept.toJson());
+    return snapshots;
+}
+
+QDateTime timeOf(std::chrono::system_clock::time_point time) {
+    return QDateTime::fromMSecsSinceEpoch(duration_cast<milliseconds>(time.time_since_epoch()).count());
+}
+
 }  // namespace
 
-DiskHistoryService::DiskHistoryService(WallClock clock) : clock_(std::move(clock)) {}
+DiskHistoryService::DiskHistoryService(WallClock clock, const ActivityLogService* journal)
+    : clock_(std::move(clock)), journal_(journal) {}
 
 QString DiskHistoryService::historyPath() {
     return AppStorage::dataPath(QStringLiteral("history/disk-snapshots.json"));
@@ -94,7 +115,15 @@ QCoro::Task<bool> DiskHistoryService::record(DiskScanResult disks,
             {disk.name, disk.mediaType, disk.healthStatus, disk.temperatureCelsius, disk.wearPercent});
     }
 
-    QList<DiskHistorySnapshot> history = readSnapshots(historyPath());
+    const QString path = historyPath();
+    std::optional<QList<DiskHistorySnapshot>> decoded = decodeSnapshots(path);
+    if (!decoded) {
+        // Named first: g++ 12 mishandles temporaries inside co_await.
+        QCoro::Task<bool> settingAside = setAsideDamagedHistory(path);
+        if (!co_await std::move(settingAside)) co_return false;
+        decoded.emplace();
+    }
+    QList<DiskHistorySnapshot> history = std::move(*decoded);
     const auto today = [&](const DiskHistorySnapshot& earlier) {
         return sameLocalDay(earlier.timestamp, snapshot.timestamp);
     };
@@ -109,10 +138,59 @@ QCoro::Task<bool> DiskHistoryService::record(DiskScanResult disks,
                      [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
     if (history.size() > kSnapshotLimit) history.remove(0, history.size() - kSnapshotLimit);
 
-    nlohmann::ordered_json document = {{"format", historyFormat},
-                                       {"snapshots", nlohmann::ordered_json::array()}};
-    for (const DiskHistorySnapshot& kept : history) document["snapshots"].push_back(kept.toJson());
-    const QString path = historyPath();
+    const nlohmann::ordered_json document = {{"format", historyFormat},
+                                             {"snapshots", snapshotsJson(history)}};
     if (!QDir().mkpath(QFileInfo(path).path())) co_return false;
     co_return saveJsonAtomically(path, document);
+}
+
+QCoro::Task<bool> DiskHistoryService::setAsideDamagedHistory(QString path) const {
+    const QString damaged = QFileInfo::exists(path) ? path : path + QStringLiteral(".bak");
+    const QString aside = path + QStringLiteral(".corrupt-") +
+                          timeOf(clock_()).toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
+    if (journal_ != nullptr) {
+        QCoro::Task<bool> journalling =
+            journal_->append(QStringLiteral("disk_history"), QStringLiteral("failed"),
+                             QStringLiteral("История дисков повреждена и сохранена отдельно: ") + aside);
+        co_await std::move(journalling);
+    }
+    co_return QFile::rename(damaged, aside);
+}
+
+QCoro::Task<std::optional<DiskHistoryDelta>> DiskHistoryService::compare(std::chrono::seconds period) const {
+    co_return compareDiskHistory(readSnapshots(historyPath()), period);
+}
+
+QCoro::Task<QList<DiskHistoryAlert>> DiskHistoryService::alerts() const {
+    const std::optional<DiskHistoryDelta> delta =
+        compareDiskHistory(readSnapshots(historyPath()), kAlertPeriod);
+    QList<DiskHistoryAlert> found;
+    if (!delta) co_return found;
+    for (const DiskHistoryPathGrowth& growth : delta->pathGrowths) {
+        if (growth.growthBytes >= kAlertGrowthBytes)
+            found.append({growth.path, growth.growthBytes, delta->latestTime});
+    }
+    co_return found;
+}
+
+QCoro::Task<bool> DiskHistoryService::clear() const {
+    const QString path = historyPath();
+    co_return !QFileInfo::exists(path) || QFile::remove(path);
+}
+
+QString DiskHistoryService::exportPath() const {
+    QString stamp = timeOf(clock_()).toLocalTime().toString(Qt::ISODateWithMs);
+    stamp.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
+    stamp.replace(QLatin1Char('T'), QLatin1Char('-'));
+    const QString name = QStringLiteral("Kalvor-Ravirov-disk-history-") + stamp + QStringLiteral(".json");
+    return AppStorage::homeOrTemporaryDirectory() + QStringLiteral("/Downloads/") + name;
+}
+
+QCoro::Task<std::optional<QString>> DiskHistoryService::exportJson() const {
+    const nlohmann::ordered_json document = {{"format", "kalvor-cleaner-disk-history-export-v1"},
+                                             {"snapshots", snapshotsJson(readSnapshots(historyPath()))}};
+    const QString path = exportPath();
+    if (!QDir().mkpath(QFileInfo(path).path())) co_return std::nullopt;
+    if (!writeFileFlushed(path, indentedJson(document))) co_return std::nullopt;
+    co_return path;
 }

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <nlohmann/json.hpp>
 
 #include "domain/disks/disk_history_service.h"
+#include "domain/journal/activity_log_service.h"
+#include "domain/settings/app_settings_service.h"
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
 #include "temporary_home.h"
+#include "three_day_history.h"
 
 namespace {
 
@@ -123,6 +128,89 @@ TEST_F(DiskHistoryTest, AnUnreadableSnapshotMakesTheHistoryEmpty) {
         writeTestFile(path, broken);
         EXPECT_TRUE(history().isEmpty()) << broken;
     }
+}
+
+DiskHistoryTimestamp utc(int month, int day) {
+    return DiskHistoryTimestamp(std::chrono::milliseconds(
+        QDateTime(QDate(2025, month, day), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch()));
+}
+
+TEST_F(DiskHistoryTest, ComparesAgainstTheNewestSnapshotOlderThanThePeriod) {
+    using namespace std::chrono;
+    writeThreeDayHistory();
+
+    const std::optional<DiskHistoryDelta> day = blockingWait(service_.compare(days(1)));
+    ASSERT_TRUE(day);
+    EXPECT_EQ(day->baselineTime, utc(4, 8));
+    EXPECT_EQ(day->latestTime, utc(4, 9));
+    EXPECT_EQ(day->spaceReleasedBytes(), 512 * kMiB);
+    EXPECT_EQ(day->spaceConsumedBytes(), 0);
+    EXPECT_FALSE(day->pathsComparable);
+
+    const std::optional<DiskHistoryDelta> week = blockingWait(service_.compare(days(7)));
+    ASSERT_TRUE(week);
+    EXPECT_EQ(week->baselineTime, utc(4, 1));
+    EXPECT_EQ(week->spaceConsumedBytes(), 512 * kMiB);
+    EXPECT_TRUE(week->pathsComparable);
+    EXPECT_EQ(week->pathGrowths, (QList<DiskHistoryPathGrowth>{{"/Users/a/VMs", 2 * kGiB, false, true},
+                                                               {"/Users/a/new.iso", kGiB, true, false}}));
+
+    EXPECT_FALSE(blockingWait(service_.compare(days(30))));
+    EXPECT_EQ(blockingWait(service_.alerts()),
+              (QList<DiskHistoryAlert>{{"/Users/a/VMs", 2 * kGiB, utc(4, 9)},
+                                       {"/Users/a/new.iso", kGiB, utc(4, 9)}}));
+}
+
+TEST_F(DiskHistoryTest, AReadingWithoutTheBridgeLeavesTheFileAsItWas) {
+    writeThreeDayHistory();
+    const QByteArray before = readTestFile(DiskHistoryService::historyPath());
+    EXPECT_FALSE(record(disks(1, "unavailable"), {physicalDisk()}, storageMap()));
+    EXPECT_EQ(readTestFile(DiskHistoryService::historyPath()), before);
+}
+
+TEST_F(DiskHistoryTest, ADamagedHistoryIsSetAsideAndJournalledBeforeANewOneIsWritten) {
+    AppSettingsService settings;
+    const ActivityLogService journal(settings);
+    const DiskHistoryService service([this] { return now_; }, &journal);
+    const QString path = DiskHistoryService::historyPath();
+    const QByteArray damaged = R"({"snapshots": [{"platform": "macos"}]})";
+    writeTestFile(path, damaged);
+
+    ASSERT_TRUE(blockingWait(service.record(disks(400), {})));
+
+    const QStringList aside = QDir(QFileInfo(path).path()).entryList({"disk-snapshots.json.corrupt-*"});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readTestFile(QFileInfo(path).path() + "/" + aside.first()), damaged);
+    EXPECT_EQ(blockingWait(service.read()).size(), 1);
+    const QList<ActivityLogEntry> entries = blockingWait(journal.readRecent());
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(entries.first().details.endsWith(aside.first()));
+}
+
+TEST_F(DiskHistoryTest, ClearsAndExports) {
+    EXPECT_TRUE(blockingWait(service_.clear()));
+    writeThreeDayHistory();
+    const std::optional<QString> exported = blockingWait(service_.exportJson());
+    ASSERT_TRUE(exported);
+    EXPECT_TRUE(exported->startsWith(home_.path() +
+                                     "/Downloads/Kalvor-Ravirov-disk-history-2026-03-05-09-00-00-000"));
+    const nlohmann::json file = nlohmann::json::parse(readTestFile(*exported).toStdString());
+    EXPECT_EQ(file.at("format"), "kalvor-cleaner-disk-history-export-v1");
+    EXPECT_EQ(file.at("snapshots").size(), 3u);
+
+    EXPECT_TRUE(blockingWait(service_.clear()));
+    EXPECT_FALSE(QFile::exists(DiskHistoryService::historyPath()));
+}
+
+TEST_F(DiskHistoryTest, TheExportIsNotWrittenThroughASymbolicLink) {
+    const QString target = home_.path() + "/elsewhere.txt";
+    writeTestFile(target, "keep");
+    QDir().mkpath(home_.path() + "/Downloads");
+    ASSERT_TRUE(QFile::link(
+        target, home_.path() + "/Downloads/Kalvor-Ravirov-disk-history-2026-03-05-09-00-00-000.json"));
+
+    EXPECT_FALSE(blockingWait(service_.exportJson()));
+    EXPECT_EQ(readTestFile(target), "keep");
 }
 
 }  // namespace

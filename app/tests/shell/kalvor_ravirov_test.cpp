@@ -33,6 +33,10 @@
 #include "ui/pages/cleanup/cleanup_page.h"
 #include "ui/pages/cleanup/smart_cleanup_controller.h"
 #include "ui/pages/cleanup/smart_cleanup_dialog.h"
+#include "ui/pages/disks/disk_health_page.h"
+#include "ui/pages/disks/disk_history_page.h"
+#include "ui/pages/health/overview_page.h"
+#include "ui/pages/health/stability_page.h"
 #include "ui/pages/health/system_scan_page.h"
 #include "ui/pages/journal/journal_page.h"
 #include "ui/pages/settings/about_page.h"
@@ -189,6 +193,14 @@ TEST_F(ShellTest, ClickingAnItemSelectsItsPageAndMarksOnlyThatItem) {
             EXPECT_NE(qobject_cast<JournalPage*>(shell.currentPage()), nullptr);
         } else if (item->page() == Page::Cleanup) {
             EXPECT_NE(qobject_cast<CleanupPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::DiskChanges) {
+            EXPECT_NE(qobject_cast<DiskHistoryPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::DiskHealth) {
+            EXPECT_NE(qobject_cast<DiskHealthPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::Overview) {
+            EXPECT_NE(qobject_cast<OverviewPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::Stability) {
+            EXPECT_NE(qobject_cast<StabilityPage*>(shell.currentPage()), nullptr);
         } else {
             const auto* placeholder = qobject_cast<PagePlaceholder*>(shell.currentPage());
             ASSERT_NE(placeholder, nullptr);
@@ -407,9 +419,16 @@ TEST_F(ShellTest, ScheduledCleanupRunsTheUnattendedCleanupOnTheOverview) {
 
 TEST_F(ShellTest, AnOrdinaryStartWritesNoJournalEntryAndOnlyReadsTheMachine) {
     startShell({.backgroundLaunch = true});
-    EXPECT_TRUE(blockingWait(services_.activityLog.readRecent()).isEmpty());
-    // Only the monitor poll runs at once; the start-up jobs wait their delays.
-    for (const QStringList& call : bridge_.calls()) EXPECT_EQ(call.first(), "system-monitor");
+    // Only the start page's readings are journalled, as every reading is.
+    const QStringList readingStatuses{"read_only", "dry_run", "unavailable", "timeout"};
+    for (const ActivityLogEntry& entry : blockingWait(services_.activityLog.readRecent())) {
+        EXPECT_TRUE(readingStatuses.contains(entry.status)) << entry.operation.toStdString();
+    }
+    // Only the monitor poll and the start page read at once; the start-up jobs
+    // wait their delays.
+    const QStringList readings{"system-monitor", "preview", "startup", "disks", "physical-disks"};
+    for (const QStringList& call : bridge_.calls())
+        EXPECT_TRUE(readings.contains(call.first())) << call.first().toStdString();
 }
 
 TEST_F(ShellTest, StartWithSystemRegistersAutostartAgainAtEveryStart) {

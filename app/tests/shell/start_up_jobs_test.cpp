@@ -11,13 +11,13 @@
 #include "event_loop_wait.h"
 #include "fake_bridge.h"
 #include "l10n/app_locale_scope.h"
+#include "local_update_server.h"
 #include "platform/app_storage.h"
 #include "qt_printers.h"
 #include "shell/app_services.h"
 #include "shell/kalvor_ravirov.h"
 #include "shell/page_table.h"
 #include "shell/welcome_dialog.h"
-#include "local_update_server.h"
 #include "temporary_home.h"
 #include "ui/components/message_bar.h"
 #include "ui/pages/updates/update_available_dialog.h"
@@ -57,6 +57,8 @@ const UpdateServer kNoUpdateServer{QStringLiteral("No.Update.Server"), 443};
 
 const QStringList kJobCommands{"cleanup-plan-progress", "cleanup-plan", "browser-domain-inventory", "disks",
                                "physical-disks",        "storage-map"};
+// What the overview page, shown at start, reads once by itself, and the monitor poll.
+const QStringList kStartPageReadings{"preview", "startup", "disks", "system-monitor", "physical-disks"};
 
 class StartUpTest : public testing::Test {
   protected:
@@ -82,6 +84,16 @@ class StartUpTest : public testing::Test {
         shell_->show();
         QCoreApplication::processEvents();
         return *shell_;
+    }
+
+    // The command words of every bridge call but the start page's own readings,
+    // one of each kind, oldest first.
+    QStringList jobCommands() const {
+        QStringList words = commands();
+        for (const QString& reading : kStartPageReadings) words.removeOne(reading);
+        words.removeAll(QStringLiteral("preview"));
+        words.removeAll(QStringLiteral("system-monitor"));
+        return words;
     }
 
     // The command words of every bridge call, oldest first.
@@ -114,7 +126,7 @@ TEST_F(StartUpTest, FirstStartStartsNothingUntilTheWelcomeDialogIsAnswered) {
     welcome()->reject();
     runEventLoopFor(500ms);
     EXPECT_TRUE(welcome()->isVisible());
-    EXPECT_TRUE(commands().isEmpty());
+    EXPECT_TRUE(jobCommands().isEmpty()) << jobCommands().join(',').toStdString();
     EXPECT_FALSE(shell.timers().largeFileScan || shell.timers().browserScan || shell.timers().diskHistory);
     EXPECT_FALSE(markerWritten());
 
@@ -158,9 +170,12 @@ TEST_F(StartUpTest, LaterStartsScheduleTheJobsAtOnceAfterTwoThreeAndTwelveSecond
         EXPECT_TRUE(timer->isSingleShot());
         EXPECT_EQ(timer->interval(), interval);
     }
-    // Before the first delay has passed only the monitor poll calls the bridge, at once.
-    EXPECT_TRUE(runEventLoopUntil([this] { return commands().contains("system-monitor"); }, 1500ms));
-    for (const QString& command : commands()) EXPECT_EQ(command, "system-monitor");
+    // Before the first delay has passed only the monitor poll and the start page
+    // call the bridge, at once; with the start page's readings beside it, the
+    // poll's own child may take a while to answer on a loaded machine.
+    runEventLoopFor(500ms);
+    EXPECT_TRUE(jobCommands().isEmpty()) << jobCommands().join(',').toStdString();
+    EXPECT_TRUE(runEventLoopUntil([this] { return commands().contains("system-monitor"); }, 10s));
 
     // The teardown cancels them.
     shell_.reset();
@@ -190,7 +205,7 @@ TEST_F(StartUpTest, TodaysCompleteDiskCaptureRunsNoDiskCommand) {
     startShell();
     ASSERT_TRUE(runEventLoopUntil([this] { return commands().contains("browser-domain-inventory"); }));
     runEventLoopFor(300ms);
-    EXPECT_FALSE(commands().contains("disks"));
+    EXPECT_EQ(commands().count("disks"), 1) << "the start page's own reading only";
     EXPECT_FALSE(commands().contains("storage-map"));
 }
 

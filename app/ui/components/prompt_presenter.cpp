@@ -22,6 +22,8 @@ QPushButton* translatedButton(const QString& text, QWidget* parent) {
     return button;
 }
 
+}  // namespace
+
 QDialog* promptDialog(QWidget* context, const PromptRequest& request) {
     auto* dialog = new QDialog(context ? context->window() : nullptr);
     dialog->setObjectName(QStringLiteral("promptDialog"));
@@ -59,6 +61,8 @@ QDialog* promptDialog(QWidget* context, const PromptRequest& request) {
     column->addLayout(buttons);
     return dialog;
 }
+
+namespace {
 
 class ModalPrompts : public PromptPresenter {
   public:

@@ -29,6 +29,11 @@ class PromptPresenter {
     virtual QCoro::Task<bool> ask(QWidget* context, PromptRequest request) const = 0;
 };
 
+// The dialog the running application shows for REQUEST, window-modal over
+// CONTEXT's window (screenshots build it alone).
+class QDialog;
+QDialog* promptDialog(QWidget* context, const PromptRequest& request);
+
 // The presenter of the running application: Qt dialogs.
 const PromptPresenter& modalPrompts();
 

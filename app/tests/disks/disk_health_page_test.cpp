@@ -1,0 +1,282 @@
+#include "ui/pages/disks/disk_health_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "bridge/bridge_clients.h"
+#include "bridge_client_test.h"
+#include "domain/disks/disk_history_service.h"
+#include "domain/disks/physical_disk_details.h"
+#include "event_loop_wait.h"
+#include "in_memory_bridge.h"
+#include "qt_printers.h"
+#include "ui/components/action_button.h"
+#include "ui/components/app_text.h"
+#include "ui/components/message_bar.h"
+#include "ui/pages/disks/physical_disk_view.h"
+
+namespace {
+
+using nlohmann::json;
+
+// BASE with the keys of EXTRA added.
+json withKeys(json base, const json& extra) {
+    base.update(extra);
+    return base;
+}
+using namespace std::chrono;
+
+json disk(int number, const std::string& name, const std::string& medium) {
+    return {{"disk_number", number},
+            {"name", name},
+            {"media_type", medium},
+            {"interface_type", "NVMe"},
+            {"size", "500 ГБ"},
+            {"volumes", json::array()},
+            {"health_status", "Verified"},
+            {"operational_status", "Online"}};
+}
+
+// What the fake bridge reports; tests change it between scans.
+struct DiskFixture {
+    QStringList mounts = {"/", "/Volumes/Data"};
+    json disks = json::array({disk(0, "APPLE SSD", "SSD")});
+    bool brokenDisks = false;
+    bool brokenMap = false;
+};
+
+std::shared_ptr<InMemoryBridge> diskBridge(std::shared_ptr<DiskFixture> fixture) {
+    return InMemoryBridge::answering([fixture](const QStringList& arguments) {
+        const json ok = {{"protocol_version", 1}, {"status", "ok"}, {"source", "core"}};
+        if (arguments.value(0) == "disks") {
+            json items = json::array();
+            for (const QString& mount : fixture->mounts) {
+                items.push_back({{"mount", mount.toStdString()},
+                                 {"total", "100 ГБ"},
+                                 {"total_bytes", 1000},
+                                 {"available", "40 ГБ"},
+                                 {"available_bytes", 400},
+                                 {"used_percent", 60},
+                                 {"smart_status", "Verified"}});
+            }
+            return InMemoryReply::answer(withKeys(ok, {{"items", items}}));
+        }
+        if (arguments.value(0) == "physical-disks") {
+            json disks = fixture->disks;
+            if (fixture->brokenDisks) disks[0]["temperature_celsius"] = 41.5;
+            return InMemoryReply::answer(withKeys(ok, {{"items", disks}}));
+        }
+        if (arguments.value(0) == "storage-map") {
+            if (fixture->brokenMap) return InMemoryReply::answer(withKeys(ok, {{"nodes", "none"}}));
+            return InMemoryReply::answer(withKeys(ok, {{"root_path", "/Users/a"},
+                                                       {"total_bytes", 100},
+                                                       {"scanned_items", 3},
+                                                       {"truncated", false},
+                                                       {"nodes",
+                                                        {{{"name", "VMs"},
+                                                          {"path", "/Users/a/VMs"},
+                                                          {"size_bytes", 60},
+                                                          {"item_count", 2},
+                                                          {"is_directory", true},
+                                                          {"partial", false}}}}}));
+        }
+        return InMemoryReply::error("unknown");
+    });
+}
+
+QString message(const QWidget* page) {
+    const MessageBar* bar = MessageBar::shownOver(page);
+    return bar != nullptr ? bar->text() : QString();
+}
+
+class DiskHealthPageTest : public BridgeClientTest {
+  protected:
+    DiskHealthPage& openPage() {
+        bridge_ = diskBridge(fixture_);
+        clients_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge_);
+        // The periodic rescan is left to the tests.
+        page_ = std::make_unique<DiskHealthPage>(*clients_, history_, 0, hours(1));
+        page_->resize(1200, 900);
+        page_->show();
+        page_->start();
+        EXPECT_TRUE(settled());
+        return *page_;
+    }
+
+    bool settled() {
+        return runEventLoopUntil([this] { return !page_->isScanning(); });
+    }
+
+    std::shared_ptr<DiskFixture> fixture_ = std::make_shared<DiskFixture>();
+    DiskHistoryService history_;
+    std::shared_ptr<InMemoryBridge> bridge_;
+    std::unique_ptr<BridgeClients> clients_;
+    std::unique_ptr<DiskHealthPage> page_;
+};
+
+TEST_F(DiskHealthPageTest, NewDisksAreAnnouncedFromTheSecondScanOn) {
+    DiskHealthPage& page = openPage();
+    EXPECT_EQ(message(&page), "");
+    EXPECT_EQ(page.state().volumes->items.size(), 2);
+    EXPECT_EQ(blockingWait(history_.read()).size(), 1);
+
+    fixture_->mounts.append("/Volumes/Stick");
+    fixture_->disks.push_back(disk(4, "SanDisk", "HDD"));
+    page.scan(true);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(message(&page), "Подключён новый диск: /Volumes/Stick");
+
+    fixture_->disks.push_back(disk(5, "Backup", "SSD"));
+    page.scan(true);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(message(&page), "Подключён новый диск: SSD Backup");
+}
+
+TEST_F(DiskHealthPageTest, ATickDuringAScanStartsNothingAndAClickDuringAScanSurvivesIt) {
+    DiskHealthPage& page = openPage();
+    const qsizetype before = bridge_->callsOf("disks").size();
+    page.scan();
+    page.scan(true);
+    page.selectVolume(1);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(bridge_->callsOf("disks").size(), before + 1);
+    EXPECT_EQ(page.state().selectedVolume, 1);
+}
+
+TEST_F(DiskHealthPageTest, AFailedForegroundScanShowsTheRedNoticeAndKeepsTheLists) {
+    DiskHealthPage& page = openPage();
+    fixture_->brokenDisks = true;
+    page.scan(true);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(message(&page), "");
+    page.scan();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(message(&page).startsWith("Не удалось обновить сведения о дисках: "))
+        << message(&page).toStdString();
+    EXPECT_EQ(MessageBar::shownOver(&page)->kind(), MessageBar::Kind::Failure);
+    EXPECT_EQ(page.state().volumes->items.size(), 2);
+    EXPECT_FALSE(page.state().loading);
+}
+
+TEST_F(DiskHealthPageTest, ANewInventoryRevisionScansInTheBackground) {
+    DiskHealthPage& page = openPage();
+    const qsizetype before = bridge_->callsOf("disks").size();
+    page.setDiskInventoryRevision(0);
+    page.setDiskInventoryRevision(1);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(bridge_->callsOf("disks").size(), before + 1);
+}
+
+TEST_F(DiskHealthPageTest, TheMapIsScannedOnceAndGoesToTheHistory) {
+    DiskHealthPage& page = openPage();
+    const auto mapCalls = [this] { return bridge_->callsOf("storage-map"); };
+    page.toggleMap();
+    ASSERT_TRUE(runEventLoopUntil([&page] { return page.state().storageMap.has_value(); }));
+    ASSERT_EQ(mapCalls().size(), 1);
+    EXPECT_EQ(mapCalls().first(), QStringList({"storage-map", "--scope", "home", "--limit", "300"}));
+    page.toggleMap();
+    page.toggleMap();
+    EXPECT_EQ(mapCalls().size(), 1);
+    page.refreshButton()->click();
+    ASSERT_TRUE(runEventLoopUntil([&] { return mapCalls().size() == 2 && !page.state().mapLoading; }));
+    page.setMapScope("downloads");
+    ASSERT_TRUE(runEventLoopUntil([&] { return mapCalls().size() == 3 && !page.state().mapLoading; }));
+    EXPECT_EQ(mapCalls().last().at(2), "downloads");
+    ASSERT_TRUE(runEventLoopUntil([this] {
+        const QList<DiskHistorySnapshot> history = blockingWait(history_.read());
+        return !history.isEmpty() && !history.last().largestPaths.isEmpty();
+    }));
+    EXPECT_EQ(blockingWait(history_.read()).last().largestPaths.first().path, "/Users/a/VMs");
+}
+
+TEST_F(DiskHealthPageTest, AMapThatCannotBeReadLeavesTheToolbarUsable) {
+    fixture_->brokenMap = true;
+    DiskHealthPage& page = openPage();
+    page.toggleMap();
+    ASSERT_TRUE(runEventLoopUntil([&page] { return !message(&page).isEmpty(); }));
+    EXPECT_TRUE(message(&page).startsWith("Не удалось построить карту диска: "));
+    EXPECT_FALSE(page.state().mapLoading);
+    EXPECT_TRUE(page.refreshButton()->isEnabled());
+}
+
+TEST_F(DiskHealthPageTest, TheReportIsExportedToDownloads) {
+    DiskHealthPage& page = openPage();
+    QDir().mkpath(home_.path() + "/Downloads");
+    page.exportReport();
+    EXPECT_TRUE(message(&page).startsWith("Отчёт сохранён: " + home_.path() +
+                                          "/Downloads/Kalvor-Ravirov-disk-report-"));
+    EXPECT_EQ(folderEntries(home_.path() + "/Downloads").size(), 1);
+}
+
+PhysicalDiskItemResult usbHdd() {
+    PhysicalDiskItemResult disk;
+    disk.name = "WD Elements";
+    disk.mediaType = "HDD";
+    disk.interfaceType = "USB";
+    disk.healthStatus = "Verified";
+    disk.size = "2 ТБ";
+    disk.powerOnHours = 12000;
+    disk.readErrors = 3;
+    return disk;
+}
+
+TEST(PhysicalDiskDetails, AUsbHardDiskWithReadErrors) {
+    const PhysicalDiskItemResult disk = usbHdd();
+    PhysicalDiskView view(disk);
+    const auto* note = view.findChild<AppText*>("missingDataNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->displayedText(),
+              "Контроллер или ОС не передали: температура, записанные данные, прочитанные данные. Kalvor не "
+              "заменяет "
+              "такие значения нулями и не делает вывод о состоянии накопителя по отсутствующим данным.");
+    EXPECT_NE(view.findChild<AppText*>("usbHddNote"), nullptr);
+
+    QStringList recommendations;
+    for (const auto& line : PhysicalDiskDetails::recommendations(disk)) recommendations.append(line.text);
+    EXPECT_EQ(recommendations,
+              QStringList({"Контроллер зафиксировал ошибки чтения или записи. Сделайте резервную "
+                           "копию и проверьте HDD штатной диагностикой ОС."}));
+
+    const QList<PhysicalDiskDetails::SmartRow> rows = PhysicalDiskDetails::smartRows(disk);
+    ASSERT_EQ(rows.size(), 13);
+    EXPECT_EQ(rows.at(5).label, "Записано контроллером");
+    EXPECT_EQ(rows.at(3).value, "12000");
+    EXPECT_EQ(rows.at(11).label, "Циклы старт/стоп");
+    EXPECT_EQ(rows.at(12).label, "Циклы загрузки головок");
+    EXPECT_EQ(rows.at(12).value, "Нет данных");
+    EXPECT_FALSE(rows.at(12).received);
+}
+
+TEST(PhysicalDiskDetails, ASolidStateDiskWithoutCounters) {
+    PhysicalDiskItemResult disk;
+    disk.mediaType = "SSD";
+    disk.healthStatus = "Verified";
+    EXPECT_EQ(PhysicalDiskDetails::missingValues(disk),
+              QStringList({"температура", "наработка", "износ", "записанные данные", "прочитанные данные"}));
+    QStringList tiles;
+    for (const auto& tile : PhysicalDiskDetails::summary(disk)) tiles.append(tile.value);
+    EXPECT_EQ(tiles, QStringList({"Исправен", "Нет данных", "Нет данных", "Нет данных"}));
+    ASSERT_EQ(PhysicalDiskDetails::recommendations(disk).size(), 1);
+    EXPECT_EQ(PhysicalDiskDetails::recommendations(disk).first().icon, "check_circle");
+    EXPECT_EQ(PhysicalDiskDetails::smartRows(disk).size(), 11);
+}
+
+TEST(PhysicalDiskDetails, CriticalWarningWords) {
+    EXPECT_EQ(PhysicalDiskDetails::nvmeCriticalWarning(0), "Нет");
+    EXPECT_EQ(PhysicalDiskDetails::nvmeCriticalWarning(16), "потеря энергонезависимой памяти");
+    EXPECT_EQ(PhysicalDiskDetails::nvmeCriticalWarning(9), "резерв ниже порога, носитель только для чтения");
+    EXPECT_EQ(PhysicalDiskDetails::nvmeCriticalWarning(129),
+              "резерв ниже порога, зарезервированные биты 0x81");
+    EXPECT_EQ(PhysicalDiskDetails::nvmeCriticalWarning(256), "");
+}
+
+TEST(PhysicalDiskDetails, MountsMatchWithoutTrailingSlashesOrBackslashes) {
+    PhysicalDiskItemResult disk;
+    disk.volumes = {"/Volumes/Data", "D:/"};
+    EXPECT_EQ(PhysicalDiskDetails::physicalIndexForMount("/Volumes/Data/", {disk}), 0);
+    EXPECT_EQ(PhysicalDiskDetails::physicalIndexForMount("D:\\", {disk}), 0);
+    EXPECT_EQ(PhysicalDiskDetails::physicalIndexForMount("/", {disk}), -1);
+}
+
+}  // namespace

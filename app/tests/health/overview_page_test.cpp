@@ -1,0 +1,311 @@
+#include "ui/pages/health/overview_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoro/QCoroTimer>
+#include <QDialog>
+#include <QTemporaryDir>
+
+#include "bridge/bridge_clients.h"
+#include "bridge_answers.h"
+#include "bridge_client_test.h"
+#include "domain/health/stability_service.h"
+#include "event_loop_wait.h"
+#include "in_memory_bridge.h"
+#include "qt_printers.h"
+#include "scoped_environment.h"
+#include "ui/components/app_text.h"
+#include "ui/components/progress_ring.h"
+#include "ui/components/status_pill.h"
+#include "ui/components/z_card.h"
+#include "ui/pages/health/fill_bar.h"
+#include "ui/pages/health/health_details_dialog.h"
+#include "ui/pages/health/temporary_files_dialog.h"
+
+namespace {
+
+using nlohmann::json;
+
+// BASE with the keys of EXTRA added.
+json withKeys(json base, const json& extra) {
+    base.update(extra);
+    return base;
+}
+using namespace std::chrono;
+
+constexpr qint64 kGiB = 1024LL * 1024 * 1024;
+
+// The report arrives once the test releases it (at once unless held back).
+class SlowStabilityService : public StabilityService {
+  public:
+    QCoro::Task<StabilityReport> collect() const override {
+        while (!released) co_await QCoro::sleepFor(milliseconds(10));
+        co_return co_await StabilityService::collect();
+    }
+    bool released = true;
+};
+
+json volume(const std::string& mount, qint64 usedPercent, qint64 availableBytes = 20 * kGiB) {
+    return {{"mount", mount},
+            {"total", "100 ГБ"},
+            {"total_bytes", 100 * kGiB},
+            {"available", "20 ГБ"},
+            {"available_bytes", availableBytes},
+            {"used_percent", usedPercent},
+            {"smart_status", "Verified"}};
+}
+
+// Every source "core": two preview items per rule, three volumes. CPU_PERCENT
+// goes into the monitor reading as it is.
+std::shared_ptr<InMemoryBridge> overviewBridge(std::shared_ptr<json> cpuPercent) {
+    return InMemoryBridge::answering([cpuPercent](const QStringList& arguments) {
+        const QString command = arguments.value(0);
+        const json ok = {{"protocol_version", 1}, {"status", "ok"}, {"source", "core"}};
+        if (command == "preview") {
+            const std::string rule = bridge_answers::option(arguments, "--rule").toStdString();
+            json answer = ok;
+            answer["items"] = json::array();
+            if (rule == "browser_cache" || rule == "macos_user_cache") {
+                for (int index = 0; index < 2; ++index) {
+                    answer["items"].push_back({{"category", rule},
+                                               {"path", "/Users/a/" + rule + std::to_string(index)},
+                                               {"size", "1 МБ"},
+                                               {"size_bytes", 1048576},
+                                               {"risk", "low"}});
+                }
+            }
+            answer["total_bytes"] = answer["items"].size() * 1048576;
+            answer["skipped"] = 0;
+            answer["truncated"] = false;
+            return InMemoryReply::answer(answer);
+        }
+        if (command == "startup") return InMemoryReply::answer(withKeys(ok, {{"items", json::array()}}));
+        if (command == "disks") {
+            return InMemoryReply::answer(withKeys(
+                ok,
+                {{"items", {volume("/", 120), volume("/Volumes/Data", 50), volume("/Volumes/Backup", 10)}}}));
+        }
+        if (command == "physical-disks")
+            return InMemoryReply::answer(withKeys(ok, {{"items", json::array()}}));
+        if (command == "system-monitor") {
+            return InMemoryReply::answer({{"protocol_version", 1},
+                                          {"status", "ok"},
+                                          {"snapshot",
+                                           {{"memory_total_bytes", 1000},
+                                            {"memory_available_bytes", 500},
+                                            {"cpu_percent", *cpuPercent}}}});
+        }
+        return InMemoryReply::error("unknown");
+    });
+}
+
+QStringList shownTexts(const QWidget* root) {
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (const AppText* text : root->findChildren<AppText*>()) {
+        if (text->isVisibleTo(root)) texts.append(text->displayedText());
+    }
+    return texts;
+}
+
+template <typename T>
+T* shown(const QWidget* root, const QString& name = QString()) {
+    QCoreApplication::processEvents();
+    for (T* widget : root->findChildren<T*>(name)) {
+        if (widget->isVisibleTo(root)) return widget;
+    }
+    return nullptr;
+}
+
+class OverviewPageTest : public BridgeClientTest {
+  protected:
+    OverviewPage& openPage(std::shared_ptr<InMemoryBridge> bridge, int width = 1280) {
+        bridge_ = bridge;
+        clients_ = bridge
+                       ? std::make_unique<BridgeClients>(journal_, exclusions_, std::move(bridge))
+                       : std::make_unique<BridgeClients>(journal_, exclusions_, [] { return QStringList(); });
+        page_ = std::make_unique<OverviewPage>(
+            *clients_, stability_, OverviewPage::Actions{[] {}, [this](Page page) { opened_.append(page); }},
+            [this](QDialog* dialog) -> QCoro::Task<int> {
+                dialogs_.append(dialog);
+                co_return QDialog::Rejected;
+            });
+        page_->resize(width, 900);
+        page_->show();
+        page_->start();
+        return *page_;
+    }
+
+    bool waitUntilLoaded() {
+        return runEventLoopUntil([this] { return !page_->state().loading; });
+    }
+
+    QString ringText() const {
+        const auto* ring = shown<ProgressRing>(page_.get(), "healthRing");
+        return ring != nullptr ? ring->centreText() : QString();
+    }
+
+    // Reports are read below empty folders only.
+    QTemporaryDir systemRoot_;
+    ScopedEnvironment rootVariable_{"KALVOR_TEST_SYSTEM_ROOT", systemRoot_.path()};
+    SlowStabilityService stability_;
+    std::shared_ptr<InMemoryBridge> bridge_;
+    std::unique_ptr<BridgeClients> clients_;
+    std::unique_ptr<OverviewPage> page_;
+    QList<Page> opened_;
+    QList<QPointer<QDialog>> dialogs_;
+};
+
+TEST_F(OverviewPageTest, WithoutABridgeOnlyTheStabilityReportIsTrusted) {
+    stability_.released = false;
+    OverviewPage& page = openPage(nullptr);
+    ASSERT_TRUE(waitUntilLoaded());
+    EXPECT_EQ(ringText(), "—");
+    EXPECT_TRUE(shownTexts(&page).contains("Нет данных"));
+
+    stability_.released = true;
+    ASSERT_TRUE(runEventLoopUntil([this] { return ringText() == "100%"; }));
+    const QStringList texts = shownTexts(&page);
+    EXPECT_TRUE(texts.contains("Хорошее"));
+    EXPECT_TRUE(texts.contains("Диски не найдены"));
+    EXPECT_TRUE(texts.contains("Безопасный резервный режим"));
+    EXPECT_EQ(shown<StatusPill>(&page, "liveDataBadge")->displayedText(), "Резервный режим");
+    EXPECT_EQ(shown<QWidget>(&page, "overviewErrorBanner"), nullptr);
+}
+
+TEST_F(OverviewPageTest, OnePassStartsEveryReadingBeforeAnyAnswers) {
+    auto cpu = std::make_shared<json>(12.0);
+    OverviewPage& page = openPage(overviewBridge(cpu));
+    QStringList commands;
+    for (const QStringList& call : bridge_->calls()) commands.append(call.first());
+    EXPECT_TRUE(commands.contains("startup") && commands.contains("disks") &&
+                commands.contains("system-monitor") && commands.contains("physical-disks"))
+        << commands.join(',').toStdString();
+    const QList<QStringList> previews = bridge_->callsOf("preview");
+    EXPECT_TRUE(std::any_of(previews.begin(), previews.end(), [](const QStringList& call) {
+        return bridge_answers::option(call, "--rule") == "browser_cache";
+    }));
+    EXPECT_TRUE(page.state().loading);
+
+    ASSERT_TRUE(waitUntilLoaded());
+    EXPECT_EQ(shown<StatusPill>(&page, "liveDataBadge")->displayedText(), "Система");
+    int rows = 0;
+    for (QWidget* row : page.findChildren<QWidget*>("overviewVolumeRow"))
+        rows += row->isVisibleTo(&page) ? 1 : 0;
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(shown<FillBar>(&page)->fraction(), 1.0);
+    EXPECT_EQ(shown<AppText>(&page, "checkedObjects")->displayedText(), "4");
+}
+
+TEST_F(OverviewPageTest, AFailedReadingShowsTheBannerAndKeepsThePreviousPass) {
+    auto cpu = std::make_shared<json>(12.0);
+    OverviewPage& page = openPage(overviewBridge(cpu));
+    ASSERT_TRUE(waitUntilLoaded());
+    *cpu = "high";
+    page.refresh();
+    ASSERT_TRUE(waitUntilLoaded());
+    ASSERT_NE(shown<QWidget>(&page, "overviewErrorBanner"), nullptr);
+    EXPECT_TRUE(shownTexts(&page).contains("Не удалось получить данные системы. Повторите проверку."));
+    EXPECT_EQ(shown<AppText>(&page, "checkedObjects")->displayedText(), "4");
+
+    const qsizetype before = bridge_->callsOf("system-monitor").size();
+    shown<QPushButton>(&page, "retryButton")->click();
+    EXPECT_EQ(bridge_->callsOf("system-monitor").size(), before + 1);
+    EXPECT_EQ(bridge_->callsOf("physical-disks").size(), before + 1);
+    ASSERT_TRUE(waitUntilLoaded());
+    EXPECT_NE(shown<QWidget>(&page, "overviewErrorBanner"), nullptr);
+}
+
+TEST_F(OverviewPageTest, TheVolumesButtonFollowsTheSystemDrive) {
+    const DiskItemResult drive{"E:\\", "100 ГБ", 100 * kGiB, "20 ГБ", 20 * kGiB, 91, ""};
+    EXPECT_TRUE(systemVolumeIsLow({drive}, QString("e:")));
+    EXPECT_FALSE(systemVolumeIsLow({drive}, std::nullopt));
+    EXPECT_FALSE(systemVolumeIsLow({drive}, QString("Data")));
+    const DiskItemResult root{"/", "100 ГБ", 100 * kGiB, "5 ГБ", 5 * kGiB, 95, ""};
+    EXPECT_FALSE(systemVolumeIsLow({root}, std::nullopt));
+
+    {
+        const ScopedEnvironment systemDrive("SystemDrive", std::nullopt);
+        OverviewPage& page = openPage(overviewBridge(std::make_shared<json>(1.0)));
+        ASSERT_TRUE(waitUntilLoaded());
+        auto* button = shown<QPushButton>(&page, "volumesAction");
+        EXPECT_EQ(button->text(), "Показать все");
+        button->click();
+        EXPECT_EQ(opened_.last(), Page::DiskHealth);
+    }
+    const ScopedEnvironment systemDrive("SystemDrive", QString("/"));
+    OverviewPage& page = openPage(overviewBridge(std::make_shared<json>(1.0)));
+    ASSERT_TRUE(waitUntilLoaded());
+    // "/" is no drive letter: the drive stays C:, which no volume here begins with.
+    EXPECT_EQ(shown<QPushButton>(&page, "volumesAction")->text(), "Показать все");
+}
+
+TEST(OverviewFormat, BytesAndTime) {
+    EXPECT_EQ(OverviewFormat::bytes(10485760), "10 МБ");
+    EXPECT_EQ(OverviewFormat::bytes(1288490188), "1,2 ГБ");
+    EXPECT_EQ(OverviewFormat::bytes(-1), "0 Б");
+    EXPECT_EQ(OverviewFormat::bytes(1023), "1023 Б");
+    EXPECT_EQ(OverviewFormat::bytes(1048575), "1024 КБ");
+    EXPECT_EQ(OverviewFormat::time(std::nullopt), "—");
+    EXPECT_EQ(OverviewFormat::time(QDateTime(QDate(2020, 2, 3), QTime(7, 5))), "Сегодня, 07:05");
+}
+
+TEST(HealthDetails, ContributionsAndStates) {
+    HealthAssessment assessment;
+    for (const int score : {100, 70, 45})
+        assessment.factors.append({"Память", "Память", "1%", score, "", ""});
+    HealthDetailsDialog dialog(assessment);
+    QStringList contributions;
+    QStringList states;
+    for (const AppText* text : dialog.findChildren<AppText*>("factorContribution"))
+        contributions.append(text->displayedText());
+    for (const AppText* text : dialog.findChildren<AppText*>("factorState"))
+        states.append(text->displayedText());
+    EXPECT_EQ(dialog.findChild<AppText*>("healthDetailsHead")->displayedText(), "Требует внимания · 72/100");
+    EXPECT_EQ(contributions, QStringList({"33.3 / 100", "23.3 / 100", "15.0 / 100"}));
+    EXPECT_EQ(states, QStringList({"В норме", "Требует внимания", "Критическое"}));
+}
+
+TEST(TemporaryFiles, GroupsInFirstSeenOrderWithFiveRowsShown) {
+    DryRunResult preview;
+    const auto item = [](const QString& category, int number) {
+        return DryRunItem{category, "/Users/a/Кэш/" + category + QString::number(number), "1 МБ", 1048576,
+                          "low"};
+    };
+    preview.items = {item("A", 1), item("B", 1), item("A", 2)};
+    for (int number = 1; number <= 7; ++number) preview.items.append(item("C", number));
+    preview.totalBytes = 10 * 1048576;
+    preview.truncated = true;
+    bool opened = false;
+    TemporaryFilesDialog dialog(preview, [&opened] { opened = true; });
+    dialog.show();
+
+    ASSERT_EQ(dialog.groups().size(), 3);
+    EXPECT_EQ(dialog.groups().at(0).category, "A");
+    EXPECT_EQ(dialog.groups().at(0).items.at(1).path, "/Users/a/Кэш/A2");
+    EXPECT_TRUE(dialog.isExpanded("A"));
+    EXPECT_FALSE(dialog.isExpanded("C"));
+    dialog.toggle("A");
+    dialog.toggle("C");
+    QCoreApplication::processEvents();
+    QStringList paths;
+    for (const AppText* text : dialog.findChildren<AppText*>("temporaryItemPath")) {
+        if (text->isVisibleTo(&dialog)) paths.append(text->displayedText());
+    }
+    EXPECT_EQ(paths.size(), 5);
+    EXPECT_EQ(paths.first(), "/Users/a/Кэш/C1");
+    EXPECT_EQ(dialog.findChild<AppText*>("temporaryFilesMore")->displayedText(), "И ещё 2 элементов");
+    EXPECT_NE(dialog.findChild<QWidget*>("temporaryFilesTruncated"), nullptr);
+
+    dialog.findChild<QAbstractButton*>("openCleanupButton")->click();
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(OverviewPageTest, APageRemovedDuringAPassChangesNothing) {
+    openPage(overviewBridge(std::make_shared<json>(12.0)));
+    page_.reset();
+    runEventLoopFor(200ms);
+    EXPECT_FALSE(bridge_->calls().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "ui/pages/health/stability_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+#include "domain/health/stability_overview.h"
+#include "event_loop_wait.h"
+#include "qt_printers.h"
+#include "scoped_environment.h"
+#include "temporary_home.h"
+#include "ui/components/action_button.h"
+#include "ui/components/app_text.h"
+#include "ui/components/message_bar.h"
+#include "ui/pages/health/stability_views.h"
+
+namespace {
+
+using namespace std::chrono;
+
+// Answers a fixed report, or fails when it has none.
+class FixedStabilityService : public StabilityService {
+  public:
+    explicit FixedStabilityService(std::optional<StabilityReport> report) : report_(std::move(report)) {}
+    QCoro::Task<StabilityReport> collect() const override {
+        if (!report_) throw std::runtime_error("reports could not be read");
+        co_return *report_;
+    }
+
+  private:
+    std::optional<StabilityReport> report_;
+};
+
+const system_clock::time_point kNow =
+    system_clock::time_point(milliseconds(QDateTime(QDate(2026, 3, 20), QTime(12, 0)).toMSecsSinceEpoch()));
+
+StabilityFinding finding(const QString& application, const QString& kind, int daysOld) {
+    const QString time =
+        QDateTime::fromMSecsSinceEpoch(duration_cast<milliseconds>(kNow.time_since_epoch()).count())
+            .addDays(-daysOld)
+            .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    const QString path = "/Users/a/Library/Logs/DiagnosticReports/" + application + "-" + time + ".ips";
+    return {path + ":1",
+            application,
+            kind,
+            "macOS DiagnosticReports",
+            time,
+            path,
+            kind == "panic" ? "critical" : "error"};
+}
+
+StabilityReport reportOf(const QList<StabilityFinding>& findings,
+                         const QString& note = "Показаны метаданные.") {
+    return {"os-readonly", findings, note};
+}
+
+QStringList shownTexts(const QWidget* root) {
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (const AppText* text : root->findChildren<AppText*>()) {
+        if (text->isVisibleTo(root)) texts.append(text->displayedText());
+    }
+    return texts;
+}
+
+class StabilityPageTest : public ::testing::Test {
+  protected:
+    StabilityPage& openPage(std::optional<StabilityReport> report) {
+        service_ = std::make_unique<FixedStabilityService>(std::move(report));
+        page_ = std::make_unique<StabilityPage>(*service_, [] { return kNow; });
+        page_->resize(1100, 900);
+        page_->show();
+        page_->start();
+        EXPECT_TRUE(runEventLoopUntil([this] { return !page_->state().loading; }));
+        return *page_;
+    }
+
+    QList<StabilityFindingCard*> cards() const {
+        QCoreApplication::processEvents();
+        QList<StabilityFindingCard*> shown;
+        for (StabilityFindingCard* card : page_->findChildren<StabilityFindingCard*>()) {
+            if (card->isVisibleTo(page_.get())) shown.append(card);
+        }
+        return shown;
+    }
+
+    std::unique_ptr<FixedStabilityService> service_;
+    std::unique_ptr<StabilityPage> page_;
+};
+
+TEST(StabilityOverview, PeriodsKeepRecentFindingsAndUnreadableTimes) {
+    StabilityFinding unreadable = finding("Odd", "crash", 0);
+    unreadable.time = "yesterday";
+    const QList<StabilityFinding> findings = {finding("A", "crash", 2), finding("B", "crash", 10),
+                                              finding("C", "crash", 40), unreadable};
+    const QList<std::pair<QString, qsizetype>> cases = {{"1d", 1}, {"7d", 2}, {"30d", 3}, {"all", 4}};
+    for (const auto& [period, count] : cases) {
+        EXPECT_EQ(StabilityOverview::findingsForPeriod(findings, period, kNow).size(), count)
+            << period.toStdString();
+    }
+}
+
+TEST(StabilityOverview, SummaryTitleCountsRestartGroups) {
+    using StabilityOverview::groups;
+    using StabilityOverview::summaryTitle;
+    EXPECT_EQ(
+        summaryTitle(groups({finding("K", "panic", 1), finding("K", "panic", 2), finding("A", "crash", 1)})),
+        "Обнаружен аварийный перезапуск");
+    EXPECT_EQ(summaryTitle(groups({finding("K", "panic", 1), finding("W", "restart", 2)})),
+              "Обнаружено аварийных перезапусков: 2");
+    EXPECT_EQ(summaryTitle(groups({finding("A", "crash", 1)})), "Обнаружен один сбой приложения");
+    EXPECT_EQ(summaryTitle(groups({finding("A", "crash", 1), finding("B", "crash", 1)})),
+              "Сбоев приложений: 2");
+}
+
+TEST(StabilityOverview, NotesPickTheirUnavailableRows) {
+    const QList<std::pair<QString, QString>> cases = {
+        {"Access denied", "Журнал событий временно недоступен"},
+        {"Service stopped", "Служба журнала событий Windows недоступна"},
+        {"read TIMEOUT", "Чтение журналов заняло слишком много времени"},
+        {"Не удалось определить домашний каталог пользователя.", "Данные стабильности недоступны"},
+    };
+    for (const auto& [note, title] : cases) {
+        EXPECT_EQ(StabilityOverview::unavailableState(note).title, title) << note.toStdString();
+    }
+    EXPECT_EQ(StabilityOverview::unavailableState("").detail, "Повторите чтение системных журналов.");
+}
+
+TEST_F(StabilityPageTest, PeriodsFilterTheStoredReportWithoutCollectingAgain) {
+    StabilityPage& page =
+        openPage(reportOf({finding("A", "crash", 2), finding("B", "crash", 10), finding("C", "crash", 40)}));
+    EXPECT_EQ(cards().size(), 1);
+    page.setPeriod("30d");
+    EXPECT_EQ(cards().size(), 2);
+    page.setPeriod("all");
+    EXPECT_EQ(cards().size(), 3);
+    page.setPeriod("1d");
+    EXPECT_TRUE(cards().isEmpty());
+    EXPECT_TRUE(shownTexts(&page).contains("За сутки проблем не найдено"));
+    EXPECT_TRUE(
+        shownTexts(&page).contains("Более ранние события сохранены, но не попали в выбранный период."));
+}
+
+TEST_F(StabilityPageTest, RepeatedPanicsShowOneCardWithTheRepetitionTag) {
+    StabilityPage& page = openPage(reportOf({finding("Kernel", "panic", 1), finding("Kernel", "panic", 3)}));
+    ASSERT_EQ(cards().size(), 1);
+    const QStringList texts = shownTexts(&page);
+    EXPECT_TRUE(texts.contains("Обнаружен аварийный перезапуск"));
+    EXPECT_TRUE(texts.contains("Kernel — 2 событий"));
+    EXPECT_FALSE(cards().first()->isExpanded());
+
+    cards().first()->setExpanded(true);
+    const QStringList expanded = shownTexts(&page);
+    EXPECT_TRUE(expanded.contains("Повторилось 2 раз"));
+    EXPECT_TRUE(expanded.contains("Требует внимания"));
+    EXPECT_TRUE(
+        expanded.contains("Повторяющиеся panic требуют проверки обновлений и совместимости периферии."));
+}
+
+TEST_F(StabilityPageTest, AFailedCollectionShowsTheUnavailableScreenWithItsText) {
+    StabilityPage& page = openPage(std::nullopt);
+    EXPECT_FALSE(page.state().loading);
+    const QStringList texts = shownTexts(&page);
+    EXPECT_TRUE(texts.contains("Данные стабильности недоступны"));
+    EXPECT_TRUE(texts.contains("reports could not be read"));
+    EXPECT_TRUE(page.refreshButton()->isEnabled());
+}
+
+// The update settings opener under a test root: missing, or a script exiting
+// with the given status.
+TEST_F(StabilityPageTest, AnOpenerThatIsMissingOrFailsShowsTheRedNotice) {
+    const QList<std::pair<std::optional<int>, bool>> cases = {{std::nullopt, true}, {1, true}, {0, false}};
+    for (const auto& [exitStatus, notice] : cases) {
+        QTemporaryDir root;
+        if (exitStatus) {
+            const QString opener = root.path() + "/usr/bin/open";
+            writeTestFile(opener, "#!/bin/sh\nexit " + QByteArray::number(*exitStatus) + "\n");
+            QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const ScopedEnvironment rootVariable("KALVOR_TEST_SYSTEM_ROOT", root.path());
+        StabilityPage& page = openPage(reportOf({finding("A", "crash", 1)}));
+
+        bool done = false;
+        [](StabilityPage& shown, bool& finished) -> QCoro::Task<> {
+            co_await shown.openSystemUpdates();
+            finished = true;
+        }(page, done);
+        ASSERT_TRUE(runEventLoopUntil([&done] { return done; }));
+
+        const MessageBar* bar = MessageBar::shownOver(&page);
+        ASSERT_EQ(bar != nullptr, notice) << exitStatus.value_or(-1);
+        if (notice) {
+            EXPECT_EQ(bar->text(), "Не удалось открыть обновления системы.");
+            EXPECT_EQ(bar->kind(), MessageBar::Kind::Failure);
+        }
+    }
+}
+
+}  // namespace

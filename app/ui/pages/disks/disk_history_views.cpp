@@ -1,0 +1,198 @@
+#include "ui/pages/disks/disk_history_views.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "domain/disks/disk_history_trends.h"
+#include "l10n/display_labels.h"
+#include "l10n/format_bytes.h"
+#include "ui/components/app_text.h"
+#include "ui/components/app_theme.h"
+#include "ui/components/empty_state.h"
+#include "ui/components/material_icon_view.h"
+#include "ui/components/z_card.h"
+#include "ui/pages/health/composed_label.h"
+
+namespace {
+
+const QColor kNewPath(0xFF, 0xB2, 0x3D);
+const QColor kGrowth(0xFF, 0x8A, 0x3D);
+constexpr int kGrowthRows = 12;
+
+QString range(DiskHistoryTimestamp from, DiskHistoryTimestamp to) {
+    return DiskHistoryTrends::formatDate(from) + QStringLiteral(" — ") + DiskHistoryTrends::formatDate(to);
+}
+
+QWidget* growthRow(const DiskHistoryPathGrowth& growth) {
+    auto* row = new QWidget();
+    row->setObjectName(QStringLiteral("growthRow"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(10);
+    const QString icon = growth.isNew         ? QStringLiteral("fiber_new")
+                         : growth.isDirectory ? QStringLiteral("folder")
+                                              : QStringLiteral("insert_drive_file");
+    auto* iconView = new MaterialIconView(icon, 20, row);
+    iconView->setObjectName(growth.isNew ? QStringLiteral("newPathBadge") : QStringLiteral("pathIcon"));
+    iconView->setColour(growth.isNew ? kNewPath : AppTheme::of(row).primary);
+    layout->addWidget(iconView);
+    auto* title =
+        composedLabel(ComposedText(growth.isDirectory ? QStringLiteral("Каталог") : QStringLiteral("Файл"))
+                          .addValue(QStringLiteral(" · ") + displayPath(growth.path)),
+                      TextStyle{.fontSize = 12}, row);
+    title->setObjectName(QStringLiteral("growthTitle"));
+    title->setSingleLine();
+    title->setOverflow(AppText::Overflow::Ellipsis);
+    layout->addWidget(title, 1);
+    TextStyle amount;
+    amount.fontSize = 12;
+    amount.weight = QFont::DemiBold;
+    amount.colour = kGrowth;
+    auto* size = new AppText(QStringLiteral("+") + formatBytes(growth.growthBytes), amount, row);
+    size->setObjectName(QStringLiteral("growthSize"));
+    layout->addWidget(size);
+    return row;
+}
+
+}  // namespace
+
+Sparkline::Sparkline(QList<qint64> values, const QColor& colour, QWidget* parent)
+    : QWidget(parent), values_(std::move(values)), colour_(colour) {
+    setMinimumHeight(40);
+}
+
+void Sparkline::paintEvent(QPaintEvent*) {
+    const QList<QPointF> points = DiskHistoryTrends::sparklinePoints(values_, width(), height());
+    if (points.isEmpty()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(withOpacity(colour_, 0.13), 1));
+    painter.drawLine(QPointF(0, 0), QPointF(width(), 0));
+    painter.drawLine(QPointF(0, height()), QPointF(width(), height()));
+    painter.setPen(QPen(colour_, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(points.constData(), int(points.size()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour_);
+    for (const QPointF& point : points) painter.drawEllipse(point, 3, 3);
+}
+
+DiskTrendTile::DiskTrendTile(const QString& label, const QList<qint64>& values, const QString& unit,
+                             const QColor& colour, QWidget* parent)
+    : QWidget(parent), colour_(colour) {
+    setObjectName(QStringLiteral("diskTrendTile"));
+    setFixedHeight(kHeight);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 12, 14, 10);
+    column->setSpacing(6);
+    auto* top = new QHBoxLayout();
+    TextStyle labelStyle;
+    labelStyle.fontSize = 12;
+    labelStyle.weight = QFont::DemiBold;
+    top->addWidget(new AppText(label, labelStyle, this), 1);
+    TextStyle lastStyle;
+    lastStyle.fontSize = 16;
+    lastStyle.weight = QFont::Bold;
+    lastStyle.colour = colour;
+    auto* last = new AppText(QString::number(values.last()) + unit, lastStyle, this);
+    last->setTranslate(false);
+    top->addWidget(last);
+    column->addLayout(top);
+    column->addWidget(new Sparkline(values, colour, this), 1);
+    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+    const QString count = QString::number(values.size());
+    const ComposedText caption =
+        *lowest == *highest ? ComposedText(QStringLiteral("Без заметных изменений за "))
+                                  .addValue(count)
+                                  .add(QStringLiteral(" снимка"))
+                            : ComposedText(QStringLiteral("Диапазон: "))
+                                  .addValue(QString::number(*lowest) + unit + QStringLiteral(" — ") +
+                                            QString::number(*highest) + unit + QStringLiteral(" · ") + count)
+                                  .add(QStringLiteral(" снимка"));
+    auto* captionText = composedLabel(caption, muted(10), this);
+    captionText->setObjectName(QStringLiteral("trendCaption"));
+    captionText->setSingleLine();
+    column->addWidget(captionText);
+}
+
+void DiskTrendTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(withOpacity(colour_, 0.24), 1));
+    painter.setBrush(withOpacity(colour_, 0.055));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+QWidget* diskHistoryPeriodCard(const QString& title, const std::optional<DiskHistoryDelta>& delta) {
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    if (!delta) {
+        column->addWidget(
+            new AppText(QStringLiteral("Недостаточно снимков за этот период. История начинается с первого "
+                                       "анализа Kalvor; данные за время до установки восстановить нельзя."),
+                        muted(12), content));
+    } else {
+        const qint64 consumed = delta->spaceConsumedBytes();
+        const qint64 released = delta->spaceReleasedBytes();
+        ComposedText headline(QStringLiteral("Размер занятого места не изменился"));
+        if (consumed >= 1) {
+            headline = ComposedText(QStringLiteral("Занято дополнительно ")).add(formatBytes(consumed));
+        } else if (released >= 1) {
+            headline = ComposedText(QStringLiteral("Освобождено ")).add(formatBytes(released));
+        }
+        TextStyle headlineStyle;
+        headlineStyle.fontSize = 14;
+        headlineStyle.weight = QFont::DemiBold;
+        auto* headlineText = composedLabel(headline, headlineStyle, content);
+        headlineText->setObjectName(QStringLiteral("periodHeadline"));
+        column->addWidget(headlineText);
+        const QString dates = range(delta->baselineTime, delta->latestTime);
+        const ComposedText line = delta->pathsComparable
+                                      ? ComposedText()
+                                            .addValue(QString::number(delta->pathGrowths.size()))
+                                            .add(QStringLiteral(" каталогов выросло · "))
+                                            .addValue(dates)
+                                      : ComposedText().addValue(dates).add(QStringLiteral(
+                                            " · подробная карта каталогов для этого периода не сохранена"));
+        auto* lineText = composedLabel(line, muted(10), content);
+        lineText->setObjectName(QStringLiteral("periodLine"));
+        column->addWidget(lineText);
+    }
+    column->addStretch(1);
+    auto* card = new ZCard(content);
+    card->setObjectName(QStringLiteral("periodCard"));
+    card->setTitle(title);
+    return card;
+}
+
+QWidget* diskHistoryGrowthCard(const std::optional<DiskHistoryDelta>& delta) {
+    QWidget* body = nullptr;
+    if (!delta || delta->pathGrowths.isEmpty()) {
+        body = delta && delta->pathsComparable
+                   ? new EmptyState(
+                         QStringLiteral("check_circle"), QStringLiteral("Каталоги заметно не выросли"),
+                         QStringLiteral("За выбранный период среди сохранённых каталогов нет роста."))
+                   : new EmptyState(
+                         QStringLiteral("info"), QStringLiteral("Пока есть только общий объём диска"),
+                         QStringLiteral("Откройте «Состояние дисков» и выполните подробный анализ; повторите "
+                                        "его в другой день, чтобы увидеть, какие папки и приложения заняли "
+                                        "место."));
+    } else {
+        body = new QWidget();
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        for (qsizetype index = 0; index < std::min<qsizetype>(kGrowthRows, delta->pathGrowths.size());
+             ++index) {
+            column->addWidget(growthRow(delta->pathGrowths.at(index)));
+        }
+    }
+    auto* card = new ZCard(body);
+    card->setTitle(QStringLiteral("Каталоги и приложения, которые выросли сильнее всего"));
+    card->setIcon(QStringLiteral("trending_up"));
+    return card;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "domain/disks/disk_records.h"
+
+// The largest entries of one folder tree as tiles sized by their share of the
+// measured space, with the figures of the scan and a card for the chosen entry.
+class StorageMapView : public QWidget {
+    Q_OBJECT
+
+  public:
+    // From this width the four figures share one row.
+    static constexpr int kFigureRowWidth = 760;
+    // From this width the detail card stands beside the map.
+    static constexpr int kSideBySideWidth = 850;
+    static constexpr int kDetailWidth = 250;
+
+    StorageMapView(const StorageMapResult& map, int selectedNode, std::function<void(int)> select,
+                   QWidget* parent = nullptr);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void arrange();
+
+    StorageMapResult map_;
+    int selected_;
+    std::function<void(int)> select_;
+    std::optional<std::pair<bool, bool>> arranged_;
+    class QVBoxLayout* layout_;
+    QWidget* content_ = nullptr;
+};

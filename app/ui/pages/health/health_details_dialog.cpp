@@ -1,0 +1,121 @@
+#include "ui/pages/health/health_details_dialog.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "domain/health/overview_readings.h"
+#include "l10n/app_locale_scope.h"
+#include "ui/components/app_text.h"
+#include "ui/components/translation_binding.h"
+#include "ui/components/transparent_scroll.h"
+#include "ui/pages/health/composed_label.h"
+
+namespace {
+
+QWidget* metaLine(const QString& label, const ComposedText& value, const QString& name) {
+    auto* row = new QWidget();
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* labelText = new AppText(label, muted(12), row);
+    labelText->setSingleLine();
+    layout->addWidget(labelText);
+    auto* valueText = composedLabel(value, TextStyle{.fontSize = 12}, row);
+    valueText->setObjectName(name);
+    valueText->setSingleLine();
+    layout->addWidget(valueText, 1);
+    return row;
+}
+
+QWidget* factorBlock(const HealthFactor& factor, qsizetype factorCount) {
+    auto* block = new QWidget();
+    block->setObjectName(QStringLiteral("healthFactor"));
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(4);
+    auto* head = new QHBoxLayout();
+    TextStyle titleStyle;
+    titleStyle.fontSize = 14;
+    titleStyle.weight = QFont::DemiBold;
+    head->addWidget(new AppText(factor.title, titleStyle, block), 1);
+    auto* score = composedLabel(
+        ComposedText()
+            .add(factor.value)
+            .addValue(QStringLiteral(" · ") + QString::number(factor.score) + QStringLiteral("/100")),
+        titleStyle, block);
+    score->setSingleLine();
+    head->addWidget(score);
+    column->addLayout(head);
+    column->addWidget(
+        metaLine(QStringLiteral("Источник:"), ComposedText(factor.category), QStringLiteral("factorSource")));
+    column->addWidget(metaLine(QStringLiteral("Состояние:"),
+                               ComposedText(OverviewFormat::factorState(factor.score)),
+                               QStringLiteral("factorState")));
+    column->addWidget(
+        metaLine(QStringLiteral("Вклад:"),
+                 ComposedText().addValue(OverviewFormat::contribution(factor.score, factorCount)),
+                 QStringLiteral("factorContribution")));
+    column->addWidget(new AppText(factor.explanation, muted(12), block));
+    column->addWidget(composedLabel(ComposedText(QStringLiteral("Рекомендация: ")).add(factor.recommendation),
+                                    TextStyle{.fontSize = 12}, block));
+    return block;
+}
+
+}  // namespace
+
+HealthDetailsDialog::HealthDetailsDialog(const HealthAssessment& assessment, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("healthDetailsDialog"));
+    setFixedWidth(kWidth);
+    resize(kWidth, assessment.factors.isEmpty() ? 220 : 640);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(22, 20, 22, 18);
+    column->setSpacing(12);
+    TextStyle titleStyle;
+    titleStyle.fontSize = 19;
+    titleStyle.weight = QFont::DemiBold;
+    bindTranslation(this, [this] {
+        setWindowTitle(AppLocaleScope::translate(this, QStringLiteral("Здоровье компьютера")));
+    });
+    column->addWidget(new AppText(QStringLiteral("Здоровье компьютера"), titleStyle, this));
+
+    if (assessment.factors.isEmpty()) {
+        column->addWidget(
+            new AppText(QStringLiteral("Нет данных для обоснованной оценки."), muted(13), this));
+        column->addStretch(1);
+    } else {
+        auto* list = new QWidget();
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(8);
+        TextStyle headStyle;
+        headStyle.fontSize = 15;
+        headStyle.weight = QFont::DemiBold;
+        auto* head = composedLabel(ComposedText(assessment.level())
+                                       .addValue(QStringLiteral(" · ") + QString::number(assessment.score()) +
+                                                 QStringLiteral("/100")),
+                                   headStyle, list);
+        head->setObjectName(QStringLiteral("healthDetailsHead"));
+        rows->addWidget(head);
+        for (const HealthFactor& factor : assessment.factors) {
+            auto* line = new QFrame();
+            line->setFixedHeight(1);
+            line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
+            rows->addWidget(line);
+            rows->addWidget(factorBlock(factor, assessment.factors.size()));
+        }
+        rows->addStretch(1);
+        column->addWidget(transparentScroll(list, this), 1);
+    }
+
+    auto* done = new QPushButton(this);
+    done->setDefault(true);
+    done->setMinimumHeight(34);
+    bindTranslation(done,
+                    [done] { done->setText(AppLocaleScope::translate(done, QStringLiteral("Готово"))); });
+    connect(done, &QAbstractButton::clicked, this, &QDialog::accept);
+    column->addWidget(done, 0, Qt::AlignRight);
+}

@@ -1,0 +1,296 @@
+#include "ui/pages/health/stability_views.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "ui/components/action_button.h"
+#include "ui/components/app_text.h"
+#include "ui/components/app_theme.h"
+#include "ui/components/material_icon_view.h"
+#include "ui/components/material_icons.h"
+#include "ui/components/z_card.h"
+#include "ui/pages/health/composed_label.h"
+
+namespace StabilityColours {
+QColor red() { return QColor(0xEF, 0x44, 0x44); }
+QColor amber() { return QColor(0xF5, 0x9E, 0x0B); }
+QColor teal() { return QColor(0x14, 0xB8, 0xA6); }
+QColor blue() { return QColor(0x2F, 0x9C, 0xFF); }
+}  // namespace StabilityColours
+
+namespace {
+
+using namespace StabilityColours;
+
+// An icon on a square tinted with its colour.
+class TintedIcon : public QWidget {
+  public:
+    TintedIcon(const QString& icon, const QColor& colour, int size, QWidget* parent)
+        : QWidget(parent), icon_(icon), colour_(colour) {
+        setFixedSize(size, size);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withOpacity(colour_, 0.14));
+        painter.drawRoundedRect(QRectF(rect()), 9, 9);
+        const qreal inset = width() * 0.25;
+        MaterialIcons::paint(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), icon_, colour_);
+    }
+
+  private:
+    QString icon_;
+    QColor colour_;
+};
+
+// A small rounded label tinted with its colour.
+class Tag : public QWidget {
+  public:
+    Tag(const ComposedText& text, const QColor& colour, QWidget* parent) : QWidget(parent), colour_(colour) {
+        setObjectName(QStringLiteral("stabilityTag"));
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(9, 3, 9, 3);
+        TextStyle style;
+        style.fontSize = 11;
+        style.weight = QFont::DemiBold;
+        style.colour = colour;
+        auto* label = composedLabel(text, style, this);
+        label->setSingleLine();
+        layout->addWidget(label);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withOpacity(colour_, 0.14));
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+
+  private:
+    QColor colour_;
+};
+
+QWidget* guidanceRow(const QString& icon, const QString& title, const QString& text) {
+    auto* row = new QWidget();
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* iconView = new MaterialIconView(icon, 18, row);
+    iconView->setOpacity(0.75);
+    layout->addWidget(iconView, 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout();
+    column->setSpacing(2);
+    TextStyle titleStyle;
+    titleStyle.fontSize = 12;
+    titleStyle.weight = QFont::DemiBold;
+    column->addWidget(new AppText(title, titleStyle, row));
+    column->addWidget(new AppText(text, muted(12), row));
+    layout->addLayout(column, 1);
+    return row;
+}
+
+QWidget* divider() {
+    auto* line = new QFrame();
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
+    return line;
+}
+
+ComposedText cardTitle(const StabilityOverview::Group& group) {
+    ComposedText title;
+    title.addValue(group.latest().application);
+    if (group.count() > 1) {
+        title.addValue(QStringLiteral(" — ") + QString::number(group.count()))
+            .add(QStringLiteral(" событий"));
+    }
+    return title;
+}
+
+QWidget* cardDetails(const StabilityOverview::Group& group, const std::function<void()>& onOpenUpdates) {
+    const StabilityFinding& latest = group.latest();
+    auto* details = new QWidget();
+    auto* column = new QVBoxLayout(details);
+    column->setContentsMargins(0, 12, 0, 0);
+    column->setSpacing(12);
+
+    auto* tags = new QHBoxLayout();
+    tags->setSpacing(8);
+    const bool critical = latest.severity == QLatin1String("critical");
+    tags->addWidget(
+        new Tag(ComposedText(critical ? QStringLiteral("Требует внимания") : QStringLiteral("Наблюдение")),
+                critical ? red() : amber(), details));
+    if (group.count() == 1) {
+        tags->addWidget(new Tag(ComposedText(QStringLiteral("Одно событие")), blue(), details));
+    } else {
+        tags->addWidget(new Tag(ComposedText(QStringLiteral("Повторилось "))
+                                    .addValue(QString::number(group.count()))
+                                    .add(QStringLiteral(" раз")),
+                                red(), details));
+    }
+    tags->addStretch(1);
+    column->addLayout(tags);
+
+    const StabilityOverview::Guidance guidance = StabilityOverview::guidance(latest.kind, group.count());
+    column->addWidget(
+        guidanceRow(QStringLiteral("info_outline"), QStringLiteral("Что это значит"), guidance.meaning));
+    column->addWidget(
+        guidanceRow(QStringLiteral("build"), QStringLiteral("Что можно сделать сейчас"), guidance.nextStep));
+    column->addWidget(
+        guidanceRow(QStringLiteral("schedule"), QStringLiteral("Когда реагировать"), guidance.whenToReact));
+
+    auto* updates = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("system_update"),
+                                     QStringLiteral("Обновления macOS"), details);
+    updates->setObjectName(QStringLiteral("systemUpdatesButton"));
+    QObject::connect(updates, &QAbstractButton::clicked, details, [onOpenUpdates] { onOpenUpdates(); });
+    column->addWidget(updates, 0, Qt::AlignLeft);
+    column->addWidget(divider());
+    column->addWidget(composedLabel(ComposedText(QStringLiteral("Последнее событие: ")).addValue(latest.time),
+                                    muted(11), details));
+    column->addWidget(
+        new AppText(QStringLiteral("Технические сведения (журналы не изменяются)"), muted(11), details));
+    // The source and the path stay as they are in every language.
+    auto* technical = new QLabel(latest.source + QLatin1Char('\n') + latest.path, details);
+    technical->setObjectName(QStringLiteral("stabilityTechnical"));
+    technical->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    technical->setWordWrap(true);
+    QFont font = technical->font();
+    font.setPixelSize(11);
+    technical->setFont(font);
+    technical->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
+    column->addWidget(technical);
+    return details;
+}
+
+}  // namespace
+
+StabilityMetric::StabilityMetric(const QString& icon, const QColor& colour, const QString& title,
+                                 const QString& caption, qsizetype count, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("stabilityMetric"));
+    auto* content = new QWidget();
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(new TintedIcon(icon, colour, 40, content), 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    TextStyle titleStyle;
+    titleStyle.fontSize = 13;
+    titleStyle.weight = QFont::DemiBold;
+    titleStyle.colour = colour;
+    auto* titleText = new AppText(title, titleStyle, content);
+    titleText->setSingleLine();
+    texts->addWidget(titleText);
+    TextStyle captionStyle = muted(11);
+    auto* captionText = new AppText(caption, captionStyle, content);
+    captionText->setSingleLine();
+    texts->addWidget(captionText);
+    row->addLayout(texts, 1);
+    TextStyle countStyle;
+    countStyle.fontSize = 26;
+    countStyle.weight = QFont::Bold;
+    countStyle.colour = colour;
+    auto* countText = new AppText(QString::number(count), countStyle, content);
+    countText->setObjectName(QStringLiteral("stabilityCount"));
+    countText->setTranslate(false);
+    countText->setSingleLine();
+    row->addWidget(countText, 0, Qt::AlignVCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ZCard(content, this));
+}
+
+StabilityMetricRow::StabilityMetricRow(const StabilityOverview::Counts& counts, QWidget* parent)
+    : QWidget(parent), layout_(new QBoxLayout(QBoxLayout::TopToBottom, this)) {
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(12);
+    const QString none = QStringLiteral("Не обнаружены");
+    layout_->addWidget(new StabilityMetric(
+        QStringLiteral("restart_alt"), counts.restarts > 0 ? red() : teal(),
+        QStringLiteral("Неожиданные перезагрузки"),
+        counts.restarts > 0 ? QStringLiteral("Проверьте питание и драйверы, если повторяется") : none,
+        counts.restarts, this));
+    layout_->addWidget(
+        new StabilityMetric(QStringLiteral("app_blocking"), counts.crashes > 0 ? amber() : teal(),
+                            QStringLiteral("Сбои приложений"),
+                            counts.crashes > 0 ? QStringLiteral("Обновите приложение при повторении") : none,
+                            counts.crashes, this));
+    layout_->addWidget(new StabilityMetric(
+        QStringLiteral("report_problem"), counts.others > 0 ? blue() : teal(),
+        QStringLiteral("Другие события"),
+        counts.others > 0 ? QStringLiteral("Откройте запись для безопасной рекомендации") : none,
+        counts.others, this));
+}
+
+bool StabilityMetricRow::isInOneRow() const { return layout_->direction() == QBoxLayout::LeftToRight; }
+
+void StabilityMetricRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layout_->setDirection(event->size().width() >= kRowWidth ? QBoxLayout::LeftToRight
+                                                             : QBoxLayout::TopToBottom);
+}
+
+StabilityFindingCard::StabilityFindingCard(const StabilityOverview::Group& group, bool expanded,
+                                           std::function<void(bool)> onToggle,
+                                           std::function<void()> onOpenUpdates, QWidget* parent)
+    : QWidget(parent), onToggle_(std::move(onToggle)) {
+    setObjectName(QStringLiteral("stability-finding-card-") + group.latest().id);
+    const StabilityOverview::Presentation presentation = StabilityOverview::presentation(group.latest().kind);
+    const QColor colour = presentation.red ? red() : amber();
+
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new QHBoxLayout();
+    header->setSpacing(12);
+    auto* icon = new MaterialIconView(presentation.icon, 24, content);
+    icon->setColour(colour);
+    header->addWidget(icon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(3);
+    TextStyle titleStyle;
+    titleStyle.fontSize = 14;
+    titleStyle.weight = QFont::DemiBold;
+    auto* title = composedLabel(cardTitle(group), titleStyle, content);
+    title->setObjectName(QStringLiteral("stabilityCardTitle"));
+    title->setSingleLine();
+    texts->addWidget(title);
+    auto* summary = new AppText(presentation.summary, muted(12), content);
+    summary->setMaxLines(2);
+    summary->setOverflow(AppText::Overflow::Ellipsis);
+    texts->addWidget(summary);
+    header->addLayout(texts, 1);
+    auto* chevron = new MaterialIconView(QStringLiteral("expand_more"), 22, content);
+    chevron->setOpacity(0.6);
+    header->addWidget(chevron, 0, Qt::AlignTop);
+    column->addLayout(header);
+    details_ = cardDetails(group, onOpenUpdates);
+    details_->setParent(content);
+    column->addWidget(details_);
+
+    auto* card = new ZCard(content, this);
+    card->setTapAction([this, chevron] {
+        setExpanded(!isExpanded());
+        chevron->setName(isExpanded() ? QStringLiteral("expand_less") : QStringLiteral("expand_more"));
+        onToggle_(isExpanded());
+    });
+    chevron->setName(expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"));
+    details_->setVisible(expanded);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(card);
+}
+
+bool StabilityFindingCard::isExpanded() const { return !details_->isHidden(); }
+
+void StabilityFindingCard::setExpanded(bool expanded) { details_->setVisible(expanded); }
