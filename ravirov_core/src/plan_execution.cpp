@@ -30,7 +30,7 @@ std::vector<std::filesystem::path> resolved_roots(const CleanupRule& rule) {
 
 // Why the item must not be handed to the remover, or nothing when it is still
 // what the plan holds.
-std::optional<std::string_view> skip_reason(const CleanupPlanItem& item, RuleKind kind,
+std::optional<std::string_view> skip_reason(const CleanupPlanItem& item, const CleanupRule& rule,
                                             const std::vector<std::filesystem::path>& roots) {
     if (item.action != kMoveToRecycleBin || !item.recoverable) return "unsupported_action";
     struct stat info {};
@@ -44,7 +44,7 @@ std::optional<std::string_view> skip_reason(const CleanupPlanItem& item, RuleKin
     }
     const auto canonical = canonical_path(item.path);
     if (!canonical) return "missing";
-    if (!path_equal(*canonical, item.path) || !is_safe_candidate_for_rule(kind, *canonical, roots)) {
+    if (!path_equal(*canonical, item.path) || !is_safe_candidate_for_rule(rule, *canonical, roots)) {
         return "outside_allowed_root";
     }
     return std::nullopt;
@@ -66,7 +66,7 @@ std::variant<CleanupExecutionSummary, CleanupPlanError> execute_cleanup_plan(con
     summary.items.reserve(plan.items.size());
     for (const auto& item : plan.items) {
         CleanupExecutionItem outcome{item.path, "skipped", "", item.size};
-        if (auto reason = skip_reason(item, rule.kind, roots)) {
+        if (auto reason = skip_reason(item, rule, roots)) {
             outcome.code = *reason;
             ++summary.skipped;
         } else if (auto failure = remover(item.path)) {

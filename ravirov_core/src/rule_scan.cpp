@@ -65,7 +65,8 @@ class PlainWalk {
             return true;
         }
         root_ = canonical->native();
-        return walker_.walk(root_, WalkGuard(rule_.kind, *canonical, false), report_.skipped, *this);
+        const WalkGuard guard(rule_.kind, *canonical, false, rule_.shared_roots_owner);
+        return walker_.walk(root_, guard, report_.skipped, *this);
     }
 
     void folder_opened(std::string_view folder) {
@@ -221,7 +222,7 @@ class AggregatedWalk {
         }
         listing_.read(open.get());
         listing_.sort_by_name();
-        const WalkGuard guard(rule_.kind, *canonical, true);
+        const WalkGuard guard(rule_.kind, *canonical, true, rule_.shared_roots_owner);
         for (const auto& entry : listing_.entries()) {
             if (limit_reached()) return false;
             examine(::dirfd(open.get()), entry, canonical->native(), guard);
@@ -238,7 +239,8 @@ class AggregatedWalk {
         struct stat info {};
         const auto name = listing_.name(entry);
         if (!read_own_metadata(root_fd, listing_, entry, info) || S_ISLNK(info.st_mode) ||
-            !join_entry_path(entry_path_, root, name) || !guard.allows(name)) {
+            !join_entry_path(entry_path_, root, name) || !guard.allows(name) ||
+            !guard.allows_root_entry(name, info)) {
             ++report_.skipped;
             return;
         }

@@ -83,7 +83,8 @@ class TreeWalker {
         struct stat info {};
         const auto name = listing_.name(entry);
         if (!read_own_metadata(folder_fd, listing_, entry, info) || S_ISLNK(info.st_mode) ||
-            !join_entry_path(entry_path_, folder.path, name) || !guard.allows(name)) {
+            !join_entry_path(entry_path_, folder.path, name) || !guard.allows(name) ||
+            (folder.depth == 0 && !guard.allows_root_entry(name, info))) {
             ++skipped;
             return;
         }
