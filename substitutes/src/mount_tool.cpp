@@ -48,14 +48,14 @@ bool macos_line(const std::string& info_line, std::string& out) {
 
 }  // namespace
 
-int mount_main(int, char**) {
+int mount_main(int, char**, std::FILE* out, std::FILE*) {
     const auto table = read_source(source_path("/proc/self/mountinfo"));
     if (!table) return 1;
     std::istringstream lines(*table);
     std::string line;
     std::string printed;
     while (std::getline(lines, line)) {
-        if (macos_line(line, printed)) std::printf("%s\n", printed.c_str());
+        if (macos_line(line, printed)) std::fprintf(out, "%s\n", printed.c_str());
     }
     return 0;
 }

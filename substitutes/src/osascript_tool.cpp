@@ -52,15 +52,15 @@ bool terminate_processes_of(const bridge::KnownBrowser& browser) {
 
 }  // namespace
 
-int osascript_main(int argc, char** argv) {
+int osascript_main(int argc, char** argv, std::FILE*, std::FILE* err) {
     if (argc != 3 || std::string_view(argv[1]) != "-e") {
-        std::fputs("usage: osascript -e 'tell application \"NAME\" to quit'\n", stderr);
+        std::fputs("usage: osascript -e 'tell application \"NAME\" to quit'\n", err);
         return 1;
     }
     const auto application = quit_target(argv[2]);
     const auto* browser = application.empty() ? nullptr : bridge::browser_with_application(application);
     if (browser == nullptr) {
-        std::fprintf(stderr, "execution error: Can't get application \"%.*s\". (-1728)\n",
+        std::fprintf(err, "execution error: Can't get application \"%.*s\". (-1728)\n",
                      static_cast<int>(application.size()), application.data());
         return 1;
     }

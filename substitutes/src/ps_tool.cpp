@@ -68,7 +68,7 @@ const char* default_header(Keyword keyword) {
 
 // "rss=,%cpu=,comm=": keywords separated by commas, each with an optional
 // "=HEADER" (an empty header hides the header line).
-bool add_columns(std::string_view list, std::vector<Column>& columns) {
+bool add_columns(std::string_view list, std::vector<Column>& columns, std::FILE* err) {
     while (true) {
         const auto comma = list.find(',');
         const auto item = list.substr(0, comma);
@@ -76,7 +76,7 @@ bool add_columns(std::string_view list, std::vector<Column>& columns) {
         const auto name = item.substr(0, equals);
         const auto keyword = keyword_named(name);
         if (!keyword) {
-            std::fprintf(stderr, "ps: %.*s: keyword not found\n", static_cast<int>(name.size()), name.data());
+            std::fprintf(err, "ps: %.*s: keyword not found\n", static_cast<int>(name.size()), name.data());
             return false;
         }
         columns.push_back({*keyword, equals == std::string_view::npos
@@ -166,7 +166,7 @@ std::vector<Process> read_processes(const Selection& selection) {
     return processes;
 }
 
-void print_row(const std::vector<Column>& columns, const Process* process) {
+void print_row(const std::vector<Column>& columns, const Process* process, std::FILE* out) {
     std::string line;
     char cell[64];
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -202,12 +202,12 @@ void print_row(const std::vector<Column>& columns, const Process* process) {
         line += cell;
     }
     line += '\n';
-    std::fputs(line.c_str(), stdout);
+    std::fputs(line.c_str(), out);
 }
 
 }  // namespace
 
-int ps_main(int argc, char** argv) {
+int ps_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     bool all_processes = false;
     Selection selection;
     std::vector<Column> columns;
@@ -218,14 +218,14 @@ int ps_main(int argc, char** argv) {
         } else if (argument == "-x") {
             selection.own_processes_only = true;
         } else if (argument == "-o" && i + 1 < argc) {
-            if (!add_columns(argv[++i], columns)) return 1;
+            if (!add_columns(argv[++i], columns, err)) return 1;
         } else {
             columns.clear();  // an argument it does not know: the usage text
             break;
         }
     }
     if (!(all_processes || selection.own_processes_only) || columns.empty()) {
-        std::fputs("usage: ps -A|-x -o keyword[=header][,...]\n", stderr);
+        std::fputs("usage: ps -A|-x -o keyword[=header][,...]\n", err);
         return 1;
     }
     if (all_processes) selection.own_processes_only = false;
@@ -237,13 +237,13 @@ int ps_main(int argc, char** argv) {
     selection.with_arguments = uses(Keyword::kArgs);
     const auto processes = read_processes(selection);
     if (processes.empty()) {
-        std::fputs("ps: cannot read the process table\n", stderr);
+        std::fputs("ps: cannot read the process table\n", err);
         return 1;
     }
     const bool has_header = std::any_of(columns.begin(), columns.end(),
                                         [](const Column& column) { return !column.header.empty(); });
-    if (has_header) print_row(columns, nullptr);
-    for (const auto& process : processes) print_row(columns, &process);
+    if (has_header) print_row(columns, nullptr, out);
+    for (const auto& process : processes) print_row(columns, &process, out);
     return 0;
 }
 
