@@ -8,7 +8,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "linux_source.h"
 #include "tools.h"
@@ -32,15 +31,9 @@ Mount mount_holding(const std::string& path) {
     const auto table = read_source(source_path("/proc/self/mountinfo"));
     std::istringstream lines(table.value_or(""));
     for (std::string line; std::getline(lines, line);) {
-        std::istringstream fields(line);
-        std::vector<std::string> before;
-        std::string field;
-        while (fields >> field && field != "-") before.push_back(field);
-        std::string type;
-        std::string source;
-        if (before.size() < 5 || !(fields >> type >> source)) continue;
-        const std::string& point = before[4];
-        if (lies_below(path, point) && point.size() >= holding.point.size()) holding = {source, point};
+        const auto entry = parse_mountinfo_line(line);
+        if (!entry || !lies_below(path, entry->mount_point)) continue;
+        if (entry->mount_point.size() >= holding.point.size()) holding = {entry->source, entry->mount_point};
     }
     return holding;
 }
