@@ -64,6 +64,7 @@ std::optional<MountInfoEntry> parse_mountinfo_line(const std::string& line) {
     while (fields >> field && field != "-") before.push_back(field);
     MountInfoEntry entry;
     if (before.size() < 6 || !(fields >> entry.type >> entry.source)) return std::nullopt;
+    entry.device = before[2];
     entry.mount_point = before[4];
     entry.options = before[5];
     return entry;

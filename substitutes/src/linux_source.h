@@ -23,6 +23,7 @@ std::optional<std::uint64_t> meminfo_kib(std::string_view meminfo, std::string_v
 
 // One /proc/self/mountinfo line; the paths keep the table's octal escapes.
 struct MountInfoEntry {
+    std::string device;  // "major:minor"
     std::string mount_point;
     std::string options;
     std::string type;

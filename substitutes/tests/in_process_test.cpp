@@ -90,4 +90,47 @@ TEST(DfStandIn, ReportsTheFileSystemOfThePathInKibibytes) {
     EXPECT_EQ(bridge::parse_df_root(run->out).total_bytes, info.f_blocks * info.f_frsize / 1024 * 1024);
 }
 
+// A SATA disk with one partition mounted at a path with a space, an empty
+// loop device and a RAM disk, as /sys/block, udev and the mount table show them.
+TEST_F(InProcessStandIn, DiskutilReadsTheDisksFromSysBlockAndTheMountTable) {
+    write("devices/pci0000:00/ata1/host0/target0:0:0/0:0:0:0/model", "Fixture SSD     \n");
+    fs::create_directories(root / "sys/block/sda");
+    fs::create_directory_symlink(root / "devices/pci0000:00/ata1/host0/target0:0:0/0:0:0:0",
+                                 root / "sys/block/sda/device");
+    write("sys/block/sda/dev", "8:0\n");
+    write("sys/block/sda/size", "1000215216\n");
+    write("sys/block/sda/removable", "0\n");
+    write("sys/block/sda/queue/rotational", "0\n");
+    write("sys/block/sda/sda1/dev", "8:1\n");
+    write("sys/block/sda/sda1/size", "1000000000\n");
+    write("sys/block/sda/sda1/partition", "1\n");
+    write("run/udev/data/b8:0", "E:ID_PART_TABLE_TYPE=gpt\n");
+    write(
+        "run/udev/data/b8:1",
+        "E:ID_FS_TYPE=ntfs\nE:ID_FS_LABEL=Data\nE:ID_PART_ENTRY_TYPE=EBD0A0A2-B9E5-4433-87C0-68B6B72699C7\n");
+    write("sys/block/loop0/dev", "7:0\n");
+    write("sys/block/loop0/size", "0\n");
+    write("sys/block/ram0/dev", "1:0\n");
+    write("sys/block/ram0/size", "8192\n");
+    write("proc/self/mountinfo", "30 1 8:1 / /media/My\\040Data rw,relatime - ntfs3 /dev/sda1 rw\n");
+
+    const auto list = substitutes::run_in_process("diskutil", {"list"});
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->out,
+              "/dev/disk0 (internal, physical):\n"
+              "   #:                       TYPE NAME                          SIZE   IDENTIFIER\n"
+              "   0:      GUID_partition_scheme                          *512.1 GB   disk0\n"
+              "   1:       Microsoft basic data Data                      512.0 GB   disk0s1\n");
+    const auto partition = substitutes::run_in_process("diskutil", {"info", "disk0s1"});
+    ASSERT_TRUE(partition.has_value());
+    for (const char* line :
+         {"   Mount Point:               /media/My Data\n", "   Protocol:                  SATA\n",
+          "   Volume Name:               Data\n", "   File System Personality:   ntfs\n"}) {
+        EXPECT_NE(partition->out.find(line), std::string::npos) << line << partition->out;
+    }
+    const auto disk = substitutes::run_in_process("diskutil", {"info", "disk0"});
+    ASSERT_TRUE(disk.has_value());
+    EXPECT_NE(disk->out.find("   Device / Media Name:       Fixture SSD\n"), std::string::npos) << disk->out;
+}
+
 }  // namespace
