@@ -1,6 +1,7 @@
 #include <QDialog>
 
 #include "bridge/bridge_clients.h"
+#include "domain/cleanup/cleanup_plan_items.h"
 #include "domain/cleanup/maintenance_profile_service.h"
 #include "domain/cleanup/maintenance_profile_store.h"
 #include "domain/journal/activity_log_service.h"
@@ -11,7 +12,6 @@
 #include "platform/platform_profile.h"
 #include "ui/pages/cleanup/cleanup_dialogs.h"
 #include "ui/pages/cleanup/cleanup_page.h"
-#include "ui/pages/cleanup/cleanup_plan_items.h"
 #include "ui/pages/health/system_scan_page.h"
 
 namespace {
@@ -76,9 +76,9 @@ QList<CleanupPlanResult> scannedPlans() {
              {item(QStringLiteral("npm-4711"), QStringLiteral("tmp"), 133 * kMebibyte)})};
 }
 
-CleanupPageState scannedState() {
-    CleanupPageState state;
-    state.categories = PlatformProfile::cleanupCategories();
+CleanupSessionState scannedState() {
+    CleanupSessionState state =
+        CleanupSession(services().clients, services().exclusions, services().profiles, false, true).state();
     state.selectedProfile = MaintenanceProfileService::builtInProfiles().first();
     QStringList keys;
     for (const CleanupPlanResult& entry : scannedPlans()) {
@@ -94,9 +94,9 @@ CleanupPageState scannedState() {
     return state;
 }
 
-QWidget* cleanupPage(const std::function<void(CleanupPageState&)>& shape) {
+QWidget* cleanupPage(const std::function<void(CleanupSessionState&)>& shape) {
     auto* page = new CleanupPage(services().clients, services().exclusions, services().profiles, false, true);
-    CleanupPageState state = page->state();
+    CleanupSessionState state = page->state();
     shape(state);
     page->showState(std::move(state));
     return page;
@@ -108,7 +108,7 @@ QWidget* asWidget(QDialog* dialog) {
 }
 
 CleanupConfirmation confirmation() {
-    const CleanupPageState state = scannedState();
+    const CleanupSessionState state = scannedState();
     const QStringList keys = state.selection.selectedKeys();
     return CleanupConfirmation::of(scannedPlans(), QSet<QString>(keys.begin(), keys.end()), true,
                                    *state.trashBytes);
@@ -116,28 +116,27 @@ CleanupConfirmation confirmation() {
 
 void addCleanupScenarios(GalleryRegistry& registry) {
     registry.add(
-        {"cleanup-page-before-scan", kPageSize, [] { return cleanupPage([](CleanupPageState&) {}); }});
+        {"cleanup-page-before-scan", kPageSize, [] { return cleanupPage([](CleanupSessionState&) {}); }});
     registry.add({"cleanup-page-scanning", kPageSize,
-                  [] { return cleanupPage([](CleanupPageState& state) { state.busy = true; }); }});
+                  [] { return cleanupPage([](CleanupSessionState& state) { state.busy = true; }); }});
     registry.add({"cleanup-page-results", kPageSize,
-                  [] { return cleanupPage([](CleanupPageState& state) { state = scannedState(); }); }});
+                  [] { return cleanupPage([](CleanupSessionState& state) { state = scannedState(); }); }});
     registry.add({"cleanup-page-results-narrow", kNarrowPageSize,
-                  [] { return cleanupPage([](CleanupPageState& state) { state = scannedState(); }); }});
-    registry.add(
-        {"cleanup-page-cleaning", kPageSize, [] {
-             return cleanupPage([](CleanupPageState& state) {
-                 state = scannedState();
-                 state.busy = true;
-                 state.cleaning = true;
-                 state.progress.label =
-                     ComposedText(QStringLiteral("Очистка: ")).add(QStringLiteral("Пользовательский кэш"));
-                 state.progress.done = 2;
-                 state.progress.total = 4;
-                 state.progress.processedItems = 3;
-                 state.progress.totalItems = 7;
-                 state.progress.freedBytes = 1670 * kMebibyte;
-             });
-         }});
+                  [] { return cleanupPage([](CleanupSessionState& state) { state = scannedState(); }); }});
+    registry.add({"cleanup-page-cleaning", kPageSize, [] {
+                      return cleanupPage([](CleanupSessionState& state) {
+                          state = scannedState();
+                          state.busy = true;
+                          state.cleaning = true;
+                          state.progress.step = CleanupProgress::Step::CleaningRule;
+                          state.progress.ruleId = QStringLiteral("macos_user_cache");
+                          state.progress.done = 2;
+                          state.progress.total = 4;
+                          state.progress.processedItems = 3;
+                          state.progress.totalItems = 7;
+                          state.progress.freedBytes = 1670 * kMebibyte;
+                      });
+                  }});
     registry.add({"cleanup-confirmation", kDialogSize, [] {
                       return asWidget(
                           new CleanupConfirmationDialog(confirmation(), false, 1536 * kMebibyte, true));

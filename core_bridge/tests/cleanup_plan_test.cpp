@@ -78,11 +78,11 @@ TEST_F(CleanupPlanCommand, APageInPathOrderWithItsIdsAndDigest) {
         {tmp / "b.d/e", (tmp / "b.d/e").string(), "5 Б", 5},
         {tmp / "bad\xff", (tmp / "bad").string() + "\xEF\xBF\xBD", "1 Б", 1}};
 
-    // The digest covers the replaced text, exactly as the item ids do.
+    // The digest covers the path bytes, exactly as the item ids do, not the text shown.
     ravirov::Sha256 digest;
     digest.update("user_temp");
     for (const auto& item : items) {
-        digest.update(item.text);
+        digest.update(item.path.native());
         digest.update(std::string(1, '\0') + static_cast<char>(item.bytes) + std::string(7, '\0'));
         digest.update("move_to_recycle_bin");
     }

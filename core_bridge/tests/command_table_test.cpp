@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "frame/answer.h"
 #include "frame/dispatch.h"
 
 namespace {
@@ -44,7 +45,8 @@ TEST(CommandTable, AnswersComeBackAsValues) {
     EXPECT_EQ(unknown.error()->code, "unsupported_command");
     EXPECT_EQ(unknown.error()->message, kUsage);
 
-    const auto stub = bridge::answer_command({"startup"}, ignore);
+    // The answer a word gets while its operation is missing from a build.
+    const bridge::Answer stub(bridge::not_implemented("startup"));
     EXPECT_EQ(stub.line(), R"({"protocol_version":1,"status":"error","code":"not_implemented",)"
                            R"("message":"The command startup is not available in this build"})");
 

@@ -28,7 +28,7 @@ TEST(DuplicatesDigest, CoversTheTagRuleAndEveryGroup) {
         {content_digest, 0x0102, {"/d/a", "/d/\xff"}},
     };
     const auto bytes = "kalvor-duplicates-v1\0temp_duplicates"s + content_digest + "\x02\x01\0\0\0\0\0\0"s +
-                       "/d/a\0"s + "/d/\xEF\xBF\xBD\0"s;
+                       "/d/a\0"s + "/d/\xff\0"s;
     EXPECT_EQ(bridge::duplicates_digest("temp_duplicates", groups), ravirov::sha256_hex(bytes));
 }
 

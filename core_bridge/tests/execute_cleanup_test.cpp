@@ -156,16 +156,18 @@ TEST_F(ExecuteCleanup, NamesThatAreNotUtf8AreMovedByTheirOwnBytes) {
     EXPECT_NE(read_text(trash() / "info/bad\xff.trashinfo").find("/bad%FF\n"), std::string::npos);
 }
 
-TEST_F(ExecuteCleanup, AnIdThatNamesTwoItemsSelectsNeither) {
+// "a\xfe" and "a\xff" are both shown as "a\uFFFD": their ids still tell them
+// apart, so the confirmation of one removes that one alone.
+TEST_F(ExecuteCleanup, NamesShownAlikeKeepIdsOfTheirOwn) {
     home.write_file("tmp/a\xfe", 3);
     home.write_file("tmp/a\xff", 3);
     const auto page = plan("user_temp");
-    ASSERT_EQ(page["items"][0]["id"], page["items"][1]["id"]);
+    ASSERT_EQ(page["items"].size(), 2u);
+    ASSERT_NE(page["items"][0]["id"], page["items"][1]["id"]);
     auto run = execute("user_temp", page["digest_sha256"], {"--item-id", page["items"][0]["id"]});
-    EXPECT_EQ(run.out, error_line("invalid_selection", "The selected item identifiers are invalid"));
-    EXPECT_EQ(run.exit_status, 2);
-    EXPECT_TRUE(fs::exists(home.tmp() / "a\xfe"));
-    EXPECT_TRUE(fs::exists(home.tmp() / "a\xff"));
+    EXPECT_EQ(run.exit_status, 0) << run.out;
+    EXPECT_FALSE(fs::exists(home.tmp() / "a\xfe"));
+    EXPECT_EQ(read_text(home.tmp() / "a\xff"), "xxx");
 }
 
 TEST_F(ExecuteCleanup, EveryRefusalInItsOrderLeavesEveryFile) {

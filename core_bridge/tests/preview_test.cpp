@@ -109,4 +109,19 @@ TEST_F(Preview, UserProfileTakesPrecedenceOverHome) {
               (fs::canonical(home.root()) / "profile/Library/Logs/app.log").string());
 }
 
+// An empty or relative home would put every home root below the bridge's
+// working folder, whatever folder that is: no root is made from it.
+TEST_F(Preview, AHomeThatIsNotAnAbsolutePathGivesNoRoots) {
+    const auto stray = home.write_file("work/Library/Caches/someapp/data", 5);
+    const auto started_in = fs::current_path();
+    fs::current_path(home.root() / "work");
+    for (const char* relative_home : {"", "."}) {
+        const auto run =
+            answer_in_process(home, {"preview", "--rule", "macos_user_cache"}, {{"HOME", relative_home}});
+        EXPECT_EQ(nlohmann::json::parse(run.out)["items"].size(), 0u) << '"' << relative_home << '"';
+    }
+    fs::current_path(started_in);
+    EXPECT_EQ(fs::file_size(stray), 5u);
+}
+
 }  // namespace

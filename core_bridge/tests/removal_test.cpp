@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include "bridge_runner.h"
+#include "child_process.h"
+#include "kalvor_posix/file_descriptor.h"
 #include "platform/permanent_removal.h"
 #include "platform/secure_erase.h"
 #include "platform/trash_info.h"
@@ -20,6 +22,7 @@
 
 namespace {
 namespace fs = std::filesystem;
+using bridge_test::in_child;
 using bridge_test::TempHome;
 
 constexpr uid_t kNobody = 65534;
@@ -31,26 +34,12 @@ std::string read_text(const fs::path& path) {
     return text.str();
 }
 
-// Runs `body` in a child process and returns the text it reported; the child
-// may change its identity, environment or mounts without touching the test.
-std::string in_child(const std::function<std::string()>& body) {
-    int report[2];
-    if (::pipe(report) != 0) return "pipe failed";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(report[0]);
-        const auto text = body();
-        const auto written = ::write(report[1], text.data(), text.size());
-        ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
-    }
-    ::close(report[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t count; (count = ::read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, count);
-    ::close(report[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return text;
+std::string read_descriptor(int fd) {
+    std::string bytes;
+    char chunk[65536];
+    for (ssize_t got; (got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(bytes.size()))) > 0;)
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    return bytes;
 }
 
 bool become_nobody() {
@@ -99,16 +88,16 @@ TEST(SecureRemove, LeavesThePseudoRandomPassLastAndRemovesTheFile) {
     const auto small = temp.write_file("small", 3);
     const auto large = temp.write_file("large", 1048577);
     const auto empty = temp.write_file("empty", 0);
-    // A second link keeps the overwritten data readable after the removal.
-    fs::create_hard_link(small, temp.root() / "small.kept");
-    fs::create_hard_link(large, temp.root() / "large.kept");
+    // An open descriptor keeps the overwritten data readable after the removal.
+    const posix::FileDescriptor small_kept(::open(small.c_str(), O_RDONLY | O_CLOEXEC));
+    const posix::FileDescriptor large_kept(::open(large.c_str(), O_RDONLY | O_CLOEXEC));
 
     for (const auto& path : {small, large, empty}) {
         EXPECT_EQ(outcome(bridge::secure_remove(path)), "ok") << path;
         EXPECT_FALSE(fs::exists(path));
     }
-    EXPECT_EQ(read_text(temp.root() / "small.kept"), stream_bytes(3, 3));
-    const auto written = read_text(temp.root() / "large.kept");
+    EXPECT_EQ(read_descriptor(small_kept.fd()), stream_bytes(3, 3));
+    const auto written = read_descriptor(large_kept.fd());
     const auto expected = stream_bytes(1048577, 1048577);
     ASSERT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected);  // the stream runs on into the last 1-byte chunk
@@ -120,12 +109,16 @@ TEST(SecureRemove, TouchesNothingButRegularFilesItMayWrite) {
     fs::create_symlink(target, temp.root() / "link");
     fs::create_directory(temp.root() / "folder");
     ::mkfifo((temp.root() / "fifo").c_str(), 0600);
-    for (const char* name : {"link", "folder", "fifo"}) {
+    // A second name of the file keeps its data: overwriting would destroy what that name holds.
+    const auto shared = temp.write_file("shared", 4);
+    fs::create_hard_link(shared, temp.root() / "kept-name");
+    for (const char* name : {"link", "folder", "fifo", "shared"}) {
         EXPECT_EQ(outcome(bridge::secure_remove(temp.root() / name)), "secure_erase_regular_files_only")
             << name;
         EXPECT_TRUE(fs::exists(fs::symlink_status(temp.root() / name))) << name;
     }
     EXPECT_EQ(read_text(target), "xxxx");
+    EXPECT_EQ(read_text(temp.root() / "kept-name"), "xxxx");
     EXPECT_EQ(outcome(bridge::secure_remove(temp.root() / "missing")),
               "secure_erase_metadata_failed:No such file or directory (os error 2)");
 
@@ -138,6 +131,24 @@ TEST(SecureRemove, TouchesNothingButRegularFilesItMayWrite) {
     });
     EXPECT_EQ(read_only, "secure_erase_open_failed:Permission denied (os error 13)");
     EXPECT_EQ(read_text(target), "xxxx");
+}
+
+// A sparse file may be far larger than the disk: only its data is overwritten.
+TEST(SecureRemove, OverwritesOnlyTheDataOfASparseFile) {
+    TempHome temp;
+    const auto sparse = temp.write_file("sparse", 4096);
+    constexpr off_t kOneTebibyte = off_t{1} << 40;
+    ASSERT_EQ(::truncate(sparse.c_str(), kOneTebibyte), 0);
+    const posix::FileDescriptor kept(::open(sparse.c_str(), O_RDONLY | O_CLOEXEC));
+
+    EXPECT_EQ(outcome(bridge::secure_remove(sparse)), "ok");
+    EXPECT_FALSE(fs::exists(sparse));
+    struct stat after {};
+    ASSERT_EQ(::fstat(kept.fd(), &after), 0);
+    EXPECT_LT(after.st_blocks * 512, 1 << 20);  // the hole stayed a hole
+    char first[4] = {};
+    ASSERT_EQ(::pread(kept.fd(), first, sizeof first, 0), 4);
+    EXPECT_NE(std::string(first, 4), "xxxx");
 }
 
 TEST(TrashInfo, KeepsEveryPathByteAndTheLocalTime) {
@@ -173,6 +184,14 @@ TEST_F(MoveToTrash, SameNamesGetTheirOwnEntries) {
     EXPECT_EQ(
         read_text(trash() / "info/x.log.2.trashinfo").rfind("[Trash Info]\nPath=" + second_path + "\n", 0),
         0u);
+}
+
+// A name too long for the Trash is cut, but never inside a character.
+TEST_F(MoveToTrash, ALongNameIsCutBetweenCharacters) {
+    const std::string kept(199, 'a');
+    const auto file = temp.write_file("tmp/" + kept + "\xC3\xA9.log", 1);  // the "é" takes bytes 200 and 201
+    EXPECT_EQ(move(file), "ok");
+    EXPECT_TRUE(fs::exists(trash() / "files" / kept));
 }
 
 TEST_F(MoveToTrash, APathThatCannotBePassedExactlyIsRefused) {

@@ -1,12 +1,16 @@
 #include "storage/storage_map.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "bridge_runner.h"
+#include "child_process.h"
+#include "ravirov_core/utf8_text.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -91,6 +95,28 @@ TEST_F(StorageMapWalk, AFolderWithoutTheBudgetForItsChildrenIsPartial) {
               (std::vector<NodeFigures>{{"a", 0, 1, true}, {"empty", 0, 1, false}}));
 }
 
+// /proc and /sys describe the system and report sizes no disk has: a map of a
+// root holding them (bound there in a private mount namespace) leaves them out.
+TEST_F(StorageMapWalk, StaysOffPseudoFileSystems) {
+    make_files(root() / "data", 2);
+    for (const char* name : {"proc", "sys"}) fs::create_directories(root() / name);
+    const auto report = bridge_test::in_child([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("/proc", (root() / "proc").c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0 ||
+            ::mount("/sys", (root() / "sys").c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
+            return "no mounts";
+        }
+        const auto map = std::get<StorageMap>(map_storage_root("home", root().string(), 10, 100000));
+        std::string nodes;
+        for (const auto& node : map.nodes) nodes += node.name + ":" + std::to_string(node.item_count) + " ";
+        return nodes + std::to_string(map.scanned_items);
+    });
+    if (report == "no mounts")
+        GTEST_SKIP() << "binding /proc and /sys in a mount namespace is not allowed here";
+    EXPECT_EQ(report, "data:3 3");
+}
+
 TEST_F(StorageMapWalk, UnreadableFoldersAreCountedAndMarked) {
     temp.write_file("home/a/readable", 4);
     temp.write_file("home/a/locked/secret", 100);
@@ -117,8 +143,9 @@ class StorageMapCommand : public ::testing::Test {
 
     std::string node(const std::string& name, std::uint64_t size, std::uint64_t items, bool directory,
                      bool partial, const std::string& shown_name = "") {
-        const std::string path = ravirov_path(name);
-        return R"({"id":")" + bridge::storage_node_id(path) + R"(","name":")" +
+        const std::string raw_path = ravirov_path(name);
+        const std::string path = ravirov::utf8_lossy(raw_path);
+        return R"({"id":")" + bridge::storage_node_id(raw_path) + R"(","name":")" +
                (shown_name.empty() ? name : shown_name) + R"(","path":")" + path + R"(","size_bytes":)" +
                std::to_string(size) + R"(,"item_count":)" + std::to_string(items) + R"(,"is_directory":)" +
                (directory ? "true" : "false") + R"(,"partial":)" + (partial ? "true" : "false") + "}";
@@ -160,8 +187,8 @@ TEST_F(StorageMapCommand, MeasuresTheHomeChildrenLargestFirst) {
     auto run = answer_in_process(temp, {"storage-map"});
     EXPECT_EQ(run.out, answer("home", temp.home().string(), 192, 10, true,
                               {node("Alpha", 150, 5, true, true), node("Beta.txt", 30, 1, false, false),
-                               node("n\xEF\xBF\xBD.bin", 7, 1, false, false, "—"),
-                               node("Gamma", 5, 2, true, false), node("pipe", 0, 1, false, false)}));
+                               node("n\xFF.bin", 7, 1, false, false, "—"), node("Gamma", 5, 2, true, false),
+                               node("pipe", 0, 1, false, false)}));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_status, 0);
 }

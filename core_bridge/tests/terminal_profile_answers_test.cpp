@@ -57,7 +57,7 @@ TEST(TerminalProfileAnswers, InventoryAndExecutionOfOneProfile) {
     EXPECT_EQ(bridge::terminal_profile_inventory_answer(snapshot).dump(), inventory.dump());
 
     const auto outcome = ravirov::execute_terminal_profile_cleanup({profile}, digest, std::nullopt,
-                                                                   bridge::remove_permanently);
+                                                                   bridge::remove_permanently_at);
     nlohmann::ordered_json executed = {
         {"protocol_version", 1},
         {"status", "completed"},

@@ -1,19 +1,17 @@
 #include "ravirov_core/backup_candidates.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "folder_listing.h"
 #include "ravirov_core/directory_size.h"
 #include "ravirov_core/sha256.h"
 #include "ravirov_core/text_case.h"
 #include "ravirov_core/utf8_text.h"
+#include "ravirov_core/walk.h"
 
 namespace ravirov {
 namespace {
@@ -63,8 +61,8 @@ void classify(BackupCandidateRecord& record) {
 }
 
 std::string candidate_id(const BackupCandidateRecord& record) {
-    return sha256_hex("kalvor-backup-v1|" + record.path_text + "|" + std::to_string(record.size_bytes) + "|" +
-                      std::to_string(record.modified_at_ms));
+    return sha256_hex("kalvor-backup-v1|" + record.path.native() + "|" + std::to_string(record.size_bytes) +
+                      "|" + std::to_string(record.modified_at_ms));
 }
 
 // The record of one entry, or nothing when it is not a candidate.
@@ -98,22 +96,33 @@ std::optional<BackupCandidateRecord> examine_entry(int folder_fd, const BackupSe
     return record;
 }
 
-void examine_folder(const BackupSearchFolder& folder, std::uint64_t limit,
-                    std::vector<BackupCandidateRecord>& found) {
-    const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return;
+// The entries of one search folder (the folder itself may be reached through a link).
+class FolderExamination final : public WalkVisitor {
+  public:
+    FolderExamination(const BackupSearchFolder& folder, std::uint64_t limit,
+                      std::vector<BackupCandidateRecord>& found)
+        : folder_(folder), limit_(limit), found_(found) {}
+
+    void run() {
+        const int fd = ::open(folder_.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        Walk listing;
+        listing.max_depth = 0;
+        if (fd >= 0) walk_tree(listing, posix::folder_from_descriptor(fd), folder_.path.native(), *this);
     }
-    bool failed = false;
-    while (dirent* entry = next_entry(dir, failed)) {
-        if (found.size() >= limit) break;
-        if (auto record = examine_entry(fd, folder, entry->d_name)) found.push_back(std::move(*record));
+
+  private:
+    bool admit() override { return found_.size() < limit_; }
+
+    WalkStep entry(WalkEntry& entry) override {
+        if (auto record = examine_entry(entry.folder_fd(), folder_, entry.c_name()))
+            found_.push_back(std::move(*record));
+        return WalkStep::next;
     }
-    ::closedir(dir);
-}
+
+    const BackupSearchFolder& folder_;
+    const std::uint64_t limit_;
+    std::vector<BackupCandidateRecord>& found_;
+};
 
 void append_little_endian(Sha256& digest, std::uint64_t value) {
     std::array<char, 8> bytes{};
@@ -129,7 +138,7 @@ void append_little_endian(Sha256& digest, std::uint64_t value) {
 std::vector<BackupCandidateRecord> backup_candidates(const std::vector<BackupSearchFolder>& folders,
                                                      std::uint64_t limit) {
     std::vector<BackupCandidateRecord> found;
-    for (const auto& folder : folders) examine_folder(folder, limit, found);
+    for (const auto& folder : folders) FolderExamination(folder, limit, found).run();
     std::stable_sort(found.begin(), found.end(),
                      [](const BackupCandidateRecord& a, const BackupCandidateRecord& b) {
                          return a.size_bytes > b.size_bytes;
@@ -144,7 +153,7 @@ std::string backup_snapshot_digest(const std::vector<BackupCandidateRecord>& can
     digest.update("kalvor-backup-cleanup-v1\0"sv);
     for (const auto& candidate : candidates) {
         digest.update(candidate.id);
-        digest.update(candidate.path_text);
+        digest.update(candidate.path.native());
         append_little_endian(digest, candidate.size_bytes);
         append_little_endian(digest, candidate.modified_at_ms);
     }

@@ -8,7 +8,6 @@
 #include "ravirov_core/path_safety.h"
 #include "ravirov_core/saturating.h"
 #include "ravirov_core/sha256.h"
-#include "ravirov_core/utf8_text.h"
 
 namespace ravirov {
 namespace {
@@ -83,7 +82,7 @@ std::string cleanup_plan_digest(std::string_view rule_id, const std::vector<Clea
     Sha256 hash;
     hash.update(rule_id);
     for (const auto& item : items) {
-        hash.update(utf8_lossy(item.path.native()));
+        hash.update(item.path.native());
         hash_kind_and_size(hash, item.is_directory, item.size);
         hash.update(item.action);
     }
@@ -98,7 +97,7 @@ std::string cleanup_item_id(std::string_view rule_id, const std::filesystem::pat
     hash.update(kSeparator);
     hash.update(rule_id);
     hash.update(kSeparator);
-    hash.update(utf8_lossy(path.native()));
+    hash.update(path.native());
     hash_kind_and_size(hash, is_directory, size);
     return hash.hex_digest();
 }

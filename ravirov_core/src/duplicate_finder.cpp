@@ -1,8 +1,12 @@
 #include "ravirov_core/duplicate_finder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "ravirov_core/file_content_hash.h"
 #include "ravirov_core/path_order.h"
@@ -22,11 +26,20 @@ SizeBuckets bucket_by_size(const std::vector<ScannedFile>& files, std::uint64_t 
     return buckets;
 }
 
+// True the first time a file (by device and inode) is seen. Two names of one
+// file are not copies: removing one "copy" securely would overwrite the other.
+bool first_name_of_file(const std::filesystem::path& path, std::set<std::pair<dev_t, ino_t>>& seen) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && seen.emplace(info.st_dev, info.st_ino).second;
+}
+
 // Appends the groups of one size, digests in ascending order; false once the maximum is reached.
 bool group_by_content(std::uint64_t size, const std::vector<const ScannedFile*>& bucket,
                       std::uint64_t maximum_groups, std::vector<DuplicateGroup>& groups) {
     std::map<std::string, std::vector<std::filesystem::path>> by_digest;
+    std::set<std::pair<dev_t, ino_t>> seen;
     for (const auto* file : bucket) {
+        if (!first_name_of_file(file->path, seen)) continue;
         if (auto digest = scanned_file_sha256(file->path, size)) by_digest[*digest].push_back(file->path);
     }
     for (auto& [digest, paths] : by_digest) {

@@ -40,4 +40,9 @@ void FolderListing::sort_by_name() {
                      [this](const Entry& a, const Entry& b) { return name(a) < name(b); });
 }
 
+void FolderListing::sort_by_name_descending() {
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [this](const Entry& a, const Entry& b) { return name(a) > name(b); });
+}
+
 }  // namespace ravirov

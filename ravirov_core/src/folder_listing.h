@@ -29,6 +29,7 @@ class FolderListing {
 
     // Byte order of the names; a name that is a prefix of another comes first.
     void sort_by_name();
+    void sort_by_name_descending();
 
     const std::vector<Entry>& entries() const { return entries_; }
     std::uint64_t failed() const { return failed_; }

@@ -10,7 +10,7 @@
 #include "ravirov_core/path_order.h"
 #include "ravirov_core/path_safety.h"
 #include "ravirov_core/saturating.h"
-#include "tree_walker.h"
+#include "rule_file_walk.h"
 
 namespace ravirov {
 namespace {
@@ -31,12 +31,13 @@ bool weaker(const ScannedFile& a, const ScannedFile& b) {
     return compare_paths(a.path.native(), b.path.native()) > 0;
 }
 
-class LargeFileWalk {
+class LargeFileWalk final : public RuleFileWalk {
   public:
     LargeFileWalk(const CleanupRule& rule, std::uint64_t minimum_size, std::uint64_t keep_count,
                   std::uint32_t max_depth, std::uint64_t entry_budget, bool low_priority,
                   const LargeFileProgressCallback& progress)
-        : rule_(rule),
+        : RuleFileWalk(report_.skipped),
+          rule_(rule),
           minimum_size_(minimum_size),
           keep_count_(keep_count),
           max_depth_(max_depth),
@@ -56,8 +57,6 @@ class LargeFileWalk {
     }
 
   private:
-    friend class ravirov::TreeWalker;
-
     void report_progress(const std::filesystem::path& root, std::uint64_t index) {
         if (progress_) progress_(LargeFileScanProgress{root, index, rule_.roots.size(), entries_});
     }
@@ -70,20 +69,18 @@ class LargeFileWalk {
             ++report_.skipped;
             return true;
         }
+        if (!walked_.first_time(*canonical)) return true;
         root_ = &*canonical;
         index_ = index;
-        if (!walker_.walk(canonical->native(), WalkGuard(rule_.kind, *canonical, false), report_.skipped,
-                          *this)) {
+        if (!walk_rule_root(canonical->native(), WalkGuard(rule_.kind, *canonical, false), max_depth_)) {
             return false;
         }
         report_progress(*canonical, index);
         return true;
     }
 
-    void folder_opened(std::string_view) {}
-
     // False when this entry is one past the budget.
-    bool admit_entry() {
+    bool admit() override {
         entries_ = saturating_add(entries_, 1);
         if (low_priority_ && entries_ % kPauseInterval == 0) pause_briefly();
         if (entries_ == 1 || entries_ % kProgressInterval == 0) report_progress(*root_, index_);
@@ -92,7 +89,7 @@ class LargeFileWalk {
         return false;
     }
 
-    void regular_file(const std::string& path, std::string_view, const struct stat& info) {
+    void regular_file(const std::string& path, std::string_view, const struct stat& info) override {
         if (static_cast<std::uint64_t>(info.st_size) < minimum_size_) return;
         keep(ScannedFile{path, static_cast<std::uint64_t>(info.st_size), ScannedKind::file});
     }
@@ -121,7 +118,7 @@ class LargeFileWalk {
     const LargeFileProgressCallback& progress_;
     ScanReport report_;
     std::uint64_t entries_ = 0;
-    TreeWalker walker_{max_depth_};
+    WalkedRoots walked_;
     const std::filesystem::path* root_ = nullptr;
     std::uint64_t index_ = 0;
 };

@@ -128,6 +128,16 @@ bool WalkGuard::allows_root_entry(std::string_view name, const struct stat& info
     return !shared_owner_ || is_own_shared_entry(name, info, *shared_owner_);
 }
 
+bool is_trash_folder(std::string_view parent_folder, std::string_view name) {
+    if (name == ".Trash") return true;
+    if (name.starts_with(".Trash-")) {
+        const auto user = name.substr(7);
+        return !user.empty() && user.find_first_not_of("0123456789") == std::string_view::npos;
+    }
+    while (parent_folder.ends_with('/')) parent_folder.remove_suffix(1);
+    return name == "Trash" && parent_folder.ends_with("/.local/share");
+}
+
 bool WalkGuard::allows(std::string_view name) const {
     if (root_refused_) return false;
     // A backslash in a name separates pieces just as a slash does.

@@ -1,6 +1,5 @@
 #include "ravirov_core/rule_roots.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -11,6 +10,7 @@
 #include "ravirov_core/canonical_path.h"
 #include "ravirov_core/path_order.h"
 #include "ravirov_core/utf8_text.h"
+#include "ravirov_core/walk.h"
 
 namespace ravirov {
 namespace fs = std::filesystem;
@@ -73,22 +73,34 @@ fs::path parent_folder(fs::path path) {
     return fs::path(text).parent_path();
 }
 
+// The children of one folder that are folders themselves, links not followed.
+class FolderChildren final : public WalkVisitor {
+  public:
+    explicit FolderChildren(const fs::path& folder) : folder_(folder) {}
+
+    WalkStep entry(WalkEntry& entry) override {
+        const struct stat* info = entry.status();
+        if (info != nullptr && S_ISDIR(info->st_mode)) found.push_back(folder_ / entry.name());
+        return WalkStep::next;
+    }
+
+    PathList found;
+
+  private:
+    const fs::path& folder_;
+};
+
 }  // namespace
 
 PathList direct_directory_children(const fs::path& folder) {
-    PathList children;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return children;
-    while (dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        struct stat info {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISDIR(info.st_mode)) children.push_back(folder / name);
-    }
-    ::closedir(dir);
-    sort_unique_paths(children);
-    return children;
+    FolderChildren children(folder);
+    Walk listing;
+    listing.max_depth = 0;
+    walk_tree(listing,
+              posix::folder_from_descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+              folder.native(), children);
+    sort_unique_paths(children.found);
+    return std::move(children.found);
 }
 
 PathList below_home(const std::optional<fs::path>& home, std::initializer_list<std::string_view> relative) {

@@ -1,15 +1,14 @@
 #include "ravirov_core/startup_locations.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <string_view>
 
-#include "folder_listing.h"
 #include "ravirov_core/canonical_path.h"
 #include "ravirov_core/text_case.h"
 #include "ravirov_core/utf8_text.h"
+#include "ravirov_core/walk.h"
 
 namespace ravirov {
 namespace {
@@ -19,30 +18,44 @@ struct Collected {
     std::string sort_key;  // the lower-cased name
 };
 
-// Adds the location's regular files; false when the limit was met before an entry.
-bool collect_location(const StartupLocation& location, std::uint64_t limit,
-                      std::vector<Collected>& collected) {
-    const auto directory = canonical_path(location.directory);
-    if (!directory) return true;
-    const posix::FolderHandle folder = posix::open_folder(directory->c_str());
-    if (!folder) return true;
-    bool failed = false;
-    while (dirent* entry = next_entry(folder.get(), failed)) {
-        if (collected.size() >= limit) return false;
-        struct stat info {};
-        if (::fstatat(::dirfd(folder.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode))
-            continue;
+// Adds the regular files of one location.
+class LocationCollection final : public WalkVisitor {
+  public:
+    LocationCollection(const StartupLocation& location, std::uint64_t limit,
+                       std::vector<Collected>& collected)
+        : location_(location), limit_(limit), collected_(collected) {}
+
+    // False when the limit was met before an entry.
+    bool run() {
+        directory_ = canonical_path(location_.directory);
+        if (!directory_) return true;
+        Walk listing;
+        listing.max_depth = 0;
+        return walk_tree(listing, posix::open_folder(directory_->c_str()), directory_->native(), *this) !=
+               WalkEnd::stopped;
+    }
+
+  private:
+    bool admit() override { return collected_.size() < limit_; }
+
+    WalkStep entry(WalkEntry& entry) override {
+        const struct stat* info = entry.status();
+        if (info == nullptr || !S_ISREG(info->st_mode)) return WalkStep::next;
         Collected item;
-        item.entry.name = utf8_lossy(entry->d_name);
-        item.entry.source = location.source;
-        item.entry.path = *directory / entry->d_name;
+        item.entry.name = utf8_lossy(entry.name());
+        item.entry.source = location_.source;
+        item.entry.path = *directory_ / entry.name();
         item.sort_key = unicode_lower(item.entry.name);
         item.entry.enabled = startup_name_enabled(item.sort_key);
-        collected.push_back(std::move(item));
+        collected_.push_back(std::move(item));
+        return WalkStep::next;
     }
-    return true;
-}
+
+    const StartupLocation& location_;
+    const std::uint64_t limit_;
+    std::vector<Collected>& collected_;
+    std::optional<std::filesystem::path> directory_;
+};
 
 }  // namespace
 
@@ -56,7 +69,7 @@ std::vector<StartupEntry> scan_startup_locations(const std::vector<StartupLocati
     std::vector<Collected> collected;
     bool complete = true;
     for (const auto& location : locations) {
-        if (!collect_location(location, limit, collected)) {
+        if (!LocationCollection(location, limit, collected).run()) {
             complete = false;
             break;
         }

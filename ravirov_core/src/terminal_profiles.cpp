@@ -138,7 +138,7 @@ std::string terminal_profile_inventory_digest(const std::vector<TerminalProfileS
 
 std::variant<TerminalProfileCleanupRun, TerminalProfileCleanupError> execute_terminal_profile_cleanup(
     const PathList& profile_set, std::string_view digest,
-    const std::optional<std::vector<std::uint64_t>>& indices, Remover remover) {
+    const std::optional<std::vector<std::uint64_t>>& indices, ItemRemover remover) {
     auto snapshot = terminal_profile_cleanup_snapshot(profile_set, std::nullopt);
     if (digest != snapshot.digest) return TerminalProfileCleanupError::inventory_changed;
     if (indices) {

@@ -111,14 +111,11 @@ TEST(ExecuteBackupCleanup, VanishedAndFailingCandidatesMakeItPartial) {
 
 TEST(ExecuteBackupCleanup, CandidatesSharingAnIdAreNotSelected) {
     ravirov_test::TempFolder temp;
-    // Names that differ only in bytes that are not UTF-8 share their text, and so their id.
-    const auto first = temp.file("Documents/\xfe.bak", 5);
-    const auto second = temp.file("Documents/\xff.bak", 5);
-    const timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, first.c_str(), times, 0), 0);
-    ASSERT_EQ(::utimensat(AT_FDCWD, second.c_str(), times, 0), 0);
+    // A folder searched twice lists its candidates twice, under the same ids.
+    temp.file("Documents/old.bak", 5);
+    const auto documents = temp.path() / "Documents";
     const auto snapshot =
-        ravirov::backup_cleanup_snapshot({{temp.path() / "Documents", Group::general}}, 100);
+        ravirov::backup_cleanup_snapshot({{documents, Group::general}, {documents, Group::general}}, 100);
     ASSERT_EQ(snapshot.candidates.size(), 2u);
     ASSERT_EQ(snapshot.candidates[0].id, snapshot.candidates[1].id);
     RecordingRemover::seen.clear();

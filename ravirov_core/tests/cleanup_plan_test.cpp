@@ -34,7 +34,7 @@ std::vector<ScannedFile> fixed_scan() {
 TEST(CleanupPlan, FixedScanGivesItsOrderDigestAndIds) {
     const auto plan = ravirov::build_cleanup_plan(rule_below("/data"), fixed_scan(), 100);
     EXPECT_EQ(plan.rule_id, "user_temp");
-    EXPECT_EQ(plan.digest, "0707ace49df753b02317333d3f985b3aee3ba664cd6ffae99529ca2bb6e0795e");
+    EXPECT_EQ(plan.digest, "ce9c656dbb353b62113fb486816159699338795207d83d2140fe76f2beaf12db");
     EXPECT_EQ(plan.total_bytes, 109u);
     EXPECT_FALSE(plan.requires_elevation);
 
@@ -48,7 +48,7 @@ TEST(CleanupPlan, FixedScanGivesItsOrderDigestAndIds) {
     const std::vector<Expected> expected = {
         {"/data/b/c.log", 3, false, "31158f539c1846ee77c981326a92f946dc79629ecf27a219556b58f1fd86749a"},
         {"/data/b.d/e", 5, false, "5a5997767f2d154fd7f8a9ba8f291f4db8266fe0ed73bac063c003f924c5e448"},
-        {"/data/bad\xff", 1, false, "d3a144ef7a073ca3a9782554b7cc9840088c73f14137b64e8f5e6544ad9fad2e"},
+        {"/data/bad\xff", 1, false, "8a5532cba9656a73c70aff1553f8916ec56509a745902ef21e2b3e3f1ef569c1"},
         {"/data/dir", 100, true, "6d61a6a699ff5969adcf27b66ca49086b56281de9b425bc1de772c4000ad99c4"},
     };
     ASSERT_EQ(plan.items.size(), expected.size());
@@ -65,6 +65,17 @@ TEST(CleanupPlan, FixedScanGivesItsOrderDigestAndIds) {
     // The borrowed form builds the same plan.
     const auto files = fixed_scan();
     EXPECT_EQ(ravirov::build_cleanup_plan(rule_below("/data"), files, 100).digest, plan.digest);
+}
+
+// "x\xff" and "x\xfe" both show as "x\uFFFD": a confirmation of one must never
+// select the other, so ids and the digest cover the bytes of such a name.
+TEST(CleanupPlan, NamesThatAreNotUtf8KeepTheirBytesInIdsAndDigest) {
+    EXPECT_NE(ravirov::cleanup_item_id("user_temp", "/data/x\xff", 1, false),
+              ravirov::cleanup_item_id("user_temp", "/data/x\xfe", 1, false));
+    const auto plan_of = [](const char* path) {
+        return ravirov::build_cleanup_plan(rule_below("/data"), {ravirov::ScannedFile{path, 1}}, 10).digest;
+    };
+    EXPECT_NE(plan_of("/data/x\xff"), plan_of("/data/x\xfe"));
 }
 
 TEST(CleanupPlan, EmptyPlanIsSealedByTheRuleIdAlone) {

@@ -106,9 +106,9 @@ TEST(SelectPlanItems, RefusalsOfBitmapsAndIds) {
 }
 
 TEST(SelectPlanItems, AnIdNamingTwoItemsIsRefused) {
-    // The two names differ only in bytes that are not UTF-8: both read "a\uFFFD".
-    const std::vector<CleanupPlanItem> page = {{"/data/a\xfe", "move_to_recycle_bin", 4},
-                                               {"/data/a\xff", "move_to_recycle_bin", 4},
+    // A page that names one item twice: its id names two items.
+    const std::vector<CleanupPlanItem> page = {{"/data/a", "move_to_recycle_bin", 4},
+                                               {"/data/a", "move_to_recycle_bin", 4},
                                                {"/data/b", "move_to_recycle_bin", 4}};
     ASSERT_EQ(id_of(page[0]), id_of(page[1]));
     auto shared = ravirov::select_plan_items(page, "user_temp", {id_of(page[0])}, std::nullopt);

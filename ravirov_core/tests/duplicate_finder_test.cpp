@@ -132,4 +132,19 @@ TEST(ScannedFileSha256, HashesTheWholeFileInChunks) {
     EXPECT_EQ(ravirov::scanned_file_sha256(path, content.size() - 1), std::nullopt);
 }
 
+// Two names of one file share its data: offering one as the other's copy would
+// let a secure removal overwrite the name the user keeps.
+TEST(FindDuplicates, NamesOfOneFileAreNeverCopiesOfEachOther) {
+    TempFolder tree;
+    const auto original = write(tree, "original", "same bytes");
+    fs::create_hard_link(original, tree.path() / "linked");
+    const auto linked = tree.path() / "linked";
+    EXPECT_TRUE(groups_of({scanned(original), scanned(linked)}).empty());
+
+    const auto copy = write(tree, "copy", "same bytes");
+    const auto groups = groups_of({scanned(original), scanned(linked), scanned(copy)});
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].paths, (std::vector<fs::path>{copy, original}));
+}
+
 }  // namespace

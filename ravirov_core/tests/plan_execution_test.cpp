@@ -1,8 +1,12 @@
 #include "ravirov_core/plan_execution.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "ravirov_core/rule_scan.h"
 #include "temp_folder.h"
@@ -16,10 +20,22 @@ using ravirov_test::TempFolder;
 std::vector<fs::path> handed_to_remover;
 
 // Removes what it is given, except a path whose name starts with "fail".
-std::optional<std::string> recording_remover(const fs::path& path) {
-    handed_to_remover.push_back(path);
-    if (path.filename().string().rfind("fail", 0) == 0) return std::string("remove_failed:test");
-    fs::remove_all(path);
+std::optional<std::string> recording_remover(const ravirov::RemovalTarget& target) {
+    handed_to_remover.push_back(target.path);
+    if (target.name.rfind("fail", 0) == 0) return std::string("remove_failed:test");
+    fs::remove_all(target.path);
+    return std::nullopt;
+}
+
+// Between the check and the removal, the item's folder is swapped for a link
+// to an outside folder holding a file of the same name; then the item is removed.
+fs::path swapped_folder;
+fs::path outside_folder;
+
+std::optional<std::string> swapping_remover(const ravirov::RemovalTarget& target) {
+    fs::rename(swapped_folder, swapped_folder.string() + ".old");
+    fs::create_directory_symlink(outside_folder, swapped_folder);
+    if (::unlinkat(target.parent.fd(), target.name.c_str(), 0) != 0) return std::string("remove_failed:test");
     return std::nullopt;
 }
 
@@ -33,6 +49,7 @@ class ExecuteCleanupPlan : public ::testing::Test {
         rule.roots = {tree.path() / "root"};
         rule.patterns = {"**/*"};
         rule.aggregate = aggregate;
+        rule.shared_roots_owner = shared_owner;
         return rule;
     }
 
@@ -48,6 +65,7 @@ class ExecuteCleanupPlan : public ::testing::Test {
 
     TempFolder tree;
     bool aggregate = false;  // each child of the root is one item
+    std::optional<std::uint32_t> shared_owner;
 };
 
 TEST_F(ExecuteCleanupPlan, RefusesAnotherRuleAMalformedOrADifferentDigest) {
@@ -129,6 +147,60 @@ TEST_F(ExecuteCleanupPlan, ItemsChangedSincePlanningAreSkippedAndKept) {
     }
     EXPECT_TRUE(fs::exists(tree.path() / "outside/inner.log"));
     EXPECT_TRUE(fs::exists(tree.path() / "outside/target"));
+}
+
+// The temporary folder is writable by every local user: a folder on an item's
+// way swapped for a link after the check must not send the removal outside.
+TEST_F(ExecuteCleanupPlan, AFolderSwappedForALinkAfterTheCheckCannotRedirectTheRemoval) {
+    const auto root = tree.path() / "root";
+    tree.file("root/parent/victim.log", 3);
+    std::ofstream(tree.file("outside/victim.log"), std::ios::binary) << "keep me";
+    const auto plan = plan_now();
+    swapped_folder = root / "parent";
+    outside_folder = tree.path() / "outside";
+
+    const auto outcome = ravirov::execute_cleanup_plan(rule(), plan, plan.digest, swapping_remover);
+    ASSERT_TRUE(std::holds_alternative<CleanupExecutionSummary>(outcome));
+    EXPECT_EQ(std::get<CleanupExecutionSummary>(outcome).items.at(0).code, "ok");
+    std::stringstream kept;
+    kept << std::ifstream(tree.path() / "outside/victim.log", std::ios::binary).rdbuf();
+    EXPECT_EQ(kept.str(), "keep me");
+    // What went is the file the check saw, in the folder it was moved away with.
+    EXPECT_FALSE(fs::exists(root / "parent.old/victim.log"));
+}
+
+// In a root every user shares, an entry that is another user's by the time
+// the plan runs (their file or folder now under the planned name) is left
+// alone with everything inside it.
+TEST_F(ExecuteCleanupPlan, InASharedRootOnlyEntriesStillTheOwnersAreRemoved) {
+    if (::geteuid() != 0) GTEST_SKIP() << "changing owners needs root";
+    constexpr uid_t kUser = 65534;
+    constexpr uid_t kOtherUser = 65533;
+    const auto root = tree.path() / "root";
+    for (const char* file : {"mine.log", "taken.log", "mine/inner.log", "taken/inner.log"}) {
+        tree.file(std::string("root/") + file, 3);
+    }
+    for (const char* entry : {"mine.log", "taken.log", "mine", "taken"}) {
+        ASSERT_EQ(::lchown((root / entry).c_str(), kUser, kUser), 0);
+    }
+    shared_owner = kUser;
+    const auto plan = plan_now();
+    ASSERT_EQ(plan.items.size(), 4u);
+    for (const char* entry : {"taken.log", "taken"}) {
+        ASSERT_EQ(::lchown((root / entry).c_str(), kOtherUser, kOtherUser), 0);
+    }
+
+    std::map<std::string, std::string> codes;
+    for (const auto& item : run(plan).items) codes[item.path.lexically_relative(root).string()] = item.code;
+    const std::map<std::string, std::string> expected = {
+        {"mine.log", "ok"},
+        {"mine/inner.log", "ok"},
+        {"taken.log", "outside_allowed_root"},
+        {"taken/inner.log", "outside_allowed_root"},
+    };
+    EXPECT_EQ(codes, expected);
+    EXPECT_TRUE(fs::exists(root / "taken.log"));
+    EXPECT_TRUE(fs::exists(root / "taken/inner.log"));
 }
 
 TEST_F(ExecuteCleanupPlan, FolderItemsFollowTheirFolderAndActionsMustBeRecoverable) {

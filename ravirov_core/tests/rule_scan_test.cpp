@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ravirov_core/large_file_scan.h"
 #include "temp_folder.h"
 
 namespace {
@@ -190,6 +191,42 @@ TEST(ScanRuleAggregated, ARuleWithoutTheFlagIsAPlainScan) {
     tree.file("folder/file", 3);
     auto report = ravirov::scan_rule_aggregated(rule_over({tree.path()}), 100, 32, 1);
     EXPECT_EQ(found_paths(report), std::vector<fs::path>{tree.path() / "folder/file"});
+}
+
+// A rule root that is its own file system holds the Trash of what was removed
+// from it; offering the Trash's files would make earlier removals unrecoverable.
+TEST(ScanRule, NeverEntersATrashBelowARoot) {
+    TempFolder tree;
+    const auto kept = tree.file("kept/a.tmp", 3);
+    for (const char* trashed : {".Trash-1000/files/b.tmp", ".Trash-1000/info/b.tmp.trashinfo", ".Trash/c.tmp",
+                                "home/.local/share/Trash/files/d.tmp"}) {
+        tree.file(trashed, 5);
+    }
+    const auto plain = ravirov::scan_rule(rule_over({tree.path()}), 100, 10);
+    EXPECT_EQ(found_paths(plain), std::vector<fs::path>{kept});
+    EXPECT_EQ(plain.skipped, 3u);
+
+    const auto aggregated = ravirov::scan_rule_aggregated(aggregated_rule({tree.path()}), 100, 32, 1000);
+    // The root's own Trash folders are not offered as folders to remove either.
+    EXPECT_EQ(found_paths(aggregated), (std::vector<fs::path>{tree.path() / "home", tree.path() / "kept"}));
+}
+
+// Downloads linked to Music: the same folder named twice must not count its files twice.
+TEST(ScanRule, ARootReachedAgainThroughALinkIsWalkedOnce) {
+    TempFolder tree;
+    const auto file = tree.file("music/song.bin", 7);
+    fs::create_directory_symlink(tree.path() / "music", tree.path() / "downloads");
+    const auto rule = rule_over({tree.path() / "music", tree.path() / "downloads"});
+
+    const auto plain = ravirov::scan_rule(rule, 100, 10);
+    EXPECT_EQ(found_paths(plain), std::vector<fs::path>{file});
+    EXPECT_EQ(plain.skipped, 0u);
+    auto aggregated = rule;
+    aggregated.aggregate = true;
+    EXPECT_EQ(ravirov::scan_rule_aggregated(aggregated, 100, 32, 1000).files.size(), 1u);
+    const auto large = ravirov::scan_large_files(rule, 1, 10, 10, 1000);
+    EXPECT_EQ(found_paths(large), std::vector<fs::path>{file});
+    EXPECT_EQ(large.total_bytes, 7u);
 }
 
 }  // namespace

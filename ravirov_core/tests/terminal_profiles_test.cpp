@@ -93,9 +93,9 @@ TEST(TerminalProfileRoots, WindowsComparisonOfPaths) {
 }
 
 // Deletes for good; stands for the Trash, which is not what these tests look at.
-std::optional<std::string> remove_tree(const fs::path& path) {
+std::optional<std::string> remove_tree(const ravirov::RemovalTarget& target) {
     std::error_code error;
-    fs::remove_all(path, error);
+    fs::remove_all(target.path, error);
     if (error) return "remove_failed: " + error.message();
     return std::nullopt;
 }
@@ -182,7 +182,7 @@ TEST_F(TerminalProfiles, ExecutionRefusalsTouchNothing) {
         PathList set;
         std::string digest;
         std::optional<std::vector<std::uint64_t>> indices;
-        ravirov::Remover remover;
+        ravirov::ItemRemover remover;
         Error error;
     };
     const auto empty_digest = ravirov::terminal_profile_cleanup_snapshot({}, std::nullopt).digest;

@@ -1,7 +1,8 @@
 // ps -A|-x -o KEYWORDS: the process table from /proc. It stands in for the
 // Linux ps because the macOS keywords differ: `comm` is the executable's full
 // path (an application's bundle is read from it), not the short command name.
-// -x lists the user's own processes, -A everyone's.
+// -x lists the user's own processes, -A everyone's, and so does the combined
+// BSD form -ax (as in "-axo pid=,comm=").
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,6 +167,17 @@ std::vector<Process> read_processes(const Selection& selection) {
     return processes;
 }
 
+// A name is printed as one cell of one line: a control character in it (a path
+// may hold a line feed) would forge another process's line, so it becomes '?',
+// as the macOS ps shows what it cannot print.
+std::string printable(std::string text) {
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    return text;
+}
+
 void print_row(const std::vector<Column>& columns, const Process* process, std::FILE* out) {
     std::string line;
     char cell[64];
@@ -192,11 +204,11 @@ void print_row(const std::vector<Column>& columns, const Process* process, std::
                 break;
             case Keyword::kComm:
                 cell[0] = '\0';
-                line += process->command_path;
+                line += printable(process->command_path);
                 break;
             case Keyword::kArgs:
                 cell[0] = '\0';
-                line += process->arguments;
+                line += printable(process->arguments);
                 break;
         }
         line += cell;
@@ -205,30 +217,56 @@ void print_row(const std::vector<Column>& columns, const Process* process, std::
     std::fputs(line.c_str(), out);
 }
 
+// The letters of one option word ("-A", "-x", "-axo"); "o" ends a word and
+// takes the next argument. False for a letter it does not know.
+struct Flags {
+    bool all = false;          // A or e
+    bool other_users = false;  // a
+    bool detached = false;     // x
+    bool columns_follow = false;
+};
+
+bool read_flags(std::string_view word, Flags& flags) {
+    if (word.size() < 2 || word[0] != '-') return false;
+    for (std::size_t i = 1; i < word.size(); ++i) {
+        const char letter = word[i];
+        if (letter == 'A' || letter == 'e') {
+            flags.all = true;
+        } else if (letter == 'a') {
+            flags.other_users = true;
+        } else if (letter == 'x') {
+            flags.detached = true;
+        } else if (letter == 'o' && i + 1 == word.size()) {
+            flags.columns_follow = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int ps_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
-    bool all_processes = false;
-    Selection selection;
+    Flags flags;
     std::vector<Column> columns;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "-A" || argument == "-e") {
-            all_processes = true;
-        } else if (argument == "-x") {
-            selection.own_processes_only = true;
-        } else if (argument == "-o" && i + 1 < argc) {
-            if (!add_columns(argv[++i], columns, err)) return 1;
-        } else {
+        flags.columns_follow = false;
+        if (!read_flags(argv[i], flags) || (flags.columns_follow && i + 1 == argc)) {
             columns.clear();  // an argument it does not know: the usage text
             break;
         }
+        if (flags.columns_follow && !add_columns(argv[++i], columns, err)) return 1;
     }
-    if (!(all_processes || selection.own_processes_only) || columns.empty()) {
-        std::fputs("usage: ps -A|-x -o keyword[=header][,...]\n", err);
+    // "a" alone would be the processes with a terminal, which nothing here asks for.
+    const bool all_processes = flags.all || (flags.other_users && flags.detached);
+    const bool own_processes = flags.detached && !flags.other_users;
+    if (!(all_processes || own_processes) || columns.empty()) {
+        std::fputs("usage: ps -A|-ax|-x -o keyword[=header][,...]\n", err);
         return 1;
     }
-    if (all_processes) selection.own_processes_only = false;
+    Selection selection;
+    selection.own_processes_only = !all_processes;
     auto uses = [&](Keyword keyword) {
         return std::any_of(columns.begin(), columns.end(),
                            [&](const Column& column) { return column.keyword == keyword; });

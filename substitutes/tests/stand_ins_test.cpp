@@ -268,7 +268,25 @@ TEST_F(StandIn, PsOwnProcessesWithTheirArguments) {
               "     2 [kthreadd]\n    30 /usr/lib/firefox/firefox -P work\n");
     EXPECT_EQ(run("ps", {"-A", "-o", "pid=,args="}).out,
               "     2 [kthreadd]\n    30 /usr/lib/firefox/firefox -P work\n    31 /usr/bin/other\n");
-    EXPECT_EQ(run("ps", {"-x", "-o", "pid=", "--bogus"}).exit_status, 1);
+    EXPECT_EQ(run("ps", {"-axo", "pid=,args="}).out,
+              "     2 [kthreadd]\n    30 /usr/lib/firefox/firefox -P work\n    31 /usr/bin/other\n");
+    EXPECT_EQ(run("ps", {"-xo", "pid="}).out, "     2\n    30\n");
+    for (const auto& unknown : std::vector<std::vector<std::string>>{
+             {"-x", "-o", "pid=", "--bogus"}, {"-ao", "pid="}, {"-axo"}, {"-aox", "pid="}}) {
+        EXPECT_EQ(run("ps", unknown).exit_status, 1) << unknown[0];
+    }
+}
+
+TEST_F(StandIn, PsNeverLetsANameForgeALine) {
+    write("proc/uptime", "1000.00 500.00\n");
+    write(
+        "proc/40/stat",
+        "40 (evil\n999999 99.9 /Applications/Fake.app/Contents/MacOS/Fake) S 1 40 40 0 -1 0 0 0 0 0 0 0 0 0 "
+        "20 0 1 0 100 0 3 0\n");
+    write("proc/40/cmdline", std::string("/usr/bin/evil\nforged\0-x\0", 24));
+    EXPECT_EQ(run("ps", {"-A", "-o", "pid=,comm="}).out,
+              "    40 evil?999999 99.9 /Applications/Fake.app/Contents/MacOS/Fake\n");
+    EXPECT_EQ(run("ps", {"-A", "-o", "pid=,args="}).out, "    40 /usr/bin/evil?forged -x\n");
 }
 
 TEST(StandInOnThisMachine, PsListsThisProcessByItsExecutable) {

@@ -48,7 +48,9 @@ QString ActivityLogService::journalPath() {
 
 QCoro::Task<bool> ActivityLogService::append(QString operation, QString status, QString details) const {
     const QString path = journalPath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) co_return false;
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    // A journal folder that is a link could place the journal anywhere.
+    if (folder.isSymLink() || !QDir().mkpath(folder.absoluteFilePath())) co_return false;
 
     const AppSettings settings = co_await settings_.load();
     if (settings.diagnostics) {
@@ -56,7 +58,7 @@ QCoro::Task<bool> ActivityLogService::append(QString operation, QString status, 
     }
     const ActivityLogEntry entry{std::chrono::floor<std::chrono::microseconds>(clock_()),
                                  std::move(operation), std::move(status), std::move(details)};
-    co_return appendFileFlushed(path, compactJson(entry.toJson()) + '\n');
+    co_return appendLineFlushed(path, compactJson(entry.toJson()) + '\n');
 }
 
 QCoro::Task<QList<ActivityLogEntry>> ActivityLogService::readRecent(int limit) const {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bridge/bridge_clients.h"
+#include "domain/cleanup/cleanup_plan_items.h"
 #include "domain/cleanup/maintenance_profile_store.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
@@ -21,7 +22,6 @@
 #include "scoped_environment.h"
 #include "temporary_home.h"
 #include "ui/pages/cleanup/cleanup_page.h"
-#include "ui/pages/cleanup/cleanup_plan_items.h"
 
 namespace {
 
@@ -58,14 +58,14 @@ TEST_F(CleanupEndToEndTest, ScanTickAndConfirmMoveTheFilesToTheTrashAndWriteTheJ
     page.show();
     page.start();
     ASSERT_TRUE(runEventLoopUntil([&page] { return page.state().scanned && !page.state().busy; }));
-    EXPECT_EQ(page.planSource(), "core");
+    EXPECT_EQ(page.session().planSource(), "core");
     QStringList found;
-    for (const CleanupPlanItemResult& item : page.availableItems()) found.append(item.path);
+    for (const CleanupPlanItemResult& item : page.session().availableItems()) found.append(item.path);
     found.sort();
     EXPECT_EQ(found, QStringList({home("Library/Caches/com.example.viewer"), home("Library/Logs/Editor")}));
-    EXPECT_EQ(page.selectedItems().size(), 2) << "every item is ticked after the scan";
+    EXPECT_EQ(page.session().selectedItems().size(), 2) << "every item is ticked after the scan";
 
-    blockingWait(page.showPreview(page.selectedPlans()));
+    blockingWait(page.showPreview(page.session().selectedPlans()));
     EXPECT_EQ(dialogs, QStringList({"cleanupConfirmation", "cleanupResult"}));
 
     EXPECT_FALSE(QFile::exists(home("Library/Logs/Editor")));

@@ -2,125 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <QDialog>
 #include <QPointer>
 #include <memory>
 
-#include "bridge/bridge_clients.h"
-#include "domain/cleanup/maintenance_profile_store.h"
+#include "bridge_answers.h"
+#include "cleanup_page_fixture.h"
+#include "domain/cleanup/cleanup_plan_items.h"
 #include "event_loop_wait.h"
-#include "fake_bridge.h"
-#include "platform/app_storage.h"
+#include "in_memory_bridge.h"
 #include "qt_printers.h"
-#include "ui/components/app_text.h"
 #include "ui/components/message_bar.h"
 #include "ui/pages/cleanup/cleanup_item_list.h"
-#include "ui/pages/cleanup/cleanup_plan_items.h"
 
 namespace {
 
-// Answers the monitor with TRASH bytes in the Trash, plans through PLAN (a
-// Python expression of the rule and the offset; empty pages by default), and
-// executes and empties whatever it is asked to.
-QString cleanupBridge(const QString& plan = QStringLiteral("[]"), qint64 trash = 0) {
-    return QStringLiteral(R"(
-rule = option("--rule")
-offset = int(option("--offset", "0"))
-if args[0] == "system-monitor":
-    emit({"protocol_version": 1, "status": "ok", "source": "core", "snapshot": {"trash_bytes": %2}})
-elif args[0] == "cleanup-plan":
-    items, has_more = %1, False
-    if isinstance(items, tuple): items, has_more = items
-    emit(plan_page(items, offset=offset, has_more=has_more))
-elif args[0] == "execute-cleanup":
-    bitmap = bytes.fromhex(option("--selection-bitmap"))
-    moved = sum(bin(byte).count("1") for byte in bitmap)
-    emit(execution(moved=moved))
-elif args[0] == "empty-trash":
-    emit({"protocol_version": 1, "status": "completed", "source": "core", "removed_bytes": %2,
-          "removed_size": "4 КБ", "remaining_bytes": 0, "snapshot": {}})
-else:
-    fail("not_implemented"))")
-        .arg(plan)
-        .arg(trash);
-}
+using nlohmann::json;
+using namespace bridge_answers;
 
-// Every dialog the page shows, answered at once; its texts are kept.
-struct ShownDialog {
-    QString name;
-    QStringList texts;
-    bool confirmEnabled = false;
-};
-
-class CleanupPageTest : public BridgeClientTest {
-  protected:
-    void startPage(const QString& bridgeBody, bool deletePermanently = false, bool emptyTrash = false) {
-        bridge_ = std::make_unique<FakeBridge>(bridgeBody);
-        clients_ = std::make_unique<BridgeClients>(journal_, exclusions_, candidatesOf({bridge_->path()}));
-        page_ = std::make_unique<CleanupPage>(*clients_, exclusions_, profiles_, deletePermanently,
-                                              emptyTrash, presenter());
-        page_->resize(1200, 800);
-        page_->show();
-        page_->start();
-        waitUntilIdle();
-    }
-
-    ~CleanupPageTest() override {
-        page_.reset();
-        EXPECT_TRUE(settleChildProcesses());
-    }
-
-    DialogPresenter presenter() {
-        return [this](QDialog* dialog) -> QCoro::Task<int> {
-            ShownDialog shown{dialog->objectName(), {}, false};
-            for (const AppText* text : dialog->findChildren<AppText*>())
-                shown.texts.append(text->displayedText());
-            if (const auto* confirm = dialog->findChild<QWidget*>(QStringLiteral("confirmButton"))) {
-                shown.confirmEnabled = confirm->isEnabled();
-            }
-            dialogs_.append(shown);
-            delete dialog;
-            co_return confirmAnswer_;
-        };
-    }
-
-    void waitUntilIdle() {
-        ASSERT_TRUE(runEventLoopUntil([this] {
-            return page_->state().scanned && !page_->state().busy && page_->state().scanningRules.isEmpty();
-        }));
-    }
-
-    // The command words and rules of the calls since the scan, "execute-cleanup 10000".
-    QStringList callsAfter(qsizetype first) const {
-        QStringList calls;
-        const QList<QStringList> all = bridge_->calls();
-        for (qsizetype index = first; index < all.size(); ++index) {
-            const QStringList& call = all.at(index);
-            const qsizetype offset = call.indexOf("--offset");
-            calls.append(call.first() + (offset >= 0 ? ' ' + call.at(offset + 1) : QString()));
-        }
-        return calls;
-    }
-
-    QStringList tickedCategories() const {
-        QStringList ticked;
-        for (const auto& [label, tick] : page_->state().categories) {
-            if (tick) ticked.append(label);
-        }
-        return ticked;
-    }
-
-    std::unique_ptr<FakeBridge> bridge_;
-    std::unique_ptr<BridgeClients> clients_;
-    MaintenanceProfileStore profiles_;
-    std::unique_ptr<CleanupPage> page_;
-    QList<ShownDialog> dialogs_;
-    int confirmAnswer_ = QDialog::Accepted;
-};
+using CleanupPageTest = CleanupPageFixture;
 
 TEST_F(CleanupPageTest, WithoutStoredProfileTheDefaultsAreScannedInCategoryOrder) {
-    startPage(
-        cleanupBridge(QStringLiteral("[plan_item(1, 300)] if rule == 'macos_user_logs' else []"), 2048));
+    startPage(cleanupBridge(itemsOfRule("macos_user_logs", json{planItem(1, 300)}), 2048));
     EXPECT_EQ(page_->state().selectedProfile.id, "safe");
     EXPECT_EQ(page_->state().selectedProfile.title, "Безопасная очистка");
     EXPECT_EQ(tickedCategories(), QStringList({"Пользовательский кэш", "Кэш Xcode и симуляторов",
@@ -136,19 +38,19 @@ TEST_F(CleanupPageTest, WithoutStoredProfileTheDefaultsAreScannedInCategoryOrder
                                   "--rule macos_xcode_cache --limit 5000 --offset 0",
                                   "--rule macos_user_logs --limit 5000 --offset 0",
                                   "--rule user_temp --limit 5000 --offset 0"}));
-    EXPECT_EQ(page_->planSource(), "core");
-    EXPECT_EQ(page_->selectedItems().size(), 1);
+    EXPECT_EQ(page_->session().planSource(), "core");
+    EXPECT_EQ(page_->session().selectedItems().size(), 1);
     EXPECT_EQ(page_->state().trashBytes, 2048);
     // The Trash is not ticked by default here, so only the item counts.
-    EXPECT_EQ(page_->selectedTotalBytes(), 300);
+    EXPECT_EQ(page_->session().selectedTotalBytes(), 300);
     // The empty temporary-files plan is not offered, so nothing is deleted outright.
-    EXPECT_EQ(page_->selectionActionLabel(), "В Корзину");
+    EXPECT_EQ(page_->session().selectionActionLabel(), "В Корзину");
 }
 
 TEST_F(CleanupPageTest, ChoosingTheSafeProfileTicksItsCategoriesSavesItAndScansAgain) {
     startPage(cleanupBridge(), false, true);
     const qsizetype before = bridge_->calls().size();
-    blockingWait(page_->selectProfile(page_->offeredProfiles().first()));
+    blockingWait(page_->session().selectProfile(page_->session().offeredProfiles().first()));
     waitUntilIdle();
     EXPECT_EQ(tickedCategories(), QStringList({"Журналы приложений", "Временные файлы macOS", "Системный кэш",
                                                "Системные журналы"}));
@@ -164,20 +66,24 @@ TEST_F(CleanupPageTest, ChoosingTheSafeProfileTicksItsCategoriesSavesItAndScansA
 
 TEST_F(CleanupPageTest, PagesWithTicksRunFromTheLastAndUntouchedPagesAreNeverFetched) {
     // 15,000 items of one rule: pages at 0, 5000 and 10000.
-    startPage(
-        cleanupBridge(QStringLiteral("([plan_item(n + 1, 20000 - n) for n in range(offset, min(offset + "
-                                     "5000, 15000))], offset + 5000 < 15000)"
-                                     " if rule == 'macos_user_cache' else []")));
+    startPage(cleanupBridge([](const QString& rule, qint64 offset) {
+        json items = json::array();
+        if (rule != "macos_user_cache") return std::pair{items, false};
+        for (qint64 n = offset; n < std::min<qint64>(offset + 5000, 15000); ++n) {
+            items.push_back(planItem(int(n + 1), 20000 - n));
+        }
+        return std::pair{items, offset + 5000 < 15000};
+    }));
     ASSERT_EQ(page_->state().planPages.value("macos_user_cache").size(), 3);
-    page_->toggleAllItems(false);
+    page_->session().toggleAllItems(false);
     const QString firstPageItem = QString("%1").arg(1, 64, 16, QChar('0'));
     const QString lastPageItem = QString("%1").arg(12000, 64, 16, QChar('0'));
-    page_->toggleItem(firstPageItem, true, false);
-    page_->toggleItem(lastPageItem, true, false);
-    ASSERT_EQ(page_->selectedItems().size(), 2);
+    page_->session().toggleItem(firstPageItem, true, false);
+    page_->session().toggleItem(lastPageItem, true, false);
+    ASSERT_EQ(page_->session().selectedItems().size(), 2);
 
     const qsizetype before = bridge_->calls().size();
-    blockingWait(page_->showPreview(page_->selectedPlans()));
+    blockingWait(page_->showPreview(page_->session().selectedPlans()));
     EXPECT_EQ(callsAfter(before), QStringList({"cleanup-plan 10000", "execute-cleanup 10000",
                                                "cleanup-plan 0", "execute-cleanup 0"}));
     ASSERT_EQ(dialogs_.size(), 2);
@@ -192,17 +98,18 @@ TEST_F(CleanupPageTest, PagesWithTicksRunFromTheLastAndUntouchedPagesAreNeverFet
     EXPECT_TRUE(page_->state().plans.isEmpty());
 }
 
-// The first plan fetch (the scan) shows items 1 and 2; every later one answers FRESH.
-QString changingPlanBridge(const QString& fresh) {
-    return cleanupBridge(
-        QStringLiteral(R"((lambda count: [plan_item(1, 500), plan_item(2, 400)] if count == 1 else %1)(
-    (open(LOG + ".n", "a").write("x"), len(open(LOG + ".n").read()))[1]) if rule == 'macos_user_logs' else [])")
-            .arg(fresh));
+// The first plan fetch of the logs rule (the scan) shows items 1 and 2; every later one answers FRESH.
+std::shared_ptr<InMemoryBridge> changingPlanBridge(json fresh) {
+    auto fetches = std::make_shared<int>(0);
+    return cleanupBridge([fresh, fetches](const QString& rule, qint64) {
+        if (rule != "macos_user_logs") return std::pair{json::array(), false};
+        return std::pair{++*fetches == 1 ? json{planItem(1, 500), planItem(2, 400)} : fresh, false};
+    });
 }
 
 TEST_F(CleanupPageTest, AFreshPageThatLostATickedItemCountsItAsSkipped) {
-    startPage(changingPlanBridge(QStringLiteral("[plan_item(1, 500)]")));
-    blockingWait(page_->showPreview(page_->selectedPlans()));
+    startPage(changingPlanBridge(json{planItem(1, 500)}));
+    blockingWait(page_->showPreview(page_->session().selectedPlans()));
     ASSERT_EQ(dialogs_.size(), 2);
     const QStringList& result = dialogs_.at(1).texts;
     EXPECT_TRUE(result.contains("Очистка завершена частично"));
@@ -215,10 +122,9 @@ TEST_F(CleanupPageTest, AFreshPageThatLostATickedItemCountsItAsSkipped) {
 }
 
 TEST_F(CleanupPageTest, AFreshPageWithAnUnseenItemStopsTheRunAndDropsThePlans) {
-    startPage(
-        changingPlanBridge(QStringLiteral("[plan_item(1, 500), plan_item(2, 400), plan_item(3, 300)]")));
+    startPage(changingPlanBridge(json{planItem(1, 500), planItem(2, 400), planItem(3, 300)}));
     const qsizetype before = bridge_->calls().size();
-    blockingWait(page_->showPreview(page_->selectedPlans()));
+    blockingWait(page_->showPreview(page_->session().selectedPlans()));
     EXPECT_EQ(callsAfter(before), QStringList({"cleanup-plan 0"}));
     ASSERT_EQ(dialogs_.size(), 2);
     EXPECT_EQ(dialogs_.at(1).name, "cleanupError");
@@ -231,11 +137,11 @@ TEST_F(CleanupPageTest, AFreshPageWithAnUnseenItemStopsTheRunAndDropsThePlans) {
 }
 
 TEST_F(CleanupPageTest, OnlyTheTrashTickedEmptiesItAndExecutesNothing) {
-    startPage(cleanupBridge(QStringLiteral("[]"), 4096), false, true);
-    ASSERT_TRUE(page_->hasSelectedTrash());
-    EXPECT_EQ(page_->selectedTotalBytes(), 4096);
+    startPage(cleanupBridge(noCleanupItems, 4096), false, true);
+    ASSERT_TRUE(page_->session().hasSelectedTrash());
+    EXPECT_EQ(page_->session().selectedTotalBytes(), 4096);
     const qsizetype before = bridge_->calls().size();
-    blockingWait(page_->showPreview(page_->selectedPlans()));
+    blockingWait(page_->showPreview(page_->session().selectedPlans()));
     EXPECT_EQ(callsAfter(before), QStringList({"empty-trash"}));
     ASSERT_EQ(dialogs_.size(), 2);
     EXPECT_TRUE(dialogs_.at(0).confirmEnabled);
@@ -248,30 +154,36 @@ TEST_F(CleanupPageTest, OnlyTheTrashTickedEmptiesItAndExecutesNothing) {
 
 TEST_F(CleanupPageTest, DeclinedConfirmationChangesNothing) {
     confirmAnswer_ = QDialog::Rejected;
-    startPage(cleanupBridge(QStringLiteral("[plan_item(1)] if rule == 'macos_user_cache' else []")), true);
+    startPage(cleanupBridge(itemsOfRule("macos_user_cache", json{planItem(1)})), true);
     const qsizetype before = bridge_->calls().size();
-    blockingWait(page_->showPreview(page_->selectedPlans()));
+    blockingWait(page_->showPreview(page_->session().selectedPlans()));
     EXPECT_TRUE(callsAfter(before).isEmpty());
     EXPECT_TRUE(page_->state().scanned);
-    EXPECT_EQ(page_->selectedItems().size(), 1);
+    EXPECT_EQ(page_->session().selectedItems().size(), 1);
     ASSERT_EQ(dialogs_.size(), 1);
     EXPECT_TRUE(
         dialogs_.at(0).texts.contains("Выбранные файлы будут удалены без возможности восстановления."));
 }
 
 TEST_F(CleanupPageTest, ShiftRangesFollowTheTableOrder) {
-    startPage(cleanupBridge(
-        QStringLiteral("[plan_item(n, n * 100) for n in range(1, 6)] if rule == 'macos_user_cache' else "
-                       "([plan_item(9)] if rule == 'macos_user_logs' else [])")));
+    startPage(cleanupBridge([](const QString& rule, qint64) {
+        json items = json::array();
+        if (rule == "macos_user_cache") {
+            for (int n = 1; n < 6; ++n) items.push_back(planItem(n, n * 100));
+        }
+        if (rule == "macos_user_logs") items.push_back(planItem(9));
+        return std::pair{items, false};
+    }));
     // Largest first: items 5, 4, 3, 2, 1.
     QStringList keys;
-    for (const CleanupPlanItemResult& item : page_->availableItems()) keys.append(maintenanceItemKey(item));
+    for (const CleanupPlanItemResult& item : page_->session().availableItems())
+        keys.append(maintenanceItemKey(item));
     ASSERT_EQ(keys.size(), 6);
-    page_->toggleAllItems(false);
-    page_->toggleItem(keys.at(1), true, false);
-    page_->toggleItem(keys.at(3), true, true);
-    EXPECT_EQ(page_->selectedItems().size(), 3);
-    EXPECT_EQ(page_->selectedItems().first().id, keys.at(1));
+    page_->session().toggleAllItems(false);
+    page_->session().toggleItem(keys.at(1), true, false);
+    page_->session().toggleItem(keys.at(3), true, true);
+    EXPECT_EQ(page_->session().selectedItems().size(), 3);
+    EXPECT_EQ(page_->session().selectedItems().first().id, keys.at(1));
 
     const auto* list = page_->findChild<CleanupItemList*>("cleanupItems");
     ASSERT_NE(list, nullptr);
@@ -280,24 +192,23 @@ TEST_F(CleanupPageTest, ShiftRangesFollowTheTableOrder) {
 }
 
 TEST_F(CleanupPageTest, TickingACategoryFetchesOnlyItsPlan) {
-    startPage(cleanupBridge(QStringLiteral("[plan_item(7, 700)] if rule == 'macos_system_logs' else []")));
+    startPage(cleanupBridge(itemsOfRule("macos_system_logs", json{planItem(7, 700)})));
     const qsizetype before = bridge_->calls().size();
-    blockingWait(page_->setCategory("Системные журналы", true));
+    blockingWait(page_->session().setCategory("macos_system_logs", true));
     waitUntilIdle();
     EXPECT_EQ(callsAfter(before), QStringList({"cleanup-plan 0"}));
     EXPECT_EQ(bridge_->calls().last().at(2), "macos_system_logs");
-    EXPECT_EQ(page_->selectedItems().size(), 1);
+    EXPECT_EQ(page_->session().selectedItems().size(), 1);
     // Unticking keeps the plan but takes its items out of the table.
-    blockingWait(page_->setCategory("Системные журналы", false));
+    blockingWait(page_->session().setCategory("macos_system_logs", false));
     EXPECT_TRUE(page_->state().plans.contains("macos_system_logs"));
-    EXPECT_TRUE(page_->availableItems().isEmpty());
+    EXPECT_TRUE(page_->session().availableItems().isEmpty());
 }
 
 TEST_F(CleanupPageTest, ExcludingAnItemSavesItAndScansWithoutIt) {
-    startPage(
-        cleanupBridge(QStringLiteral("[plan_item(1), plan_item(2)] if rule == 'macos_user_cache' else []")));
+    startPage(cleanupBridge(itemsOfRule("macos_user_cache", json{planItem(1), planItem(2)})));
     const QString excluded = home_.path() + "/cache/item-1";
-    QCoro::Task<> excluding = page_->excludePath(excluded);
+    QCoro::Task<> excluding = page_->session().excludePath(excluded);
     // The notice stands for four seconds, a slow rescan may take longer.
     QPointer<MessageBar> notice;
     ASSERT_TRUE(runEventLoopUntil([&] { return (notice = MessageBar::shownOver(page_.get())) != nullptr; }));
@@ -306,17 +217,38 @@ TEST_F(CleanupPageTest, ExcludingAnItemSavesItAndScansWithoutIt) {
     blockingWait(std::move(excluding));
     waitUntilIdle();
     EXPECT_EQ(blockingWait(exclusions_.load()), QStringList({excluded}));
-    ASSERT_EQ(page_->availableItems().size(), 1);
-    EXPECT_EQ(page_->availableItems().first().id, QString("%1").arg(2, 64, 16, QChar('0')));
+    ASSERT_EQ(page_->session().availableItems().size(), 1);
+    EXPECT_EQ(page_->session().availableItems().first().id, QString("%1").arg(2, 64, 16, QChar('0')));
+}
+
+// The shell deletes a page it leaves; the scan's later answers must find nothing of it.
+TEST_F(CleanupPageTest, LeavingThePageDuringItsScanStopsAskingForPlans) {
+    bridge_ = InMemoryBridge::answering([](const QStringList& arguments) {
+        InMemoryReply reply = InMemoryReply::answer(planPage(arguments, json{planItem(1)}));
+        reply.delay = std::chrono::milliseconds(100);
+        return reply;
+    });
+    clients_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge_);
+    page_ = std::make_unique<CleanupPage>(*clients_, exclusions_, profiles_, false, false, presenter());
+    page_->show();
+    page_->start();
+    ASSERT_TRUE(runEventLoopUntil([this] { return !bridge_->callsOf("cleanup-plan").isEmpty(); }));
+    page_.reset();
+    runEventLoopFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(bridge_->callsOf("cleanup-plan").size(), 1);
+    EXPECT_TRUE(dialogs_.isEmpty());
 }
 
 TEST_F(CleanupPageTest, AFailedRuleIsLeftOutWithOneNotice) {
-    startPage(QStringLiteral(R"(
-if args[0] == "cleanup-plan" and option("--rule") == "macos_xcode_cache":
-    emit(plan_page([plan_item(1)], has_more=True))
-elif args[0] == "cleanup-plan":
-    emit(plan_page([plan_item(2)]) if option("--offset") == "0" else plan_page([plan_item(1)], offset=5000))
-else: fail())"));
+    startPage(InMemoryBridge::answering([](const QStringList& arguments) {
+        if (arguments.value(0) != "cleanup-plan") return InMemoryReply::error("unavailable");
+        const qint64 offset = option(arguments, "--offset", "0").toLongLong();
+        if (option(arguments, "--rule") == "macos_xcode_cache") {
+            return InMemoryReply::answer(planPage(arguments, json{planItem(1)}, 0, true));
+        }
+        return InMemoryReply::answer(offset == 0 ? planPage(arguments, json{planItem(2)})
+                                                 : planPage(arguments, json{planItem(1)}, 5000));
+    }));
     // The Xcode rule's second page repeats an id: its plan is left out.
     EXPECT_FALSE(page_->state().plans.contains("macos_xcode_cache"));
     EXPECT_TRUE(page_->state().plans.contains("macos_user_cache"));

@@ -1,4 +1,4 @@
-#include "ui/components/row_selection_controller.h"
+#include "domain/cleanup/row_selection_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -139,6 +142,38 @@ TEST_F(ActivityLog, SkipsDamagedLinesOnly) {
     EXPECT_EQ(recent[0].operation, "e");
     EXPECT_EQ(recent[1].operation, "a");
     EXPECT_EQ(readRecent(1).size(), 1);
+}
+
+TEST_F(ActivityLog, ALineCutOffByAFullDiskDoesNotSwallowTheNextEntry) {
+    ASSERT_TRUE(append("cleanup:first", "completed", "one"));
+    QFile journal(ActivityLogService::journalPath());
+    ASSERT_TRUE(journal.open(QIODevice::Append));
+    journal.write(R"({"timestamp":"2026-03-01T09:05:07Z","operation":"cleanup:cut)");
+    journal.close();
+    ASSERT_TRUE(append("cleanup:after", "completed", "two"));
+    const QList<ActivityLogEntry> entries = readRecent();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries.at(0).operation, "cleanup:after");
+    EXPECT_EQ(entries.at(1).operation, "cleanup:first");
+}
+
+TEST_F(ActivityLog, TheJournalIsPrivateAndNeverWrittenThroughALink) {
+    ASSERT_TRUE(append("cleanup:first", "completed", ""));
+    EXPECT_EQ(QFile::permissions(ActivityLogService::journalPath()) & 0x0077, 0)
+        << "neither group nor others may read the journal";
+
+    const QString elsewhere = home_.path() + "/elsewhere.jsonl";
+    ASSERT_TRUE(QFile::remove(ActivityLogService::journalPath()));
+    ASSERT_TRUE(QFile::link(elsewhere, ActivityLogService::journalPath()));
+    EXPECT_FALSE(append("cleanup:linked", "completed", ""));
+    EXPECT_FALSE(QFile::exists(elsewhere));
+
+    const QString folder = QFileInfo(ActivityLogService::journalPath()).absolutePath();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(home_.path() + "/other"));
+    ASSERT_TRUE(QFile::link(home_.path() + "/other", folder));
+    EXPECT_FALSE(append("cleanup:linked", "completed", ""));
+    EXPECT_TRUE(QDir(home_.path() + "/other").isEmpty());
 }
 
 TEST_F(ActivityLog, DiagnosticsAddTheSuffixWhileOn) {

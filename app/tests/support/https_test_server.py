@@ -12,7 +12,7 @@ every time, which maps a path to an answer:
      "stall_after": 10, "stall_seconds": 2}
 
 "length" declares the body's own size (the default), no content length (the
-body then ends when the connection closes), or the given number. With
+body then ends when the connection closes), or the given number or text as it is. With
 "stall_after" the server sends that many body bytes and then waits. Every
 request is appended to FOLDER/requests.jsonl with its path and headers.
 """
@@ -46,7 +46,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         length = route.get("length", "declared")
         if length == "declared":
             self.send_header("content-length", str(len(body)))
-        elif isinstance(length, int):
+        elif length != "none":
             self.send_header("content-length", str(length))
         self.send_header("connection", "close")
         self.end_headers()

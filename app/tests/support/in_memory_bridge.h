@@ -18,6 +18,8 @@ struct InMemoryReply {
     QList<QByteArray> lines;
     bool timedOut = false;
     bool failedToStart = false;
+    // How long the answer takes, as a slow bridge's would.
+    std::chrono::milliseconds delay{0};
 
     // One JSON answer line and exit status 0.
     static InMemoryReply answer(const nlohmann::json& value) {
@@ -59,7 +61,7 @@ class InMemoryBridge : public BridgeTransport {
 
     QCoro::Task<ProcessResult> run(ProcessRequest request) const override {
         const InMemoryReply reply = state_->answer(request.arguments);
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await QCoro::sleepFor(reply.delay);
         ProcessResult result;
         result.exitCode = reply.failedToStart || reply.timedOut ? -1 : reply.exitCode;
         result.timedOut = reply.timedOut;

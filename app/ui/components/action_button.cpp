@@ -34,6 +34,12 @@ ActionButton::ActionButton(Kind kind, const QString& icon, const ComposedText& l
     });
 }
 
+void ActionButton::setLabel(const ComposedText& label) {
+    label_ = label;
+    setText(label_.shownIn(this));
+    updateGeometry();
+}
+
 void ActionButton::setBusy(bool busy) {
     if (busy == isBusy()) return;
     if (busy) {

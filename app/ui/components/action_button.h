@@ -22,6 +22,8 @@ class ActionButton : public QAbstractButton {
 
     Kind kind() const { return kind_; }
     QString sourceText() const { return label_.source(); }
+    // Changes the label in place (a page updates its buttons rather than rebuilding them).
+    void setLabel(const ComposedText& label);
     // A small spinner in place of the icon while work runs.
     void setBusy(bool busy);
     bool isBusy() const { return spinner_ != nullptr; }

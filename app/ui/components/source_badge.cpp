@@ -13,23 +13,34 @@ constexpr int kDotGap = 6;
 constexpr int kHorizontalPadding = 10;
 constexpr int kVerticalPadding = 5;
 
-}  // namespace
-
-SourceBadge::SourceBadge(const QString& source, bool preview, QWidget* parent)
-    : QWidget(parent), colour_(colourFor(source)) {
+TextStyle textStyle(const QColor& colour) {
     TextStyle style;
     style.fontSize = 9;
     style.weight = QFont::DemiBold;
     style.letterSpacing = 0.35;
     style.capitals = true;
-    style.colour = colour_;
-    text_ = new AppText(textFor(source, preview), style, this);
+    style.colour = colour;
+    return style;
+}
+
+}  // namespace
+
+SourceBadge::SourceBadge(const QString& source, bool preview, QWidget* parent)
+    : QWidget(parent), colour_(colourFor(source)) {
+    text_ = new AppText(textFor(source, preview), textStyle(colour_), this);
     text_->setSingleLine();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(kHorizontalPadding + kDotSize + kDotGap, kVerticalPadding, kHorizontalPadding,
                                kVerticalPadding);
     layout->addWidget(text_);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+void SourceBadge::setSource(const QString& source, bool preview) {
+    colour_ = colourFor(source);
+    text_->setTextStyle(textStyle(colour_));
+    text_->setText(textFor(source, preview));
+    update();
 }
 
 QColor SourceBadge::colourFor(const QString& source) {

@@ -14,6 +14,9 @@ class SourceBadge : public QWidget {
   public:
     SourceBadge(const QString& source, bool preview, QWidget* parent = nullptr);
 
+    // Changes the source in place.
+    void setSource(const QString& source, bool preview);
+
     static QColor colourFor(const QString& source);
     // The Russian text, translated as a whole when shown.
     static QString textFor(const QString& source, bool preview);

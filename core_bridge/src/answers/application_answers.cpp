@@ -1,9 +1,11 @@
 #include "answers/application_answers.h"
 
+#include <array>
 #include <nlohmann/json.hpp>
 
 #include "answers/nullable.h"
 #include "frame/answer.h"
+#include "ravirov_core/saturating.h"
 
 namespace bridge {
 namespace {
@@ -41,6 +43,13 @@ nlohmann::ordered_json signature_fields(const ApplicationSignatureRecord& signat
     return fields;
 }
 
+// No separate uninstaller runs here: the first warning says what does happen.
+constexpr std::array<std::string_view, 3> kUninstallWarnings = {
+    "Пакет приложения перемещается в Корзину вместе с выбранными остатками.",
+    "Пользовательские данные не выбираются автоматически.",
+    "Файлы удаляются через системную Корзину.",
+};
+
 }  // namespace
 
 nlohmann::ordered_json installed_application_fields(const InstalledApplicationRecord& record) {
@@ -73,6 +82,40 @@ nlohmann::ordered_json impact_analysis_fields(const ApplicationImpactAnalysisRec
     return fields;
 }
 
+nlohmann::ordered_json residual_fields(const ApplicationResidualRecord& record) {
+    nlohmann::ordered_json fields;
+    fields["id"] = record.id;
+    fields["category"] = record.category;
+    fields["location"] = record.location;
+    fields["kind"] = record.kind;
+    fields["size_bytes"] = record.size_bytes;
+    fields["risk"] = record.risk;
+    fields["selected_by_default"] = record.selected_by_default;
+    fields["recoverable"] = record.recoverable;
+    fields["requires_elevation"] = record.requires_elevation;
+    fields["reason"] = record.reason;
+    return fields;
+}
+
+nlohmann::ordered_json busy_record_fields(const ApplicationBusyRecord& record) {
+    nlohmann::ordered_json fields;
+    fields["id"] = record.id;
+    fields["name"] = record.name;
+    fields["kind"] = record.kind;
+    fields["pid"] = nullable(record.pid);
+    fields["path"] = record.path;
+    fields["state"] = record.state;
+    fields["close_supported"] = record.close_supported;
+    fields["reason"] = record.reason;
+    return fields;
+}
+
+nlohmann::ordered_json busy_records_fields(const std::vector<ApplicationBusyRecord>& records) {
+    auto items = nlohmann::ordered_json::array();
+    for (const auto& record : records) items.push_back(busy_record_fields(record));
+    return items;
+}
+
 nlohmann::ordered_json installed_applications_answer(const std::vector<InstalledApplicationRecord>& records) {
     auto answer = envelope("ok");
     auto items = nlohmann::ordered_json::array();
@@ -94,6 +137,50 @@ nlohmann::json impact_analysis_answer(std::string_view application_id,
     nlohmann::json answer(envelope("validated"));
     answer["application_id"] = application_id;
     answer["impact_analysis"] = nlohmann::json(impact_analysis_fields(analysis));
+    return answer;
+}
+
+nlohmann::ordered_json uninstall_plan_answer(const ApplicationUninstallSnapshot& plan,
+                                             const std::vector<ApplicationBusyRecord>& busy,
+                                             const ApplicationImpactAnalysisRecord& analysis) {
+    auto answer = envelope("validated");
+    answer["digest_sha256"] = plan.digest;
+    answer["application"] = installed_application_fields(plan.application);
+    auto residuals = nlohmann::ordered_json::array();
+    std::uint64_t total = 0;
+    bool requires_elevation = false;
+    for (const auto& residual : plan.residuals) {
+        residuals.push_back(residual_fields(residual));
+        total = ravirov::saturating_add(total, residual.size_bytes);
+        requires_elevation = requires_elevation || residual.requires_elevation;
+    }
+    answer["residuals"] = std::move(residuals);
+    answer["total_bytes"] = total;
+    answer["requires_elevation"] = requires_elevation;
+    answer["warnings"] = kUninstallWarnings;
+    answer["busy_objects"] = busy_records_fields(busy);
+    answer["impact_analysis"] = impact_analysis_fields(analysis);
+    return answer;
+}
+
+nlohmann::json application_busy_answer(std::string_view application_id,
+                                       const std::vector<ApplicationBusyRecord>& records) {
+    nlohmann::json answer(envelope("validated"));
+    answer["application_id"] = application_id;
+    answer["busy_objects"] = nlohmann::json(busy_records_fields(records));
+    return answer;
+}
+
+nlohmann::ordered_json close_application_busy_answer(std::string_view application_id,
+                                                     const ApplicationBusyCloseSummary& summary,
+                                                     const std::vector<ApplicationBusyRecord>& still_busy) {
+    auto answer = envelope(still_busy.empty() ? "completed" : "partial");
+    answer["application_id"] = application_id;
+    answer["closed"] = summary.closed;
+    answer["skipped"] = summary.skipped;
+    auto messages = summary.messages;
+    for (const auto& record : still_busy) messages.push_back("Остался занят объект: " + record.name);
+    answer["messages"] = messages;
     return answer;
 }
 

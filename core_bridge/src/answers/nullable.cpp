@@ -14,6 +14,7 @@ nlohmann::ordered_json nullable(const std::optional<T>& value) {
 template nlohmann::ordered_json nullable(const std::optional<bool>&);
 template nlohmann::ordered_json nullable(const std::optional<std::uint8_t>&);
 template nlohmann::ordered_json nullable(const std::optional<std::int32_t>&);
+template nlohmann::ordered_json nullable(const std::optional<std::uint32_t>&);
 template nlohmann::ordered_json nullable(const std::optional<std::uint64_t>&);
 template nlohmann::ordered_json nullable(const std::optional<std::string>&);
 

@@ -4,7 +4,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/command_runner.h"
-#include "platform/linux_records.h"
+#include "answers/linux_records.h"
 #include "platform/system_monitor.h"
 
 namespace bridge {

@@ -15,4 +15,8 @@ std::string encode_base64url(std::string_view bytes);
 // string has exactly one accepted text.
 std::optional<std::string> decode_base64url(std::string_view text);
 
+// The standard alphabet ("+" and "/"), read with its padding and, when that
+// fails, without; as strict otherwise.
+std::optional<std::string> decode_base64(std::string_view text);
+
 }  // namespace bridge::app_updates

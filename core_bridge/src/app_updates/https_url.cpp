@@ -297,6 +297,58 @@ std::optional<HttpsUrl> parse_https_url(std::string_view text) {
     return HttpsUrlParser(without_ignored_bytes(text)).run();
 }
 
+namespace {
+
+// The scheme at the start of a reference, lower-cased, or empty when it has none.
+std::string reference_scheme(std::string_view reference) {
+    if (reference.empty() || !is_ascii_letter(reference.front())) return {};
+    std::string scheme;
+    for (char c : reference) {
+        if (c == ':') return scheme;
+        if (!is_scheme_byte(c)) return {};
+        scheme.push_back(ascii_lower_char(c));
+    }
+    return {};
+}
+
+std::string authority_of(const HttpsUrl& url) {
+    HttpsUrl authority = url;
+    authority.path.clear();
+    authority.query.reset();
+    authority.fragment.reset();
+    return serialize_url(authority);
+}
+
+// The base's own text up to the part the reference replaces; the absolute
+// parser then does the rest (dot segments, encoding) exactly as for any URL.
+std::string joined_with_base(const HttpsUrl& base, const std::string& reference) {
+    if (reference.size() >= 2 && is_slash(reference[0]) && is_slash(reference[1]))
+        return "https:" + reference;
+    if (!reference.empty() && is_slash(reference[0])) return authority_of(base) + reference;
+    HttpsUrl prefix = base;
+    prefix.fragment.reset();
+    if (reference.empty() || reference[0] == '#') return serialize_url(prefix) + reference;
+    prefix.query.reset();
+    if (reference[0] == '?') return serialize_url(prefix) + reference;
+    if (!prefix.path.empty()) prefix.path.pop_back();
+    return serialize_url(prefix) + "/" + reference;
+}
+
+}  // namespace
+
+std::optional<HttpsUrl> resolve_url_reference(const HttpsUrl& base, std::string_view reference_text) {
+    if (!ravirov::is_valid_utf8(reference_text)) return std::nullopt;
+    std::string reference = without_ignored_bytes(reference_text);
+    const auto scheme = reference_scheme(reference);
+    if (!scheme.empty()) {
+        if (scheme != "https") return std::nullopt;
+        const std::string_view rest = std::string_view(reference).substr(scheme.size() + 1);
+        if (rest.starts_with("//")) return HttpsUrlParser(reference).run();
+        reference = std::string(rest);
+    }
+    return HttpsUrlParser(joined_with_base(base, reference)).run();
+}
+
 std::string serialize_url(const HttpsUrl& url) {
     std::string text = "https://";
     if (!url.username.empty() || !url.password.empty()) {

@@ -30,6 +30,11 @@ struct HttpsUrl {
 // nothing when it is not a URL, is another scheme's, or is not valid UTF-8.
 std::optional<HttpsUrl> parse_https_url(std::string_view text);
 
+// A URL reference (absolute, scheme-relative, path-absolute, path-relative,
+// query or fragment only) resolved against an https base as the standard's
+// parser does with a base URL; nothing when the result is no https URL.
+std::optional<HttpsUrl> resolve_url_reference(const HttpsUrl& base, std::string_view reference);
+
 // The standard's serialisation ("href"), fragment included.
 std::string serialize_url(const HttpsUrl& url);
 

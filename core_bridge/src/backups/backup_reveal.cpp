@@ -1,32 +1,19 @@
 #include "backups/backup_reveal.h"
 
-#include <sys/stat.h>
-#include <sys/wait.h>
-
-#include "platform/command_runner.h"
-#include "platform/system_path.h"
+#include "platform/reveal_item.h"
 
 namespace bridge {
-namespace {
-
-// The reveal tool talks to the desktop; one that hangs must not hold the answer forever.
-constexpr std::uint64_t kRevealLimitSeconds = 15;
-
-}  // namespace
 
 std::optional<std::string> reveal_backup_candidate(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))) {
-        return "backup_location_changed";
+    switch (reveal_item(path)) {
+        case RevealOutcome::shown:
+            return std::nullopt;
+        case RevealOutcome::not_revealable:
+            return "backup_location_changed";
+        case RevealOutcome::open_failed:
+            break;
     }
-    // Streams on /dev/null: the tool's chatter must never reach the answer line, and a file
-    // manager it starts must not keep the bridge waiting on a pipe after the tool has ended.
-    const auto status = timed_command_status(
-        PreparedCommand{system_path("/usr/bin/open"), {"-R", path.string()}}, kRevealLimitSeconds);
-    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-        return "backup_location_open_failed";
-    }
-    return std::nullopt;
+    return "backup_location_open_failed";
 }
 
 }  // namespace bridge

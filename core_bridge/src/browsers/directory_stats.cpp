@@ -1,28 +1,22 @@
 #include "browsers/directory_stats.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
-#include <string>
-#include <vector>
-
 #include "kalvor_posix/folder_handle.h"
-#include "kalvor_posix/names.h"
 #include "ravirov_core/saturating.h"
+#include "ravirov_core/walk.h"
 
 namespace bridge {
 namespace {
 
-class Measure {
+// The latest modification and the regular files' lengths of the entries below
+// one folder, links passed over.
+class Measure final : public ravirov::WalkVisitor {
   public:
-    explicit Measure(std::uint64_t budget) : budget_(budget) {}
-
-    // Counts one path against the budget; false once the budget is spent.
-    bool take() {
-        if (budget_ == 0) return false;
-        --budget_;
-        return true;
+    ravirov::WalkStep entry(ravirov::WalkEntry& entry) override {
+        const struct stat* info = entry.status();
+        if (info == nullptr || S_ISLNK(info->st_mode)) return ravirov::WalkStep::next;
+        return add(*info) ? ravirov::WalkStep::enter : ravirov::WalkStep::next;
     }
 
     // Adds what one entry's own metadata says; true for a folder to descend into.
@@ -46,39 +40,21 @@ class Measure {
         if (!stats_.latest_modified_ms || ms > *stats_.latest_modified_ms) stats_.latest_modified_ms = ms;
     }
 
-    std::uint64_t budget_;
     DirectoryStats stats_;
 };
-
-// Examines the entries of one folder, adding the folders among them to
-// `pending`; false once the budget is spent.
-bool measure_folder(const std::string& folder, Measure& measure, std::vector<std::string>& pending) {
-    const auto dir = posix::open_folder(folder.c_str());
-    if (!dir) return true;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        if (posix::is_dot_or_dot_dot(entry->d_name)) continue;
-        if (!measure.take()) return false;
-        struct stat info {};
-        if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISLNK(info.st_mode)) continue;
-        if (measure.add(info)) pending.push_back(folder + "/" + entry->d_name);
-    }
-    return true;
-}
 
 }  // namespace
 
 DirectoryStats browser_directory_stats(const std::filesystem::path& path, std::uint64_t path_budget) {
-    Measure measure(path_budget);
+    Measure measure;
     struct stat info {};
-    if (!measure.take() || ::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode))
+    // The path itself takes the first place of the budget.
+    if (path_budget == 0 || ::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode))
         return measure.result();
-    std::vector<std::string> pending;
-    if (measure.add(info)) pending.push_back(path.native());
-    while (!pending.empty()) {
-        const std::string folder = std::move(pending.back());
-        pending.pop_back();
-        if (!measure_folder(folder, measure, pending)) break;
+    if (measure.add(info)) {
+        ravirov::Walk walk;
+        walk.entry_budget = path_budget - 1;
+        ravirov::walk_tree(walk, posix::open_folder(path.c_str()), path.native(), measure);
     }
     return measure.result();
 }

@@ -111,9 +111,9 @@ Checked<std::vector<ravirov::CleanupPlanItem>> chosen_items(const ravirov::Clean
     return std::move(*kept);
 }
 
-Checked<ravirov::Remover> remover_for(std::string_view destination) {
-    if (destination == "trash") return ravirov::Remover(move_to_trash);
-    if (destination == "permanent") return ravirov::Remover(remove_permanently);
+Checked<ravirov::ItemRemover> remover_for(std::string_view destination) {
+    if (destination == "trash") return ravirov::ItemRemover(move_to_trash_at);
+    if (destination == "permanent") return ravirov::ItemRemover(remove_permanently_at);
     return ErrorAnswer{"invalid_destination", "Недопустимое место назначения очистки"};
 }
 

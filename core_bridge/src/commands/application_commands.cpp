@@ -4,6 +4,7 @@
 #include "applications/application_signature.h"
 #include "applications/impact_analysis.h"
 #include "applications/installed_applications.h"
+#include "applications/uninstall_plan.h"
 #include "commands/commands.h"
 
 namespace bridge {
@@ -46,7 +47,16 @@ Answer arm_installed_applications(const Request& request) {
     return installed_applications_answer(installed_applications(request.limit, tools));
 }
 
-Answer arm_application_uninstall_plan(const Request& request) { return application_not_implemented(request); }
+Answer arm_application_uninstall_plan(const Request& request) {
+    const auto id = required_application_id(request);
+    if (!id) return id.error();
+    ToolRuns tools;
+    const auto plan = application_uninstall_plan(*id, request.limit, tools);
+    if (!plan) return plan.error();
+    // Listed after the leftovers were measured; the digest does not cover them.
+    return uninstall_plan_answer(*plan, application_busy_objects(plan->application),
+                                 partial_impact_analysis());
+}
 
 Answer arm_application_cleanup_plan(const Request& request) { return application_not_implemented(request); }
 
@@ -57,9 +67,25 @@ Answer arm_application_impact_analysis(const Request& request) {
     return impact_analysis_answer(application->id, partial_impact_analysis());
 }
 
-Answer arm_application_busy(const Request& request) { return application_not_implemented(request); }
+Answer arm_application_busy(const Request& request) {
+    ToolRuns tools;
+    const auto application = requested_application(request, tools);
+    if (!application) return application.error();
+    return application_busy_answer(application->id, application_busy_objects(*application));
+}
 
-Answer arm_close_application_busy(const Request& request) { return application_not_implemented(request); }
+Answer arm_close_application_busy(const Request& request) {
+    ToolRuns tools;
+    const auto application = requested_application(request, tools);
+    if (!application) return application.error();
+    if (application->is_protected) {
+        return ErrorAnswer{"application_protected",
+                           "The protected application cannot be closed by Kalvor Ravirov"};
+    }
+    const auto summary = close_application_busy_objects(*application, requested_item_ids(request.args));
+    // Listed again at once: a process that ignores the request is still there.
+    return close_application_busy_answer(application->id, summary, application_busy_objects(*application));
+}
 
 Answer arm_application_signature(const Request& request) {
     ToolRuns tools;

@@ -64,10 +64,10 @@ Checked<std::vector<ravirov::CleanupPlanItem>> selected_items(const Request& req
     return ErrorAnswer{"selection_changed", "The selected files changed; scan and confirm again"};
 }
 
-Checked<ravirov::Remover> destination_remover(const Request& request) {
+Checked<ravirov::ItemRemover> destination_remover(const Request& request) {
     const auto destination = requested_destination(request.args).value_or("trash");
-    if (destination == "trash") return ravirov::Remover(move_to_trash);
-    if (destination == "permanent") return ravirov::Remover(remove_permanently);
+    if (destination == "trash") return ravirov::ItemRemover(move_to_trash_at);
+    if (destination == "permanent") return ravirov::ItemRemover(remove_permanently_at);
     return ErrorAnswer{"invalid_destination", "Cleanup destination must be trash or permanent"};
 }
 

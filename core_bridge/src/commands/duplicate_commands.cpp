@@ -42,11 +42,11 @@ ErrorAnswer selection_error(DuplicateSelectionError error) {
     return {"original_selection_changed", "The selected original files changed; scan again"};
 }
 
-Checked<ravirov::Remover> duplicate_remover(const Request& request) {
+Checked<ravirov::ItemRemover> duplicate_remover(const Request& request) {
     const auto destination = requested_destination(request.args).value_or("trash");
-    if (destination == "trash") return ravirov::Remover(move_to_trash);
-    if (destination == "permanent") return ravirov::Remover(remove_permanently);
-    if (destination == "secure") return ravirov::Remover(secure_remove);
+    if (destination == "trash") return ravirov::ItemRemover(move_to_trash_at);
+    if (destination == "permanent") return ravirov::ItemRemover(remove_permanently_at);
+    if (destination == "secure") return ravirov::ItemRemover(secure_remove_at);
     return ErrorAnswer{"invalid_destination", "Duplicate destination must be trash, permanent or secure"};
 }
 

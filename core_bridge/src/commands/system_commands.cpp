@@ -3,7 +3,7 @@
 #include "answers/system_answers.h"
 #include "commands/commands.h"
 #include "platform/empty_trash.h"
-#include "platform/linux_records.h"
+#include "answers/linux_records.h"
 #include "platform/system_monitor.h"
 
 namespace bridge {

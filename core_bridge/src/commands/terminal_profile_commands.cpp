@@ -13,10 +13,10 @@ namespace {
 
 // The remover of the destination; none for a destination the bridge does not know,
 // which the cleanup refuses only once the selection was found to hold something.
-ravirov::Remover destination_remover(const Request& request) {
+ravirov::ItemRemover destination_remover(const Request& request) {
     const auto destination = requested_destination(request.args).value_or("trash");
-    if (destination == "trash") return move_to_trash;
-    if (destination == "permanent") return remove_permanently;
+    if (destination == "trash") return move_to_trash_at;
+    if (destination == "permanent") return remove_permanently_at;
     return nullptr;
 }
 

@@ -44,7 +44,7 @@ std::string duplicates_digest(std::string_view rule_id, const std::vector<raviro
         digest.update(group.content_digest);
         digest.update(little_endian(group.size, size_bytes));
         for (const auto& path : group.paths) {
-            digest.update(ravirov::utf8_lossy(path.native()));
+            digest.update(path.native());
             digest.update("\0"sv);
         }
     }

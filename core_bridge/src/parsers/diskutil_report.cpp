@@ -32,6 +32,29 @@ std::string ascii_lower(std::string_view text) {
     return lower;
 }
 
+bool equals_ascii_case_insensitive(std::string_view a, std::string_view b) {
+    return ascii_lower(a) == ascii_lower(b);
+}
+
+std::string media_type(std::string_view info) {
+    if (auto solid_state = field(info, "Solid State");
+        solid_state && equals_ascii_case_insensitive(*solid_state, "yes")) {
+        return "SSD";
+    }
+    auto type = field(info, "Media Type");
+    if (!type || type->empty() || equals_ascii_case_insensitive(*type, "unknown") ||
+        equals_ascii_case_insensitive(*type, "generic")) {
+        return "Unknown";
+    }
+    return *type;
+}
+
+std::string disk_size(std::string_view info) {
+    auto size = field(info, "Disk Size");
+    if (!size) return "Unknown";
+    return std::string(ravirov::trim_white_space(std::string_view(*size).substr(0, size->find('('))));
+}
+
 }  // namespace
 
 std::optional<std::string> field(std::string_view report, std::string_view key) {
@@ -78,6 +101,34 @@ std::uint32_t disk_number(std::string_view identifier) {
     if (digits.empty()) return 0;
     auto number = parse_unsigned_decimal(digits);
     return number && *number <= UINT32_MAX ? static_cast<std::uint32_t>(*number) : 0;
+}
+
+std::optional<std::string> whole_disk_identifier(std::string store) {
+    constexpr std::string_view kDevice = "/dev/";
+    while (store.starts_with(kDevice)) store.erase(0, kDevice.size());
+    if (!store.starts_with("disk")) return std::nullopt;
+    const auto digits_end = store.find_first_not_of("0123456789", 4);
+    const auto digits = store.substr(4, digits_end == std::string::npos ? std::string::npos : digits_end - 4);
+    if (digits.empty()) return std::nullopt;
+    return "disk" + digits;
+}
+
+std::optional<PhysicalDiskRecord> disk_record_from_info(std::string_view identifier, std::string_view info) {
+    auto name = field(info, "Device / Media Name");
+    if (!name) name = field(info, "Volume Name");
+    if (!name) name = field(info, "Device Identifier");
+    if (!name) return std::nullopt;
+    PhysicalDiskRecord record;
+    record.disk_number = disk_number(identifier);
+    record.name = std::move(*name);
+    record.media_type = media_type(info);
+    auto protocol = field(info, "Protocol");
+    if (!protocol) protocol = field(info, "Bus Protocol");
+    record.interface_type = protocol.value_or("Unknown");
+    record.health_status = field(info, "SMART Status").value_or("Unavailable");
+    record.operational_status = "Online";
+    record.size = disk_size(info);
+    return record;
 }
 
 }  // namespace bridge

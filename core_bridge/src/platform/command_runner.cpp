@@ -34,6 +34,28 @@ struct Child {
     int err_fd = -1;
 };
 
+// The inherited environment with the command's own entries replacing those of the same name.
+std::vector<std::string> child_environment(const std::vector<std::string>& additions) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const auto name = text.substr(0, text.find('=') + 1);
+        const bool replaced =
+            std::any_of(additions.begin(), additions.end(),
+                        [&](const std::string& addition) { return addition.starts_with(name); });
+        if (!replaced) entries.emplace_back(text);
+    }
+    entries.insert(entries.end(), additions.begin(), additions.end());
+    return entries;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& storage) {
+    std::vector<char*> pointers;
+    for (auto& item : storage) pointers.push_back(item.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // Where the child's output streams go.
 enum class Output { captured, discarded };
 
@@ -69,12 +91,13 @@ std::variant<Child, int> spawn_child(const PreparedCommand& command, Output outp
     std::string program = command.program.string();
     std::vector<std::string> storage{program};
     storage.insert(storage.end(), command.arguments.begin(), command.arguments.end());
-    std::vector<char*> argv;
-    for (auto& item : storage) argv.push_back(item.data());
-    argv.push_back(nullptr);
+    auto argv = pointers_to(storage);
+    auto environment_storage = child_environment(command.environment);
+    auto environment = pointers_to(environment_storage);
 
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int error =
+        ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (captured) {
@@ -173,9 +196,11 @@ std::pair<std::string, std::string> drain_on_this_thread(int out_fd, int err_fd)
 
 // A stand-in of the bridge's own runs in this process: the same arguments give
 // the same text and status as its program, without the cost of starting one.
-// Anything else, a fixture tool under a test system root included, is a program.
+// Anything else, a fixture tool under a test system root included, is a program,
+// and so is a run given environment entries of its own, which this process lacks.
 std::optional<Collected> run_built_in_stand_in(const PreparedCommand& command) {
-    if (command.program.parent_path() != stand_in_folder()) return std::nullopt;
+    if (command.program.parent_path() != stand_in_folder() || !command.environment.empty())
+        return std::nullopt;
     auto run = substitutes::run_in_process(command.program.native(), command.arguments);
     if (!run) return std::nullopt;
     return Collected{W_EXITCODE(run->exit_status & 0xFF, 0), std::move(run->out), std::move(run->err)};
@@ -254,10 +279,16 @@ std::variant<SystemToolResponse, std::string> run_read_only_command(
 }
 
 std::optional<CommandOutput> command_output(const PreparedCommand& command) {
+    auto result = command_outcome(command);
+    if (auto* output = std::get_if<CommandOutput>(&result)) return std::move(*output);
+    return std::nullopt;
+}
+
+std::variant<CommandOutput, int> command_outcome(const PreparedCommand& command) {
     auto result = run_child(command, std::nullopt);
-    auto* collected = std::get_if<Collected>(&result);
-    if (collected == nullptr) return std::nullopt;
-    return CommandOutput{collected->wait_status, std::move(collected->out), std::move(collected->err)};
+    if (auto* error = std::get_if<int>(&result)) return *error;
+    auto& collected = std::get<Collected>(result);
+    return CommandOutput{collected.wait_status, std::move(collected.out), std::move(collected.err)};
 }
 
 std::optional<CommandOutput> timed_command_output(const PreparedCommand& command,
@@ -266,6 +297,12 @@ std::optional<CommandOutput> timed_command_output(const PreparedCommand& command
     auto* collected = std::get_if<Collected>(&result);
     if (collected == nullptr) return std::nullopt;
     return CommandOutput{collected->wait_status, std::move(collected->out), std::move(collected->err)};
+}
+
+std::optional<int> command_status(const PreparedCommand& command) {
+    auto spawned = spawn_child(command, Output::discarded);
+    if (std::holds_alternative<int>(spawned)) return std::nullopt;
+    return wait_blocking(std::get<Child>(spawned).pid);
 }
 
 std::optional<int> timed_command_status(const PreparedCommand& command, std::uint64_t limit_seconds) {

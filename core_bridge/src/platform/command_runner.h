@@ -13,6 +13,8 @@ namespace bridge {
 struct PreparedCommand {
     std::filesystem::path program;
     std::vector<std::string> arguments;
+    // "NAME=value" entries set on top of the inherited environment.
+    std::vector<std::string> environment = {};
 };
 
 // What a run kept: the raw wait status and the two streams (at most 128 KiB
@@ -45,6 +47,13 @@ std::variant<SystemToolResponse, std::string> run_read_only_command(
 // Runs a tool to its end with no time limit, keeping both streams whole,
 // whatever its exit status. Nothing only when it could not be started or waited for.
 std::optional<CommandOutput> command_output(const PreparedCommand& command);
+
+// The same, or the errno that kept the tool from starting.
+std::variant<CommandOutput, int> command_outcome(const PreparedCommand& command);
+
+// Runs a tool to its end with no time limit and all three streams on
+// /dev/null. The wait status; nothing when it could not be started or waited for.
+std::optional<int> command_status(const PreparedCommand& command);
 
 // Runs a tool that may hang: at the deadline its process group is killed and
 // reaped. Nothing only when the tool could not be started or waited for.

@@ -14,12 +14,13 @@ struct MacosTool {
 // Every macOS tool the bridge runs. codesign, spctl, xattr and mdls are absent
 // on purpose: Linux has no code signature, no execution assessment, no
 // quarantine mark and no last-use index, and a stand-in would have to invent them.
-constexpr std::array<MacosTool, 21> kMacosTools = {{
+constexpr std::array<MacosTool, 22> kMacosTools = {{
     {"/bin/kill", LinuxToolForm::itself},
     {"/bin/mv", LinuxToolForm::itself},
     {"/usr/bin/id", LinuxToolForm::itself},
     // df's report is one statvfs call, which the bridge makes without starting a program.
     {"/bin/df", LinuxToolForm::stand_in},
+    {"/bin/launchctl", LinuxToolForm::stand_in},
     {"/bin/ps", LinuxToolForm::stand_in},
     {"/sbin/mount", LinuxToolForm::stand_in},
     {"/sbin/route", LinuxToolForm::stand_in},

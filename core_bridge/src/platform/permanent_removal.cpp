@@ -14,6 +14,15 @@ namespace {
 
 std::string removal_failure(int error) { return "remove_failed:" + os_error_text(error); }
 
+std::optional<std::string> remove_entry(int parent_fd, const std::string& name,
+                                        const std::filesystem::path& path) {
+    // The tree walk takes an entry that is gone as removed; the entry itself must exist.
+    struct stat status {};
+    if (::fstatat(parent_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return removal_failure(errno);
+    if (auto failure = remove_tree_at(parent_fd, name, path)) return removal_failure(failure->error);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> remove_permanently(const std::filesystem::path& path) {
@@ -25,13 +34,11 @@ std::optional<std::string> remove_permanently(const std::filesystem::path& path)
     const posix::FileDescriptor parent_folder(
         ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent_folder.is_open()) return removal_failure(errno);
-    // The tree walk takes an entry that is gone as removed; the path itself must exist.
-    struct stat status {};
-    if (::fstatat(parent_folder.fd(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        return removal_failure(errno);
-    }
-    if (auto failure = remove_tree_at(parent_folder.fd(), name, path)) return removal_failure(failure->error);
-    return std::nullopt;
+    return remove_entry(parent_folder.fd(), name, path);
+}
+
+std::optional<std::string> remove_permanently_at(const ravirov::RemovalTarget& target) {
+    return remove_entry(target.parent.fd(), target.name, target.path);
 }
 
 }  // namespace bridge

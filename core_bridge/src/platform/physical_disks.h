@@ -15,10 +15,6 @@ namespace bridge {
 // installed. Never fails: what cannot be read is left out or null.
 std::vector<PhysicalDiskRecord> physical_disks();
 
-// The record of one disk from its "diskutil info" report, counters null;
-// nothing when the report names the disk nowhere.
-std::optional<PhysicalDiskRecord> disk_record_from_info(std::string_view identifier, std::string_view info);
-
 // The whole disk ("disk0") holding a mount path or disk identifier, followed
 // through APFS physical stores and "Part of Whole"; nothing when diskutil
 // cannot tell.

@@ -14,9 +14,11 @@
 namespace bridge {
 
 std::optional<std::filesystem::path> home_folder() {
-    if (const char* profile = std::getenv("USERPROFILE")) return std::filesystem::path(profile);
-    if (const char* home = std::getenv("HOME")) return std::filesystem::path(home);
-    return std::nullopt;
+    const char* home = std::getenv("USERPROFILE");
+    if (home == nullptr) home = std::getenv("HOME");
+    // An empty or relative home would put every root below the working folder.
+    if (home == nullptr || home[0] != '/') return std::nullopt;
+    return std::filesystem::path(home);
 }
 
 #ifdef __APPLE__

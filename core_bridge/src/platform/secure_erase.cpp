@@ -45,16 +45,37 @@ class ByteStream {
 
 enum class Pattern { zeros, ones, stream };
 
-std::optional<std::string> overwrite(int fd, std::uint64_t length, Pattern pattern,
-                                     std::vector<unsigned char>& buffer, ByteStream& stream) {
-    if (::lseek(fd, 0, SEEK_SET) < 0) return failure("seek", errno);
-    std::fill(buffer.begin(), buffer.end(), pattern == Pattern::ones ? 0xFF : 0x00);
-    for (std::uint64_t remaining = length; remaining > 0;) {
+// Writes the pass over [begin, end), the stream continuing from the range before.
+std::optional<std::string> overwrite_range(int fd, std::uint64_t begin, std::uint64_t end, Pattern pattern,
+                                           std::vector<unsigned char>& buffer, ByteStream& stream) {
+    if (::lseek(fd, static_cast<off_t>(begin), SEEK_SET) < 0) return failure("seek", errno);
+    for (std::uint64_t remaining = end - begin; remaining > 0;) {
         const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kChunkSize));
         if (pattern == Pattern::stream) stream.fill(buffer.data(), chunk);
         const std::string_view bytes(reinterpret_cast<const char*>(buffer.data()), chunk);
         if (const int error = posix::write_all(fd, bytes); error != 0) return failure("write", error);
         remaining -= chunk;
+    }
+    return std::nullopt;
+}
+
+// One pass over the file's data. Only the ranges that hold data are written:
+// a hole has nothing to erase, and filling it could take more room than the
+// disk has (a sparse file may be far larger than its data).
+std::optional<std::string> overwrite(int fd, std::uint64_t length, Pattern pattern,
+                                     std::vector<unsigned char>& buffer, ByteStream& stream) {
+    std::fill(buffer.begin(), buffer.end(), pattern == Pattern::ones ? 0xFF : 0x00);
+    for (std::uint64_t offset = 0; offset < length;) {
+        const off_t data = ::lseek(fd, static_cast<off_t>(offset), SEEK_DATA);
+        if (data < 0 && errno == ENXIO) break;  // nothing but a hole up to the end
+        if (data < 0) return failure("seek", errno);
+        const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+        if (hole < 0) return failure("seek", errno);
+        const auto end = std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), length);
+        if (static_cast<std::uint64_t>(data) >= end) break;
+        if (auto error = overwrite_range(fd, static_cast<std::uint64_t>(data), end, pattern, buffer, stream))
+            return error;
+        offset = end;
     }
     if (::fdatasync(fd) != 0) return failure("sync", errno);
     return std::nullopt;
@@ -62,22 +83,25 @@ std::optional<std::string> overwrite(int fd, std::uint64_t length, Pattern patte
 
 // The opened file must be the regular file the path named when it was
 // examined: same device, inode and size. A link or another file put there in
-// between is left alone.
+// between is left alone, and so is a file with another name: overwriting it
+// would destroy the data that name keeps.
 bool is_same_regular_file(const struct stat& examined, const struct stat& opened) {
     return S_ISREG(opened.st_mode) && opened.st_dev == examined.st_dev && opened.st_ino == examined.st_ino &&
-           opened.st_size == examined.st_size;
+           opened.st_size == examined.st_size && opened.st_nlink == 1;
 }
 
 }  // namespace
 
-std::optional<std::string> secure_remove(const std::filesystem::path& path) {
+namespace {
+
+std::optional<std::string> secure_remove_entry(int parent_fd, const char* name) {
     struct stat examined {};
-    if (::lstat(path.c_str(), &examined) != 0) return failure("metadata", errno);
-    if (!S_ISREG(examined.st_mode)) return std::string(kRegularFilesOnly);
+    if (::fstatat(parent_fd, name, &examined, AT_SYMLINK_NOFOLLOW) != 0) return failure("metadata", errno);
+    if (!S_ISREG(examined.st_mode) || examined.st_nlink != 1) return std::string(kRegularFilesOnly);
     const auto length = static_cast<std::uint64_t>(examined.st_size);
 
     // Without O_NONBLOCK a fifo put in the file's place would block the open.
-    posix::FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    posix::FileDescriptor file(::openat(parent_fd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.is_open()) {
         return errno == ELOOP ? std::string(kRegularFilesOnly) : failure("open", errno);
     }
@@ -91,8 +115,22 @@ std::optional<std::string> secure_remove(const std::filesystem::path& path) {
         if (auto error = overwrite(file.fd(), length, pattern, buffer, stream)) return error;
     }
     file = posix::FileDescriptor();
-    if (::unlink(path.c_str()) != 0) return failure("remove", errno);
+    if (::unlinkat(parent_fd, name, 0) != 0) return failure("remove", errno);
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> secure_remove(const std::filesystem::path& path) {
+    const auto parent = path.parent_path();
+    const posix::FileDescriptor folder(
+        ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.is_open()) return failure("metadata", errno);
+    return secure_remove_entry(folder.fd(), path.filename().c_str());
+}
+
+std::optional<std::string> secure_remove_at(const ravirov::RemovalTarget& target) {
+    return secure_remove_entry(target.parent.fd(), target.name.c_str());
 }
 
 }  // namespace bridge

@@ -147,25 +147,50 @@ std::optional<std::string> reserve_name(const OpenTrash& trash, const std::strin
     return std::nullopt;
 }
 
+// The item as it stands in its open folder: the path goes through the
+// descriptor, so it names the entry the check saw, wherever that folder is now.
+struct ItemEntry {
+    int parent_fd;
+    std::string name;
+
+    fs::path through_descriptor() const {
+        return fs::path("/proc/self/fd") / std::to_string(parent_fd) / name;
+    }
+};
+
 // Across file systems: the item is copied (links as links) and then removed.
 // When the copy fails it is taken out of the Trash again. When removing the
 // original fails, the copy stays: it is the one whole version left.
-std::optional<std::string> copy_into_trash(const fs::path& path, const OpenTrash& trash,
-                                           const std::string& name, bool& keep_info) {
+std::optional<std::string> copy_into_trash(const ItemEntry& item, const fs::path& located,
+                                           const OpenTrash& trash, const std::string& name, bool& keep_info) {
     const auto target = trash.path / "files" / name;
     std::error_code error;
-    fs::copy(path, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    fs::copy(item.through_descriptor(), target, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
+             error);
     if (error) {
         remove_tree_at(trash.files.fd(), name, target);
         return os_error_text(error.value());
     }
     keep_info = true;
-    return remove_permanently(path);
+    if (auto failure = remove_tree_at(item.parent_fd, item.name, located))
+        return "remove_failed:" + os_error_text(failure->error);
+    return std::nullopt;
 }
 
-std::optional<std::string> move_into(const OpenTrash& trash, const fs::path& path, const fs::path& located) {
-    auto base = path.filename().native();
-    if (base.size() > kLongestBaseName) base.resize(kLongestBaseName);
+// The longest cut of `name` at `most` bytes or fewer that ends between two
+// characters: a UTF-8 sequence is never split (at most three bytes go back).
+std::size_t character_boundary_before(const std::string& name, std::size_t most) {
+    std::size_t cut = most;
+    const auto continues = [&](std::size_t at) {
+        return (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80;
+    };
+    while (cut > 0 && most - cut < 3 && continues(cut)) --cut;
+    return continues(cut) ? most : cut;
+}
+
+std::optional<std::string> move_into(const OpenTrash& trash, const ItemEntry& item, const fs::path& located) {
+    auto base = item.name;
+    if (base.size() > kLongestBaseName) base.resize(character_boundary_before(base, kLongestBaseName));
     posix::FileDescriptor info;
     int error = 0;
     const auto name = reserve_name(trash, base, info, error);
@@ -178,12 +203,22 @@ std::optional<std::string> move_into(const OpenTrash& trash, const fs::path& pat
             posix::write_all(info.fd(), trash_info_text(recorded_path(trash, located), std::time(nullptr)));
         write_error != 0) {
         failure = os_error_text(write_error);
-    } else if (::renameat(AT_FDCWD, path.c_str(), trash.files.fd(), name->c_str()) != 0) {
-        failure = errno == EXDEV ? copy_into_trash(path, trash, *name, keep_info) : os_error_text(errno);
+    } else if (::renameat(item.parent_fd, item.name.c_str(), trash.files.fd(), name->c_str()) != 0) {
+        failure =
+            errno == EXDEV ? copy_into_trash(item, located, trash, *name, keep_info) : os_error_text(errno);
     }
     info = posix::FileDescriptor();
     if (failure && !keep_info) ::unlinkat(trash.info.fd(), info_name.c_str(), 0);
     return failure;
+}
+
+std::optional<std::string> move_entry(const ItemEntry& item, const fs::path& located) {
+    struct stat status {};
+    if (::fstatat(item.parent_fd, item.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return os_error_text(errno);
+    const auto trash = trash_for(status.st_dev, located);
+    if (const int* error = std::get_if<int>(&trash)) return os_error_text(*error);
+    return move_into(std::get<OpenTrash>(trash), item, located);
 }
 
 }  // namespace
@@ -194,14 +229,15 @@ std::optional<std::string> move_to_trash(const fs::path& path) {
     if (!path.has_filename() && path.has_relative_path()) return move_to_trash(path.parent_path());
     const auto name = path.filename().native();
     if (name.empty() || name == "." || name == "..") return os_error_text(EINVAL);
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) return os_error_text(errno);
     const auto folder = ravirov::canonical_path(path.has_parent_path() ? path.parent_path() : fs::path("."));
     if (!folder) return os_error_text(errno);
-    const auto located = *folder / name;
-    const auto trash = trash_for(status.st_dev, located);
-    if (const int* error = std::get_if<int>(&trash)) return os_error_text(*error);
-    return move_into(std::get<OpenTrash>(trash), path, located);
+    const posix::FileDescriptor parent(::open(folder->c_str(), kFolderFlags));
+    if (!parent.is_open()) return os_error_text(errno);
+    return move_entry(ItemEntry{parent.fd(), name}, *folder / name);
+}
+
+std::optional<std::string> move_to_trash_at(const ravirov::RemovalTarget& target) {
+    return move_entry(ItemEntry{target.parent.fd(), target.name}, target.path);
 }
 
 }  // namespace bridge

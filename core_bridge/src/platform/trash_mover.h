@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "ravirov_core/plan_execution.h"
+
 namespace bridge {
 
 // Moves the item at `path` (its exact bytes) into the user's Trash: the home
@@ -14,5 +16,9 @@ namespace bridge {
 // systems. Nothing on success; otherwise "invalid_path" for a path that the
 // system cannot be given exactly, or the system's description of the error.
 std::optional<std::string> move_to_trash(const std::filesystem::path& path);
+
+// The same for a checked plan item, through its folder's descriptor; its
+// planned path is what the Trash records.
+std::optional<std::string> move_to_trash_at(const ravirov::RemovalTarget& target);
 
 }  // namespace bridge

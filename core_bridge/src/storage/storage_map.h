@@ -40,7 +40,7 @@ std::variant<StorageMap, std::string> storage_map(std::string_view scope, std::u
 std::variant<StorageMap, std::string> map_storage_root(std::string_view scope, const std::string& root,
                                                        std::uint64_t limit, std::uint64_t budget);
 
-// 16 lower-case hex digits of SipHash-1-3 over the path text and a 0xFF byte.
+// 16 lower-case hex digits of SipHash-1-3 over the path bytes and a 0xFF byte.
 std::string storage_node_id(std::string_view path_text);
 
 }  // namespace bridge

@@ -39,9 +39,13 @@ void ScopedEnvironment::unset(const std::string& name) {
     ::unsetenv(name.c_str());
 }
 
-BrowserSleeper::BrowserSleeper(const fs::path& link, bool ignores_quit) {
+BrowserSleeper::BrowserSleeper(const fs::path& link, bool ignores_quit, Placement placement) {
     fs::create_directories(link.parent_path());
-    fs::create_symlink("/bin/cat", link);
+    if (placement == Placement::copied) {
+        fs::copy_file("/bin/cat", link);
+    } else {
+        fs::create_symlink("/bin/cat", link);
+    }
     int input[2];
     int started[2];
     if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(started, O_CLOEXEC) != 0) {

@@ -30,10 +30,13 @@ class ScopedEnvironment {
 // A real child process whose command line is a browser's executable path
 // alone: /bin/cat started through a link of that name, reading a pipe the
 // test holds open. It ends on SIGTERM unless told to ignore it, as a browser
-// refusing to quit would.
+// refusing to quit would. A copied sleeper is a copy of /bin/cat at that path
+// instead: the kernel names a linked program by the link's target.
 class BrowserSleeper {
   public:
-    BrowserSleeper(const std::filesystem::path& link, bool ignores_quit);
+    enum class Placement { linked, copied };
+    BrowserSleeper(const std::filesystem::path& link, bool ignores_quit,
+                   Placement placement = Placement::linked);
     ~BrowserSleeper();
     BrowserSleeper(const BrowserSleeper&) = delete;
     BrowserSleeper& operator=(const BrowserSleeper&) = delete;

@@ -17,7 +17,7 @@ inline constexpr std::string_view kMoveToRecycleBin = "move_to_recycle_bin";
 
 // One entry of a plan.
 struct CleanupPlanItem {
-    std::filesystem::path path;  // raw bytes; its text form is only for answers, digests and ids
+    std::filesystem::path path;  // raw bytes, which digests and ids cover; its text form is only for answers
     std::string action{kMoveToRecycleBin};
     std::uint64_t size = 0;  // as scanned; a folder: its subtree
     bool is_directory = false;
@@ -40,13 +40,14 @@ CleanupPlan build_cleanup_plan(const CleanupRule& rule, std::vector<ScannedFile>
 CleanupPlan build_cleanup_plan(const CleanupRule& rule, const std::vector<ScannedFile>& files,
                                std::uint64_t limit);
 
-// SHA-256 over the rule id, then each item's path text, directory flag, size
+// SHA-256 over the rule id, then each item's path bytes, directory flag, size
 // (files only, little-endian) and action. Without items: the rule id's digest.
 std::string cleanup_plan_digest(std::string_view rule_id, const std::vector<CleanupPlanItem>& items);
 
 // The stable id of an item under a rule: SHA-256 over a versioned tag, the
-// rule id, the path text, the kind and, for a file, its size. A file's id
-// changes with its size; a folder's does not.
+// rule id, the path bytes, the kind and, for a file, its size. A file's id
+// changes with its size; a folder's does not. A path in valid UTF-8 is its own
+// text; one that is not keeps its exact bytes, so two names shown alike differ.
 std::string cleanup_item_id(std::string_view rule_id, const std::filesystem::path& path, std::uint64_t size,
                             bool is_directory);
 

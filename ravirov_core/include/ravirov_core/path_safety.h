@@ -46,6 +46,11 @@ bool is_own_shared_entry(std::string_view name, const struct stat& info, std::ui
 bool is_safe_candidate_for_rule(const CleanupRule& rule, const std::filesystem::path& path,
                                 const std::vector<std::filesystem::path>& roots);
 
+// True for a Trash folder a scan must never enter: ".Trash", ".Trash-UID" (any
+// user's, as a volume holds them) and the home Trash, "Trash" in ".local/share".
+// What lies there is how earlier removals are restored.
+bool is_trash_folder(std::string_view parent_folder, std::string_view name);
+
 // The safety check for the entries of one walk, where every entry lies inside
 // an already accepted folder below the canonical root: only the entry's own
 // name needs to be looked at, without allocating for plain names. Gives the

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "kalvor_posix/file_descriptor.h"
 #include "ravirov_core/cleanup_plan.h"
 #include "ravirov_core/cleanup_rule.h"
 
@@ -41,6 +42,20 @@ struct CleanupExecutionSummary {
 // the item's code.
 using Remover = std::optional<std::string> (*)(const std::filesystem::path& path);
 
+// A plan item as its check found it: the folder holding it, opened from the
+// rule's root one component at a time without following a link, and its name
+// there. A remover acts through the descriptor, so a folder on the way swapped
+// for a link after the check cannot redirect it.
+struct RemovalTarget {
+    posix::FileDescriptor parent;
+    std::string name;
+    std::filesystem::path path;  // the planned path, for messages and the Trash's record
+};
+
+// Acts on one checked item: nothing on success, otherwise the error text that
+// becomes the item's code.
+using ItemRemover = std::optional<std::string> (*)(const RemovalTarget& target);
+
 // Runs a confirmed plan item by item. Each item is checked on disk right
 // before the remover sees it, and skipped when it is no longer what was
 // planned (gone, a symbolic link, another type or size, or reached through a
@@ -49,6 +64,6 @@ using Remover = std::optional<std::string> (*)(const std::filesystem::path& path
 std::variant<CleanupExecutionSummary, CleanupPlanError> execute_cleanup_plan(const CleanupRule& rule,
                                                                              const CleanupPlan& plan,
                                                                              std::string_view digest,
-                                                                             Remover remover);
+                                                                             ItemRemover remover);
 
 }  // namespace ravirov

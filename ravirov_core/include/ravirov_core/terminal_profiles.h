@@ -75,6 +75,6 @@ struct TerminalProfileCleanupRun {
 // remover (null when the requested destination is not one the bridge knows).
 std::variant<TerminalProfileCleanupRun, TerminalProfileCleanupError> execute_terminal_profile_cleanup(
     const PathList& profile_set, std::string_view digest,
-    const std::optional<std::vector<std::uint64_t>>& indices, Remover remover);
+    const std::optional<std::vector<std::uint64_t>>& indices, ItemRemover remover);
 
 }  // namespace ravirov

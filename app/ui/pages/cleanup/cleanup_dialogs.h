@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "ui/pages/cleanup/cleanup_execution.h"
+#include "domain/cleanup/cleanup_run.h"
 
 class CleanupItemList;
 

@@ -6,12 +6,12 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include "domain/cleanup/cleanup_plan_items.h"
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/table_header.h"
 #include "ui/components/tick_box.h"
-#include "ui/pages/cleanup/cleanup_plan_items.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "ui/pages/cleanup/cleanup_texts.h"
 
 #include "l10n/format_bytes.h"
+#include "platform/platform_profile.h"
 
 namespace cleanup_texts {
 
@@ -52,6 +53,18 @@ QString confirmButtonLabel(bool deletePermanently, bool systemCleanup) {
     if (deletePermanently) return QStringLiteral("Удалить навсегда");
     if (systemCleanup) return QStringLiteral("Очистить выбранное");
     return QStringLiteral("Переместить в Корзину");
+}
+
+ComposedText progressLabel(const CleanupProgress& progress) {
+    switch (progress.step) {
+        case CleanupProgress::Step::Preparing:
+            return ComposedText(QStringLiteral("Подготовка очистки"));
+        case CleanupProgress::Step::EmptyingTrash:
+            return ComposedText(QStringLiteral("Очистка системной Корзины"));
+        case CleanupProgress::Step::CleaningRule:
+            break;
+    }
+    return ComposedText(QStringLiteral("Очистка: ")).add(PlatformProfile::cleanupRuleLabel(progress.ruleId));
 }
 
 QString resultTitle(const CleanupExecutionResult& result) {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "domain/cleanup/cleanup_run.h"
 #include "ui/components/composed_text.h"
-#include "ui/pages/cleanup/cleanup_execution.h"
 
 // The wording of the cleanup confirmation and of its result, shared by every
 // place that confirms and runs a cleanup.
@@ -14,6 +14,9 @@ ComposedText confirmationNotice(const CleanupConfirmation& confirmation, bool de
 // "N объектов · size · K проверенных категорий".
 ComposedText confirmationSummary(const CleanupConfirmation& confirmation);
 QString confirmButtonLabel(bool deletePermanently, bool systemCleanup);
+
+// What a running cleanup is doing now, above its counts.
+ComposedText progressLabel(const CleanupProgress& progress);
 
 QString resultTitle(const CleanupExecutionResult& result);
 ComposedText resultMainLine(const CleanupExecutionResult& result, bool deletePermanently, bool systemCleanup);

@@ -1,6 +1,5 @@
-#include "ui/components/row_selection_controller.h"
+#include "domain/cleanup/row_selection_controller.h"
 
-#include <QGuiApplication>
 #include <QSet>
 #include <algorithm>
 #include <utility>
@@ -85,5 +84,3 @@ QStringList RowSelectionController::selectedKeys() const {
     for (auto& [order, key] : ordered) keys.append(std::move(key));
     return keys;
 }
-
-bool shiftSelectionPressed() { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); }

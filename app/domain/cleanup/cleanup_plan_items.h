@@ -8,7 +8,7 @@
 #include "domain/cleanup/cleanup_plan_result.h"
 #include "domain/cleanup/maintenance_profile.h"
 
-// What the cleanup pages make of plan items, plans and profiles. Shared by the
+// What the cleanup session and pages make of plan items, plans and profiles. Shared by the
 // cleanup page, its confirmation and the cleanup run.
 
 // The row key of an item in a selection: its id, or its path when it has none.
@@ -32,5 +32,5 @@ bool isExecutablePlan(const CleanupPlanResult& plan);
 // Items sorted largest first; items of equal size keep their order.
 QList<CleanupPlanItemResult> itemsLargestFirst(QList<CleanupPlanItemResult> items);
 
-// The labels of the cleanup categories a maintenance profile ticks.
-QSet<QString> profileCategoryLabels(const MaintenanceProfile& profile);
+// The rule ids of the cleanup categories a maintenance profile ticks.
+QSet<QString> profileCategoryRules(const MaintenanceProfile& profile);

@@ -1,9 +1,8 @@
-#include "ui/pages/cleanup/cleanup_plan_items.h"
+#include "domain/cleanup/cleanup_plan_items.h"
 
 #include <algorithm>
 
 #include "l10n/display_labels.h"
-#include "platform/platform_profile.h"
 
 namespace {
 
@@ -50,19 +49,17 @@ QList<CleanupPlanItemResult> itemsLargestFirst(QList<CleanupPlanItemResult> item
     return items;
 }
 
-QSet<QString> profileCategoryLabels(const MaintenanceProfile& profile) {
+QSet<QString> profileCategoryRules(const MaintenanceProfile& profile) {
     // Profile category -> the rules of the page categories it ticks.
     static const QList<std::pair<QString, QStringList>> kRulesOfProfileCategory{
         {QStringLiteral("system-cache"), {QStringLiteral("user_temp"), QStringLiteral("macos_system_cache")}},
         {QStringLiteral("logs"), {QStringLiteral("macos_user_logs"), QStringLiteral("macos_system_logs")}},
         {QStringLiteral("application-cache"), {QStringLiteral("macos_user_cache")}},
     };
-    QSet<QString> labels;
+    QSet<QString> ticked;
     for (const auto& [profileCategory, rules] : kRulesOfProfileCategory) {
-        if (profile.categories.count(profileCategory) == 0) continue;
-        for (const auto& [label, ruleId] : PlatformProfile::cleanupCategoryRules()) {
-            if (rules.contains(ruleId)) labels.insert(label);
-        }
+        if (profile.categories.count(profileCategory) != 0)
+            ticked.unite(QSet<QString>(rules.begin(), rules.end()));
     }
-    return labels;
+    return ticked;
 }

@@ -1,4 +1,4 @@
-#include "platform/linux_records.h"
+#include "answers/linux_records.h"
 
 namespace bridge {
 namespace {

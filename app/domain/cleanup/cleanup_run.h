@@ -11,7 +11,6 @@
 #include "domain/cleanup/cleanup_execution_result.h"
 #include "domain/cleanup/cleanup_plan_result.h"
 #include "domain/cleanup/trash_cleanup_result.h"
-#include "ui/components/composed_text.h"
 
 class BridgeClients;
 
@@ -34,7 +33,10 @@ struct CleanupConfirmation {
 
 // How far a cleanup run has got.
 struct CleanupProgress {
-    ComposedText label{QStringLiteral("Подготовка очистки")};
+    enum class Step { Preparing, EmptyingTrash, CleaningRule };
+    Step step = Step::Preparing;
+    // The rule being cleaned in the CleaningRule step.
+    QString ruleId;
     int done = 0;
     int total = 0;
     qint64 processedItems = 0;

@@ -1,10 +1,9 @@
-#include "ui/pages/cleanup/cleanup_execution.h"
+#include "domain/cleanup/cleanup_run.h"
 
 #include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
+#include "domain/cleanup/cleanup_plan_items.h"
 #include "l10n/format_bytes.h"
-#include "platform/platform_profile.h"
-#include "ui/pages/cleanup/cleanup_plan_items.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ QCoro::Task<CleanupRunOutcome> CleanupRun::run(CleanupRunRequest request, Progre
 
     CleanupRunOutcome outcome;
     if (request.trash) {
-        progress.label = ComposedText(QStringLiteral("Очистка системной Корзины"));
+        progress.step = CleanupProgress::Step::EmptyingTrash;
         report(progress);
         outcome.trash = co_await service_.trash.emptyTrash();
         if (onTrash) onTrash(*outcome.trash);
@@ -117,8 +116,8 @@ QCoro::Task<CleanupRunOutcome> CleanupRun::run(CleanupRunRequest request, Progre
                 if (!shownIds.contains(item.id)) throw scanChangedDuringPaging();
             }
 
-            progress.label = ComposedText(QStringLiteral("Очистка: "))
-                                 .add(PlatformProfile::cleanupRuleLabel(fresh.ruleId));
+            progress.step = CleanupProgress::Step::CleaningRule;
+            progress.ruleId = fresh.ruleId;
             report(progress);
             QSet<QString> runIds;
             for (const CleanupPlanItemResult& item : fresh.items) {

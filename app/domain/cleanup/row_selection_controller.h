@@ -7,7 +7,7 @@
 
 // The multi-row selection of a list page: selected row keys (in the order they
 // were selected) and an anchor row from which a Shift range is measured. It
-// notifies nobody; the page re-renders after each call.
+// notifies nobody; its owner tells of the change after each call.
 class RowSelectionController {
   public:
     bool contains(const QString& key) const { return order_.contains(key); }
@@ -35,6 +35,3 @@ class RowSelectionController {
     quint64 nextOrder_ = 0;
     std::optional<QString> anchor_;
 };
-
-// Whether a Shift key is held down now.
-bool shiftSelectionPressed();

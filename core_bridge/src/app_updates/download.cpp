@@ -1,0 +1,227 @@
+#include "app_updates/download.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "app_updates/ascii.h"
+#include "app_updates/private_directory.h"
+
+namespace bridge::app_updates {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDirectoryAttempts = 16;
+
+bool valid_sha256_text(std::string_view text) {
+    if (text.size() != 64) return false;
+    for (char c : text) {
+        if (!is_ascii_hex_digit(c)) return false;
+    }
+    return true;
+}
+
+bool same_digest(std::string_view digest, std::string_view expected) {
+    if (digest.size() != expected.size()) return false;
+    for (std::size_t i = 0; i < digest.size(); ++i) {
+        if (ascii_lower_char(digest[i]) != ascii_lower_char(expected[i])) return false;
+    }
+    return true;
+}
+
+std::string hex(const unsigned char* bytes, unsigned int length) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text.push_back(kHex[bytes[i] >> 4]);
+        text.push_back(kHex[bytes[i] & 0xF]);
+    }
+    return text;
+}
+
+// A new download-<pid>-<ns>-<attempt> directory, or nothing after a failure
+// or sixteen collisions.
+std::optional<fs::path> new_download_directory(const fs::path& downloads) {
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    for (int attempt = 0; attempt < kDirectoryAttempts; ++attempt) {
+        const auto path = downloads / ("download-" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(nanoseconds) + "-" + std::to_string(attempt));
+        if (::mkdir(path.c_str(), 0700) == 0) {
+            if (is_private_directory(path)) return path;
+            return std::nullopt;
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+struct DigestRelease {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+// Checks the declared length before any folder exists, then creates the
+// download directory and the partial file, and writes and hashes each piece.
+class PackageSink : public ResponseSink {
+  public:
+    explicit PackageSink(std::uint64_t cap) : cap_(cap), digest_(EVP_MD_CTX_new()) {}
+    ~PackageSink() override { close_file(); }
+
+    std::optional<DownloadError> headers_complete(std::optional<std::uint64_t> length) override {
+        if (length && *length > cap_) return DownloadError::too_large;
+        const auto downloads = downloads_directory();
+        if (create_private_download_directory(downloads.parent_path()) ||
+            create_private_download_directory(downloads))
+            return DownloadError::temp_directory_failed;
+        auto directory = new_download_directory(downloads);
+        if (!directory) return DownloadError::temp_directory_failed;
+        directory_ = *directory;
+        fd_ = ::open(partial().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            ::rmdir(directory_.c_str());
+            directory_.clear();
+            return DownloadError::write_failed;
+        }
+        if (!digest_ || EVP_DigestInit_ex(digest_.get(), EVP_sha256(), nullptr) != 1)
+            return DownloadError::write_failed;
+        return std::nullopt;
+    }
+
+    std::optional<DownloadError> body_bytes(std::string_view bytes) override {
+        total_ += bytes.size();
+        if (total_ > cap_) return DownloadError::too_large;
+        while (!bytes.empty()) {
+            const auto written = ::write(fd_, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return DownloadError::write_failed;
+            if (EVP_DigestUpdate(digest_.get(), bytes.data(), static_cast<std::size_t>(written)) != 1)
+                return DownloadError::write_failed;
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+        return std::nullopt;
+    }
+
+    // Closes the file and names the digest; nothing when closing failed.
+    std::optional<std::string> finish() {
+        unsigned char bytes[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (!close_file() || EVP_DigestFinal_ex(digest_.get(), bytes, &length) != 1) return std::nullopt;
+        return hex(bytes, length);
+    }
+
+    // Removes what this download made, if it made anything.
+    void remove() {
+        close_file();
+        if (!directory_.empty()) remove_created_download(directory_, partial());
+    }
+
+    const fs::path& directory() const { return directory_; }
+    fs::path partial() const { return directory_ / "package.partial"; }
+    std::uint64_t total() const { return total_; }
+
+  private:
+    bool close_file() {
+        if (fd_ < 0) return true;
+        const bool closed = ::close(fd_) == 0;
+        fd_ = -1;
+        return closed;
+    }
+
+    std::uint64_t cap_;
+    std::uint64_t total_ = 0;
+    fs::path directory_;
+    int fd_ = -1;
+    std::unique_ptr<EVP_MD_CTX, DigestRelease> digest_;
+};
+
+class MemorySink : public ResponseSink {
+  public:
+    explicit MemorySink(std::uint64_t cap) : cap_(cap) {}
+
+    std::optional<DownloadError> headers_complete(std::optional<std::uint64_t> length) override {
+        if (length && *length > cap_) return DownloadError::too_large;
+        return std::nullopt;
+    }
+
+    std::optional<DownloadError> body_bytes(std::string_view bytes) override {
+        if (bytes.size() > cap_ - body.size()) return DownloadError::too_large;
+        body.append(bytes);
+        return std::nullopt;
+    }
+
+    std::string body;
+
+  private:
+    std::uint64_t cap_;
+};
+
+// The engine's own download directories: private, below a private downloads folder.
+bool engine_download_directory(const fs::path& directory) {
+    const auto downloads = downloads_directory();
+    return is_private_directory(downloads) && directory.parent_path() == downloads &&
+           is_private_directory(directory);
+}
+
+}  // namespace
+
+fs::path downloads_directory() { return update_engine_directory() / "downloads"; }
+
+std::optional<DownloadError> create_private_download_directory(const fs::path& path) {
+    if (!ensure_private_directory(path)) return DownloadError::temp_directory_failed;
+    return std::nullopt;
+}
+
+std::variant<DownloadedPackage, DownloadError> download_package(
+    std::string_view url, const std::vector<std::string>& allowed_domains, std::string_view expected_sha256,
+    std::uint64_t cap) {
+    if (cap == 0) return DownloadError::too_large;
+    if (!expected_sha256.empty() && !valid_sha256_text(expected_sha256)) return DownloadError::hash_invalid;
+    PackageSink sink(cap);
+    const auto fetched = request_following_verified_redirects(url, allowed_domains, sink);
+    const auto fail = [&](DownloadError error) {
+        sink.remove();
+        return error;
+    };
+    if (const auto* error = std::get_if<DownloadError>(&fetched)) return fail(*error);
+    const auto digest = sink.finish();
+    if (!digest) return fail(DownloadError::write_failed);
+    if (!expected_sha256.empty() && !same_digest(*digest, expected_sha256))
+        return fail(DownloadError::hash_mismatch);
+    const auto verified = sink.directory() / "package.verified";
+    if (::rename(sink.partial().c_str(), verified.c_str()) != 0) return fail(DownloadError::write_failed);
+    return DownloadedPackage{verified, std::get<std::string>(fetched), *digest, sink.directory(),
+                             sink.total()};
+}
+
+std::variant<FetchedBytes, DownloadError> fetch_bounded_bytes(std::string_view url,
+                                                              const std::vector<std::string>& allowed_domains,
+                                                              std::uint64_t cap) {
+    MemorySink sink(cap);
+    auto fetched = request_following_verified_redirects(url, allowed_domains, sink);
+    if (const auto* error = std::get_if<DownloadError>(&fetched)) return *error;
+    return FetchedBytes{std::move(sink.body), std::get<std::string>(std::move(fetched))};
+}
+
+void remove_created_download(const fs::path& directory, const fs::path& partial) {
+    if (!engine_download_directory(directory) || partial.parent_path() != directory) return;
+    ::unlink(partial.c_str());
+    ::rmdir(directory.c_str());
+}
+
+void discard_downloaded_package(const DownloadedPackage& package) {
+    if (package.path != package.directory / "package.verified" ||
+        !engine_download_directory(package.directory))
+        return;
+    ::unlink(package.path.c_str());
+    ::rmdir(package.directory.c_str());
+}
+
+}  // namespace bridge::app_updates

@@ -1,0 +1,79 @@
+#include "startup/launch_agent_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "kalvor_posix/file_io.h"
+
+namespace bridge {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view kFrameHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\"><dict>";
+constexpr std::string_view kFrameTail = "</dict></plist>\n";
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+// 0 once the whole content is on disk, else the errno.
+int write_new_file(const fs::path& path, std::string_view content) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    int error = posix::write_all(fd, content);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+}  // namespace
+
+std::string xml_escape(std::string_view text) {
+    std::string escaped(text);
+    replace_all(escaped, "&", "&amp;");
+    replace_all(escaped, "<", "&lt;");
+    replace_all(escaped, ">", "&gt;");
+    replace_all(escaped, "\"", "&quot;");
+    replace_all(escaped, "'", "&apos;");
+    return escaped;
+}
+
+std::string launch_agent_content(std::string_view dict_body) {
+    std::string content(kFrameHead);
+    content += dict_body;
+    content += kFrameTail;
+    return content;
+}
+
+std::variant<fs::path, std::string> launch_agents_folder() {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return std::string("home_missing");
+    const fs::path folder = fs::path(home) / "Library/LaunchAgents";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder, error)) return std::string("launch_agents_unavailable");
+    return folder;
+}
+
+std::optional<AgentInstallFailure> install_launch_agent(const fs::path& agent_file,
+                                                        std::string_view content) {
+    const fs::path temporary = agent_file.string() + ".kalvor-tmp";
+    if (const int error = write_new_file(temporary, content)) {
+        return AgentInstallFailure{AgentInstallFailure::Step::write, error};
+    }
+    if (::rename(temporary.c_str(), agent_file.c_str()) != 0) {
+        return AgentInstallFailure{AgentInstallFailure::Step::rename, errno};
+    }
+    return std::nullopt;
+}
+
+}  // namespace bridge

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "kalvor_posix/folder_handle.h"
+
+namespace ravirov {
+
+enum class WalkOrder {
+    native,              // the order the file system lists a folder in
+    by_name,             // byte order of the names
+    by_name_descending,  // the reverse of it
+};
+
+enum class WalkTraversal {
+    // Every folder of one depth before the next. Folders wait as paths and are
+    // reopened without following links, then checked to be the folder listed.
+    breadth_first,
+    // A folder's entries as soon as the folder is found, opened from its
+    // parent's descriptor; one descriptor stays open per level.
+    depth_first,
+};
+
+// How one folder tree is walked. Nothing is ever followed: a symbolic link
+// below the root reaches the visitor as a link and is never entered.
+struct Walk {
+    // Folders holding entries deeper than this are not entered; the root's
+    // entries are at depth 0.
+    std::uint32_t max_depth = std::numeric_limits<std::uint32_t>::max();
+    // Entries examined before the walk ends; a listing that failed part-way
+    // counts as one entry.
+    std::uint64_t entry_budget = std::numeric_limits<std::uint64_t>::max();
+    WalkOrder order = WalkOrder::native;
+    WalkTraversal traversal = WalkTraversal::depth_first;
+    // Folders of another file system than the root's are not entered.
+    bool one_device = false;
+    // Folders on a kernel pseudo file system (proc, sysfs, ...) are not entered.
+    bool skip_pseudo_file_systems = false;
+};
+
+// One entry of a listed folder as the visitor sees it.
+class WalkEntry {
+  public:
+    WalkEntry(int folder_fd, const std::string& folder_path, std::string_view name, unsigned char type,
+              std::uint32_t depth, std::string& path_buffer)
+        : folder_fd_(folder_fd),
+          folder_path_(folder_path),
+          name_(name),
+          type_(type),
+          depth_(depth),
+          path_buffer_(path_buffer) {}
+
+    std::string_view name() const { return name_; }
+    // NUL-terminated, for the *at() calls.
+    const char* c_name() const { return name_.data(); }
+    // The listing's d_type: DT_UNKNOWN when the file system does not tell.
+    unsigned char type() const { return type_; }
+    // The depth of the folder holding the entry.
+    std::uint32_t depth() const { return depth_; }
+    int folder_fd() const { return folder_fd_; }
+    const std::string& folder_path() const { return folder_path_; }
+
+    // The entry's own metadata (a link is not followed), read once; nullptr
+    // when it cannot be read.
+    const struct stat* status();
+
+    // The folder's path joined with the name; nullptr past the longest path
+    // the system resolves. The text lives until the next entry.
+    const std::string* path();
+
+  private:
+    int folder_fd_;
+    const std::string& folder_path_;
+    std::string_view name_;
+    unsigned char type_;
+    std::uint32_t depth_;
+    std::string& path_buffer_;
+    struct stat status_ {};
+    enum class Read { not_yet, done, failed } read_ = Read::not_yet;
+};
+
+enum class WalkStep {
+    next,   // go on with the following entry
+    enter,  // walk the entry as a folder
+    stop,   // end the walk
+};
+
+// What a walk tells its visitor. Only entry() must be given.
+class WalkVisitor {
+  public:
+    virtual ~WalkVisitor() = default;
+
+    // Asked before each entry (and each failed listing) within the budget;
+    // false ends the walk.
+    virtual bool admit() { return true; }
+    // A folder was opened and listed; its `entry_count` entries follow.
+    virtual void folder_opened(const std::string& path, std::size_t entry_count) {
+        static_cast<void>(path);
+        static_cast<void>(entry_count);
+    }
+    virtual WalkStep entry(WalkEntry& entry) = 0;
+    // The entry would be entered but lies deeper than the walk goes.
+    virtual WalkStep too_deep(WalkEntry& entry) {
+        static_cast<void>(entry);
+        return WalkStep::next;
+    }
+    // A folder could not be opened, was no longer the folder listed, or its
+    // listing failed part-way.
+    virtual void unreadable() {}
+};
+
+enum class WalkEnd { finished, stopped, budget_spent };
+
+// Walks the tree below the open folder `root` (whose path is `root_path`);
+// an empty handle is reported as unreadable.
+WalkEnd walk_tree(const Walk& walk, posix::FolderHandle root, const std::string& root_path,
+                  WalkVisitor& visitor);
+
+// What measure_tree() found below one folder.
+struct TreeMeasure {
+    std::uint64_t bytes = 0;       // the lengths of the regular files, saturating
+    std::uint64_t entries = 0;     // entries examined
+    std::uint64_t unreadable = 0;  // links, entries and folders that could not be read
+    bool too_deep = false;         // a folder lay deeper than the walk goes (the walk ended there)
+    bool budget_spent = false;     // the entry budget ended the walk
+
+    bool complete() const { return unreadable == 0 && !too_deep && !budget_spent; }
+};
+
+// Sums the regular files below `root`; folders and links are told apart by the
+// listing where it says, so only files and unknown entries cost a stat.
+TreeMeasure measure_tree(const Walk& walk, posix::FolderHandle root, const std::string& root_path);
+
+}  // namespace ravirov

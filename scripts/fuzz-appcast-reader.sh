@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the Sparkle appcast reader's fuzz target with clang (libFuzzer under
+# AddressSanitizer) and runs it for a bounded time. Run by hand, not by CI.
+#
+#   ./scripts/fuzz-appcast-reader.sh [SECONDS]    # default 60
+#
+# Seeded with the feeds in core_bridge/src/app_updates/fuzz/corpus. New inputs
+# collect in build/fuzz/appcast-reader-corpus; a finding is saved in build/fuzz/
+# and makes the script exit non-zero.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+
+# clang and its libFuzzer runtime are large and needed only here, so they are
+# not in the project's own package list.
+bash scripts/install-deps.sh clang libclang-rt-14-dev
+
+build_dir=build/fuzz
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DKALVOR_FUZZ=ON -DKALVOR_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build_dir" --target kalvor_appcast_reader_fuzz
+
+corpus="$build_dir/appcast-reader-corpus"
+mkdir -p "$corpus"
+# Feeds up to 64 KiB: the reader's 2 MiB limit is the fetch's, not the parser's.
+"$build_dir/bin/kalvor_appcast_reader_fuzz" \
+    -max_total_time="$seconds" -max_len=65536 -timeout=10 -artifact_prefix="$build_dir/" \
+    "$corpus" core_bridge/src/app_updates/fuzz/corpus

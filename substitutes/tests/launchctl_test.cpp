@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "application_bundles.h"
+#include "bridge_runner.h"
+#include "launchctl/job_entries.h"
+#include "launchctl/launch_job.h"
+
+namespace {
+namespace fs = std::filesystem;
+using substitutes::CalendarInterval;
+
+TEST(LaunchctlEntries, ExecValuesQuoteEveryArgumentByTheDesktopEntryRules) {
+    EXPECT_EQ(substitutes::desktop_exec({"/opt/App & Co/run", "--x"}), R"("/opt/App & Co/run" "--x")");
+    // Quoting escapes " ` $ \ and doubles %; the string value then doubles every backslash.
+    EXPECT_EQ(substitutes::desktop_exec({"a\"b`c$d\\e%f"}), R"("a\\"b\\`c\\$d\\\\e%%f")");
+    EXPECT_EQ(substitutes::unit_command_line({"/a b/\"x\"", "50%$HOME"}), R"("/a b/\"x\"" "50%%$$HOME")");
+}
+
+TEST(LaunchctlEntries, CalendarIntervalsBecomeOnCalendarValues) {
+    EXPECT_EQ(substitutes::on_calendar(CalendarInterval{1, 12, 0}), "Mon *-*-* 12:00:00");
+    EXPECT_EQ(substitutes::on_calendar(CalendarInterval{7, 9, 5}), "Sun *-*-* 09:05:00");
+    EXPECT_EQ(substitutes::on_calendar(CalendarInterval{std::nullopt, 3, std::nullopt}), "*-*-* 03:*:00");
+}
+
+TEST(LaunchctlEntries, JobFilesThatCannotBeMappedHonestlyAreNotRead) {
+    bridge_test::TempHome temp;
+    const auto job = [&](const std::string& name, const std::string& body) {
+        const auto path = temp.root() / name;
+        bridge_test::write_bytes(
+            path, "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + body + "</dict></plist>");
+        return substitutes::read_launch_job(path);
+    };
+    const auto weekly = job("w.plist",
+                            "<key>Label</key><string>a.b</string><key>ProgramArguments</key><array><string>/x"
+                            "</string></array><key>StartCalendarInterval</key><dict><key>Weekday</key>"
+                            "<integer>1</integer><key>Hour</key><integer>12</integer></dict>");
+    ASSERT_TRUE(weekly);
+    EXPECT_EQ(weekly->program_arguments, std::vector<std::string>{"/x"});
+    EXPECT_EQ(weekly->calendar->hour, 12u);
+    EXPECT_FALSE(weekly->calendar->minute);
+    EXPECT_FALSE(weekly->run_at_load);
+
+    EXPECT_FALSE(job("hour.plist",
+                     "<key>Label</key><string>a</string><key>StartCalendarInterval</key><dict>"
+                     "<key>Hour</key><integer>24</integer></dict>"));
+    EXPECT_FALSE(job("label.plist", "<key>Label</key><string>../a</string>"));
+    EXPECT_FALSE(job("nolabel.plist", "<key>RunAtLoad</key><true/>"));
+}
+
+TEST(LaunchctlStandIn, AnotherDomainIsRefused) {
+    bridge_test::TempHome temp;
+    const auto job = temp.root() / "a.plist";
+    bridge_test::write_bytes(job,
+                             "<plist version=\"1.0\"><dict><key>Label</key><string>a</string>"
+                             "<key>ProgramArguments</key><array><string>/x</string></array>"
+                             "<key>RunAtLoad</key><true/></dict></plist>");
+    const std::string program = std::string(KALVOR_STAND_IN_DIR) + "/launchctl";
+    const std::map<std::string, std::string> environment{{"HOME", temp.home().string()}};
+    EXPECT_NE(
+        bridge_test::run_program(program, {"bootstrap", "system", job.string()}, environment).exit_status, 0);
+    EXPECT_FALSE(fs::exists(temp.home() / ".config/autostart/a.desktop"));
+    const auto own = "gui/" + std::to_string(::getuid());
+    EXPECT_EQ(bridge_test::run_program(program, {"bootstrap", own, job.string()}, environment).exit_status,
+              0);
+    EXPECT_TRUE(fs::exists(temp.home() / ".config/autostart/a.desktop"));
+    EXPECT_EQ(bridge_test::run_program(program, {"bootout", own, job.string()}, environment).exit_status, 0);
+    EXPECT_FALSE(fs::exists(temp.home() / ".config/autostart/a.desktop"));
+}
+
+}  // namespace
