@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Whole-process time of one `system-monitor` reading on this machine (median of
-# repeated runs) and the number of child processes one reading starts.
+# Whole-process time of one `system-monitor` reading on this machine, paired in
+# one hyperfine run with the bridge's bare start (`linux-environment`) and with
+# /bin/true, and the number of child processes one reading starts. Goals: the
+# reading at most 3x the bare start, the bare start at most 3x /bin/true.
 # Usage: bench/system_monitor.sh BRIDGE [RUNS]
 set -euo pipefail
 bridge="${1:?usage: system_monitor.sh BRIDGE [RUNS]}"
@@ -13,13 +15,16 @@ strace -f -qq -e trace=execve -o "$work/trace" "$bridge" system-monitor >/dev/nu
 children=$(($(grep -c 'execve(.*= 0$' "$work/trace") - 1))
 
 hyperfine --shell=none --warmup 5 --runs "$runs" --export-json "$work/times.json" \
-    "$bridge system-monitor" >/dev/null
+    "$bridge system-monitor" "$bridge linux-environment" /bin/true >/dev/null
 
 python3 - "$work/times.json" "$children" <<'PY'
 import json, sys
-result = json.load(open(sys.argv[1]))["results"][0]
-ms = lambda seconds: seconds * 1000
-print(f"system-monitor: median {ms(result['median']):.1f} ms "
-      f"(min {ms(result['min']):.1f}, max {ms(result['max']):.1f}, {len(result['times'])} runs), "
+reading, bare, true = json.load(open(sys.argv[1]))["results"]
+ms = lambda result: result["median"] * 1000
+for name, result in (("system-monitor", reading), ("bare start", bare), ("/bin/true", true)):
+    print(f"{name}: median {ms(result):.1f} ms (min {result['min'] * 1000:.1f}, "
+          f"max {result['max'] * 1000:.1f}, {len(result['times'])} runs)")
+print(f"system-monitor / bare start: {ms(reading) / ms(bare):.2f}x (goal <= 3x), "
       f"{sys.argv[2]} child processes per reading")
+print(f"bare start / /bin/true: {ms(bare) / ms(true):.2f}x (goal <= 3x)")
 PY

@@ -16,14 +16,14 @@ class ToolTable : public ::testing::Test {
 };
 
 TEST_F(ToolTable, PosixToolsRunAsThemselves) {
-    for (const char* tool : {"/bin/df", "/bin/mv", "/bin/kill", "/usr/bin/id"}) {
+    for (const char* tool : {"/bin/mv", "/bin/kill", "/usr/bin/id"}) {
         EXPECT_EQ(bridge::system_path(tool), fs::path(tool));
     }
 }
 
 TEST_F(ToolTable, ToolsWithAStandInNeverReachTheDebianProgram) {
     for (const char* tool :
-         {"/usr/bin/open", "/usr/bin/lipo", "/bin/ps", "/usr/sbin/smartctl", "/sbin/mount"}) {
+         {"/bin/df", "/usr/bin/open", "/usr/bin/lipo", "/bin/ps", "/usr/sbin/smartctl", "/sbin/mount"}) {
         EXPECT_EQ(bridge::system_path(tool), stand_ins / fs::path(tool).filename()) << tool;
     }
 }

@@ -213,6 +213,43 @@ TEST(SystemMonitorOnThisMachine, RealStandInsGiveMemoryProcessorAndNetwork) {
     }
 }
 
+// A drive the kernel measures, or one smartctl could ask, may cost a process.
+bool has_drive_temperature_source() {
+    std::error_code error;
+    for (fs::directory_iterator it("/sys/block", error), end; !error && it != end; it.increment(error)) {
+        const auto name = it->path().filename().string();
+        if (name.starts_with("sd") || name.starts_with("hd") || name.starts_with("nvme")) return true;
+    }
+    for (fs::directory_iterator it("/sys/class/hwmon", error), end; !error && it != end;
+         it.increment(error)) {
+        std::ifstream file(it->path() / "name");
+        std::string name;
+        std::getline(file, name);
+        if (name == "nvme" || name == "drivetemp") return true;
+    }
+    return false;
+}
+
+TEST(SystemMonitorOnThisMachine, AReadingStartsNoProgram) {
+    if (!fs::exists("/usr/bin/strace")) GTEST_SKIP() << "strace is not installed";
+    if (has_drive_temperature_source()) GTEST_SKIP() << "a drive here may report its temperature";
+    TempHome home;
+    const auto trace = home.root() / "execve.trace";
+    const auto run =
+        bridge_test::run_program("/usr/bin/strace",
+                                 {"-f", "-qq", "-e", "trace=execve", "-o", trace.string(),
+                                  bridge_test::bridge_path(), "system-monitor"},
+                                 {{"HOME", home.home().string()}, {"PATH", "/usr/bin:/bin:/usr/sbin:/sbin"}});
+    if (run.exit_status != 0) GTEST_SKIP() << "strace cannot trace here: " << run.err;
+    std::ifstream file(trace);
+    std::vector<std::string> starts;
+    for (std::string line; std::getline(file, line);) {
+        if (line.find("execve(") != std::string::npos) starts.push_back(line);
+    }
+    ASSERT_EQ(starts.size(), 1u) << testing::PrintToString(starts);
+    EXPECT_NE(starts.front().find(bridge_test::bridge_path()), std::string::npos) << starts.front();
+}
+
 TEST(SystemAnswers, LinuxAnswersAreTheFixedMacosOnes) {
     TempHome home;
     auto environment = answer_in_process(home, {"linux-environment"});

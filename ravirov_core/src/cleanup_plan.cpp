@@ -46,7 +46,7 @@ CleanupPlan build_plan(const CleanupRule& rule, Files& files, std::uint64_t limi
     plan.rule_id = rule.id;
     plan.requires_elevation = rule.requires_elevation;
     for (auto& file : files) {
-        if (!is_safe_candidate_for_rule(rule.kind, file.path, roots)) continue;
+        if (!is_safe_candidate_for_rule(rule, file.path, roots)) continue;
         CleanupPlanItem item;
         if constexpr (std::is_const_v<Files>) {
             item.path = file.path;

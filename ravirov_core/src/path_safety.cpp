@@ -49,6 +49,24 @@ bool ascii_piece_equals_lowered(std::string_view piece, std::string_view word) {
     return true;
 }
 
+// The entry of one of the roots that the path lies in: /tmp/a for /tmp/a/b with the root /tmp.
+std::optional<std::filesystem::path> root_entry_of(const std::filesystem::path& path,
+                                                   const std::vector<std::filesystem::path>& roots) {
+    for (const auto& root : roots) {
+        const auto [root_end, entry] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+        if (root_end == root.end() && entry != path.end() && !entry->empty()) return root / *entry;
+    }
+    return std::nullopt;
+}
+
+bool lies_in_own_shared_entry(const std::filesystem::path& path,
+                              const std::vector<std::filesystem::path>& roots, std::uint32_t owner) {
+    const auto entry = root_entry_of(path, roots);
+    struct stat info {};
+    return entry && ::lstat(entry->c_str(), &info) == 0 &&
+           is_own_shared_entry(entry->filename().native(), info, owner);
+}
+
 bool piece_is_refused(std::string_view piece, bool large_file_words) {
     if (!is_ascii(piece)) return is_refused_word(unicode_lower(utf8_lossy(piece)), large_file_words);
     auto equals = [&](std::string_view word) { return ascii_piece_equals_lowered(piece, word); };
@@ -87,9 +105,28 @@ bool is_safe_candidate_for_rule(RuleKind kind, const std::filesystem::path& path
     return false;
 }
 
-WalkGuard::WalkGuard(RuleKind kind, const std::filesystem::path& canonical_root, bool generic)
+bool is_own_shared_entry(std::string_view name, const struct stat& info, std::uint32_t owner) {
+    constexpr std::uint32_t kSystem = 0;
+    const bool file_or_folder = S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
+    return owner != kSystem && info.st_uid == owner && file_or_folder && !name.starts_with('.') &&
+           !name.starts_with("systemd-private-");
+}
+
+bool is_safe_candidate_for_rule(const CleanupRule& rule, const std::filesystem::path& path,
+                                const std::vector<std::filesystem::path>& roots) {
+    if (!is_safe_candidate_for_rule(rule.kind, path, roots)) return false;
+    return !rule.shared_roots_owner || lies_in_own_shared_entry(path, roots, *rule.shared_roots_owner);
+}
+
+WalkGuard::WalkGuard(RuleKind kind, const std::filesystem::path& canonical_root, bool generic,
+                     std::optional<std::uint32_t> shared_owner)
     : large_file_words_(!generic && may_take_user_documents(kind)),
-      root_refused_(has_refused_piece(normalize(canonical_root), large_file_words_)) {}
+      root_refused_(has_refused_piece(normalize(canonical_root), large_file_words_)),
+      shared_owner_(shared_owner) {}
+
+bool WalkGuard::allows_root_entry(std::string_view name, const struct stat& info) const {
+    return !shared_owner_ || is_own_shared_entry(name, info, *shared_owner_);
+}
 
 bool is_trash_folder(std::string_view parent_folder, std::string_view name) {
     if (name == ".Trash") return true;

@@ -191,6 +191,8 @@ std::optional<CleanupRule> named_rule(std::string_view id, const RuleEnvironment
         // Only the copies of the user's own folders are removed, each group keeping its chosen original.
         rule.removes_duplicate_copies = entry.roots == RootSource::user_duplicates;
         rule.searches_network_storages = entry.roots == RootSource::large_files_network;
+        if (entry.roots == RootSource::temporary_folder)
+            rule.shared_roots_owner = environment.shared_temporary_folder_owner;
         return rule;
     }
     return std::nullopt;

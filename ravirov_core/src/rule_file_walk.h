@@ -36,7 +36,8 @@ class RuleFileWalk : public WalkVisitor {
         // A link named so by the listing needs no call.
         const struct stat* info = entry.type() == DT_LNK ? nullptr : entry.status();
         const std::string* path = info == nullptr ? nullptr : entry.path();
-        if (path == nullptr || S_ISLNK(info->st_mode) || !guard_->allows(entry.name())) {
+        if (path == nullptr || S_ISLNK(info->st_mode) || !guard_->allows(entry.name()) ||
+            (entry.depth() == 0 && !guard_->allows_root_entry(entry.name(), *info))) {
             ++skipped_;
             return WalkStep::next;
         }

@@ -65,7 +65,8 @@ class PlainWalk final : public RuleFileWalk {
         }
         if (!walked_.first_time(*canonical)) return true;
         root_ = canonical->native();
-        return walk_rule_root(root_, WalkGuard(rule_.kind, *canonical, false), max_depth_);
+        return walk_rule_root(root_, WalkGuard(rule_.kind, *canonical, false, rule_.shared_roots_owner),
+                              max_depth_);
     }
 
     void folder_opened(const std::string& folder, std::size_t) override {
@@ -140,7 +141,7 @@ class AggregatedWalk final : public WalkVisitor {
             return true;
         }
         if (!walked_.first_time(*canonical)) return true;
-        const WalkGuard guard(rule_.kind, *canonical, true);
+        const WalkGuard guard(rule_.kind, *canonical, true, rule_.shared_roots_owner);
         guard_ = &guard;
         Walk listing;
         listing.max_depth = 0;
@@ -152,7 +153,8 @@ class AggregatedWalk final : public WalkVisitor {
     WalkStep entry(WalkEntry& entry) override {
         const struct stat* info = entry.type() == DT_LNK ? nullptr : entry.status();
         const std::string* path = info == nullptr ? nullptr : entry.path();
-        if (path == nullptr || S_ISLNK(info->st_mode) || !guard_->allows(entry.name())) {
+        if (path == nullptr || S_ISLNK(info->st_mode) || !guard_->allows(entry.name()) ||
+            !guard_->allows_root_entry(entry.name(), *info)) {
             ++report_.skipped;
         } else if (S_ISREG(info->st_mode)) {
             if (patterns_.matches_everything() || patterns_.matches(lower_path_text(entry.name()), {})) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "ravirov_core/rule_scan.h"
@@ -48,6 +49,7 @@ class ExecuteCleanupPlan : public ::testing::Test {
         rule.roots = {tree.path() / "root"};
         rule.patterns = {"**/*"};
         rule.aggregate = aggregate;
+        rule.shared_roots_owner = shared_owner;
         return rule;
     }
 
@@ -63,6 +65,7 @@ class ExecuteCleanupPlan : public ::testing::Test {
 
     TempFolder tree;
     bool aggregate = false;  // each child of the root is one item
+    std::optional<std::uint32_t> shared_owner;
 };
 
 TEST_F(ExecuteCleanupPlan, RefusesAnotherRuleAMalformedOrADifferentDigest) {
@@ -164,6 +167,40 @@ TEST_F(ExecuteCleanupPlan, AFolderSwappedForALinkAfterTheCheckCannotRedirectTheR
     EXPECT_EQ(kept.str(), "keep me");
     // What went is the file the check saw, in the folder it was moved away with.
     EXPECT_FALSE(fs::exists(root / "parent.old/victim.log"));
+}
+
+// In a root every user shares, an entry that is another user's by the time
+// the plan runs (their file or folder now under the planned name) is left
+// alone with everything inside it.
+TEST_F(ExecuteCleanupPlan, InASharedRootOnlyEntriesStillTheOwnersAreRemoved) {
+    if (::geteuid() != 0) GTEST_SKIP() << "changing owners needs root";
+    constexpr uid_t kUser = 65534;
+    constexpr uid_t kOtherUser = 65533;
+    const auto root = tree.path() / "root";
+    for (const char* file : {"mine.log", "taken.log", "mine/inner.log", "taken/inner.log"}) {
+        tree.file(std::string("root/") + file, 3);
+    }
+    for (const char* entry : {"mine.log", "taken.log", "mine", "taken"}) {
+        ASSERT_EQ(::lchown((root / entry).c_str(), kUser, kUser), 0);
+    }
+    shared_owner = kUser;
+    const auto plan = plan_now();
+    ASSERT_EQ(plan.items.size(), 4u);
+    for (const char* entry : {"taken.log", "taken"}) {
+        ASSERT_EQ(::lchown((root / entry).c_str(), kOtherUser, kOtherUser), 0);
+    }
+
+    std::map<std::string, std::string> codes;
+    for (const auto& item : run(plan).items) codes[item.path.lexically_relative(root).string()] = item.code;
+    const std::map<std::string, std::string> expected = {
+        {"mine.log", "ok"},
+        {"mine/inner.log", "ok"},
+        {"taken.log", "outside_allowed_root"},
+        {"taken/inner.log", "outside_allowed_root"},
+    };
+    EXPECT_EQ(codes, expected);
+    EXPECT_TRUE(fs::exists(root / "taken.log"));
+    EXPECT_TRUE(fs::exists(root / "taken/inner.log"));
 }
 
 TEST_F(ExecuteCleanupPlan, FolderItemsFollowTheirFolderAndActionsMustBeRecoverable) {

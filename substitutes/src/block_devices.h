@@ -30,9 +30,10 @@ struct BlockDevice {
     bool loop = false;
 };
 
-// The machine's block devices as lsblk and /sys/block describe them: disks
-// backed by hardware first, then the others (loop, zram, ...), each whole
-// disk followed by its partitions. Nothing when lsblk cannot be run.
+// The machine's block devices as /sys/block, the udev database and the mount
+// table describe them, without starting a program: disks backed by hardware
+// first, then the others (loop, zram, ...), each whole disk followed by its
+// partitions. Nothing when /sys/block cannot be listed.
 std::optional<std::vector<BlockDevice>> block_devices();
 
 // The device named by "diskN", "diskNsM" or "/dev/" followed by either.

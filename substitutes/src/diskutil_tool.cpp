@@ -63,26 +63,26 @@ std::string disk_kind(const BlockDevice& disk) {
     return disk.loop ? "disk image" : "internal, virtual";
 }
 
-void print_row(std::string_view number, std::string_view type, std::string_view name, std::string_view size,
-               std::string_view identifier) {
-    std::printf("%4.*s:%27.*s %-23.*s %10.*s   %.*s\n", static_cast<int>(number.size()), number.data(),
-                static_cast<int>(type.size()), type.data(), static_cast<int>(name.size()), name.data(),
-                static_cast<int>(size.size()), size.data(), static_cast<int>(identifier.size()),
-                identifier.data());
+void print_row(std::FILE* out, std::string_view number, std::string_view type, std::string_view name,
+               std::string_view size, std::string_view identifier) {
+    std::fprintf(out, "%4.*s:%27.*s %-23.*s %10.*s   %.*s\n", static_cast<int>(number.size()), number.data(),
+                 static_cast<int>(type.size()), type.data(), static_cast<int>(name.size()), name.data(),
+                 static_cast<int>(size.size()), size.data(), static_cast<int>(identifier.size()),
+                 identifier.data());
 }
 
-int print_list(const std::vector<BlockDevice>& devices) {
+int print_list(const std::vector<BlockDevice>& devices, std::FILE* out) {
     int partition_row = 0;
     for (const auto& device : devices) {
         if (device.whole) {
-            if (&device != &devices.front()) std::printf("\n");
-            std::printf("/dev/%s (%s):\n", device.identifier.c_str(), disk_kind(device).c_str());
-            print_row("#", "TYPE", "NAME", "SIZE", "IDENTIFIER");
-            print_row("0", content(device), device.label, "*" + decimal_size(device.size_bytes),
+            if (&device != &devices.front()) std::fprintf(out, "\n");
+            std::fprintf(out, "/dev/%s (%s):\n", device.identifier.c_str(), disk_kind(device).c_str());
+            print_row(out, "#", "TYPE", "NAME", "SIZE", "IDENTIFIER");
+            print_row(out, "0", content(device), device.label, "*" + decimal_size(device.size_bytes),
                       device.identifier);
             partition_row = 0;
         } else {
-            print_row(std::to_string(++partition_row), content(device), device.label,
+            print_row(out, std::to_string(++partition_row), content(device), device.label,
                       decimal_size(device.size_bytes), device.identifier);
         }
     }
@@ -92,22 +92,25 @@ int print_list(const std::vector<BlockDevice>& devices) {
 // The report's "Key: value" lines, in groups separated by one blank line.
 class InfoReport {
   public:
+    explicit InfoReport(std::FILE* out) : out_(out) {}
+
     void add(std::string_view key, std::string_view value) {
-        if (pending_gap_ && printed_) std::printf("\n");
+        if (pending_gap_ && printed_) std::fprintf(out_, "\n");
         pending_gap_ = false;
         printed_ = true;
-        std::printf("   %-26s %.*s\n", (std::string(key) + ":").c_str(), static_cast<int>(value.size()),
-                    value.data());
+        std::fprintf(out_, "   %-26s %.*s\n", (std::string(key) + ":").c_str(),
+                     static_cast<int>(value.size()), value.data());
     }
     void end_group() { pending_gap_ = true; }
 
   private:
+    std::FILE* out_;
     bool printed_ = false;
     bool pending_gap_ = false;
 };
 
-void print_info(const BlockDevice& device, const BlockDevice& disk) {
-    InfoReport report;
+void print_info(const BlockDevice& device, const BlockDevice& disk, std::FILE* out) {
+    InfoReport report(out);
     report.add("Device Identifier", device.identifier);
     report.add("Device Node", "/dev/" + device.identifier);
     report.add("Whole", device.whole ? "Yes" : "No");
@@ -155,29 +158,29 @@ const BlockDevice* find_target(const std::vector<BlockDevice>& devices, const st
 
 }  // namespace
 
-int diskutil_main(int argc, char** argv) {
+int diskutil_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     const std::string_view verb = argc > 1 ? argv[1] : "";
     if (verb != "list" && verb != "info") {
-        std::fprintf(stderr, "diskutil: %.*s is not available on this system\n",
-                     static_cast<int>(verb.size()), verb.data());
+        std::fprintf(err, "diskutil: %.*s is not available on this system\n", static_cast<int>(verb.size()),
+                     verb.data());
         return 1;
     }
     if (verb == "info" && argc != 3) {
-        std::fprintf(stderr, "Usage:  diskutil info device\n");
+        std::fprintf(err, "Usage:  diskutil info device\n");
         return 1;
     }
     const auto devices = block_devices();
     if (!devices) {
-        std::fprintf(stderr, "Unable to read the list of disks\n");
+        std::fprintf(err, "Unable to read the list of disks\n");
         return 1;
     }
-    if (verb == "list") return print_list(*devices);
+    if (verb == "list") return print_list(*devices, out);
     const BlockDevice* device = find_target(*devices, argv[2]);
     if (device == nullptr) {
-        std::fprintf(stderr, "Could not find disk: %s\n", argv[2]);
+        std::fprintf(err, "Could not find disk: %s\n", argv[2]);
         return 1;
     }
-    print_info(*device, *device_by_identifier(*devices, device->whole_identifier));
+    print_info(*device, *device_by_identifier(*devices, device->whole_identifier), out);
     return 0;
 }
 

@@ -41,20 +41,20 @@ std::optional<int> signal_named(std::string_view name) {
 
 }  // namespace
 
-int kill_main(int argc, char** argv) {
+int kill_main(int argc, char** argv, std::FILE*, std::FILE* err) {
     int first_pid = 1;
     int signal = SIGTERM;
     if (argc > 1 && argv[1][0] == '-') {
         const auto named = signal_named(std::string_view(argv[1]).substr(1));
         if (!named) {
-            std::fprintf(stderr, "kill: unknown signal %s\n", argv[1]);
+            std::fprintf(err, "kill: unknown signal %s\n", argv[1]);
             return 2;
         }
         signal = *named;
         first_pid = 2;
     }
     if (first_pid >= argc) {
-        std::fputs("usage: kill [-signal_name] pid ...\n", stderr);
+        std::fputs("usage: kill [-signal_name] pid ...\n", err);
         return 2;
     }
     int status = 0;
@@ -63,7 +63,7 @@ int kill_main(int argc, char** argv) {
         // 0 and numbers past pid_t would name process groups, never one process.
         if (!pid || *pid == 0 || *pid > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()) ||
             ::kill(static_cast<pid_t>(*pid), signal) != 0) {
-            std::fprintf(stderr, "kill: %s: cannot be signalled\n", argv[i]);
+            std::fprintf(err, "kill: %s: cannot be signalled\n", argv[i]);
             status = 1;
         }
     }

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <sstream>
+#include <vector>
 
 #include "kalvor_posix/file_io.h"
 
@@ -53,6 +55,19 @@ std::optional<std::uint64_t> meminfo_kib(std::string_view meminfo, std::string_v
         return parse_decimal(value.substr(0, value.find(' ')));
     }
     return std::nullopt;
+}
+
+std::optional<MountInfoEntry> parse_mountinfo_line(const std::string& line) {
+    std::istringstream fields(line);
+    std::vector<std::string> before;
+    std::string field;
+    while (fields >> field && field != "-") before.push_back(field);
+    MountInfoEntry entry;
+    if (before.size() < 6 || !(fields >> entry.type >> entry.source)) return std::nullopt;
+    entry.device = before[2];
+    entry.mount_point = before[4];
+    entry.options = before[5];
+    return entry;
 }
 
 }  // namespace substitutes

@@ -21,6 +21,17 @@ std::optional<std::string> read_source_value(const std::filesystem::path& path);
 // A "Key:   N kB" entry of /proc/meminfo, in KiB.
 std::optional<std::uint64_t> meminfo_kib(std::string_view meminfo, std::string_view key);
 
+// One /proc/self/mountinfo line; the paths keep the table's octal escapes.
+struct MountInfoEntry {
+    std::string device;  // "major:minor"
+    std::string mount_point;
+    std::string options;
+    std::string type;
+    std::string source;
+};
+
+std::optional<MountInfoEntry> parse_mountinfo_line(const std::string& line);
+
 // Digits only, within 64 bits.
 std::optional<std::uint64_t> parse_decimal(std::string_view text);
 

@@ -21,19 +21,19 @@ struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
 
-int fail(const char* program, const std::string& message) {
-    std::fprintf(stderr, "fatal error: %s: %s\n", program, message.c_str());
+int fail(std::FILE* err, const char* program, const std::string& message) {
+    std::fprintf(err, "fatal error: %s: %s\n", program, message.c_str());
     return 1;
 }
 
 // Prints the line for one file; false after printing lipo's error.
-bool describe(const char* program, const char* file) {
+bool describe(const char* program, const char* file, std::FILE* out, std::FILE* err) {
     const int fd = ::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0) {
         const int error = errno;
         if (fd >= 0) ::close(fd);
-        fail(program, std::string("can't open input file: ") + file + " (" + std::strerror(error) + ")");
+        fail(err, program, std::string("can't open input file: ") + file + " (" + std::strerror(error) + ")");
         return false;
     }
     std::string bytes(kMachOHeaderBytes, '\0');
@@ -41,28 +41,28 @@ bool describe(const char* program, const char* file) {
     const int error = S_ISREG(info.st_mode) ? errno : EISDIR;
     ::close(fd);
     if (count < 0) {
-        fail(program, std::string("can't map input file: ") + file + " (" + std::strerror(error) + ")");
+        fail(err, program, std::string("can't map input file: ") + file + " (" + std::strerror(error) + ")");
         return false;
     }
     bytes.resize(static_cast<std::size_t>(count));
     return std::visit(
         Overloaded{
             [&](const ThinMachO& thin) {
-                std::printf("Non-fat file: %s is architecture: %s\n", file, thin.architecture.c_str());
+                std::fprintf(out, "Non-fat file: %s is architecture: %s\n", file, thin.architecture.c_str());
                 return true;
             },
             [&](const FatMachO& universal) {
-                std::printf("Architectures in the fat file: %s are: ", file);
-                for (const auto& name : universal.architectures) std::printf("%s ", name.c_str());
-                std::printf("\n");
+                std::fprintf(out, "Architectures in the fat file: %s are: ", file);
+                for (const auto& name : universal.architectures) std::fprintf(out, "%s ", name.c_str());
+                std::fprintf(out, "\n");
                 return true;
             },
             [&](const MalformedFat&) {
-                fail(program, std::string("truncated or malformed fat file: ") + file);
+                fail(err, program, std::string("truncated or malformed fat file: ") + file);
                 return false;
             },
             [&](const NotMachO&) {
-                fail(program, std::string("can't figure out the architecture type of: ") + file);
+                fail(err, program, std::string("can't figure out the architecture type of: ") + file);
                 return false;
             },
         },
@@ -71,13 +71,13 @@ bool describe(const char* program, const char* file) {
 
 }  // namespace
 
-int lipo_main(int argc, char** argv) {
+int lipo_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     if (argc < 3 || std::string_view(argv[1]) != "-info") {
-        std::fprintf(stderr, "usage: lipo -info <input_file> ...\n");
+        std::fprintf(err, "usage: lipo -info <input_file> ...\n");
         return 1;
     }
     for (int i = 2; i < argc; ++i) {
-        if (!describe(argv[0], argv[i])) return 1;
+        if (!describe(argv[0], argv[i], out, err)) return 1;
     }
     return 0;
 }

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     const char* slash = std::strrchr(argv[0], '/');
     const std::string_view name = slash != nullptr ? slash + 1 : argv[0];
     for (const auto& tool : substitutes::kTools) {
-        if (tool.name == name) return tool.run(argc, argv);
+        if (tool.name == name) return tool.run(argc, argv, stdout, stderr);
     }
     return 127;
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "linux_source.h"
 #include "tools.h"
@@ -25,18 +24,11 @@ bool has_option(const std::string& options, const std::string& option) {
 // One /proc/self/mountinfo line as the macOS tool prints its entry:
 // "SOURCE on MOUNT POINT (TYPE, FLAGS...)". Paths keep the table's octal escapes.
 bool macos_line(const std::string& info_line, std::string& out) {
-    std::istringstream fields(info_line);
-    std::vector<std::string> before;
-    std::string field;
-    while (fields >> field && field != "-") before.push_back(field);
-    std::string type;
-    std::string source;
-    if (before.size() < 6 || !(fields >> type >> source)) return false;
-    const std::string& mount_point = before[4];
-    const std::string& options = before[5];
-
-    out = source + " on " + mount_point + " (" + macos_filesystem_type(type);
-    if (source.rfind("/dev/", 0) == 0) out += ", local";
+    const auto entry = parse_mountinfo_line(info_line);
+    if (!entry) return false;
+    const std::string& options = entry->options;
+    out = entry->source + " on " + entry->mount_point + " (" + macos_filesystem_type(entry->type);
+    if (entry->source.rfind("/dev/", 0) == 0) out += ", local";
     for (const char* flag : {"nodev", "nosuid", "noexec"}) {
         if (has_option(options, flag)) out += std::string(", ") + flag;
     }
@@ -48,14 +40,14 @@ bool macos_line(const std::string& info_line, std::string& out) {
 
 }  // namespace
 
-int mount_main(int, char**) {
+int mount_main(int, char**, std::FILE* out, std::FILE*) {
     const auto table = read_source(source_path("/proc/self/mountinfo"));
     if (!table) return 1;
     std::istringstream lines(*table);
     std::string line;
     std::string printed;
     while (std::getline(lines, line)) {
-        if (macos_line(line, printed)) std::printf("%s\n", printed.c_str());
+        if (macos_line(line, printed)) std::fprintf(out, "%s\n", printed.c_str());
     }
     return 0;
 }

@@ -53,10 +53,10 @@ std::optional<std::uint64_t> counter(const fs::path& interface_folder, const cha
 
 }  // namespace
 
-int netstat_main(int argc, char** argv) {
+int netstat_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     const auto request = read_request(argc, argv);
     if (!request) {
-        std::fputs("usage: netstat -ibn -I interface\n", stderr);
+        std::fputs("usage: netstat -ibn -I interface\n", err);
         return 1;
     }
     const std::string name(request->interface_name);
@@ -71,17 +71,17 @@ int netstat_main(int argc, char** argv) {
     const auto collisions = counter(folder, "collisions");
     if (!index || !received_packets || !received_errors || !received_bytes || !sent_packets || !sent_errors ||
         !sent_bytes || !collisions) {
-        std::fprintf(stderr, "netstat: %s: unknown interface\n", name.c_str());
+        std::fprintf(err, "netstat: %s: unknown interface\n", name.c_str());
         return 1;
     }
     const auto mtu = read_source_value(folder / "mtu").value_or("0");
     const auto address = read_source_value(folder / "address").value_or("");
     const auto network = "<Link#" + *index + ">";
-    std::printf("%-10s %-5s %-13s %-17s %10s %5s %12s %10s %5s %12s %5s\n", "Name", "Mtu", "Network",
-                "Address", "Ipkts", "Ierrs", "Ibytes", "Opkts", "Oerrs", "Obytes", "Coll");
-    std::printf(
-        "%-10s %-5s %-13s %-17s %10llu %5llu %12llu %10llu %5llu %12llu %5llu\n", name.c_str(), mtu.c_str(),
-        network.c_str(), address.c_str(), static_cast<unsigned long long>(*received_packets),
+    std::fprintf(out, "%-10s %-5s %-13s %-17s %10s %5s %12s %10s %5s %12s %5s\n", "Name", "Mtu", "Network",
+                 "Address", "Ipkts", "Ierrs", "Ibytes", "Opkts", "Oerrs", "Obytes", "Coll");
+    std::fprintf(
+        out, "%-10s %-5s %-13s %-17s %10llu %5llu %12llu %10llu %5llu %12llu %5llu\n", name.c_str(),
+        mtu.c_str(), network.c_str(), address.c_str(), static_cast<unsigned long long>(*received_packets),
         static_cast<unsigned long long>(*received_errors), static_cast<unsigned long long>(*received_bytes),
         static_cast<unsigned long long>(*sent_packets), static_cast<unsigned long long>(*sent_errors),
         static_cast<unsigned long long>(*sent_bytes), static_cast<unsigned long long>(*collisions));

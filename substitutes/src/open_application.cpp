@@ -85,12 +85,12 @@ bool launch_detached(const std::string& program) {
 
 }  // namespace
 
-int open_application(std::string_view application) {
+int open_application(std::string_view application, std::FILE* err) {
     const auto* browser = bridge::browser_with_application(application);
     const auto program = browser != nullptr ? linux_program(*browser) : std::nullopt;
     if (!program || !launch_detached(*program)) {
-        std::fprintf(stderr, "Unable to find application named '%.*s'\n",
-                     static_cast<int>(application.size()), application.data());
+        std::fprintf(err, "Unable to find application named '%.*s'\n", static_cast<int>(application.size()),
+                     application.data());
         return 1;
     }
     return 0;

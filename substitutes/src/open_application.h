@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string_view>
 
 namespace substitutes {
@@ -8,6 +9,6 @@ namespace substitutes {
 // found on PATH, detached from the caller with its streams on /dev/null.
 // 0 once the program runs; 1, as for an unknown application, when there is no
 // such program or it could not be started.
-int open_application(std::string_view application);
+int open_application(std::string_view application, std::FILE* err);
 
 }  // namespace substitutes

@@ -13,8 +13,8 @@
 
 namespace substitutes {
 
-int open_main(int argc, char** argv) {
-    if (argc == 3 && std::string_view(argv[1]) == "-a") return open_application(argv[2]);
+int open_main(int argc, char** argv, std::FILE*, std::FILE* err) {
+    if (argc == 3 && std::string_view(argv[1]) == "-a") return open_application(argv[2], err);
     if (argc != 3 || std::string_view(argv[1]) != "-R") return 1;
     const std::string folder = std::filesystem::path(argv[2]).parent_path().string();
     if (folder.empty()) return 1;

@@ -41,20 +41,20 @@ bool starts_and_ends_with(std::string_view text, std::string_view start, std::st
 }
 
 // zenity ends with 1 when the user cancels; any other failure is no answer.
-int choose_file(std::string_view script) {
+int choose_file(std::string_view script, std::FILE* out, std::FILE* err) {
     const std::string prompt(
         script.substr(kChooseStart.size(), script.size() - kChooseStart.size() - kChooseEnd.size()));
     const auto run =
         child_run(source_path("/usr/bin/zenity").string(), {"--file-selection", "--title=" + prompt});
     if (run && WIFEXITED(run->wait_status) && WEXITSTATUS(run->wait_status) == 0) {
-        std::fputs(run->out.c_str(), stdout);
+        std::fputs(run->out.c_str(), out);
         return 0;
     }
     if (run && WIFEXITED(run->wait_status) && WEXITSTATUS(run->wait_status) == 1) {
-        std::fputs("execution error: User canceled. (-128)\n", stderr);
+        std::fputs("execution error: User canceled. (-128)\n", err);
         return 1;
     }
-    std::fputs("execution error: No file chooser is available. (-1700)\n", stderr);
+    std::fputs("execution error: No file chooser is available. (-1700)\n", err);
     return 1;
 }
 
@@ -87,22 +87,22 @@ bool terminate_processes_of(const bridge::KnownBrowser& browser) {
 
 }  // namespace
 
-int osascript_main(int argc, char** argv) {
+int osascript_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     if (argc != 3 || std::string_view(argv[1]) != "-e") {
-        std::fputs("usage: osascript -e 'tell application \"NAME\" to quit'\n", stderr);
+        std::fputs("usage: osascript -e 'tell application \"NAME\" to quit'\n", err);
         return 1;
     }
     const std::string_view script = argv[2];
-    if (starts_and_ends_with(script, kChooseStart, kChooseEnd)) return choose_file(script);
+    if (starts_and_ends_with(script, kChooseStart, kChooseEnd)) return choose_file(script, out, err);
     if (starts_and_ends_with(script, kShellStart, kAdministratorEnd)) {
         std::fputs("execution error: The authorization was denied since no user interaction was possible. "
-                   "(-60007)\n", stderr);
+                   "(-60007)\n", err);
         return 1;
     }
     const auto application = quit_target(script);
     const auto* browser = application.empty() ? nullptr : bridge::browser_with_application(application);
     if (browser == nullptr) {
-        std::fprintf(stderr, "execution error: Can't get application \"%.*s\". (-1728)\n",
+        std::fprintf(err, "execution error: Can't get application \"%.*s\". (-1728)\n",
                      static_cast<int>(application.size()), application.data());
         return 1;
     }

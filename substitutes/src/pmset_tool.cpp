@@ -69,24 +69,25 @@ const char* battery_state(const Battery& battery, bool external_power) {
 
 }  // namespace
 
-int pmset_main(int argc, char** argv) {
+int pmset_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     const bool battery_query = argc == 3 && std::string_view(argv[1]) == "-g" &&
                                (std::string_view(argv[2]) == "batt" || std::string_view(argv[2]) == "ps");
     if (!battery_query) {
-        std::fputs("usage: pmset -g batt\n", stderr);
+        std::fputs("usage: pmset -g batt\n", err);
         return 1;
     }
     const auto supplies = read_power_supplies();
     if (supplies.batteries.empty() && !supplies.any_external_power) {
-        std::fputs("pmset: no power source information\n", stderr);
+        std::fputs("pmset: no power source information\n", err);
         return 1;
     }
-    std::printf("Now drawing from '%s'\n", supplies.external_power_online ? "AC Power" : "Battery Power");
+    std::fprintf(out, "Now drawing from '%s'\n",
+                 supplies.external_power_online ? "AC Power" : "Battery Power");
     for (std::size_t i = 0; i < supplies.batteries.size(); ++i) {
         const auto& battery = supplies.batteries[i];
-        std::printf(" -InternalBattery-%zu\t%llu%%; %s present: true\n", i,
-                    static_cast<unsigned long long>(battery.percent),
-                    battery_state(battery, supplies.external_power_online));
+        std::fprintf(out, " -InternalBattery-%zu\t%llu%%; %s present: true\n", i,
+                     static_cast<unsigned long long>(battery.percent),
+                     battery_state(battery, supplies.external_power_online));
     }
     return 0;
 }

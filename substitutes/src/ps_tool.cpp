@@ -69,7 +69,7 @@ const char* default_header(Keyword keyword) {
 
 // "rss=,%cpu=,comm=": keywords separated by commas, each with an optional
 // "=HEADER" (an empty header hides the header line).
-bool add_columns(std::string_view list, std::vector<Column>& columns) {
+bool add_columns(std::string_view list, std::vector<Column>& columns, std::FILE* err) {
     while (true) {
         const auto comma = list.find(',');
         const auto item = list.substr(0, comma);
@@ -77,7 +77,7 @@ bool add_columns(std::string_view list, std::vector<Column>& columns) {
         const auto name = item.substr(0, equals);
         const auto keyword = keyword_named(name);
         if (!keyword) {
-            std::fprintf(stderr, "ps: %.*s: keyword not found\n", static_cast<int>(name.size()), name.data());
+            std::fprintf(err, "ps: %.*s: keyword not found\n", static_cast<int>(name.size()), name.data());
             return false;
         }
         columns.push_back({*keyword, equals == std::string_view::npos
@@ -178,7 +178,7 @@ std::string printable(std::string text) {
     return text;
 }
 
-void print_row(const std::vector<Column>& columns, const Process* process) {
+void print_row(const std::vector<Column>& columns, const Process* process, std::FILE* out) {
     std::string line;
     char cell[64];
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -214,7 +214,7 @@ void print_row(const std::vector<Column>& columns, const Process* process) {
         line += cell;
     }
     line += '\n';
-    std::fputs(line.c_str(), stdout);
+    std::fputs(line.c_str(), out);
 }
 
 // The letters of one option word ("-A", "-x", "-axo"); "o" ends a word and
@@ -247,7 +247,7 @@ bool read_flags(std::string_view word, Flags& flags) {
 
 }  // namespace
 
-int ps_main(int argc, char** argv) {
+int ps_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     Flags flags;
     std::vector<Column> columns;
     for (int i = 1; i < argc; ++i) {
@@ -256,13 +256,13 @@ int ps_main(int argc, char** argv) {
             columns.clear();  // an argument it does not know: the usage text
             break;
         }
-        if (flags.columns_follow && !add_columns(argv[++i], columns)) return 1;
+        if (flags.columns_follow && !add_columns(argv[++i], columns, err)) return 1;
     }
     // "a" alone would be the processes with a terminal, which nothing here asks for.
     const bool all_processes = flags.all || (flags.other_users && flags.detached);
     const bool own_processes = flags.detached && !flags.other_users;
     if (!(all_processes || own_processes) || columns.empty()) {
-        std::fputs("usage: ps -A|-ax|-x -o keyword[=header][,...]\n", stderr);
+        std::fputs("usage: ps -A|-ax|-x -o keyword[=header][,...]\n", err);
         return 1;
     }
     Selection selection;
@@ -275,13 +275,13 @@ int ps_main(int argc, char** argv) {
     selection.with_arguments = uses(Keyword::kArgs);
     const auto processes = read_processes(selection);
     if (processes.empty()) {
-        std::fputs("ps: cannot read the process table\n", stderr);
+        std::fputs("ps: cannot read the process table\n", err);
         return 1;
     }
     const bool has_header = std::any_of(columns.begin(), columns.end(),
                                         [](const Column& column) { return !column.header.empty(); });
-    if (has_header) print_row(columns, nullptr);
-    for (const auto& process : processes) print_row(columns, &process);
+    if (has_header) print_row(columns, nullptr, out);
+    for (const auto& process : processes) print_row(columns, &process, out);
     return 0;
 }
 

@@ -86,35 +86,35 @@ std::string flag_names(unsigned flags) {
 
 }  // namespace
 
-int route_main(int argc, char** argv) {
+int route_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     if (!arguments.empty() && arguments.front() == "-n") arguments.erase(arguments.begin());
     if (arguments.size() != 2 || arguments[0] != "get" || arguments[1] != "default") {
-        std::fputs("usage: route [-n] get default\n", stderr);
+        std::fputs("usage: route [-n] get default\n", err);
         return 1;
     }
     const auto table = read_source(source_path("/proc/net/route"));
     if (!table) {
-        std::fputs("route: cannot read the routing table\n", stderr);
+        std::fputs("route: cannot read the routing table\n", err);
         return 1;
     }
     const auto route = default_route(*table);
     if (!route) {
-        std::fputs("route: writing to routing socket: not in table\n", stderr);
+        std::fputs("route: writing to routing socket: not in table\n", err);
         return 1;
     }
-    std::puts("   route to: default");
-    std::puts("destination: default");
-    std::puts("       mask: default");
+    std::fputs("   route to: default\n", out);
+    std::fputs("destination: default\n", out);
+    std::fputs("       mask: default\n", out);
     if ((route->flags & kRouteGateway) != 0) {
         in_addr address{};
         address.s_addr = route->gateway;
         char text[INET_ADDRSTRLEN] = {};
         ::inet_ntop(AF_INET, &address, text, sizeof text);
-        std::printf("    gateway: %s\n", text);
+        std::fprintf(out, "    gateway: %s\n", text);
     }
-    std::printf("  interface: %s\n", route->interface_name.c_str());
-    std::printf("      flags: %s\n", flag_names(route->flags).c_str());
+    std::fprintf(out, "  interface: %s\n", route->interface_name.c_str());
+    std::fprintf(out, "      flags: %s\n", flag_names(route->flags).c_str());
     return 0;
 }
 

@@ -10,7 +10,7 @@
 
 namespace substitutes {
 
-int smartctl_main(int argc, char** argv) {
+int smartctl_main(int argc, char** argv, std::FILE*, std::FILE*) {
     static constexpr const char* kSmartctl = "/usr/sbin/smartctl";
     const auto devices = block_devices();
     std::vector<std::string> arguments{kSmartctl};

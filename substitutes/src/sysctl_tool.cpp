@@ -30,7 +30,7 @@ std::optional<std::uint64_t> sysctl_value(std::string_view name) {
 
 }  // namespace
 
-int sysctl_main(int argc, char** argv) {
+int sysctl_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     bool values_only = false;
     std::vector<std::string_view> names;
     for (int i = 1; i < argc; ++i) {
@@ -45,22 +45,22 @@ int sysctl_main(int argc, char** argv) {
         }
     }
     if (names.empty()) {
-        std::fputs("usage: sysctl [-n] name ...\n", stderr);
+        std::fputs("usage: sysctl [-n] name ...\n", err);
         return 1;
     }
     int status = 0;
     for (const auto name : names) {
         const auto value = sysctl_value(name);
         if (!value) {
-            std::fprintf(stderr, "sysctl: unknown oid '%.*s'\n", static_cast<int>(name.size()), name.data());
+            std::fprintf(err, "sysctl: unknown oid '%.*s'\n", static_cast<int>(name.size()), name.data());
             status = 1;
             continue;
         }
         if (values_only) {
-            std::printf("%llu\n", static_cast<unsigned long long>(*value));
+            std::fprintf(out, "%llu\n", static_cast<unsigned long long>(*value));
         } else {
-            std::printf("%.*s: %llu\n", static_cast<int>(name.size()), name.data(),
-                        static_cast<unsigned long long>(*value));
+            std::fprintf(out, "%.*s: %llu\n", static_cast<int>(name.size()), name.data(),
+                         static_cast<unsigned long long>(*value));
         }
     }
     return status;

@@ -87,7 +87,7 @@ Checked<ApplicationCleanupOutcome> execute_application_cleanup(const Application
     }
     const auto plan = selected_plan(std::move(snapshot->plan), order.item_ids);
     if (!plan) return plan.error();
-    auto outcome = ravirov::execute_cleanup_plan(snapshot->rule, *plan, order.digest, move_to_trash);
+    auto outcome = ravirov::execute_cleanup_plan(snapshot->rule, *plan, order.digest, move_to_trash_at);
     if (auto* error = std::get_if<ravirov::CleanupPlanError>(&outcome)) return refused_execution(*error);
     return ApplicationCleanupOutcome{snapshot->application.id, std::string(snapshot->profile->id),
                                      order.digest,

@@ -14,8 +14,10 @@
 #include <thread>
 
 #include "platform/os_error.h"
+#include "platform/system_path.h"
 #include "ravirov_core/utf8_text.h"
 #include "ravirov_core/white_space.h"
+#include "substitutes/stand_ins.h"
 
 extern char** environ;
 
@@ -192,10 +194,29 @@ std::pair<std::string, std::string> drain_on_this_thread(int out_fd, int err_fd)
     return {std::move(kept[0]), std::move(kept[1])};
 }
 
+// A stand-in of the bridge's own runs in this process: the same arguments give
+// the same text and status as its program, without the cost of starting one.
+// Anything else, a fixture tool under a test system root included, is a program,
+// and so is a run given environment entries of its own, which this process lacks.
+std::optional<Collected> run_built_in_stand_in(const PreparedCommand& command) {
+    if (command.program.parent_path() != stand_in_folder() || !command.environment.empty())
+        return std::nullopt;
+    auto run = substitutes::run_in_process(command.program.native(), command.arguments);
+    if (!run) return std::nullopt;
+    return Collected{W_EXITCODE(run->exit_status & 0xFF, 0), std::move(run->out), std::move(run->err)};
+}
+
 // Without a time limit the calling thread drains and waits; with one, two
 // reader threads drain while it polls the child against the deadline.
 std::variant<Collected, int> run_child(const PreparedCommand& command,
                                        std::optional<std::uint64_t> limit_seconds) {
+    if (auto built_in = run_built_in_stand_in(command)) {
+        if (limit_seconds) {
+            built_in->out.resize(std::min(built_in->out.size(), kTimedStreamCap));
+            built_in->err.resize(std::min(built_in->err.size(), kTimedStreamCap));
+        }
+        return std::move(*built_in);
+    }
     auto spawned = spawn_child(command);
     if (auto* error = std::get_if<int>(&spawned)) return *error;
     const Child child = std::get<Child>(spawned);

@@ -15,10 +15,11 @@ struct MacosTool {
 // on purpose: Linux has no code signature, no execution assessment, no
 // quarantine mark and no last-use index, and a stand-in would have to invent them.
 constexpr std::array<MacosTool, 22> kMacosTools = {{
-    {"/bin/df", LinuxToolForm::itself},
     {"/bin/kill", LinuxToolForm::itself},
     {"/bin/mv", LinuxToolForm::itself},
     {"/usr/bin/id", LinuxToolForm::itself},
+    // df's report is one statvfs call, which the bridge makes without starting a program.
+    {"/bin/df", LinuxToolForm::stand_in},
     {"/bin/launchctl", LinuxToolForm::stand_in},
     {"/bin/ps", LinuxToolForm::stand_in},
     {"/sbin/mount", LinuxToolForm::stand_in},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,18 @@ namespace bridge {
 // is set or the one set is not an absolute path (empty included).
 std::optional<std::filesystem::path> home_folder();
 
-// The user's temporary folder: TMPDIR when set, otherwise the one the system reports.
-std::filesystem::path user_temporary_folder();
+// The folder the user's temporary files are taken from, and whose entries in
+// it are the user's when other users and the system share it.
+struct TemporaryFolder {
+    std::filesystem::path path;
+    std::optional<std::uint32_t> shared_owner;  // unset: the whole folder is the user's
+};
+
+// The user's temporary folder. macOS: TMPDIR when set, otherwise the one the
+// system reports, the user's own either way. Linux: TMPDIR when it names a
+// folder the user owns that others cannot write to (not a link); otherwise
+// the shared /tmp, where only the user's own entries count.
+TemporaryFolder user_temporary_folder();
 
 // The volumes of disk_mounts() as paths.
 std::vector<std::filesystem::path> disk_mount_paths();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #include "platform/command_runner.h"
 #include "platform/native/smart_reading.h"
@@ -71,9 +72,23 @@ void read_native_values(SystemMonitorRecord& record) {
     if (const auto state = cpu_thermal_state()) record.cpu_thermal_state = thermal_state_text(*state);
 }
 
+// smartctl speaks ATA, SCSI and NVMe. Where it is the bridge's own stand-in and
+// every disk is of another kind (virtio, MMC), it has no temperature to give,
+// and asking would only cost processes.
+bool smartctl_may_know_a_temperature() {
+    if (system_path("/usr/sbin/smartctl").parent_path() != stand_in_folder()) return true;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(system_path("/sys/block"), error), end; !error && it != end;
+         it.increment(error)) {
+        const auto name = it->path().filename().native();
+        if (name.starts_with("sd") || name.starts_with("hd") || name.starts_with("nvme")) return true;
+    }
+    return false;
+}
+
 // The native readers first: the kernel's drive sensors, which need no
 // privilege, then the SMART reader. The physical-disk list, which runs
-// diskutil and smartctl, only when neither has a temperature.
+// smartctl, only when neither has a temperature and smartctl may know one.
 void read_storage_temperature(SystemMonitorRecord& record) {
     if (const auto degrees = read_drive_temperature()) {
         record.storage_temperature_celsius = degrees;
@@ -84,6 +99,7 @@ void read_storage_temperature(SystemMonitorRecord& record) {
         record.storage_temperature_celsius = reading.temperature_celsius;
         return;
     }
+    if (!smartctl_may_know_a_temperature()) return;
     for (const auto& disk : physical_disks()) {
         if (disk.temperature_celsius) {
             record.storage_temperature_celsius = disk.temperature_celsius;

@@ -14,6 +14,8 @@ fs::path executable_directory() {
     return error ? fs::path() : self.parent_path();
 }
 
+fs::path stand_in_folder() { return executable_directory() / "substitutes"; }
+
 namespace {
 
 bool in_tool_folder(const fs::path& path) {
@@ -48,7 +50,7 @@ fs::path system_path(std::string_view macos_path) {
         case LinuxToolForm::itself:
             return path;
         case LinuxToolForm::stand_in:
-            return executable_directory() / "substitutes" / path.filename();
+            return stand_in_folder() / path.filename();
         case LinuxToolForm::absent:
             break;
     }

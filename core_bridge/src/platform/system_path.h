@@ -16,4 +16,7 @@ std::filesystem::path system_path(std::string_view macos_path);
 // The folder holding the running executable.
 std::filesystem::path executable_directory();
 
+// The folder of the stand-ins beside the bridge, where system_path() puts them.
+std::filesystem::path stand_in_folder();
+
 }  // namespace bridge

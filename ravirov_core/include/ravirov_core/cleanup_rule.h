@@ -27,6 +27,9 @@ struct CleanupRule {
     bool removes_duplicate_copies = false;
     // A large-file rule that may look into the connected storages the user chooses.
     bool searches_network_storages = false;
+    // Set when the roots are folders every user and the system share (Linux's /tmp):
+    // of a root's own entries only this user's belong to the rule (see is_own_shared_entry).
+    std::optional<std::uint32_t> shared_roots_owner;
 };
 
 // What the roots of the built-in rules are resolved from. The bridge fills it
@@ -34,6 +37,9 @@ struct CleanupRule {
 struct RuleEnvironment {
     std::optional<std::filesystem::path> home;  // no home: every root below it is left out
     std::filesystem::path temporary_folder;
+    // The user whose entries of the temporary folder may be taken when that folder is
+    // shared with other users and the system; unset when the folder is the user's own.
+    std::optional<std::uint32_t> shared_temporary_folder_owner;
     std::filesystem::path system_logs_folder;   // /Library/Logs
     std::filesystem::path system_cache_folder;  // /Library/Caches
     std::filesystem::path per_user_folders;     // /private/var/folders, which holds the per-user cache
