@@ -24,6 +24,7 @@ class ProcessRun::Session {
     void start(std::coroutine_handle<> waiter) {
         waiter_ = waiter;
         configureChildProcess(process_, request_.program, request_.arguments, request_.environmentAdditions);
+        if (request_.standardInput) feedStandardInput();
         QObject::connect(&process_, &QProcess::finished, &signalContext_,
                          [this](int exitCode, QProcess::ExitStatus status) {
                              if (status == QProcess::NormalExit && !result_.timedOut) {
@@ -55,6 +56,14 @@ class ProcessRun::Session {
     }
 
   private:
+    void feedStandardInput() {
+        process_.setStandardInputFile(QString());  // a pipe again instead of /dev/null
+        QObject::connect(&process_, &QProcess::started, &signalContext_, [this] {
+            process_.write(*request_.standardInput);
+            process_.closeWriteChannel();  // once everything is written
+        });
+    }
+
     void expire() {
         if (process_.state() == QProcess::NotRunning) return;
         result_.timedOut = true;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <coroutine>
 #include <memory>
+#include <optional>
 
 // One child program to run: started directly (never through a shell) with its
 // standard input on /dev/null and its output captured.
@@ -21,6 +22,9 @@ struct ProcessRequest {
     // When set, a child that runs out of time is first asked to stop (SIGTERM)
     // and killed only when it is still running after this grace.
     std::chrono::milliseconds terminationGrace{};
+    // When set, written to the child's standard input, which is then closed;
+    // otherwise standard input is /dev/null.
+    std::optional<QByteArray> standardInput;
 };
 
 struct ProcessResult {

@@ -70,6 +70,14 @@ TEST(ProcessRun, AChildIsKilledWhenTheApplicationDies) {
     EXPECT_EQ(result.standardOutput, QByteArray::number(SIGKILL)) << result.standardError.toStdString();
 }
 
+TEST(ProcessRun, WritesTheGivenInputAndThenClosesIt) {
+    ProcessRequest request = shell("cat; printf '|end'");
+    request.standardInput = QByteArray("{\"a\":1}");
+    const ProcessResult result = blockingWait(runProcess(request));
+    EXPECT_EQ(result.standardOutput, "{\"a\":1}|end");
+    EXPECT_FALSE(result.timedOut);
+}
+
 TEST(ProcessRun, AMissingProgramFailsQuickly) {
     QElapsedTimer clock;
     clock.start();
