@@ -180,9 +180,10 @@ TEST_F(TrayChannelTest, EmptyingAnEmptyTrash) {
     EXPECT_EQ(answer.value("memory_total_bytes"), QVariant(8 * kGibibyte));
     EXPECT_EQ(answer.size(), 23 + 5);
 
-    const QList<ActivityLogEntry> journal = blockingWait(services_.activityLog.readRecent());
+    // The start page journals its own readings; only the Trash's entry matters here.
+    QList<ActivityLogEntry> journal = blockingWait(services_.activityLog.readRecent());
+    journal.removeIf([](const ActivityLogEntry& entry) { return entry.operation != "trash:empty"; });
     ASSERT_EQ(journal.size(), 1);
-    EXPECT_EQ(journal[0].operation, "trash:empty");
     EXPECT_EQ(journal[0].status, "completed");
     EXPECT_EQ(journal[0].details, "Удалено 0 Б; осталось 0 Б");
 }
