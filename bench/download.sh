@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Times download_package (HTTPS, streamed to a private file, SHA-256 on the
-# way) of 1 GiB from the shared HTTPS test server on 127.0.0.1 against
-# `curl -o` followed by sha256sum, and reports the driver's peak memory, which
-# must stay flat (the package is never held in memory). Goal: within 1.2x.
+# way) of 1 GiB from 127.0.0.1 against `curl -o` followed by sha256sum, and
+# reports the driver's peak memory, which must stay flat (the package is never
+# held in memory). Goal: within 1.2x.
+# The server is `openssl s_server -WWW` with a certificate of a CA made here,
+# as the tests make theirs: the tests' Python server reads a whole body into
+# memory and sends it far slower than either client reads, so it would time
+# itself. Its answers carry no length and end with the connection.
 # Usage: bench/download.sh [kalvor_update_package_bench of a test build]   (default: build/test's)
 # The test build is needed: only it trusts the CA made here for the server.
 set -euo pipefail
@@ -10,7 +14,6 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 driver="${1:-$here/../build/test/bin/kalvor_update_package_bench}"
 [ -x "$driver" ] || { echo "build kalvor_update_package_bench in the test preset first: $driver is missing" >&2; exit 1; }
-server_script="$here/../app/tests/support/https_test_server.py"
 
 work="$(mktemp -d)"
 server_pid=
@@ -30,13 +33,17 @@ openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 
     -out server.pem 2>/dev/null
 echo "writing 1 GiB ..."
 head -c 1073741824 /dev/urandom > body
-echo '{"/package.zip": {"status": 200, "body": "body"}}' > routes.json
 cd "$work"
 
-coproc SERVER { exec python3 "$server_script" "$work/server" "$work/server/server.pem" "$work/server/server.key"; }
-server_pid=$SERVER_PID
-read -r port <&"${SERVER[0]}"
-url="https://feed.localhost:$port/package.zip"
+port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+(cd "$work/server" && exec openssl s_server -quiet -accept "127.0.0.1:$port" -cert server.pem -key server.key \
+    -WWW </dev/null >/dev/null 2>&1) &
+server_pid=$!
+for _ in $(seq 1 100); do
+    curl -sS --cacert "$work/server/ca.pem" -o /dev/null "https://feed.localhost:$port/ca.pem" 2>/dev/null && break
+    sleep 0.2
+done
+url="https://feed.localhost:$port/body"
 
 run="env KALVOR_TEST_CA_FILE=$work/server/ca.pem TMPDIR=$work/tmp '$driver' download '$url' feed.localhost"
 hyperfine --warmup 1 --min-runs 5 --style basic --export-json "$work/result.json" \
