@@ -53,3 +53,5 @@ void addOverviewScenarios(GalleryRegistry& registry);
 void addDiskHealthScenarios(GalleryRegistry& registry);
 // The disk history page: empty, with growth, with trends, the clear dialog.
 void addDiskHistoryScenarios(GalleryRegistry& registry);
+// The startup items page, its add dialog, and the system tools page with its dialogs.
+void addStartupToolsScenarios(GalleryRegistry& registry);

@@ -1,5 +1,6 @@
 #include "shell/shell_pages.h"
 
+#include "domain/tools/system_tool_service.h"
 #include "shell/app_services.h"
 #include "shell/kalvor_ravirov.h"
 #include "shell/page_table.h"
@@ -13,6 +14,8 @@
 #include "ui/pages/journal/journal_page.h"
 #include "ui/pages/settings/about_page.h"
 #include "ui/pages/settings/settings_page.h"
+#include "ui/pages/startup/startup_page.h"
+#include "ui/pages/tools/tools_page.h"
 
 namespace {
 
@@ -78,6 +81,13 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
             stability->start();
             return stability;
         }
+        case Page::Startup: {
+            auto* startup = new StartupPage(services.bridge.startup);
+            startup->start();
+            return startup;
+        }
+        case Page::Tools:
+            return new ToolsPage(std::make_shared<SystemToolService>(services.activityLog));
         case Page::About:
             return new AboutPage([&shell] { shell.checkForUpdates(); });
         default:

@@ -1,5 +1,6 @@
 // The cards of the settings page and their rendering from the page's state.
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLayoutItem>
@@ -83,19 +84,43 @@ QWidget* listLine(MaterialIconView* icon, AppText* text, QToolButton* remove, QW
     return line;
 }
 
+// A segment of the theme and language selectors: the chosen one in the accent
+// colour, the other outlined. Its colours come from the theme it is shown in,
+// set again whenever that changes (a style sheet's palette roles would keep the
+// palette of the moment the sheet was set).
+class SegmentButton : public QPushButton {
+  public:
+    explicit SegmentButton(QWidget* parent) : QPushButton(parent) { restyle(); }
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange ||
+            event->type() == QEvent::Show) {
+            restyle();
+        }
+        return QPushButton::event(event);
+    }
+
+  private:
+    void restyle() {
+        const AppTheme theme = AppTheme::of(this);
+        const QString sheet =
+            QStringLiteral(
+                "QPushButton { border: 1px solid %1; background: transparent; color: %2; padding: 4px 12px; }"
+                "QPushButton:checked { background: %3; color: %4; border-color: %3; font-weight: 600; }")
+                .arg(theme.divider.name(), theme.text.name(), theme.primary.name(),
+                     palette().color(QPalette::HighlightedText).name());
+        if (styleSheet() != sheet) setStyleSheet(sheet);
+    }
+};
+
 QPushButton* segment(const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(parent);
+    auto* button = new SegmentButton(parent);
     button->setCheckable(true);
     button->setAutoExclusive(false);
     button->setMinimumHeight(30);
     button->setMinimumWidth(84);
     button->setCursor(Qt::PointingHandCursor);
-    // The chosen segment in the accent colour, the other one outlined.
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { border: 1px solid palette(mid); background: transparent; color: palette(window-text);"
-        " padding: 4px 12px; }"
-        "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text);"
-        " border-color: palette(highlight); font-weight: 600; }"));
     bindTranslation(button, [button, text] { button->setText(AppLocaleScope::translate(button, text)); });
     return button;
 }
