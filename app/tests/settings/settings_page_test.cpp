@@ -180,8 +180,15 @@ TEST_F(SettingsPageTest, TheThemeSelectorIsReadableInBothThemes) {
         SettingsPage& page = openPage();
         page.setPalette(AppTheme::forMode(dark).palette());
         QCoreApplication::processEvents();
+        const AppTheme theme = AppTheme::forMode(dark);
         for (const bool segmentDark : {true, false}) {
-            EXPECT_GE(drawnContrast(page.themeSegment(segmentDark)), 3.0) << dark << segmentDark;
+            QPushButton* segment = page.themeSegment(segmentDark);
+            EXPECT_GE(drawnContrast(segment), 3.0) << dark << segmentDark;
+            // The unchosen segment's text stands on the card, the chosen one's on the accent.
+            const QColor behind = segment->isChecked() ? theme.primary : theme.surface;
+            const QColor text = segment->palette().color(segment->isChecked() ? QPalette::HighlightedText
+                                                                              : QPalette::ButtonText);
+            EXPECT_GE(contrastOf(text, behind), 3.0) << dark << segmentDark;
         }
     }
 }

@@ -1,9 +1,9 @@
 // The cards of the settings page and their rendering from the page's state.
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLayoutItem>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -84,33 +84,35 @@ QWidget* listLine(MaterialIconView* icon, AppText* text, QToolButton* remove, QW
     return line;
 }
 
-// A segment of the theme and language selectors: the chosen one in the accent
-// colour, the other outlined. Its colours come from the theme it is shown in,
-// set again whenever that changes (a style sheet's palette roles would keep the
-// palette of the moment the sheet was set).
+// A segment of the theme selector: the chosen one filled with the accent
+// colour, the other outlined. Drawn from the theme it is shown in, so a theme
+// change repaints it in the new colours (a style sheet would keep the palette
+// of the moment it was set).
 class SegmentButton : public QPushButton {
   public:
-    explicit SegmentButton(QWidget* parent) : QPushButton(parent) { restyle(); }
+    explicit SegmentButton(QWidget* parent) : QPushButton(parent) {}
 
   protected:
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange ||
-            event->type() == QEvent::Show) {
-            restyle();
-        }
-        return QPushButton::event(event);
-    }
-
-  private:
-    void restyle() {
+    void paintEvent(QPaintEvent*) override {
         const AppTheme theme = AppTheme::of(this);
-        const QString sheet =
-            QStringLiteral(
-                "QPushButton { border: 1px solid %1; background: transparent; color: %2; padding: 4px 12px; }"
-                "QPushButton:checked { background: %3; color: %4; border-color: %3; font-weight: 600; }")
-                .arg(theme.divider.name(), theme.text.name(), theme.primary.name(),
-                     palette().color(QPalette::HighlightedText).name());
-        if (styleSheet() != sheet) setStyleSheet(sheet);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QFont shown = font();
+        if (isChecked()) {
+            painter.setPen(QPen(theme.primary, 1));
+            painter.setBrush(theme.primary);
+            shown.setWeight(QFont::DemiBold);
+        } else {
+            painter.setPen(QPen(theme.divider, 1));
+            painter.setBrush(Qt::NoBrush);
+        }
+        painter.drawRect(frame);
+        painter.setFont(shown);
+        QColor text = isChecked() ? palette().color(QPalette::HighlightedText) : theme.text;
+        if (!isEnabled()) text = withOpacity(text, 0.38);
+        painter.setPen(text);
+        painter.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignCenter, this->text());
     }
 };
 
