@@ -135,22 +135,37 @@ TEST_F(SystemToolServiceTest, TheHelperGetsAFreshTokenOnStandardInputAndInItsEnv
         EXPECT_FALSE(line.contains(tokens.at(0)) || line.contains(ids.at(0)));
 }
 
+// A program at PATH made of the shell script TEXT; a shell starts at once even
+// on a loaded machine, which keeps the time limit of the test short.
+void writeShellProgram(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + text);
+    file.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST_F(SystemToolServiceTest, ASleepingHelperIsStoppedAtItsLimitAndTheNextOneAnswers) {
-    HelperStandIn sleeper(
-        QStringLiteral("def stopped(signum, frame):\n"
-                       "    open(os.path.join(FOLDER, 'terminated'), 'w').close()\n"
-                       "    sys.exit(0)\n"
-                       "signal.signal(signal.SIGTERM, stopped)\n"
-                       "time.sleep(30)\n"));
-    HelperStandIn answering(kHelperAnswer);
+    QTemporaryDir folder;
+    const QString sleeper = folder.path() + "/sleeping/kalvor_ravirov_elevated_helper";
+    const QString answering = folder.path() + "/answering/kalvor_ravirov_elevated_helper";
+    const QString marker = folder.path() + "/terminated";
+    QDir(folder.path()).mkpath("sleeping");
+    QDir(folder.path()).mkpath("answering");
+    writeShellProgram(
+        sleeper, "trap 'touch " + marker.toUtf8() + "; exit 0' TERM\ncat >/dev/null\nsleep 30 &\nwait\n");
+    writeShellProgram(answering,
+                      "cat >/dev/null\nprintf '%s\\n' "
+                      "'{\"protocol_version\":1,\"status\":\"validated\",\"request_id\":\"x\","
+                      "\"code\":\"ok\",\"requires_elevation\":false,\"plan\":{\"title\":\"P\",\"steps\":[],"
+                      "\"changes_system\":false,\"recovery\":\"r\"}}'\n");
     SystemToolLimits limits;
-    // Long enough for the stand-ins' interpreter to start on a loaded machine.
-    limits.helperPlan = 2s;
+    limits.helperPlan = 1s;
     limits.stopGrace = 2s;
-    const SystemToolService tools = service({}, {sleeper.path(), answering.path()}, limits);
+    const SystemToolService tools = service({}, {sleeper, answering}, limits);
     const SystemToolPlan plan = blockingWait(tools.requestPlan("read_smart"));
-    EXPECT_EQ(plan.title, "План помощника");
-    EXPECT_TRUE(QFile::exists(sleeper.marker("terminated")));
+    EXPECT_EQ(plan.title, "P");
+    EXPECT_TRUE(QFile::exists(marker));
 }
 
 TEST_F(SystemToolServiceTest, ACoreRefusalOfAnUnknownToolStopsBeforeTheHelper) {
