@@ -7,11 +7,11 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QRawFont>
-#include <QStyleFactory>
 #include <QTextStream>
 
 #include "gallery/gallery_registry.h"
 #include "gallery/gallery_renderer.h"
+#include "ui/components/app_style.h"
 
 namespace {
 
@@ -30,13 +30,14 @@ bool interfaceFontHasCyrillic() {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new AppStyle());
 
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"output", "Folder for the PNG files.", "dir"});
     parser.addOption({"scenario", "A scenario to render (all when none is named).", "name"});
-    parser.addOption({"language", "An interface language (default: Русский and English).", "name"});  // no-translation
+    parser.addOption(
+        {"language", "An interface language (default: Русский and English).", "name"});  // no-translation
     parser.process(application);
     if (!parser.isSet("output")) {
         errors() << "kalvor_component_gallery: --output is required\n";

@@ -30,5 +30,6 @@ GalleryRegistry galleryScenarios() {
     addDiskHealthScenarios(registry);
     addDiskHistoryScenarios(registry);
     addStorageNtfsScenarios(registry);
+    addStartupToolsScenarios(registry);
     return registry;
 }

@@ -55,3 +55,5 @@ void addDiskHealthScenarios(GalleryRegistry& registry);
 void addDiskHistoryScenarios(GalleryRegistry& registry);
 // The backup copies page and its confirmation; the NTFS drives page.
 void addStorageNtfsScenarios(GalleryRegistry& registry);
+// The startup items page, its add dialog, and the system tools page with its dialogs.
+void addStartupToolsScenarios(GalleryRegistry& registry);

@@ -6,11 +6,11 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QWidget>
 
 #include "shell/app_entry.h"
 #include "shell/kalvor_ravirov.h"
+#include "ui/components/app_style.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void placeMainWindow(QWidget* window) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new AppStyle());
     const AppEntry entry(QApplication::arguments());
     if (entry.shell() != nullptr) placeMainWindow(entry.window());
     entry.window()->show();

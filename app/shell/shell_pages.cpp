@@ -2,6 +2,7 @@
 
 #include "domain/disks/ntfs_service.h"
 #include "domain/storage/backup_service.h"
+#include "domain/tools/system_tool_service.h"
 #include "shell/app_services.h"
 #include "shell/kalvor_ravirov.h"
 #include "shell/page_table.h"
@@ -17,6 +18,8 @@
 #include "ui/pages/settings/about_page.h"
 #include "ui/pages/settings/settings_page.h"
 #include "ui/pages/storage/backup_page.h"
+#include "ui/pages/startup/startup_page.h"
+#include "ui/pages/tools/tools_page.h"
 
 namespace {
 
@@ -100,6 +103,13 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
         }
         case Page::NtfsDisks:
             return ntfsPage(shell, services);
+        case Page::Startup: {
+            auto* startup = new StartupPage(services.bridge.startup);
+            startup->start();
+            return startup;
+        }
+        case Page::Tools:
+            return new ToolsPage(std::make_shared<SystemToolService>(services.activityLog));
         case Page::About:
             return new AboutPage([&shell] { shell.checkForUpdates(); });
         default:

@@ -1,5 +1,6 @@
 #include "shell/theme_transition.h"
 
+#include <QApplication>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -43,4 +44,8 @@ void ThemeTransition::show(bool dark) {
 void ThemeTransition::apply(const AppTheme& theme) {
     shown_ = theme;
     window_->setPalette(theme.palette());
+    // Windows of their own (a combo box's list, menus, message boxes) take the
+    // application's palette; it changes once the transition has arrived.
+    if (theme.window == target_.window && theme.text == target_.text)
+        QApplication::setPalette(theme.palette());
 }

@@ -12,6 +12,17 @@
 
 namespace {
 
+// The suggestion's sentence in LANGUAGE: translated whole, then filled; sizes
+// carry their units in that language.
+QString sentenceIn(const QString& language, const SystemSuggestion& suggestion) {
+    Translator& translator = Translator::compiledIn();
+    PlaceholderValues values = suggestion.values;
+    for (auto& [placeholder, value] : values) {
+        if (placeholder == QLatin1String("{size}")) value = translator.translate(language, value);
+    }
+    return translator.format(language, suggestion.message, values);
+}
+
 // Whether the host showed the hint. A host without the handler or the method is
 // no failure, only no hint.
 QCoro::Task<bool> deliver(MethodChannelEnd& host, QString method, QVariantMap argument) {
@@ -89,7 +100,7 @@ QCoro::Task<bool> BackgroundMonitor::considerSystemSuggestion(const SystemSugges
     const QString language = language_();
     const QVariantMap notice{
         {QStringLiteral("title"), Translator::compiledIn().translate(language, suggestion.title)},
-        {QStringLiteral("message"), Translator::compiledIn().translate(language, suggestion.message)},
+        {QStringLiteral("message"), sentenceIn(language, suggestion)},
         {QStringLiteral("action"), suggestion.action},
     };
     if (!suggestions_.takeSystemSuggestion(suggestion.key, suggestion.condition, suggestion.pollsInARow)) {

@@ -31,8 +31,8 @@ SystemSuggestion diskSuggestion(const SystemMonitorSnapshot& snapshot) {
             2,
             QStringLiteral("cleanup"),
             QStringLiteral("На диске заканчивается место"),
-            QStringLiteral("Свободно ") + formatBytes(snapshot.diskAvailableBytes) +
-                QStringLiteral(". Проверьте безопасный план очистки.")};
+            QStringLiteral("Свободно {size}. Проверьте безопасный план очистки."),
+            {{QStringLiteral("{size}"), formatBytes(snapshot.diskAvailableBytes)}}};
 }
 
 SystemSuggestion processorTemperatureSuggestion(const SystemMonitorSnapshot& snapshot) {
@@ -42,8 +42,8 @@ SystemSuggestion processorTemperatureSuggestion(const SystemMonitorSnapshot& sna
             3,
             QStringLiteral("main"),
             QStringLiteral("Высокая температура процессора"),
-            QStringLiteral("Температура ") + QString::number(celsius) +
-                QStringLiteral("°C держится выше безопасного рабочего диапазона.")};
+            QStringLiteral("Температура {celsius}°C держится выше безопасного рабочего диапазона."),
+            {{QStringLiteral("{celsius}"), QString::number(celsius)}}};
 }
 
 SystemSuggestion storageTemperatureSuggestion(const SystemMonitorSnapshot& snapshot) {
@@ -53,8 +53,8 @@ SystemSuggestion storageTemperatureSuggestion(const SystemMonitorSnapshot& snaps
             3,
             QStringLiteral("main"),
             QStringLiteral("Накопитель перегревается"),
-            QStringLiteral("Температура накопителя ") + QString::number(celsius) +
-                QStringLiteral("°C. Снизьте нагрузку и проверьте охлаждение.")};
+            QStringLiteral("Температура накопителя {celsius}°C. Снизьте нагрузку и проверьте охлаждение."),
+            {{QStringLiteral("{celsius}"), QString::number(celsius)}}};
 }
 
 SystemSuggestion memorySuggestion(const SystemMonitorSnapshot& snapshot) {
@@ -64,8 +64,9 @@ SystemSuggestion memorySuggestion(const SystemMonitorSnapshot& snapshot) {
             3,
             QStringLiteral("main"),
             QStringLiteral("Мало доступной памяти"),
-            QStringLiteral("Системе доступно ") + formatBytes(snapshot.memoryAvailableBytes) +
-                QStringLiteral(". Посмотрите, какие приложения используют больше всего памяти.")};
+            QStringLiteral(
+                "Системе доступно {size}. Посмотрите, какие приложения используют больше всего памяти."),
+            {{QStringLiteral("{size}"), formatBytes(snapshot.memoryAvailableBytes)}}};
 }
 
 SystemSuggestion processorLoadSuggestion(const SystemMonitorSnapshot& snapshot) {
@@ -75,9 +76,8 @@ SystemSuggestion processorLoadSuggestion(const SystemMonitorSnapshot& snapshot) 
             4,
             QStringLiteral("main"),
             QStringLiteral("Высокая нагрузка на процессор"),
-            QStringLiteral("Загрузка держится на уровне ") +
-                QString::number(std::llround(snapshot.cpuPercent)) +
-                QStringLiteral("%. Проверьте активные приложения.")};
+            QStringLiteral("Загрузка держится на уровне {percent}%. Проверьте активные приложения."),
+            {{QStringLiteral("{percent}"), QString::number(std::llround(snapshot.cpuPercent))}}};
 }
 
 // Whole microseconds, as the spacing rules count them.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 
+#include "l10n/translator.h"
 #include "platform/wall_clock.h"
 
 struct SystemMonitorSnapshot;
@@ -20,7 +21,10 @@ struct SystemSuggestion {
     // "cleanup" opens the cleanup page from the panel's notice, "main" the main window.
     QString action;
     QString title;
+    // A whole sentence with placeholders, translated as one and then filled.
     QString message;
+    // The placeholders' values; "{size}" in Russian units, translated too.
+    PlaceholderValues values;
 };
 
 // The five system hints in the order a poll considers them: disk space, processor

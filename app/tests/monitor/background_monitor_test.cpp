@@ -97,8 +97,7 @@ TEST_F(BackgroundMonitorTest, TemperatureHintAtTheThirdPollInTheSettingsLanguage
     EXPECT_EQ(notice.value("title"),
               AppLocaleScope::translateForLanguage("English", "Высокая температура процессора"));
     EXPECT_NE(notice.value("title"), "Высокая температура процессора");
-    EXPECT_TRUE(notice.value("message").toString().contains("93"))
-        << notice.value("message").toString().toStdString();
+    EXPECT_EQ(notice.value("message"), "Temperature 93°C stays above the safe operating range.");
 
     for (int poll_ = 1; poll_ <= 3; ++poll_) {
         now_ += 15s;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "domain/monitor/system_monitor_snapshot.h"
+#include "l10n/translator.h"
 #include "qt_printers.h"
 
 namespace {
@@ -102,6 +103,11 @@ struct ConditionCase {
     QStringList holding;
 };
 
+// The suggestion's sentence as a reader of LANGUAGE gets it.
+QString shownIn(const QString& language, const SystemSuggestion& suggestion) {
+    return Translator::compiledIn().format(language, suggestion.message, suggestion.values);
+}
+
 TEST(SystemSuggestions, ConditionsAtTheirThresholds) {
     const std::vector<ConditionCase> cases = {
         {"healthy", [](SystemMonitorSnapshot&) {}, {}},
@@ -175,30 +181,39 @@ TEST(SystemSuggestions, OrderCountsActionsAndTexts) {
     EXPECT_EQ(suggestions[0].pollsInARow, 2);
     EXPECT_EQ(suggestions[0].action, "cleanup");
     EXPECT_EQ(suggestions[0].title, "На диске заканчивается место");
-    EXPECT_EQ(suggestions[0].message, "Свободно 5,00 ГБ. Проверьте безопасный план очистки.");
+    EXPECT_EQ(shownIn("Русский", suggestions[0]), "Свободно 5,00 ГБ. Проверьте безопасный план очистки.");
 
     EXPECT_EQ(suggestions[1].key, "cpu_temperature");
     EXPECT_EQ(suggestions[1].pollsInARow, 3);
     EXPECT_EQ(suggestions[1].title, "Высокая температура процессора");
-    EXPECT_EQ(suggestions[1].message, "Температура 97°C держится выше безопасного рабочего диапазона.");
+    EXPECT_EQ(shownIn("Русский", suggestions[1]),
+              "Температура 97°C держится выше безопасного рабочего диапазона.");
 
     EXPECT_EQ(suggestions[2].key, "storage_temperature");
     EXPECT_EQ(suggestions[2].pollsInARow, 3);
-    EXPECT_EQ(suggestions[2].message,
+    EXPECT_EQ(shownIn("Русский", suggestions[2]),
               "Температура накопителя 71°C. Снизьте нагрузку и проверьте охлаждение.");
 
     EXPECT_EQ(suggestions[3].key, "memory");
     EXPECT_EQ(suggestions[3].pollsInARow, 3);
-    EXPECT_EQ(suggestions[3].message,
+    EXPECT_EQ(shownIn("Русский", suggestions[3]),
               "Системе доступно 512 МБ. Посмотрите, какие приложения используют больше всего памяти.");
 
     EXPECT_EQ(suggestions[4].key, "cpu_load");
     EXPECT_EQ(suggestions[4].pollsInARow, 4);
     EXPECT_EQ(suggestions[4].title, "Высокая нагрузка на процессор");
     // Halves round away from zero.
-    EXPECT_EQ(suggestions[4].message, "Загрузка держится на уровне 96%. Проверьте активные приложения.");
+    EXPECT_EQ(shownIn("Русский", suggestions[4]),
+              "Загрузка держится на уровне 96%. Проверьте активные приложения.");
 
     for (const SystemSuggestion& suggestion : suggestions.mid(1)) EXPECT_EQ(suggestion.action, "main");
+}
+
+TEST(SystemSuggestions, SentencesAreTranslatedWholeWithTheirValues) {
+    SystemMonitorSnapshot reading = healthyReading();
+    reading.cpuPercent = 100;
+    EXPECT_EQ(shownIn("English", systemSuggestions(reading).back()),
+              "Load has stayed at 100%. Check active applications.");
 }
 
 TEST(SystemSuggestions, LoadMessageShowsTheRoundedPercentage) {
@@ -207,7 +222,7 @@ TEST(SystemSuggestions, LoadMessageShowsTheRoundedPercentage) {
          std::vector<std::pair<double, const char*>>{{95.0, "95"}, {95.49, "95"}, {99.5, "100"}}) {
         reading.cpuPercent = percent;
         EXPECT_EQ(
-            systemSuggestions(reading).back().message,
+            shownIn("Русский", systemSuggestions(reading).back()),
             QStringLiteral("Загрузка держится на уровне %1%. Проверьте активные приложения.").arg(shown));
     }
 }

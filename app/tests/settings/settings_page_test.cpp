@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "domain/cleanup/maintenance_profile_service.h"
@@ -23,6 +24,7 @@
 #include "qt_printers.h"
 #include "temporary_home.h"
 #include "ui/components/app_text.h"
+#include "ui/components/app_theme.h"
 #include "ui/components/choice_dialog.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/toggle_switch.h"
@@ -132,6 +134,63 @@ TEST_F(SettingsPageTest, ShowsTheStoredSettings) {
     EXPECT_EQ(page.settingColumns(), 2);
     page.resize(800, 900);
     EXPECT_EQ(page.settingColumns(), 1);
+}
+
+// The WCAG contrast ratio of two opaque colours.
+double contrastOf(const QColor& first, const QColor& second) {
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+               0.0722 * channel(colour.blueF());
+    };
+    const double lighter = std::max(luminance(first), luminance(second));
+    const double darker = std::min(luminance(first), luminance(second));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The strongest contrast between the colour at the widget's left edge (its
+// background) and any pixel drawn on it.
+double drawnContrast(QWidget* widget) {
+    const QImage image =
+        widget->window()->grab(QRect(widget->mapTo(widget->window(), QPoint()), widget->size())).toImage();
+    const QColor background = image.pixelColor(4, image.height() / 2);
+    double strongest = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            strongest = std::max(strongest, contrastOf(background, image.pixelColor(x, y)));
+    }
+    return strongest;
+}
+
+TEST_F(SettingsPageTest, SideBySideTheCardColumnsAreEqualHalves) {
+    SettingsPage& page = openPage(980);
+    QCoreApplication::processEvents();
+    const QList<ZCard*> cards = page.settingCards();
+    ASSERT_EQ(page.settingColumns(), 2);
+    for (int index = 0; index + 1 < cards.size(); index += 2) {
+        EXPECT_LE(std::abs(cards.at(index)->width() - cards.at(index + 1)->width()), 1) << index;
+    }
+}
+
+TEST_F(SettingsPageTest, TheThemeSelectorIsReadableInBothThemes) {
+    for (const bool dark : {true, false}) {
+        dark_ = dark;
+        SettingsPage& page = openPage();
+        page.setPalette(AppTheme::forMode(dark).palette());
+        QCoreApplication::processEvents();
+        const AppTheme theme = AppTheme::forMode(dark);
+        for (const bool segmentDark : {true, false}) {
+            QPushButton* segment = page.themeSegment(segmentDark);
+            EXPECT_GE(drawnContrast(segment), 3.0) << dark << segmentDark;
+            // The unchosen segment's text stands on the card, the chosen one's on the accent.
+            const QColor behind = segment->isChecked() ? theme.primary : theme.surface;
+            const QColor text = segment->palette().color(segment->isChecked() ? QPalette::HighlightedText
+                                                                              : QPalette::ButtonText);
+            EXPECT_GE(contrastOf(text, behind), 3.0) << dark << segmentDark;
+        }
+    }
 }
 
 TEST_F(SettingsPageTest, AnUnknownStoredLanguageShowsAndSavesAsRussian) {

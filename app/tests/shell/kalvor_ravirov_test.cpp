@@ -43,6 +43,8 @@
 #include "ui/pages/settings/about_page.h"
 #include "ui/pages/settings/settings_page.h"
 #include "ui/pages/storage/backup_page.h"
+#include "ui/pages/startup/startup_page.h"
+#include "ui/pages/tools/tools_page.h"
 #include "ui/pages/updates/installer_launcher.h"
 
 namespace {
@@ -207,6 +209,10 @@ TEST_F(ShellTest, ClickingAnItemSelectsItsPageAndMarksOnlyThatItem) {
             EXPECT_NE(qobject_cast<BackupPage*>(shell.currentPage()), nullptr);
         } else if (item->page() == Page::NtfsDisks) {
             EXPECT_NE(qobject_cast<NtfsPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::Startup) {
+            EXPECT_NE(qobject_cast<StartupPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::Tools) {
+            EXPECT_NE(qobject_cast<ToolsPage*>(shell.currentPage()), nullptr);
         } else {
             const auto* placeholder = qobject_cast<PagePlaceholder*>(shell.currentPage());
             ASSERT_NE(placeholder, nullptr);

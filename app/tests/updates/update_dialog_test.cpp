@@ -11,8 +11,8 @@
 #include "domain/updates/update_service.h"
 #include "event_loop_wait.h"
 #include "l10n/app_locale_scope.h"
-#include "qt_printers.h"
 #include "local_update_server.h"
+#include "qt_printers.h"
 #include "temporary_home.h"
 #include "ui/components/app_text.h"
 #include "ui/components/composed_text.h"
@@ -162,6 +162,13 @@ TEST_F(UpdateDialogTest, FailedCheckClearsTheOfferButKeepsTheLastVersion) {
     EXPECT_EQ(message(dialog),
               QStringLiteral("Не удалось проверить обновления. Сервер обновлений вернул ошибку."));
     EXPECT_EQ(mainButton(dialog)->text(), QStringLiteral("Проверить снова"));
+}
+
+TEST_F(UpdateDialogTest, AFailedCheckSaysSoOnce) {
+    server_.serve(QStringLiteral("/ravirov/update.json"), "{\"version\": ");
+    UpdateDialog dialog(service_);
+    ASSERT_TRUE(runEventLoopUntil([&] { return settled(dialog); }));
+    EXPECT_EQ(message(dialog), QStringLiteral("Не удалось проверить обновления."));
 }
 
 TEST_F(UpdateDialogTest, CannotBeClosedWhileDownloading) {

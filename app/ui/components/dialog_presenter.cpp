@@ -3,9 +3,12 @@
 #include <QCoro/QCoroSignal>
 #include <QDialog>
 
+#include "ui/components/screen_fit.h"
+
 QCoro::Task<int> runWindowModal(QDialog* dialog) {
     dialog->setAttribute(Qt::WA_WindowPropagation);
     dialog->setWindowModality(Qt::WindowModal);
+    keepInsideScreen(dialog);
     dialog->open();
     // Not deleted on close: the wait resumes through a queued call to the
     // dialog, which a deletion would cancel.

@@ -39,6 +39,12 @@ StatusPill::StatusPill(const QString& text, const QColor& colour, const QString&
 
 QString StatusPill::displayedText() const { return text_->displayedText(); }
 
+void StatusPill::setCapitals(bool capitals) {
+    TextStyle style = text_->textStyle();
+    style.capitals = capitals;
+    text_->setTextStyle(style);
+}
+
 void StatusPill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -17,6 +17,8 @@ class StatusPill : public QWidget {
 
     QColor colour() const { return colour_; }
     QString displayedText() const;
+    // Shows the translated text in capitals.
+    void setCapitals(bool capitals);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -12,7 +12,7 @@ void paintTickBox(QPainter& painter, const QRectF& box, Qt::CheckState state, bo
     if (!enabled) painter.setOpacity(0.38);
     const QRectF frame = box.adjusted(1, 1, -1, -1);
     if (state == Qt::Unchecked) {
-        painter.setPen(QPen(withOpacity(theme.text, 0.45), 1.5));
+        painter.setPen(QPen(withOpacity(theme.text, 0.6), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(frame, 4, 4);
     } else {

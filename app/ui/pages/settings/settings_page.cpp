@@ -309,7 +309,13 @@ void SettingsPage::arrange() {
     columns_ = columns;
     for (ZCard* card : cards_) cardGrid_->removeWidget(card);
     for (int index = 0; index < cards_.size(); ++index) {
-        cardGrid_->addWidget(cards_.at(index), index / columns, index % columns);
+        ZCard* card = cards_.at(index);
+        // Side by side the two columns are equal halves: a card's widest label
+        // must not widen its column (its texts end in an ellipsis instead).
+        QSizePolicy policy = card->sizePolicy();
+        policy.setHorizontalPolicy(columns == 2 ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+        card->setSizePolicy(policy);
+        cardGrid_->addWidget(card, index / columns, index % columns);
     }
     cardGrid_->setColumnStretch(0, 1);
     cardGrid_->setColumnStretch(1, columns == 2 ? 1 : 0);

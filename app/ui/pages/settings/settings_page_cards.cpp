@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLayoutItem>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,19 +84,45 @@ QWidget* listLine(MaterialIconView* icon, AppText* text, QToolButton* remove, QW
     return line;
 }
 
+// A segment of the theme selector: the chosen one filled with the accent
+// colour, the other outlined. Drawn from the theme it is shown in, so a theme
+// change repaints it in the new colours (a style sheet would keep the palette
+// of the moment it was set).
+class SegmentButton : public QPushButton {
+  public:
+    explicit SegmentButton(QWidget* parent) : QPushButton(parent) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const AppTheme theme = AppTheme::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QFont shown = font();
+        if (isChecked()) {
+            painter.setPen(QPen(theme.primary, 1));
+            painter.setBrush(theme.primary);
+            shown.setWeight(QFont::DemiBold);
+        } else {
+            painter.setPen(QPen(theme.divider, 1));
+            painter.setBrush(Qt::NoBrush);
+        }
+        painter.drawRect(frame);
+        painter.setFont(shown);
+        QColor text = isChecked() ? palette().color(QPalette::HighlightedText) : theme.text;
+        if (!isEnabled()) text = withOpacity(text, 0.38);
+        painter.setPen(text);
+        painter.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignCenter, this->text());
+    }
+};
+
 QPushButton* segment(const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(parent);
+    auto* button = new SegmentButton(parent);
     button->setCheckable(true);
     button->setAutoExclusive(false);
     button->setMinimumHeight(30);
     button->setMinimumWidth(84);
     button->setCursor(Qt::PointingHandCursor);
-    // The chosen segment in the accent colour, the other one outlined.
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { border: 1px solid palette(mid); background: transparent; color: palette(window-text);"
-        " padding: 4px 12px; }"
-        "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text);"
-        " border-color: palette(highlight); font-weight: 600; }"));
     bindTranslation(button, [button, text] { button->setText(AppLocaleScope::translate(button, text)); });
     return button;
 }

@@ -355,8 +355,11 @@ QCoro::Task<> UpdateDialog::runCheck() {
         state_.checking = false;
         state_.newer = false;
         state_.info.reset();
-        state_.message = ComposedText(QStringLiteral("Не удалось проверить обновления. "))
-                             .addWithValues(error.message(), {service_.server().host});
+        // A failure that already says the check failed is not prefixed again.
+        const QString failed = QStringLiteral("Не удалось проверить обновления.");
+        ComposedText message =
+            error.message().startsWith(failed) ? ComposedText() : ComposedText(failed + QLatin1Char(' '));
+        state_.message = message.addWithValues(error.message(), {service_.server().host});
     }
     render();
 }

@@ -1,0 +1,217 @@
+#include "ui/pages/startup/startup_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "bridge/bridge_clients.h"
+#include "bridge_client_test.h"
+#include "event_loop_wait.h"
+#include "in_memory_bridge.h"
+#include "qt_printers.h"
+#include "scripted_prompts.h"
+#include "ui/components/app_text.h"
+#include "ui/components/detail_line.h"
+#include "ui/components/message_bar.h"
+#include "ui/pages/startup/startup_add_dialog.h"
+
+namespace {
+
+using nlohmann::json;
+
+json item(const std::string& name, const std::string& source, bool enabled, bool isMutable = true) {
+    std::string id = name;
+    id.resize(64, 'a');
+    return {{"id", id},
+            {"name", name},
+            {"source", source},
+            {"path", "/Library/" + name + ".plist"},
+            {"enabled", enabled},
+            {"impact", "low"},
+            {"mutable", isMutable}};
+}
+
+json listing(const json& items) {
+    return {{"protocol_version", 1},
+            {"status", "ok"},
+            {"source", "core"},
+            {"items", items},
+            {"performance", nullptr}};
+}
+
+const json kItems =
+    json::array({item("alpha", "User LaunchAgents", true), item("beta", "User LaunchAgents", true),
+                 item("gamma", "User LaunchAgents", false), item("daemon", "System LaunchDaemons", true),
+                 item("locked", "System LaunchDaemons", true, false)});
+
+// Lists ITEMS; set-startup changes an entry's state as asked, except for the
+// id starting "beta", which fails.
+InMemoryBridge::Handler startupBridge(std::shared_ptr<json> items) {
+    return [items](const QStringList& arguments) {
+        const QString command = arguments.value(0);
+        if (command == "startup" || command == "add-startup") return InMemoryReply::answer(listing(*items));
+        if (command != "set-startup") return InMemoryReply::error("unexpected");
+        if (arguments.value(2).startsWith("beta")) return InMemoryReply::error("rename_failed");
+        const bool enabled = arguments.value(4) == "true";
+        for (json& entry : *items) {
+            if (entry["id"] == arguments.value(2).toStdString()) entry["enabled"] = enabled;
+        }
+        return InMemoryReply::answer({{"protocol_version", 1},
+                                      {"status", "completed"},
+                                      {"source", "core"},
+                                      {"id", arguments.value(2).toStdString()},
+                                      {"enabled", enabled}});
+    };
+}
+
+template <typename T>
+T* shown(const QWidget* root, const QString& name = QString()) {
+    for (T* widget : root->findChildren<T*>(name)) {
+        if (widget->isVisibleTo(root)) return widget;
+    }
+    return nullptr;
+}
+
+class StartupPageTest : public BridgeClientTest {
+  protected:
+    StartupPage& openPage(int width = 1200) {
+        bridge_ = InMemoryBridge::answering(startupBridge(std::make_shared<json>(kItems)));
+        clients_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge_);
+        page_ = std::make_unique<StartupPage>(clients_->startup, prompts_, presenter());
+        page_->resize(width, 800);
+        page_->show();
+        page_->start();
+        EXPECT_TRUE(runEventLoopUntil([this] { return !page_->state().loading; }));
+        return *page_;
+    }
+
+    // Answers the add dialog with typedPath_ (cancels when empty).
+    DialogPresenter presenter() {
+        return [this](QDialog* dialog) -> QCoro::Task<int> {
+            auto* add = qobject_cast<StartupAddDialog*>(dialog);
+            int result = QDialog::Rejected;
+            if (add != nullptr && !typedPath_.isEmpty()) {
+                add->pathField()->setText(typedPath_);
+                add->accept();
+                result = QDialog::Accepted;
+            }
+            delete dialog;
+            co_return result;
+        };
+    }
+
+    void waitUntilIdle() {
+        ASSERT_TRUE(
+            runEventLoopUntil([this] { return !page_->state().busyMarker && !page_->state().loading; }));
+    }
+
+    QStringList detailValues() const {
+        QStringList values;
+        for (const DetailLine* line : page_->findChildren<DetailLine*>()) {
+            if (line->isVisibleTo(page_.get())) values.append(line->displayedValue());
+        }
+        return values;
+    }
+
+    std::shared_ptr<InMemoryBridge> bridge_;
+    std::unique_ptr<BridgeClients> clients_;
+    ScriptedPrompts prompts_;
+    QString typedPath_;
+    std::unique_ptr<StartupPage> page_;
+};
+
+TEST_F(StartupPageTest, ABulkDisableSkipsEntriesAlreadyOffAndCountsFailures) {
+    StartupPage& page = openPage();
+    const QList<StartupItemResult> items = page.state().listing->items;
+    for (int index : {0, 1, 2}) page.tickRow(startupItemKey(items.at(index)), true, false);
+    page.changeSelectedStartup(false);
+    waitUntilIdle();
+    // gamma is already off: only alpha and beta are asked, beta fails.
+    ASSERT_EQ(bridge_->callsOf("set-startup").size(), 2);
+    EXPECT_TRUE(bridge_->callsOf("set-startup").at(0).at(2).startsWith("alpha"));
+    const MessageBar* bar = MessageBar::shownOver(&page);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), "Изменено записей: 1. Не удалось изменить: 1.");
+    EXPECT_EQ(bar->kind(), MessageBar::Kind::Warning);
+    EXPECT_EQ(bar->background(), QColor(0xFF, 0x8A, 0x3D));
+    EXPECT_EQ(page.state().selection.selectedCount(), 0);
+    EXPECT_TRUE(prompts_.dialogs.isEmpty());
+}
+
+TEST_F(StartupPageTest, ASystemDaemonCannotBeRemovedAndAsksBeforeAChange) {
+    StartupPage& page = openPage();
+    page.selectRow(3);
+    QCoreApplication::processEvents();
+    const QPushButton* remove = shown<QPushButton>(&page, "removeButton");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), "Удаление недоступно");
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_EQ(detailValues().last(), "Доступно с правами администратора");
+
+    page.changeStartup(page.state().listing->items.at(3), false);
+    waitUntilIdle();
+    EXPECT_EQ(prompts_.titles(), QStringList{"Отключить системную запись?"});
+    EXPECT_TRUE(bridge_->callsOf("set-startup").isEmpty());
+
+    prompts_.answers = {true};
+    page.changeStartup(page.state().listing->items.at(3), false);
+    waitUntilIdle();
+    EXPECT_EQ(bridge_->callsOf("set-startup").size(), 1);
+    ASSERT_NE(MessageBar::shownOver(&page), nullptr);
+    EXPECT_EQ(MessageBar::shownOver(&page)->text(), "«daemon» отключено из автозагрузки.");
+}
+
+TEST_F(StartupPageTest, AProtectedEntryShowsALockAndDisabledControls) {
+    StartupPage& page = openPage();
+    page.selectRow(4);
+    QCoreApplication::processEvents();
+    for (const char* name : {"revealButton", "switchStateButton", "removeButton"}) {
+        const QPushButton* button = shown<QPushButton>(&page, name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+    }
+    page.changeStartup(page.state().listing->items.at(4), true);
+    EXPECT_EQ(MessageBar::shownOver(&page)->kind(), MessageBar::Kind::Warning);
+    EXPECT_EQ(page.selectableKeys().size(), 4);
+}
+
+TEST_F(StartupPageTest, AQueryMatchingNothingEmptiesTableAndDetails) {
+    StartupPage& page = openPage();
+    page.setQuery("zzz");
+    QCoreApplication::processEvents();
+    ASSERT_NE(shown<QWidget>(&page, "startupEmpty"), nullptr);
+    ASSERT_NE(shown<QWidget>(&page, "detailsEmpty"), nullptr);
+    page.setQuery("gam");
+    EXPECT_EQ(page.visibleItems().size(), 1);
+    page.setQuery("");
+    EXPECT_EQ(page.visibleItems().size(), 5);
+    EXPECT_EQ(page.state().selectedIndex, 0);
+}
+
+TEST_F(StartupPageTest, ATypedPathIsAddedTrimmedAndBlanksDoNothing) {
+    StartupPage& page = openPage();
+    typedPath_ = "   ";
+    page.addStartup();
+    waitUntilIdle();
+    EXPECT_TRUE(bridge_->callsOf("add-startup").isEmpty());
+    typedPath_ = "  /Applications/Notes.app  ";
+    page.addStartup();
+    waitUntilIdle();
+    ASSERT_EQ(bridge_->callsOf("add-startup").size(), 1);
+    EXPECT_EQ(bridge_->callsOf("add-startup").first(),
+              (QStringList{"add-startup", "--path", "/Applications/Notes.app"}));
+    EXPECT_EQ(MessageBar::shownOver(&page)->text(), "Программа добавлена в автозагрузку.");
+}
+
+TEST_F(StartupPageTest, NarrowPagesStackTheTableAboveTheDetails) {
+    StartupPage& page = openPage(700);
+    QCoreApplication::processEvents();
+    const QWidget* table = shown<QWidget>(&page, "startupTableCard");
+    const QWidget* details = shown<QWidget>(&page, "startupDetailCard");
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(table->height(), 500);
+    EXPECT_GT(details->mapTo(&page, QPoint()).y(), table->mapTo(&page, QPoint()).y());
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "ui/pages/tools/tools_page.h"
+
+#include <gtest/gtest.h>
+
+#include "bridge_client_test.h"
+#include "domain/tools/system_tool_service.h"
+#include "event_loop_wait.h"
+#include "qt_printers.h"
+#include "ui/components/action_button.h"
+#include "ui/components/app_text.h"
+#include "ui/components/status_pill.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+SystemToolExecutionResult smartResult(const QString& summary) {
+    return {"read_smart", "SMART", true,   false, WindowsImageHealth::Unknown, 0,
+            summary,      summary, "core", false};
+}
+
+TEST(SystemToolResultDialog, SmartSummariesReadTheDiskRecords) {
+    EXPECT_EQ(SystemToolResultDialog::primaryResult(smartResult("[]")).source(),
+              "Windows не передала доступные SMART-параметры. Это не означает неисправность накопителя.");
+    EXPECT_EQ(SystemToolResultDialog::primaryResult(smartResult("not json")).source(),
+              "Проверка завершена. Windows не передала понятные данные о состоянии накопителей.");
+    EXPECT_EQ(
+        SystemToolResultDialog::primaryResult(
+            smartResult(
+                R"({"items": [{"name": "Disk A", "media_type": " ", "temperature_celsius": 41.7}, 3]})"))
+            .source(),
+        "Disk A · тип не определён\nСостояние: состояние не передано. Рабочий статус: нет данных.\n"
+        "Объём: размер не передан.\nТемпература: 41 °C.");
+    EXPECT_EQ(
+        SystemToolResultDialog::primaryResult(smartResult(R"([{"size": "1 TB"}, {"wear_percent": 12.9}])"))
+            .source(),
+        "Накопитель · тип не определён\nСостояние: состояние не передано. Рабочий статус: нет данных.\n"
+        "Объём: 1 TB.\nТемпературу и износ контроллер не передал.\n\n"
+        "Накопитель · тип не определён\nСостояние: состояние не передано. Рабочий статус: нет данных.\n"
+        "Объём: размер не передан.\nИзнос: 12%.");
+}
+
+TEST(SystemToolResultDialog, TheStateDecidesTitleAndPill) {
+    SystemToolExecutionResult result = smartResult("[]");
+    EXPECT_EQ(SystemToolResultDialog::lookOf(result).title, "Проверка завершена");
+    result.exitCode = 3010;
+    EXPECT_EQ(SystemToolResultDialog::lookOf(result).pill, "ПЕРЕЗАГРУЗИТЕ WINDOWS");
+    result.success = false;
+    EXPECT_EQ(SystemToolResultDialog::lookOf(result).title, "Проверка завершилась с ошибкой");
+    EXPECT_EQ(SystemToolResultDialog::lookOf(result).pill, "НЕ ЗАВЕРШЕНО");
+    SystemToolResultDialog dialog(result, false);
+    EXPECT_EQ(dialog.findChild<QWidget*>("repairButton"), nullptr);
+    EXPECT_NE(dialog.findChild<QWidget*>("closeButton"), nullptr);
+}
+
+TEST(SystemToolProgressDialog, ElapsedTimeTurnsToMinutesAtSixtySeconds) {
+    EXPECT_EQ(SystemToolProgressDialog::elapsedText(59s), "59 сек.");
+    EXPECT_EQ(SystemToolProgressDialog::elapsedText(60s), "1:00");
+    EXPECT_EQ(SystemToolProgressDialog::elapsedText(125s), "2:05");
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    auto progress = std::make_shared<SystemToolProgress>(
+        SystemToolProgress{"preparing", std::nullopt, "Подготовка защищённой проверки"});
+    SystemToolProgressDialog dialog({"read_smart", "SMART", {}, false, false, "core"}, progress,
+                                    [now] { return *now; });
+    dialog.refresh();
+    EXPECT_EQ(dialog.elapsedShown(), "Выполняется: 0 сек.");
+    *now += 61s;
+    dialog.refresh();
+    EXPECT_EQ(dialog.elapsedShown(), "Выполняется: 1:01");
+    EXPECT_EQ(dialog.findChild<AppText*>("progressStage")->displayedText(),
+              "Подготовка: Подготовка защищённой проверки");
+}
+
+class ToolsPageTest : public BridgeClientTest {};
+
+TEST_F(ToolsPageTest, TheFirstToolIsSelectedAndNothingIsAskedUntilPressed) {
+    auto service = std::make_shared<SystemToolService>(
+        journal_, SystemToolLocations{[] { return QStringList(); }, [] { return QStringList(); }});
+    ToolsPage page(service);
+    page.resize(1200, 800);
+    page.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.state().selectedTool, 0);
+    EXPECT_NE(page.findChild<QWidget*>("noPlan"), nullptr);
+    EXPECT_TRUE(journal().isEmpty());
+
+    // Without any program the request fails with its message, and the no-plan state returns.
+    page.requestPlan(2);
+    ASSERT_TRUE(runEventLoopUntil([&] { return !page.state().busy; }));
+    EXPECT_EQ(page.state().selectedTool, 2);
+    EXPECT_FALSE(page.state().plan.has_value());
+    EXPECT_EQ(
+        journal(),
+        QStringList{"system_tool:inspect_macos_storage|unavailable|Рабочий системный модуль недоступен"});
+
+    ToolsPageState shownPlan;
+    shownPlan.plan = SystemToolPlan{"verify_macos_volume", "Проверка", {"a"}, true, true, "helper"};
+    page.showState(shownPlan);
+    QCoreApplication::processEvents();
+    const auto buttons = page.findChildren<ActionButton*>("runPlanButton");
+    ASSERT_FALSE(buttons.isEmpty());
+    EXPECT_EQ(buttons.last()->sourceText(), "Выполнить по плану");
+}
+
+}  // namespace

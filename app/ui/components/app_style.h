@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The application's one style: Fusion, with the standard widgets' check
+// indicators drawn like the pages' own tick boxes, in the colours of the theme
+// the widget is shown in, so they stay visible in the dark theme.
+class AppStyle : public QProxyStyle {
+    Q_OBJECT
+
+  public:
+    AppStyle();
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+};
