@@ -26,6 +26,9 @@ class BridgeClients {
     BridgeClients(const BridgeClients&) = delete;
     BridgeClients& operator=(const BridgeClients&) = delete;
 
+    // For services made afresh with each page (the application service).
+    const BridgeRunner& runner() const { return runner_; }
+
   private:
     BridgeRunner runner_;
 

@@ -53,3 +53,5 @@ void addOverviewScenarios(GalleryRegistry& registry);
 void addDiskHealthScenarios(GalleryRegistry& registry);
 // The disk history page: empty, with growth, with trends, the clear dialog.
 void addDiskHistoryScenarios(GalleryRegistry& registry);
+// The uninstaller page: wide and narrow, scanning, unavailable, a batch, its dialogs.
+void addUninstallerScenarios(GalleryRegistry& registry);

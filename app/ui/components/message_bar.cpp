@@ -19,6 +19,7 @@ const QColor kPlainColour(0x2B, 0x36, 0x45);
 
 const QColor MessageBar::kSuccessColour(0x19, 0x72, 0x4A);
 const QColor MessageBar::kFailureColour(0xB3, 0x3A, 0x3A);
+const QColor MessageBar::kWarningColour(0xB3, 0x6A, 0x22);
 
 MessageBar::MessageBar(QWidget* window, const ComposedText& text, Kind kind) : QWidget(window), kind_(kind) {
     setObjectName(QStringLiteral("messageBar"));
@@ -69,6 +70,8 @@ QColor MessageBar::background() const {
             return kSuccessColour;
         case Kind::Failure:
             return kFailureColour;
+        case Kind::Warning:
+            return kWarningColour;
         case Kind::Plain:
             break;
     }

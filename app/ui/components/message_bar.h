@@ -16,11 +16,13 @@ class MessageBar : public QWidget {
     Q_OBJECT
 
   public:
-    enum class Kind { Plain, Success, Failure };
+    // Warning: the work was done only in part.
+    enum class Kind { Plain, Success, Failure, Warning };
 
     static constexpr std::chrono::milliseconds kDuration{4000};
     static const QColor kSuccessColour;
     static const QColor kFailureColour;
+    static const QColor kWarningColour;
 
     // Shows TEXT, already in the interface language, over the window holding CONTEXT.
     static void show(QWidget* context, const QString& text, Kind kind = Kind::Plain);
