@@ -258,7 +258,6 @@ CacheConfirmationDialog::CacheConfirmationDialog(const ApplicationCleanupPlan& p
         path->setToolTip(item.path);
         texts->addWidget(path);
         auto* size = new AppText(formatBytes(item.sizeBytes), muted(11), list);
-        size->setTranslate(false);
         texts->addWidget(size);
         row->addLayout(texts, 1);
         rows->addLayout(row);
@@ -303,7 +302,7 @@ UninstallConfirmationDialog::UninstallConfirmationDialog(const QString& applicat
     column->addWidget(confirmationLine(ComposedText()
                                            .addValue(QString::number(traceCount))
                                            .add(QStringLiteral(" подтверждённых объектов · "))
-                                           .addValue(formatBytes(traceBytes)),
+                                           .add(formatBytes(traceBytes)),
                                        this));
     column->addWidget(
         confirmationLine(ComposedText(QStringLiteral("Файлы перемещаются в системную Корзину")), this));

@@ -266,8 +266,9 @@ QWidget* residualRow(const UninstallerPageState& state, const ApplicationResidua
     TextStyle risk = uninstallerStyle(12, QFont::DemiBold);
     risk.colour = riskColor(residual.risk);
     columns[1].addCell(layout, new AppText(riskLabel(residual.risk), risk, row));
-    AppText* size = valueText(residual.sizeBytes == 0 ? QStringLiteral("—") : formatBytes(residual.sizeBytes),
-                              uninstallerStyle(12), row);
+    // Translated: the size's unit is a Russian word.
+    auto* size = new AppText(residual.sizeBytes == 0 ? QStringLiteral("—") : formatBytes(residual.sizeBytes),
+                             uninstallerStyle(12), row);
     size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     columns[2].addCell(layout, size);
     return row;
@@ -390,9 +391,9 @@ QWidget* impactAnalysisCard(const ApplicationImpactAnalysis& analysis, QWidget* 
     for (const ApplicationDependencyEvidence& item : ordered) list->addWidget(evidenceItem(item, evidence));
     const ComposedText title =
         blocking > 0
-            ? ComposedText().addValue(QStringLiteral("Блокирующие условия: ") + QString::number(blocking))
-            : ComposedText().addValue(QStringLiteral("Показать доказательства (") +
-                                      QString::number(ordered.size()) + QStringLiteral(")"));
+            ? ComposedText(QStringLiteral("Блокирующие условия: ")).addValue(QString::number(blocking))
+            : ComposedText(QStringLiteral("Показать доказательства ("))
+                  .addValue(QString::number(ordered.size()) + QStringLiteral(")"));
     column->addWidget(collapsedSection(title, blocking > 0 ? colour : QColor(), evidence, card));
     return card;
 }
@@ -465,7 +466,7 @@ void addFactRows(const UninstallerPageState& state, QVBoxLayout* column, QWidget
     column->addWidget(detailRow(QStringLiteral("Размер"),
                                 application.estimatedSizeBytes == 0
                                     ? detailValue(QStringLiteral("Не определён"), true)
-                                    : detailValue(formatBytes(application.estimatedSizeBytes), false),
+                                    : detailValue(formatBytes(application.estimatedSizeBytes), true),
                                 parent));
     const bool lastUsedKnown = application.lastUsedAtMs.has_value();
     column->addWidget(detailRow(QStringLiteral("Последнее использование"),
@@ -481,7 +482,7 @@ void addFactRows(const UninstallerPageState& state, QVBoxLayout* column, QWidget
                                     ? detailValue(QStringLiteral("Нет дополнительных следов"), true)
                                     : detailValue(QString::number(residuals) + QStringLiteral(" · ") +
                                                       formatBytes(state.plan->totalBytes),
-                                                  false),
+                                                  true),
                                 parent));
     const QStringList categories = state.plan ? residualCategories(state.plan->residuals) : QStringList();
     if (!categories.isEmpty()) {
@@ -500,7 +501,7 @@ void addFactRows(const UninstallerPageState& state, QVBoxLayout* column, QWidget
     column->addWidget(detailRow(QStringLiteral("Выбрано"),
                                 detailValue(QString::number(state.selectedResiduals().size()) +
                                                 QStringLiteral(" · ") + formatBytes(state.selectedBytes()),
-                                            false),
+                                            true),
                                 parent));
 }
 
@@ -692,9 +693,9 @@ QWidget* uninstallerCompactActions(const UninstallerPageState& state, const Unin
                                         uninstallerStyle(14, QFont::DemiBold), content));
     column->addWidget(state.planning
                           ? new AppText(QStringLiteral("Подготовка…"), muted(12), content)
-                          : valueText(QString::number(state.selectedResiduals().size()) +
-                                          QStringLiteral(" · ") + formatBytes(state.selectedBytes()),
-                                      muted(12), content));
+                          : new AppText(QString::number(state.selectedResiduals().size()) +
+                                            QStringLiteral(" · ") + formatBytes(state.selectedBytes()),
+                                        muted(12), content));
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
     addActionButtons(state, actions, buttons, content, true);
