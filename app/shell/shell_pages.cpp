@@ -4,7 +4,6 @@
 #include "shell/kalvor_ravirov.h"
 #include "shell/page_table.h"
 #include "shell/placeholders.h"
-#include "ui/pages/applications/uninstaller_page.h"
 #include "ui/pages/cleanup/cleanup_page.h"
 #include "ui/pages/disks/disk_health_page.h"
 #include "ui/pages/disks/disk_history_page.h"
@@ -81,11 +80,6 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
         }
         case Page::About:
             return new AboutPage([&shell] { shell.checkForUpdates(); });
-        case Page::Uninstaller: {
-            auto* uninstaller = new UninstallerPage(ApplicationService(services.bridge.runner()));
-            uninstaller->start();
-            return uninstaller;
-        }
         default:
             // Each page takes its own case here as it is built; until then the
             // page shows its title.
