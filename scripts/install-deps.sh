@@ -12,6 +12,8 @@ packages=(
     libpugixml-dev libicu-dev libplist-dev libudev-dev
     # application and host
     qt6-base-dev qt6-svg-dev qcoro-qt6-dev libgl-dev
+    # WebP and ICNS application icons on the uninstaller page
+    qt6-image-formats-plugins
     # shasum, which the self-update install script runs
     perl
     # tests and benchmarks

@@ -28,6 +28,8 @@ class BridgeClients {
 
     // The bridges the clients reach, for the clients a page makes for itself.
     const std::shared_ptr<const BridgeTransport>& transport() const { return runner_.transport(); }
+    // For services made afresh with each page (the application service).
+    const BridgeRunner& runner() const { return runner_; }
 
   private:
     BridgeRunner runner_;

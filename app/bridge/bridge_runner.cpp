@@ -21,12 +21,13 @@ BridgeRunner::BridgeRunner(const ActivityLogService& journal,
                            std::shared_ptr<const BridgeTransport> transport, BridgeTimeLimits limits)
     : journal_(journal), transport_(std::move(transport)), limits_(limits) {}
 
-QCoro::Task<std::optional<nlohmann::json>> BridgeRunner::runReadOnly(QStringList arguments) const {
+QCoro::Task<std::optional<nlohmann::json>> BridgeRunner::runReadOnly(
+    QStringList arguments, std::optional<std::chrono::milliseconds> timeout) const {
     // Named: g++ 12 ends a range's temporary at the first suspension of a coroutine.
     const QStringList candidates = transport_->programs();
     for (const QString& candidate : candidates) {
         // Named, never a temporary inside co_await: g++ 12 destroys those twice.
-        ProcessRequest request{candidate, arguments, {}, limits_.readOnly};
+        ProcessRequest request{candidate, arguments, {}, timeout.value_or(limits_.readOnly)};
         const ProcessResult run = co_await transport_->run(std::move(request));
         if (run.timedOut || run.exitCode != 0 || !run.standardError.isValidUtf8()) continue;
         nlohmann::json answer = parseJson(run.standardOutput);
@@ -43,15 +44,21 @@ QCoro::Task<std::optional<nlohmann::json>> BridgeRunner::readOnlyAnswer(QStringL
 
 QCoro::Task<nlohmann::json> BridgeRunner::runChanging(QStringList arguments,
                                                       ChangingBridgeRequest request) const {
+    // The request's own wording of a failure, when it brings one.
+    const auto failure = [&request](CodedError standard) {
+        if (!request.messageFor) return standard;
+        return CodedError(standard.code(), request.messageFor(standard.code()));
+    };
     const QStringList candidates = transport_->programs();
     for (const QString& candidate : candidates) {
-        ProcessRequest process{candidate, arguments, {}, limits_.changing, limits_.stopGrace};
+        ProcessRequest process{
+            candidate, arguments, {}, request.timeout.value_or(limits_.changing), limits_.stopGrace};
         const ProcessResult run = co_await transport_->run(std::move(process));
         if (run.timedOut) {
             // The bridge may have been half-way through; another candidate must not start over.
-            const CodedError failure = cleanup_failure::timeout(request.recoverableFromTrash);
-            record(request.operation, QStringLiteral("timeout"), failure.message());
-            throw failure;
+            const CodedError timedOut = failure(cleanup_failure::timeout(request.recoverableFromTrash));
+            record(request.operation, QStringLiteral("timeout"), timedOut.message());
+            throw timedOut;
         }
         if (run.failedToStart || !run.standardError.isValidUtf8()) continue;
         const QByteArray output = run.standardOutput.trimmed();
@@ -63,12 +70,13 @@ QCoro::Task<nlohmann::json> BridgeRunner::runChanging(QStringList arguments,
         if (run.exitCode == 0 && !errorAnswer) co_return answer;
 
         const auto code = answer.find("code");
-        if (code == answer.end()) throw CodedError("core_error", executionErrorMessage("core_error"));
+        if (code == answer.end())
+            throw failure(CodedError("core_error", executionErrorMessage("core_error")));
         if (!code->is_string()) continue;
         const QString bridgeCode = QString::fromStdString(code->get<std::string>());
-        throw CodedError(bridgeCode, executionErrorMessage(bridgeCode));
+        throw failure(CodedError(bridgeCode, executionErrorMessage(bridgeCode)));
     }
-    throw cleanup_failure::bridgeMissing();
+    throw failure(cleanup_failure::bridgeMissing());
 }
 
 QCoro::Task<std::optional<nlohmann::json>> BridgeRunner::runStreamed(

@@ -35,6 +35,11 @@ struct ChangingBridgeRequest {
     // Whatever it already did went to the Trash, so a time-out message may
     // promise recovery from there.
     bool recoverableFromTrash = false;
+    // Replaces the runner's limit for changing requests.
+    std::optional<std::chrono::milliseconds> timeout;
+    // When set, the messages of this request's failures (the bridge's codes,
+    // "timeout" and "bridge_missing") come from here, not from the cleanup table.
+    std::function<QString(const QString& code)> messageFor;
 };
 
 using LargeFileScanProgressCallback = std::function<void(const LargeFileScanProgress&)>;
@@ -48,8 +53,10 @@ class BridgeRunner {
                  BridgeTimeLimits limits = {});
 
     // For read-only requests: the JSON object printed by the first candidate
-    // that exits with 0; none when no candidate did. Never fails.
-    QCoro::Task<std::optional<nlohmann::json>> runReadOnly(QStringList arguments) const;
+    // that exits with 0; none when no candidate did. Never fails. TIMEOUT, when
+    // set, replaces the runner's read-only limit.
+    QCoro::Task<std::optional<nlohmann::json>> runReadOnly(
+        QStringList arguments, std::optional<std::chrono::milliseconds> timeout = std::nullopt) const;
 
     // runReadOnly()'s answer when its protocol version is 1 and its status "ok";
     // none otherwise.

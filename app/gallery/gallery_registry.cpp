@@ -31,5 +31,6 @@ GalleryRegistry galleryScenarios() {
     addDiskHistoryScenarios(registry);
     addStorageNtfsScenarios(registry);
     addStartupToolsScenarios(registry);
+    addUninstallerScenarios(registry);
     return registry;
 }

@@ -57,3 +57,5 @@ void addDiskHistoryScenarios(GalleryRegistry& registry);
 void addStorageNtfsScenarios(GalleryRegistry& registry);
 // The startup items page, its add dialog, and the system tools page with its dialogs.
 void addStartupToolsScenarios(GalleryRegistry& registry);
+// The uninstaller page: wide and narrow, scanning, unavailable, a batch, its dialogs.
+void addUninstallerScenarios(GalleryRegistry& registry);

@@ -132,7 +132,7 @@ void addStartupToolsScenarios(GalleryRegistry& registry) {
                                                .addValue(QStringLiteral("1."))
                                                .add(QStringLiteral(" Не удалось изменить: "))
                                                .addValue(QStringLiteral("1.")),
-                                           MessageBar::Kind::Warning);
+                                           MessageBar::Kind::Caution);
                       });
                       return page;
                   }});

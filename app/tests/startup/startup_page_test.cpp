@@ -132,7 +132,7 @@ TEST_F(StartupPageTest, ABulkDisableSkipsEntriesAlreadyOffAndCountsFailures) {
     const MessageBar* bar = MessageBar::shownOver(&page);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(), "Изменено записей: 1. Не удалось изменить: 1.");
-    EXPECT_EQ(bar->kind(), MessageBar::Kind::Warning);
+    EXPECT_EQ(bar->kind(), MessageBar::Kind::Caution);
     EXPECT_EQ(bar->background(), QColor(0xFF, 0x8A, 0x3D));
     EXPECT_EQ(page.state().selection.selectedCount(), 0);
     EXPECT_TRUE(prompts_.dialogs.isEmpty());
@@ -171,7 +171,7 @@ TEST_F(StartupPageTest, AProtectedEntryShowsALockAndDisabledControls) {
         EXPECT_FALSE(button->isEnabled()) << name;
     }
     page.changeStartup(page.state().listing->items.at(4), true);
-    EXPECT_EQ(MessageBar::shownOver(&page)->kind(), MessageBar::Kind::Warning);
+    EXPECT_EQ(MessageBar::shownOver(&page)->kind(), MessageBar::Kind::Caution);
     EXPECT_EQ(page.selectableKeys().size(), 4);
 }
 

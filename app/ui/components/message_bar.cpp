@@ -19,7 +19,8 @@ const QColor kPlainColour(0x2B, 0x36, 0x45);
 
 const QColor MessageBar::kSuccessColour(0x19, 0x72, 0x4A);
 const QColor MessageBar::kFailureColour(0xB3, 0x3A, 0x3A);
-const QColor MessageBar::kWarningColour(0xFF, 0x8A, 0x3D);
+const QColor MessageBar::kWarningColour(0xB3, 0x6A, 0x22);
+const QColor MessageBar::kCautionColour(0xFF, 0x8A, 0x3D);
 
 MessageBar::MessageBar(QWidget* window, const ComposedText& text, Kind kind) : QWidget(window), kind_(kind) {
     setObjectName(QStringLiteral("messageBar"));
@@ -72,6 +73,8 @@ QColor MessageBar::background() const {
             return kFailureColour;
         case Kind::Warning:
             return kWarningColour;
+        case Kind::Caution:
+            return kCautionColour;
         case Kind::Plain:
             break;
     }

@@ -16,13 +16,15 @@ class MessageBar : public QWidget {
     Q_OBJECT
 
   public:
-    // Warning: a change that partly failed.
-    enum class Kind { Plain, Success, Failure, Warning };
+    // Warning: the work was done only in part (amber-brown). Caution: a list
+    // change that partly failed (the brighter amber of the startup list).
+    enum class Kind { Plain, Success, Failure, Warning, Caution };
 
     static constexpr std::chrono::milliseconds kDuration{4000};
     static const QColor kSuccessColour;
     static const QColor kFailureColour;
     static const QColor kWarningColour;
+    static const QColor kCautionColour;
 
     // Shows TEXT, already in the interface language, over the window holding CONTEXT.
     static void show(QWidget* context, const QString& text, Kind kind = Kind::Plain);

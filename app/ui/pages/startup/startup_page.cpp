@@ -261,7 +261,7 @@ QCoro::Task<> StartupPage::changeStartup(StartupItemResult entry, bool enabled) 
             this,
             ComposedText(QStringLiteral(
                 "Эта системная запись защищена. Измените её штатными средствами Windows или macOS.")),
-            MessageBar::Kind::Warning);
+            MessageBar::Kind::Caution);
         co_return;
     }
     if (startupRequiresAdministrator(entry)) {
@@ -363,7 +363,7 @@ QCoro::Task<> StartupPage::changeSelectedStartup(bool enabled) {
         message.add(QStringLiteral(" Не удалось изменить: "))
             .addValue(QString::number(failed) + QStringLiteral("."));
     }
-    MessageBar::show(this, message, failed > 0 ? MessageBar::Kind::Warning : MessageBar::Kind::Success);
+    MessageBar::show(this, message, failed > 0 ? MessageBar::Kind::Caution : MessageBar::Kind::Success);
 }
 
 QCoro::Task<> StartupPage::removeStartup(StartupItemResult entry) {

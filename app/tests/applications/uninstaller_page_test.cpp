@@ -1,0 +1,293 @@
+#include "ui/pages/applications/uninstaller_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "bridge/bridge_runner.h"
+#include "bridge_client_test.h"
+#include "event_loop_wait.h"
+#include "in_memory_bridge.h"
+#include "qt_printers.h"
+#include "scoped_environment.h"
+#include "ui/components/app_text.h"
+#include "ui/components/message_bar.h"
+#include "ui/components/tick_box.h"
+#include "ui/pages/applications/uninstaller_texts.h"
+
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+std::string appId(char digit) { return std::string(64, digit); }
+
+json uninstallerApplication(char digit, const char* name, bool eligible = true) {
+    return {{"id", appId(digit)}, {"name", name},          {"publisher", "Example Lab"},
+            {"version", "1.0"},   {"can_uninstall", true}, {"protected", !eligible}};
+}
+
+json uninstallerResidual(const char* id, bool preselected = true) {
+    return {{"id", id},
+            {"category", "Кэш"},
+            {"location", "/Users/a/Library/Caches/x"},
+            {"size_bytes", 100},
+            {"selected_by_default", preselected}};
+}
+
+// A bridge with three applications (the third protected); each plan comes from PLANS by application id.
+class UninstallerPageTest : public BridgeClientTest {
+  protected:
+    void SetUp() override {
+        applications_ = {uninstallerApplication('a', "Alpha"), uninstallerApplication('b', "Beta"),
+                         uninstallerApplication('c', "Gamma", false)};
+        bridge_ =
+            InMemoryBridge::answering([this](const QStringList& arguments) { return answer(arguments); });
+        runner_ = std::make_unique<BridgeRunner>(journal_, bridge_);
+    }
+
+    InMemoryReply answer(const QStringList& arguments) {
+        const QString command = arguments.value(0);
+        const QString id = arguments.value(arguments.indexOf("--id") + 1);
+        json reply = {{"protocol_version", 1}, {"source", "core"}};
+        if (command == "installed-applications") {
+            reply.update({{"status", "ok"}, {"items", applications_}});
+        } else if (command == "application-signature") {
+            reply.update(
+                {{"status", "completed"}, {"signature", {{"status", "valid"}, {"source", "codesign"}}}});
+        } else if (command == "application-uninstall-plan") {
+            const auto known = plans_.find(id.toStdString());
+            json plan = known == plans_.end() ? json::object() : known->second;
+            for (const json& application : applications_) {
+                if (application["id"] == id.toStdString()) plan["application"] = application;
+            }
+            reply.update({{"status", "validated"}, {"digest_sha256", std::string(64, 'd')}});
+            reply.update(plan);
+            InMemoryReply result = InMemoryReply::answer(reply);
+            result.delay = planDelays_.value(id.toStdString(), 0ms);
+            return result;
+        } else if (command == "execute-application-uninstall") {
+            if (failingUninstalls_.contains(id)) return InMemoryReply::error("application_changed");
+            reply.update({{"status", "completed"}, {"removed", 1}, {"removed_size", "1 КБ"}});
+        } else if (command == "application-cleanup-plan") {
+            reply.update({{"status", "validated"},
+                          {"application", applications_.first()},
+                          {"profile_id", "alpha"},
+                          {"profile_title", "Alpha cache"},
+                          {"digest_sha256", std::string(64, 'd')},
+                          {"items", cacheItems_}});
+        } else if (command == "execute-application-cleanup") {
+            reply.update({{"status", cacheFailures_ > 0 ? "partial" : "completed"},
+                          {"moved", 2},
+                          {"failed", cacheFailures_},
+                          {"moved_size", "2 КБ"}});
+        } else if (command == "close-application-busy") {
+            plans_[id.toStdString()].erase("busy_objects");
+            reply.update({{"status", "completed"}});
+        } else {
+            return InMemoryReply::error("not_implemented");
+        }
+        return InMemoryReply::answer(reply);
+    }
+
+    DialogPresenter presenter() {
+        return [this](QDialog* dialog) -> QCoro::Task<int> {
+            QStringList texts;
+            for (const AppText* text : dialog->findChildren<AppText*>()) texts.append(text->displayedText());
+            dialogs_.append(texts.join(" | "));
+            int result = QDialog::Rejected;
+            const QString button = dialogAnswers_.isEmpty() ? QString() : dialogAnswers_.takeFirst();
+            if (auto* pressed = dialog->findChild<QPushButton*>(button)) {
+                pressed->click();
+                result = dialog->result();
+            }
+            delete dialog;
+            co_return result;
+        };
+    }
+
+    void startPage() {
+        page_ = std::make_unique<UninstallerPage>(ApplicationService(*runner_), presenter());
+        page_->resize(1200, 800);
+        page_->show();
+        page_->start();
+        waitUntilIdle();
+    }
+
+    void waitUntilIdle() {
+        ASSERT_TRUE(runEventLoopUntil([this] {
+            const UninstallerPageState& state = page_->state();
+            return !state.scanning && !state.planning && !state.signatureLoading && !state.busy;
+        }));
+        // The bodies replaced by later renders go now, so only the shown one is found.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QWidget* named(const char* name) const { return page_->findChild<QWidget*>(name); }
+
+    QList<json> applications_;
+    std::map<std::string, json> plans_;
+    QMap<std::string, std::chrono::milliseconds> planDelays_;
+    QStringList failingUninstalls_;
+    json cacheItems_ = json::array();
+    int cacheFailures_ = 0;
+    std::shared_ptr<InMemoryBridge> bridge_;
+    std::unique_ptr<BridgeRunner> runner_;
+    std::unique_ptr<UninstallerPage> page_;
+    QStringList dialogs_;
+    QStringList dialogAnswers_;
+};
+
+TEST_F(UninstallerPageTest, SelectsTheFirstApplicationAndLoadsItsPlanAndSignature) {
+    startPage();
+    page_->setSearchText("BETA");
+    EXPECT_EQ(page_->state().filteredApplications().size(), 1);
+    EXPECT_EQ(page_->state().selected->name, QString("Alpha"));
+    EXPECT_EQ(bridge_->callsOf("application-uninstall-plan").size(), 1);
+    EXPECT_EQ(bridge_->callsOf("application-signature").size(), 1);
+    EXPECT_TRUE(page_->state().signature.has_value());
+
+    page_->setSearchText("");
+    blockingWait(page_->selectApplication(InstalledApplication::fromJson(applications_[2])));
+    waitUntilIdle();
+    EXPECT_EQ(bridge_->callsOf("application-uninstall-plan").size(), 1);
+    EXPECT_EQ(bridge_->callsOf("application-signature").size(), 2);
+    EXPECT_TRUE(page_->state().signature.has_value());
+    EXPECT_EQ(page_->findChildren<QWidget*>("protectedLock").size(), 1);
+    EXPECT_FALSE(named("uninstallButton")->isEnabled());
+    EXPECT_FALSE(named("removeAllTracesButton")->isEnabled());
+}
+
+TEST_F(UninstallerPageTest, APlanForAnApplicationNoLongerSelectedIsDropped) {
+    plans_[appId('a')] = {{"residuals", {uninstallerResidual("ra")}}};
+    plans_[appId('b')] = {{"residuals", {uninstallerResidual("rb")}}};
+    startPage();
+    planDelays_[appId('a')] = 300ms;
+    page_->selectApplication(InstalledApplication::fromJson(applications_[0]));
+    blockingWait(page_->selectApplication(InstalledApplication::fromJson(applications_[1])));
+    runEventLoopFor(500ms);
+    waitUntilIdle();
+    EXPECT_EQ(page_->state().selected->name, QString("Beta"));
+    ASSERT_TRUE(page_->state().plan.has_value());
+    EXPECT_EQ(page_->state().plan->residuals.first().id, QString("rb"));
+}
+
+TEST(UninstallerTexts, LastUsedTimeAndCategories) {
+    const ScopedEnvironment zone("TZ", QString("Asia/Tokyo"));
+    tzset();
+    EXPECT_EQ(lastUsedText(1'600'000'000'000), QString("13.09.2020 21:26"));
+    EXPECT_EQ(lastUsedText(std::nullopt), QString("Нет данных"));
+    QList<ApplicationResidual> residuals(3);
+    residuals[0].category = "Настройки";
+    residuals[1].category = "Кэш";
+    residuals[2].category = "Кэш";
+    EXPECT_EQ(categoriesText(residualCategories(residuals), nullptr), QString("Кэш и ещё 1"));
+}
+
+TEST_F(UninstallerPageTest, ABlockedResidualIsNeverSelected) {
+    plans_[appId('a')] = {{"residuals", {uninstallerResidual("r1"), uninstallerResidual("r2")}},
+                          {"impact_analysis", {{"blocked_residual_ids", {"r2"}}}}};
+    startPage();
+    const QList<TickBox*> boxes = page_->findChildren<TickBox*>("residualBox");
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0]->isEnabled());
+    EXPECT_EQ(boxes[0]->checkState(), Qt::Checked);
+    EXPECT_FALSE(boxes[1]->isEnabled());
+    EXPECT_EQ(boxes[1]->checkState(), Qt::Unchecked);
+    EXPECT_EQ(page_->state().residualSelectionValue(), Qt::PartiallyChecked);
+    page_->clickResidualHeader();
+    EXPECT_TRUE(page_->state().selectedResiduals().isEmpty());
+    page_->clickResidualHeader();
+    EXPECT_EQ(page_->state().selectedResiduals().size(), 1);
+}
+
+TEST_F(UninstallerPageTest, BusyObjectsAreIgnoredOrClosedBeforeTheConfirmation) {
+    const json busy = {{{"id", appId('1')}, {"name", "Alpha"}, {"close_supported", true}},
+                       {{"id", appId('2')}, {"name", "Helper"}, {"close_supported", false}},
+                       {{"id", appId('3')}, {"name", "Agent"}, {"close_supported", true}}};
+    plans_[appId('a')] = {{"residuals", json::array()}, {"busy_objects", busy}};
+    startPage();
+    dialogAnswers_ = {"Игнорировать"};
+    blockingWait(page_->uninstall());
+    EXPECT_EQ(
+        page_->state().errorMessage,
+        QString("Удаление отложено: сначала закройте занятые процессы или выберите их для завершения."));
+    EXPECT_TRUE(bridge_->callsOf("execute-application-uninstall").isEmpty());
+
+    dialogAnswers_ = {"Завершить всё", "Отмена"};
+    const qsizetype before = bridge_->calls().size();
+    blockingWait(page_->uninstall());
+    const QList<QStringList> after = bridge_->calls().mid(before);
+    ASSERT_GE(after.size(), 2);
+    EXPECT_EQ(after[0], (QStringList{"close-application-busy", "--id", QString::fromStdString(appId('a')),
+                                     "--item-id", QString::fromStdString(appId('1')), "--item-id",
+                                     QString::fromStdString(appId('3'))}));
+    EXPECT_TRUE(after.mid(1).contains(QStringList{"application-uninstall-plan", "--id",
+                                                  QString::fromStdString(appId('a')), "--limit", "300"}));
+    EXPECT_EQ(dialogs_.size(), 3);
+    EXPECT_TRUE(dialogs_.last().contains("Файлы перемещаются в системную Корзину"));
+    EXPECT_TRUE(bridge_->callsOf("execute-application-uninstall").isEmpty());
+}
+
+TEST_F(UninstallerPageTest, RemovingAllTracesSendsEverySelectableResidual) {
+    plans_[appId('a')] = {
+        {"residuals",
+         {uninstallerResidual("r1"), uninstallerResidual("r2", false), uninstallerResidual("r3", false)}}};
+    startPage();
+    dialogAnswers_ = {"Удалить все следы"};
+    blockingWait(page_->uninstall(true));
+    waitUntilIdle();
+    const QList<QStringList> executions = bridge_->callsOf("execute-application-uninstall");
+    ASSERT_EQ(executions.size(), 1);
+    EXPECT_EQ(executions[0].mid(7, 2), (QStringList{"--official", "false"}));
+    EXPECT_EQ(executions[0].mid(15), (QStringList{"--item-id", "r1", "--item-id", "r2", "--item-id", "r3"}));
+    EXPECT_TRUE(dialogs_.first().contains("3 подтверждённых объектов"));
+    ASSERT_NE(MessageBar::shownOver(page_.get()), nullptr);
+    EXPECT_EQ(bridge_->callsOf("installed-applications").size(), 2);
+}
+
+TEST_F(UninstallerPageTest, ABatchSkipsARunningApplicationAndSummarises) {
+    applications_[2] = uninstallerApplication('c', "Gamma");
+    plans_[appId('b')] = {
+        {"busy_objects", {{{"id", appId('9')}, {"name", "Beta"}, {"close_supported", true}}}}};
+    startPage();
+    for (char digit : {'a', 'b', 'c'}) page_->toggleBatch(QString::fromStdString(appId(digit)), true, false);
+    dialogAnswers_ = {"Запустить очередь", "Закрыть"};
+    blockingWait(page_->uninstallSelected());
+    waitUntilIdle();
+    EXPECT_EQ(bridge_->callsOf("execute-application-uninstall").size(), 2);
+    ASSERT_EQ(dialogs_.size(), 2);
+    EXPECT_TRUE(dialogs_[1].contains("Пакетное удаление завершено частично"));
+    EXPECT_TRUE(dialogs_[1].contains("Удалено: 2"));
+    const QString failure("Beta: приложение запущено — закройте его и повторите удаление.");
+    EXPECT_EQ(page_->state().errorMessage, failure);
+    EXPECT_EQ(bridge_->callsOf("installed-applications").size(), 2);
+    EXPECT_EQ(page_->state().batchSelection.selectedCount(), 0);
+}
+
+TEST_F(UninstallerPageTest, CacheCleanupOfEveryItemNamesNone) {
+    startPage();
+    blockingWait(page_->cleanApplicationCache());
+    ASSERT_NE(MessageBar::shownOver(page_.get()), nullptr);
+    EXPECT_EQ(MessageBar::shownOver(page_.get())->text(), QString("Кэш приложений не найден."));
+    EXPECT_TRUE(bridge_->callsOf("execute-application-cleanup").isEmpty());
+
+    cacheItems_ = {{{"id", appId('1')}, {"path", "/Users/a/Library/Caches/alpha"}, {"size_bytes", 10}},
+                   {{"id", appId('2')}, {"path", "/Users/a/Library/Logs/alpha"}, {"size_bytes", 20}}};
+    cacheFailures_ = 1;
+    dialogAnswers_ = {"Очистить"};
+    blockingWait(page_->cleanApplicationCache());
+    const QList<QStringList> cleanups = bridge_->callsOf("execute-application-cleanup");
+    ASSERT_EQ(cleanups.size(), 1);
+    EXPECT_FALSE(cleanups[0].contains("--item-id"));
+    ASSERT_NE(MessageBar::shownOver(page_.get()), nullptr);
+    EXPECT_EQ(MessageBar::shownOver(page_.get())->kind(), MessageBar::Kind::Warning);
+    EXPECT_EQ(MessageBar::shownOver(page_.get())->background(), QColor(0xB3, 0x6A, 0x22));
+    EXPECT_FALSE(page_->state().busy);
+}
+
+}  // namespace

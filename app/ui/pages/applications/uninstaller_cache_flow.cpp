@@ -1,0 +1,104 @@
+// The uninstaller page's cleanup of one application's cache and logs.
+#include <QPointer>
+
+#include "ui/components/composed_text.h"
+#include "ui/components/message_bar.h"
+#include "ui/pages/applications/uninstaller_dialogs.h"
+#include "ui/pages/applications/uninstaller_page.h"
+
+QCoro::Task<> UninstallerPage::cleanApplicationCache() {
+    if (!state_.selected || state_.busy) co_return;
+    const QPointer<UninstallerPage> alive(this);
+    const InstalledApplication application = *state_.selected;
+    state_.busy = true;
+    state_.errorMessage.reset();
+    render();
+    std::optional<ApplicationCleanupPlan> plan;
+    try {
+        plan = co_await service_.buildApplicationCleanupPlan(application);
+    } catch (const ApplicationServiceException& failure) {
+        if (!alive) co_return;
+        state_.busy = false;
+        state_.errorMessage = failure.message();
+        render();
+        co_return;
+    }
+    if (!alive) co_return;
+    state_.busy = false;
+    render();
+    if (plan->items.isEmpty()) {
+        MessageBar::show(this, ComposedText(QStringLiteral("Кэш приложений не найден.")));
+        co_return;
+    }
+    if (!plan->busyObjects.isEmpty()) {
+        co_await closeCacheBusyObjects(*plan);
+    } else {
+        co_await executeCacheCleanup(*plan);
+    }
+}
+
+QCoro::Task<> UninstallerPage::closeCacheBusyObjects(ApplicationCleanupPlan plan) {
+    const QPointer<UninstallerPage> alive(this);
+    auto* dialog = new BusyObjectsDialog(plan.busyObjects, BusyObjectsDialog::Purpose::CacheCleanup, this);
+    // The presenter deletes the dialog once it closes; its answer is read before.
+    std::optional<QString> answer;
+    QStringList chosen;
+    connect(dialog, &QDialog::finished, this, [dialog, &answer, &chosen] {
+        answer = dialog->answer();
+        chosen = dialog->chosen();
+    });
+    co_await presenter_(dialog);
+    if (!alive || answer != QStringLiteral("close") || chosen.isEmpty()) co_return;
+    state_.busy = true;
+    render();
+    try {
+        const ApplicationBusyResult closing = co_await service_.closeApplicationBusyObjects(plan, chosen);
+        if (!alive) co_return;
+        state_.busy = false;
+        if (closing.status != QLatin1String("completed")) {
+            state_.errorMessage =
+                QStringLiteral("Не все процессы закрыты. Закройте приложение вручную и повторите анализ.");
+            render();
+            co_return;
+        }
+    } catch (const ApplicationServiceException& failure) {
+        if (!alive) co_return;
+        state_.busy = false;
+        state_.errorMessage = failure.message();
+        render();
+        co_return;
+    }
+    // Nothing is cleaned by a plan made before the processes ended.
+    co_await cleanApplicationCache();
+}
+
+QCoro::Task<> UninstallerPage::executeCacheCleanup(ApplicationCleanupPlan plan) {
+    const QPointer<UninstallerPage> alive(this);
+    auto* dialog = new CacheConfirmationDialog(plan, this);
+    QStringList chosen;
+    connect(dialog, &QDialog::accepted, this, [dialog, &chosen] { chosen = dialog->chosen(); });
+    co_await presenter_(dialog);
+    if (!alive || chosen.isEmpty()) co_return;
+    state_.busy = true;
+    render();
+    try {
+        const ApplicationCleanupResult result = co_await service_.executeApplicationCleanup(plan, chosen);
+        if (!alive) co_return;
+        state_.busy = false;
+        render();
+        if (result.failed > 0) {
+            MessageBar::show(this,
+                             ComposedText(QStringLiteral("Очистка завершена частично: ошибок "))
+                                 .addValue(QString::number(result.failed) + QStringLiteral(".")),
+                             MessageBar::Kind::Warning);
+        } else {
+            MessageBar::show(this,
+                             ComposedText(QStringLiteral("Очищено: ")).addValue(result.movedSize + "."));
+        }
+    } catch (const ApplicationServiceException& failure) {
+        if (!alive) co_return;
+        state_.busy = false;
+        state_.errorMessage = failure.message();
+        render();
+    }
+}

@@ -1,0 +1,82 @@
+#include "ui/pages/applications/uninstaller_texts.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+#include "ui/components/composed_text.h"
+
+QString lastUsedText(std::optional<qint64> lastUsedAtMs) {
+    if (!lastUsedAtMs) return QStringLiteral("Нет данных");
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(*lastUsedAtMs).toLocalTime();
+    return local.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+QColor riskColor(const QString& risk) {
+    if (risk == QLatin1String("low")) return QColor(0x22, 0xC7, 0x79);
+    if (risk == QLatin1String("high")) return QColor(0xFF, 0x53, 0x53);
+    if (risk == QLatin1String("critical")) return QColor(0xFF, 0x35, 0x35);
+    return QColor(0xFF, 0xB2, 0x3D);
+}
+
+QString riskLabel(const QString& risk) {
+    if (risk == QLatin1String("low")) return QStringLiteral("Низкий");
+    if (risk == QLatin1String("high")) return QStringLiteral("Высокий");
+    if (risk == QLatin1String("critical")) return QStringLiteral("Критический");
+    return QStringLiteral("Средний");
+}
+
+bool isValidSignature(const ApplicationSignature& signature) {
+    return signature.status.compare(QLatin1String("valid"), Qt::CaseInsensitive) == 0;
+}
+
+QString signatureLabel(const ApplicationSignature& signature, const QWidget* context) {
+    ComposedText label;
+    if (isValidSignature(signature)) {
+        label.add(QStringLiteral("Подтверждена"));
+    } else if (signature.status == QLatin1String("unavailable")) {
+        label.add(QStringLiteral("Нет данных"));
+    } else {
+        label.add(QStringLiteral("Не подтверждена"));
+    }
+    if (!signature.source.isEmpty()) label.addValue(QStringLiteral(" · ") + signature.source);
+    if (!signature.publisher.isEmpty()) label.addValue(QLatin1Char('\n') + signature.publisher);
+    label.addValue(QStringLiteral("\n") + signature.explanation);
+    return label.shownIn(context);
+}
+
+QString signatureEvidence(const ApplicationSignature& signature) {
+    QStringList lines;
+    const auto addLine = [&lines](const char* label, const QString& value) {
+        if (!value.isEmpty()) lines.append(QString::fromLatin1(label) + value);
+    };
+    addLine("Source: ", signature.source);
+    addLine("Publisher: ", signature.publisher);
+    addLine("Subject: ", signature.subject);
+    addLine("Team ID: ", signature.teamId);
+    if (signature.notarized) addLine("Notarization: ", *signature.notarized ? "yes" : "no");
+    if (signature.quarantine) addLine("Quarantine: ", *signature.quarantine ? "present" : "not present");
+    addLine("Architecture: ", signature.architecture);
+    addLine("SHA-256: ", signature.sha256);
+    addLine("Path: ", signature.path);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QStringList residualCategories(const QList<ApplicationResidual>& residuals) {
+    QStringList categories;
+    for (const ApplicationResidual& residual : residuals) {
+        if (!residual.category.isEmpty() && !categories.contains(residual.category)) {
+            categories.append(residual.category);
+        }
+    }
+    std::sort(categories.begin(), categories.end());
+    return categories;
+}
+
+QString categoriesText(const QStringList& categories, const QWidget* context) {
+    if (categories.isEmpty()) return {};
+    ComposedText text(categories.first());
+    if (categories.size() > 1) {
+        text.add(QStringLiteral(" и ещё ")).addValue(QString::number(categories.size() - 1));
+    }
+    return text.shownIn(context);
+}
