@@ -29,5 +29,6 @@ GalleryRegistry galleryScenarios() {
     addOverviewScenarios(registry);
     addDiskHealthScenarios(registry);
     addDiskHistoryScenarios(registry);
+    addBrowserScenarios(registry);
     return registry;
 }

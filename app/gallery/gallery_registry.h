@@ -53,3 +53,6 @@ void addOverviewScenarios(GalleryRegistry& registry);
 void addDiskHealthScenarios(GalleryRegistry& registry);
 // The disk history page: empty, with growth, with trends, the clear dialog.
 void addDiskHistoryScenarios(GalleryRegistry& registry);
+// The browser data page (files, cleaning, per-site), its dialogs, the browser
+// extensions page and the registry audit page.
+void addBrowserScenarios(GalleryRegistry& registry);

@@ -4,6 +4,9 @@
 #include "shell/kalvor_ravirov.h"
 #include "shell/page_table.h"
 #include "shell/placeholders.h"
+#include "ui/components/prompt_presenter.h"
+#include "ui/pages/browsers/browser_extensions_page.h"
+#include "ui/pages/browsers/browser_page.h"
 #include "ui/pages/cleanup/cleanup_page.h"
 #include "ui/pages/disks/disk_health_page.h"
 #include "ui/pages/disks/disk_history_page.h"
@@ -13,6 +16,7 @@
 #include "ui/pages/journal/journal_page.h"
 #include "ui/pages/settings/about_page.h"
 #include "ui/pages/settings/settings_page.h"
+#include "ui/pages/tools/registry_audit_page.h"
 
 namespace {
 
@@ -53,6 +57,25 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
                                 settings.deletePermanently, settings.emptyTrashAfterCleanup);
             cleanup->start();
             return cleanup;
+        }
+        case Page::Browsers: {
+            auto* browsers = new BrowserPage(services.bridge, shell.browserScanner(), services.exclusions,
+                                             shell.state().settings.deletePermanently, modalPrompts());
+            browsers->start();
+            return browsers;
+        }
+        case Page::BrowserExtensions: {
+            // Stateless: one for the process.
+            static const BrowserExtensionService extensionService;
+            auto* extensions = new BrowserExtensionsPage(extensionService);
+            extensions->start();
+            return extensions;
+        }
+        case Page::RegistryAudit: {
+            static const RegistryAuditService auditService;
+            auto* audit = new RegistryAuditPage(auditService, modalPrompts());
+            audit->start();
+            return audit;
         }
         case Page::SystemScan: {
             auto* scan = new SystemScanPage(services.bridge);
