@@ -32,5 +32,6 @@ GalleryRegistry galleryScenarios() {
     addStorageNtfsScenarios(registry);
     addStartupToolsScenarios(registry);
     addUninstallerScenarios(registry);
+    addBrowserScenarios(registry);
     return registry;
 }

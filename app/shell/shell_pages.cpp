@@ -7,6 +7,9 @@
 #include "shell/kalvor_ravirov.h"
 #include "shell/page_table.h"
 #include "shell/placeholders.h"
+#include "ui/components/prompt_presenter.h"
+#include "ui/pages/browsers/browser_extensions_page.h"
+#include "ui/pages/browsers/browser_page.h"
 #include "ui/pages/cleanup/cleanup_page.h"
 #include "ui/pages/disks/disk_health_page.h"
 #include "ui/pages/disks/disk_history_page.h"
@@ -20,6 +23,7 @@
 #include "ui/pages/storage/backup_page.h"
 #include "ui/pages/startup/startup_page.h"
 #include "ui/pages/tools/tools_page.h"
+#include "ui/pages/tools/registry_audit_page.h"
 
 namespace {
 
@@ -70,6 +74,25 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
                                 settings.deletePermanently, settings.emptyTrashAfterCleanup);
             cleanup->start();
             return cleanup;
+        }
+        case Page::Browsers: {
+            auto* browsers = new BrowserPage(services.bridge, shell.browserScanner(), services.exclusions,
+                                             shell.state().settings.deletePermanently, modalPrompts());
+            browsers->start();
+            return browsers;
+        }
+        case Page::BrowserExtensions: {
+            // Stateless: one for the process.
+            static const BrowserExtensionService extensionService;
+            auto* extensions = new BrowserExtensionsPage(extensionService);
+            extensions->start();
+            return extensions;
+        }
+        case Page::RegistryAudit: {
+            static const RegistryAuditService auditService;
+            auto* audit = new RegistryAuditPage(auditService, modalPrompts());
+            audit->start();
+            return audit;
         }
         case Page::SystemScan: {
             auto* scan = new SystemScanPage(services.bridge);

@@ -356,4 +356,21 @@ TEST_F(StandIn, OpenRevealsTheFolderHoldingTheItem) {
     EXPECT_EQ(run("open", {"-R", item.string()}).exit_status, 1);
 }
 
+TEST_F(StandIn, OpenHandsOneHttpsAddressToTheOpener) {
+    write("usr/bin/xdg-open",
+          "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (temp.root() / "opened").string() + "\"\nexit 0\n");
+    fs::permissions(root / "usr/bin/xdg-open", fs::perms::owner_all);
+    EXPECT_EQ(run("open", {"https://example.test/detail/abc"}).exit_status, 0);
+    std::ifstream opened(temp.root() / "opened");
+    std::string line;
+    std::getline(opened, line);
+    EXPECT_EQ(line, "https://example.test/detail/abc");
+
+    fs::remove(temp.root() / "opened");
+    for (const std::string& refused : {"http://example.test/", "file:///etc/passwd", "https://", "/tmp/x"}) {
+        EXPECT_EQ(run("open", {refused}).exit_status, 1) << refused;
+    }
+    EXPECT_FALSE(fs::exists(temp.root() / "opened"));
+}
+
 }  // namespace

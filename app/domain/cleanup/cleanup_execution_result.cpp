@@ -8,3 +8,13 @@ CleanupExecutionItemResult CleanupExecutionItemResult::fromJson(const nlohmann::
     return {requiredText(item, "path"), requiredText(item, "size"), requiredInteger(item, "size_bytes"),
             requiredText(item, "status"), requiredText(item, "code")};
 }
+
+QString CleanupExecutionResult::journalStatus() const {
+    return partial ? QStringLiteral("partial") : QStringLiteral("completed");
+}
+
+QString CleanupExecutionResult::journalDetails() const {
+    return QString::number(moved) + QStringLiteral(" перемещено · ") + movedSize + QStringLiteral("; ") +
+           QString::number(skipped) + QStringLiteral(" пропущено; ") + QString::number(failed) +
+           QStringLiteral(" ошибок");
+}

@@ -35,5 +35,10 @@ struct CleanupExecutionResult {
     bool partial = false;
     QList<CleanupExecutionItemResult> items;
 
+    // The journal's status of the execution: "partial" or "completed".
+    QString journalStatus() const;
+    // The journal's details: "3 перемещено · 1 МБ; 1 пропущено; 0 ошибок".
+    QString journalDetails() const;
+
     bool operator==(const CleanupExecutionResult&) const = default;
 };

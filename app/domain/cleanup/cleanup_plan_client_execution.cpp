@@ -92,11 +92,7 @@ QCoro::Task<CleanupExecutionResult> CleanupPlanClient::executeCleanupPlan(
     ChangingBridgeRequest request{operation, !deletePermanently};
     const nlohmann::json answer = co_await bridge_.runChanging(arguments, std::move(request));
     CleanupExecutionResult result = parseExecutionResult(answer);
-    bridge_.record(operation, result.partial ? QStringLiteral("partial") : QStringLiteral("completed"),
-                   QString::number(result.moved) + QStringLiteral(" перемещено · ") + result.movedSize +
-                       QStringLiteral("; ") + QString::number(result.skipped) +
-                       QStringLiteral(" пропущено; ") + QString::number(result.failed) +
-                       QStringLiteral(" ошибок"));
+    bridge_.record(operation, result.journalStatus(), result.journalDetails());
     co_return result;
 }
 

@@ -30,6 +30,8 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/pages/browsers/browser_extensions_page.h"
+#include "ui/pages/browsers/browser_page.h"
 #include "ui/pages/cleanup/cleanup_page.h"
 #include "ui/pages/cleanup/smart_cleanup_controller.h"
 #include "ui/pages/cleanup/smart_cleanup_dialog.h"
@@ -213,6 +215,10 @@ TEST_F(ShellTest, ClickingAnItemSelectsItsPageAndMarksOnlyThatItem) {
             EXPECT_NE(qobject_cast<StartupPage*>(shell.currentPage()), nullptr);
         } else if (item->page() == Page::Tools) {
             EXPECT_NE(qobject_cast<ToolsPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::Browsers) {
+            EXPECT_NE(qobject_cast<BrowserPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::BrowserExtensions) {
+            EXPECT_NE(qobject_cast<BrowserExtensionsPage*>(shell.currentPage()), nullptr);
         } else {
             const auto* placeholder = qobject_cast<PagePlaceholder*>(shell.currentPage());
             ASSERT_NE(placeholder, nullptr);

@@ -3,22 +3,37 @@
 #include <QHBoxLayout>
 
 #include "ui/components/app_text.h"
+#include "ui/components/text_style.h"
 
-DetailLine::DetailLine(const QString& label, const QString& value, bool translateValue, QWidget* parent)
-    : QWidget(parent) {
+namespace {
+
+constexpr qreal kDetailFontSize = 10;
+constexpr int kDetailBottomSpacing = 8;
+
+}  // namespace
+
+DetailLine::DetailLine(const QString& label, const QString& value, QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 3, 0, 3);
-    row->setSpacing(12);
-    auto* name = new AppText(label, muted(12), this);
-    name->setSingleLine();
-    row->addWidget(name);
+    row->setContentsMargins(0, 0, 0, kDetailBottomSpacing);
+    row->setSpacing(0);
+    auto* labelText = new AppText(label, muted(kDetailFontSize), this);
+    labelText->setSingleLine();
+    labelText->setFixedWidth(kLabelWidth);
+    row->addWidget(labelText);
     TextStyle valueStyle;
-    valueStyle.fontSize = 12;
+    valueStyle.fontSize = kDetailFontSize;
     valueStyle.weight = QFont::DemiBold;
     value_ = new AppText(value, valueStyle, this);
-    value_->setTranslate(translateValue);
-    value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value_->setSingleLine();
+    value_->setObjectName(QStringLiteral("detailValue"));
     row->addWidget(value_, 1);
 }
+
+void DetailLine::setValue(const QString& value, bool translate) {
+    value_->setTranslate(translate);
+    value_->setText(value);
+}
+
+QString DetailLine::value() const { return value_->text(); }
 
 QString DetailLine::displayedValue() const { return value_->displayedText(); }

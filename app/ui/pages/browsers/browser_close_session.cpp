@@ -97,6 +97,14 @@ QCoro::Task<QStringList> BrowserCloseSession::restore() const {
     co_return co_await service_->browsers.restartBrowsers(browserIds_);
 }
 
+QCoro::Task<> BrowserCloseSession::restoreSilently() const {
+    try {
+        co_await restore();
+    } catch (const std::exception&) {
+        // Nobody is left to tell.
+    }
+}
+
 QCoro::Task<> BrowserCloseSession::restoreWithFeedback(QPointer<QWidget> context) const {
     try {
         const QStringList failed = co_await restore();

@@ -29,6 +29,8 @@ class BrowserCloseSession {
     // Starts the session's browsers again; returns the ids that did not start.
     // Throws what BridgeClients::restartBrowsers throws.
     QCoro::Task<QStringList> restore() const;
+    // restore() with its errors ignored: for when nobody is left to tell.
+    QCoro::Task<> restoreSilently() const;
     // restore(), with a message over CONTEXT (while it is shown) about browsers
     // that did not start. Never fails.
     QCoro::Task<> restoreWithFeedback(QPointer<QWidget> context) const;

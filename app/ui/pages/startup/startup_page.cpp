@@ -714,16 +714,16 @@ QWidget* StartupPage::details(const StartupItemResult& entry) {
     column->addWidget(name);
     column->addWidget(new AppText(QStringLiteral("Сведения о программе"), muted(12), body));
     column->addWidget(
-        new DetailLine(QStringLiteral("Источник"), localizedStartupSource(entry.source), true, body));
+        new DetailLine(QStringLiteral("Источник"), localizedStartupSource(entry.source), body));
     column->addWidget(new DetailLine(QStringLiteral("Состояние"),
                                      entry.enabled ? QStringLiteral("Включено") : QStringLiteral("Отключено"),
-                                     true, body));
-    column->addWidget(new DetailLine(QStringLiteral("Влияние"), localizedRisk(entry.impact), true, body));
+                                     body));
+    column->addWidget(new DetailLine(QStringLiteral("Влияние"), localizedRisk(entry.impact), body));
     column->addWidget(new DetailLine(QStringLiteral("Управление"),
                                      !entry.isMutable ? QStringLiteral("Защищено системой")
                                      : administrator ? QStringLiteral("Доступно с правами администратора")
                                                      : QStringLiteral("Доступно"),
-                                     true, body));
+                                     body));
     column->addWidget(new AppText(QStringLiteral("Путь"), muted(12), body));
     auto* path = new AppText(displayPath(entry.path), TextStyle{}, body);
     path->setObjectName(QStringLiteral("startupPath"));

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QScrollArea>
+#include <QToolButton>
+
+#include "browser_page_fixture.h"
+#include "domain/settings/exclusion_service.h"
+#include "qt_printers.h"
+#include "ui/components/app_text.h"
+#include "ui/components/z_card.h"
+#include "ui/pages/browsers/browser_domain_view.h"
+#include "ui/pages/browsers/browser_found_list.h"
+
+namespace {
+
+using nlohmann::json;
+
+const json kRunningChrome =
+    json::array({{{"id", "chrome"}, {"name", "Google Chrome"}, {"process_count", 3}}});
+
+class BrowserPageTest : public BrowserPageFixture {};
+
+bool insideScroll(const QWidget* widget) {
+    for (const QWidget* parent = widget->parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
+        if (qobject_cast<const QScrollArea*>(parent) != nullptr) return true;
+    }
+    return false;
+}
+
+TEST_F(BrowserPageTest, CategoriesArePlannedAgainLastPageFirstAndBrowsersRestartOnce) {
+    script_->scanned["browser_cache"] = {json::array({chromeItem(1)})};
+    script_->scanned["browser_cookies"] = {json::array({chromeItem(2), chromeItem(3)}),
+                                           json::array({chromeItem(4)})};
+    script_->running = kRunningChrome;
+    startPage();
+    page_->setTick(1, true);
+    prompts_.answers = {true, true, true};
+    const qsizetype first = bridge_->calls().size();
+    finish(page_->cleanSelected());
+
+    EXPECT_EQ(callsAfter(first),
+              QStringList({"browser-busy", "close-browsers", "cleanup-plan browser_cache 0",
+                           "execute-cleanup", "cleanup-plan browser_cookies 5000", "execute-cleanup",
+                           "cleanup-plan browser_cookies 0", "execute-cleanup", "restart-browsers"}));
+    EXPECT_EQ(page_->state().totalPages, 3);
+    EXPECT_EQ(page_->state().pagesDone, 3);
+    ASSERT_EQ(prompts_.dialogs.size(), 3);
+    EXPECT_EQ(prompts_.dialogs.at(0).title, QString("Очистить данные браузеров?"));
+    EXPECT_TRUE(prompts_.dialogs.at(0).text.contains("4 объектов · 400 Б\n• Интернет-кэш: 1 объектов · x"));
+    EXPECT_EQ(prompts_.dialogs.at(2).title, QString("Браузеры очищены"));
+    EXPECT_EQ(prompts_.dialogs.at(2).text,
+              QString("4 объектов (400 Б) перемещено в Корзину. Пропущено: 0. Ошибок: 0."));
+    EXPECT_FALSE(page_->state().busy);
+    EXPECT_TRUE(page_->state().plansByRule.isEmpty());
+}
+
+TEST_F(BrowserPageTest, ItemsGoneSinceTheScanAreCountedSkipped) {
+    script_->scanned["browser_cache"] = {json::array({chromeItem(1), chromeItem(2), chromeItem(3)})};
+    script_->fresh["browser_cache"] = {json::array({chromeItem(2)})};
+    startPage();
+    prompts_.answers = {true, true};
+    finish(page_->cleanSelected());
+
+    ASSERT_EQ(prompts_.dialogs.size(), 2);
+    EXPECT_EQ(prompts_.dialogs.at(1).title, QString("Очистка завершена частично"));
+    EXPECT_EQ(prompts_.dialogs.at(1).text,
+              QString("1 объектов (100 Б) перемещено в Корзину. Пропущено: 2. Ошибок: 0."));
+    EXPECT_EQ(bridge_->callsOf("execute-cleanup").size(), 1);
+}
+
+TEST_F(BrowserPageTest, UnseenItemStopsTheRunBeforeThatPage) {
+    script_->scanned["browser_cache"] = {json::array({chromeItem(1)}), json::array({chromeItem(2)})};
+    script_->fresh["browser_cache"] = {json::array({chromeItem(1), chromeItem(9)}),
+                                       json::array({chromeItem(2)})};
+    script_->running = kRunningChrome;
+    startPage();
+    prompts_.answers = {true, true, true};
+    finish(page_->cleanSelected());
+
+    // The second page was executed before the first showed the change.
+    EXPECT_EQ(bridge_->callsOf("execute-cleanup").size(), 1);
+    EXPECT_EQ(bridge_->callsOf("restart-browsers").size(), 1);
+    ASSERT_EQ(prompts_.dialogs.size(), 3);
+    EXPECT_EQ(prompts_.dialogs.at(2).title, QString("Не удалось завершить очистку"));
+    EXPECT_EQ(prompts_.dialogs.at(2).text,
+              QString("Состав файлов изменился при постраничном поиске. Повторите проверку."));
+    EXPECT_FALSE(page_->state().busy);
+    EXPECT_FALSE(page_->state().cleaning);
+}
+
+TEST_F(BrowserPageTest, TruncatedPlanAloneCannotBeCleaned) {
+    startPage();
+    BrowserPageState state = page_->state();
+    CleanupPlanResult truncated;
+    truncated.ruleId = "browser_cache";
+    truncated.source = "core";
+    truncated.items.append(
+        CleanupPlanItemResult{QString(64, 'a'), "/x/Google/Chrome/a", {}, {}, "1 Б", 1, "move"});
+    truncated.truncated = true;
+    state.plansByRule["browser_cache"] = truncated;
+    page_->showState(state);
+    EXPECT_TRUE(page_->state().selectedPlans().isEmpty());
+    EXPECT_FALSE(page_->findChild<QWidget*>("cleanButton")->isEnabled());
+}
+
+TEST_F(BrowserPageTest, AnotherBrowserKeepsTheObjectIndexClamped) {
+    script_->scanned["browser_cache"] = {
+        json::array({chromeItem(1), chromeItem(2), chromeItem(3),
+                     bridge_answers::planItem(4, 10, "/u/Library/Caches/Firefox/Profiles/a"),
+                     bridge_answers::planItem(5, 10, "/u/Library/Caches/Firefox/Profiles/b")})};
+    startPage();
+    page_->selectObject(2);
+    page_->selectBrowser(1);
+    EXPECT_EQ(page_->state().selectedObject, 2);
+    auto* found = page_->findChild<BrowserFoundList*>("foundList");
+    ASSERT_EQ(found->items().size(), 2);
+    EXPECT_EQ(found->selectedRow(), 1);
+    EXPECT_EQ(page_->findChild<AppText*>("detailPath")->text(),
+              QString("/u/Library/Caches/Firefox/Profiles/b"));
+}
+
+TEST_F(BrowserPageTest, WidthsOnEitherSideOfTheBreakpointDiffer) {
+    startPage(false, 979);
+    auto* browsers = page_->findChild<ZCard*>("browsersCard");
+    EXPECT_TRUE(insideScroll(browsers));
+    page_->resize(980, 800);
+    EXPECT_EQ(browsers->maximumWidth(), 220);
+    EXPECT_FALSE(insideScroll(browsers));
+}
+
+TEST_F(BrowserPageTest, ExcludedPathIsSavedAndRescanned) {
+    script_->scanned["browser_cache"] = {json::array({chromeItem(1)})};
+    startPage();
+    const qsizetype inventories = bridge_->callsOf("browser-domain-inventory").size();
+    finish(page_->excludePath(page_->state().browserItems().first().path));
+    EXPECT_EQ(bridge_->callsOf("browser-domain-inventory").size(), inventories + 1);
+    EXPECT_EQ(blockingWait(exclusions_.load()).size(), 1);
+}
+
+// --- The per-site view -----------------------------------------------------
+
+TEST(BrowserDomainRowsTest, SortKeysOrderTheRows) {
+    BrowserPageState state;
+    state.inventory = BrowserDomainInventory{{{"b", "p", "b.example", "t", 5, std::nullopt},
+                                              {"b", "p", "Zeta.example", "t", 1, 100},
+                                              {"b", "p", "alpha.example", "t", 9, 300}},
+                                             false};
+    const auto domains = [&state](const QString& key) {
+        state.sortKey = key;
+        QStringList shown;
+        for (const BrowserDomainItem& row : state.sortedDomainRows()) shown.append(row.domain);
+        return shown;
+    };
+    EXPECT_EQ(domains("size"), QStringList({"alpha.example", "b.example", "Zeta.example"}));
+    EXPECT_EQ(domains("date"), QStringList({"alpha.example", "Zeta.example", "b.example"}));
+    EXPECT_EQ(domains("domain"), QStringList({"alpha.example", "b.example", "Zeta.example"}));
+    EXPECT_EQ(BrowserDomainView::lastUsedText(std::nullopt), QString("Нет данных"));
+}
+
+TEST(BrowserPageStateTest, PlanSourceNamesAnUnansweredBridge) {
+    BrowserPageState state;
+    EXPECT_EQ(state.planSource(), QString("fixture"));
+    CleanupPlanResult plan;
+    plan.source = "core";
+    state.plansByRule["browser_cache"] = plan;
+    EXPECT_EQ(state.planSource(), QString("core"));
+    plan.source = "unavailable";
+    state.plansByRule["browser_cookies"] = plan;
+    EXPECT_EQ(state.planSource(), QString("unavailable"));
+}
+
+TEST_F(BrowserPageTest, ExcludingASiteSavesItsKeyAndDisablesItsCleaning) {
+    script_->inventory = json::array({siteRow("a.example", 10, 1)});
+    startPage();
+    page_->togglePerSiteView();
+    auto* view = page_->findChild<BrowserDomainView*>();
+    const BrowserDomainItem row = page_->state().inventory->items.first();
+    finish(view->toggleExclusion(row));
+
+    QFile file(ExclusionService::domainsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Google Chrome\\u001fDefault\\u001fa.example\\u001fIndexedDB"));
+    EXPECT_TRUE(page_->state().excludedSiteKeys.contains(row.exclusionKey()));
+    EXPECT_FALSE(view->findChild<QToolButton*>("cleanButton")->isEnabled());
+    EXPECT_EQ(view->findChild<QToolButton*>("toggleButton")->toolTip(), QString("Учитывать в списке"));
+
+    finish(view->toggleExclusion(row));
+    EXPECT_TRUE(view->findChild<QToolButton*>("cleanButton")->isEnabled());
+}
+
+TEST_F(BrowserPageTest, EmptySitePlanRestartsTheBrowsersAndRescans) {
+    script_->inventory = json::array({siteRow("a.example", 10, 1)});
+    script_->running = kRunningChrome;
+    startPage();
+    auto* view = page_->findChild<BrowserDomainView*>();
+    prompts_.answers = {true, true};
+    const qsizetype first = bridge_->calls().size();
+    finish(view->cleanDomain(page_->state().inventory->items.first()));
+
+    EXPECT_EQ(shownMessage(), QString("Данные сайта уже отсутствуют или недоступны."));
+    const QStringList calls = callsAfter(first);
+    EXPECT_TRUE(calls.contains("restart-browsers"));
+    EXPECT_EQ(calls.last(), QString("browser-domain-inventory"));
+    EXPECT_FALSE(calls.contains("execute-browser-domain-cleanup"));
+    EXPECT_FALSE(page_->state().busy);
+}
+
+TEST_F(BrowserPageTest, RefusedSiteCleanupIsShownBeforeTheRescan) {
+    script_->inventory = json::array({siteRow("a.example", 10, 1)});
+    script_->sitePlanItems = json::array({chromeItem(1)});
+    script_->siteRefusal = "plan_changed";
+    startPage();
+    auto* view = page_->findChild<BrowserDomainView*>();
+    prompts_.answers = {true};
+    finish(view->cleanDomain(page_->state().inventory->items.first()));
+
+    EXPECT_EQ(shownMessage(),
+              QString("Состав файлов изменился после сканирования. Выполните сканирование ещё раз."));
+    EXPECT_EQ(MessageBar::shownOver(page_.get())->kind(), MessageBar::Kind::Failure);
+    EXPECT_FALSE(page_->state().busy);
+}
+
+}  // namespace
