@@ -22,11 +22,13 @@ std::string file_text(const fs::path& path) {
 }  // namespace
 
 fs::path write_team_bundle(const fs::path& folder, const std::string& name, const std::string& version,
-                           const std::string& team) {
-    const auto bundle = bridge_test::write_bundle(folder, name + ".app",
-                                                  {{"CFBundleIdentifier", "com.example." + name},
-                                                   {"CFBundleShortVersionString", version},
-                                                   {"CFBundleExecutable", name}});
+                           const std::string& team, const std::map<std::string, std::string>& more_values) {
+    auto values = more_values;
+    values.emplace("CFBundleIdentifier", "com.example." + name);
+    values.emplace("CFBundleShortVersionString", version);
+    values.emplace("CFBundleExecutable", name);
+    values.emplace("CFBundleName", name);
+    const auto bundle = bridge_test::write_bundle(folder, name + ".app", values);
     bridge_test::write_bytes(bundle / "Contents/MacOS" / name, "#!/bin/sh\necho " + version + "\n");
     fs::permissions(bundle / "Contents/MacOS" / name, fs::perms(0755));
     bridge_test::write_bytes(bundle / "Contents/team", team);

@@ -15,7 +15,8 @@ namespace install_test {
 
 // A bundle with Info.plist, an executable, resources and Contents/team.
 std::filesystem::path write_team_bundle(const std::filesystem::path& folder, const std::string& name,
-                                        const std::string& version, const std::string& team);
+                                        const std::string& version, const std::string& team,
+                                        const std::map<std::string, std::string>& more_values = {});
 
 // Every file below the folder with its bytes and mode: equal maps are equal trees.
 std::map<std::string, std::string> tree_snapshot(const std::filesystem::path& folder);
