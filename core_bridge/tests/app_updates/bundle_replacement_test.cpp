@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -223,18 +220,9 @@ TEST_F(BundleReplacement, AKillAtAnyStepLeavesACompleteBundleInPlace) {
         write_team_bundle(place.applications(), "Foo", "1.0", "TEAM1");
         const std::string id = std::string(kId) + "-" + std::to_string(++attempt);
         const auto stop_plan = *plan_bundle_replacement(installed, "Foo.app", id);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::setenv("KALVOR_TEST_STOP_AT", point.c_str(), 1);
+        EXPECT_TRUE(install_test::killed_at_stop_point(point, [&, fail_from = fail_from] {
             replace_verified_user_bundle(stop_plan, candidate, team_proof("TEAM1", kSha, fail_from), kSha);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
-        EXPECT_TRUE(WIFSTOPPED(status)) << "never reached";
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
+        })) << "never reached";
         const auto in_place = tree_snapshot(installed);
         EXPECT_TRUE(in_place == original || in_place == updated);
     }

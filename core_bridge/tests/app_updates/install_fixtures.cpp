@@ -1,6 +1,9 @@
 #include "install_fixtures.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <fstream>
@@ -12,14 +15,25 @@
 namespace install_test {
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string file_text(const fs::path& path) {
+std::string file_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace
+bool killed_at_stop_point(const std::string& point, const std::function<void()>& work) {
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        ::setenv("KALVOR_TEST_STOP_AT", point.c_str(), 1);
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    const bool stopped = ::waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return stopped;
+}
 
 fs::path write_team_bundle(const fs::path& folder, const std::string& name, const std::string& version,
                            const std::string& team, const std::map<std::string, std::string>& more_values) {
@@ -45,13 +59,13 @@ std::map<std::string, std::string> tree_snapshot(const fs::path& folder) {
         ::lstat(entry.path().c_str(), &status);
         const auto name = entry.path().lexically_relative(folder).string();
         snapshot[name] = std::to_string(status.st_mode) + ":" +
-                         (S_ISREG(status.st_mode) ? file_text(entry.path()) : std::string());
+                         (S_ISREG(status.st_mode) ? file_bytes(entry.path()) : std::string());
     }
     return snapshot;
 }
 
 std::string bundle_version(const fs::path& bundle) {
-    const auto plist = file_text(bundle / "Contents/Info.plist");
+    const auto plist = file_bytes(bundle / "Contents/Info.plist");
     const std::string key = "<key>CFBundleShortVersionString</key>";
     const auto at = plist.find(key);
     if (at == std::string::npos) return {};
@@ -75,7 +89,7 @@ bridge::app_updates::CandidateProof team_proof(const std::string& team, const st
         ++*checks;
         if (!fs::exists(bundle / "Contents/Info.plist")) return "update_candidate_info_missing";
         if (given != sha256) return "hash_mismatch";
-        if (file_text(bundle / "Contents/team") != team) return "team_id_mismatch";
+        if (file_bytes(bundle / "Contents/team") != team) return "team_id_mismatch";
         if (fail_from > 0 && *checks >= fail_from) return "invalid_signature";
         return std::nullopt;
     };
@@ -117,7 +131,7 @@ DownloadedFile place_download(const fs::path& package_file, const std::string& f
     fs::permissions(directory, fs::perms(0700));
     const auto path = directory / "package.verified";
     fs::copy_file(package_file, path);
-    return {path, directory, ravirov::sha256_hex(file_text(path))};
+    return {path, directory, ravirov::sha256_hex(file_bytes(path))};
 }
 
 InstallHome::InstallHome() { fs::create_directories(applications()); }

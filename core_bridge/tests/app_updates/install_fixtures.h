@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,13 @@ std::filesystem::path write_team_bundle(const std::filesystem::path& folder, con
 
 // Every file below the folder with its bytes and mode: equal maps are equal trees.
 std::map<std::string, std::string> tree_snapshot(const std::filesystem::path& folder);
+
+// The whole content of a file.
+std::string file_bytes(const std::filesystem::path& path);
+
+// Runs `work` in a child process with KALVOR_TEST_STOP_AT naming the point,
+// kills the child once it stops itself there and says whether it did.
+bool killed_at_stop_point(const std::string& point, const std::function<void()>& work);
 
 // The version in the bundle's XML Info.plist.
 std::string bundle_version(const std::filesystem::path& bundle);

@@ -12,16 +12,12 @@ namespace bridge::app_updates {
 namespace {
 namespace fs = std::filesystem;
 using install_test::bundle_version;
+using install_test::file_bytes;
 using install_test::team_proof;
 using install_test::tree_snapshot;
 using install_test::write_team_bundle;
 
 constexpr const char* kId = "update-0123456789abcdef";
-
-std::string file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string install_code(const PackageInstallResult& result) {
     const auto* code = std::get_if<std::string>(&result);

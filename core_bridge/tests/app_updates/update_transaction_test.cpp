@@ -1,10 +1,7 @@
 #include "app_updates/transactions/update_transaction.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,11 +18,6 @@ using install_test::tree_snapshot;
 using install_test::write_team_bundle;
 
 constexpr const char* kSha = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 UpdateTransactionJournal sample_journal() {
     return std::get<UpdateTransactionJournal>(
@@ -119,7 +111,7 @@ TEST_F(TransactionStoreTest, PersistsCompactJournalsAndRefusesInvalidOnes) {
     auto journal = sample_journal();
     ASSERT_FALSE(store.persist(journal).has_value());
     const auto file = folder / "update-0123456789abcdef.json";
-    const auto written = read_text(file);
+    const auto written = install_test::file_bytes(file);
     const auto time = std::to_string(journal.created_at_unix_seconds);
     EXPECT_EQ(
         written,
@@ -147,7 +139,7 @@ TEST_F(TransactionStoreTest, PersistsCompactJournalsAndRefusesInvalidOnes) {
         spoil(spoiled);
         spoiled.state.stage = UpdateStage::failed;
         EXPECT_EQ(store.persist(spoiled), TransactionStoreError::invalid_journal);
-        EXPECT_EQ(read_text(file), written);
+        EXPECT_EQ(install_test::file_bytes(file), written);
     }
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
@@ -202,7 +194,7 @@ class TransactionFixture : public ::testing::Test {
     }
 
     nlohmann::json journal(const UpdateTransactionCoordinator& coordinator) const {
-        return nlohmann::json::parse(read_text(journal_path(coordinator)));
+        return nlohmann::json::parse(install_test::file_bytes(journal_path(coordinator)));
     }
     fs::path journal_path(const UpdateTransactionCoordinator& coordinator) const {
         return base / "app-update-transactions" / (coordinator.transaction_id() + ".json");
@@ -233,7 +225,7 @@ TEST_F(TransactionFixture, CarriesTheUpdateThroughEveryStageToCompleted) {
     EXPECT_TRUE(std::get<UserBundleInstallOutcome>(result).backup_removed);
     EXPECT_EQ(install_test::bundle_version(installed), "2.0");
     EXPECT_FALSE(fs::exists(package.package.directory));
-    const auto text = read_text(journal_path(coordinator));
+    const auto text = install_test::file_bytes(journal_path(coordinator));
     EXPECT_NE(text.back(), '\n');
     const auto record = nlohmann::json::parse(text);
     EXPECT_EQ(record["state"], (nlohmann::json{{"app_id", std::string(64, 'a')},
@@ -316,24 +308,15 @@ TEST_F(TransactionFixture, AKillAtAnyJournalWriteLeavesAJournalThatParses) {
                               "journal-installing", "journal-validating", "journal-completed"}) {
         SCOPED_TRACE(point);
         fs::remove_all(base);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::setenv("KALVOR_TEST_STOP_AT", point, 1);
+        EXPECT_TRUE(install_test::killed_at_stop_point(point, [&] {
             auto coordinator = begin();
             coordinator.confirm_application_closed();
             coordinator.prepare_rollback();
             coordinator.install_user_bundle(installed);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
-        EXPECT_TRUE(WIFSTOPPED(status)) << "never reached";
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
+        })) << "never reached";
         for (const auto& entry : fs::directory_iterator(base / "app-update-transactions")) {
             if (entry.path().extension() == ".json") {
-                EXPECT_NO_THROW(nlohmann::json::parse(read_text(entry.path())));
+                EXPECT_NO_THROW(nlohmann::json::parse(install_test::file_bytes(entry.path())));
             }
         }
         const auto version = install_test::bundle_version(installed);

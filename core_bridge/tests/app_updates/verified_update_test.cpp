@@ -19,15 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 namespace updates = app_updates;
 using install_test::bundle_version;
+using install_test::file_bytes;
 using install_test::team_proof;
 using install_test::tree_snapshot;
 using install_test::write_team_bundle;
 using nlohmann::json;
-
-std::string file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::size_t entries_in(const fs::path& folder) {
     return fs::exists(folder) ? static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}))
