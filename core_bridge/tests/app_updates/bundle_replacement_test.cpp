@@ -205,26 +205,57 @@ TEST_F(BundleReplacement, ANewBundleFailingItsCheckInPlaceIsRolledBack) {
     EXPECT_FALSE(fs::exists(plan.backup_bundle));
 }
 
-// Each stop point in a child process that is killed there: the application's
-// place holds the whole old or the whole new bundle, never none or a mixture.
-TEST_F(BundleReplacement, AKillAtAnyStepLeavesACompleteBundleInPlace) {
+// A file system that cannot swap two entries gets two renames, for the
+// replacement and for the rollback alike.
+TEST_F(BundleReplacement, WithoutAnExchangeTheRenamesReplaceAndRollBack) {
+    const bridge_test::ScopedVariable no_exchange("KALVOR_TEST_NO_EXCHANGE", "1");
+    EXPECT_EQ(install_code(replace_verified_user_bundle(plan, candidate, team_proof("TEAM1", kSha, 2), kSha)),
+              "update_validation_failed_rolled_back");
+    EXPECT_EQ(tree_snapshot(installed), original);
+    EXPECT_EQ(bundle_version(staging_folder() / kId / "failed-new.app"), "2.0");
+    const auto next = *plan_bundle_replacement(installed, "Foo.app", "update-fedcba9876543210");
+    EXPECT_EQ(install_code(replace_verified_user_bundle(next, candidate, team_proof("TEAM1", kSha), kSha)),
+              "ok");
+    EXPECT_EQ(tree_snapshot(installed), tree_snapshot(candidate));
+    EXPECT_FALSE(fs::exists(next.backup_bundle));
+}
+
+// Each stop point in a child process that is killed there: with the
+// exchange the application's place holds the whole old or the whole new
+// bundle, never none; with plain renames the place may stand empty between
+// two of them, but the old bundle is then whole at the backup path.
+TEST_F(BundleReplacement, AKillAtAnyStepLeavesACompleteBundle) {
     const auto updated = tree_snapshot(candidate);
-    const std::vector<std::pair<std::string, int>> points = {
-        {"staging-copy", 0},      {"replace-exchange", 0},    {"replace-backup", 0},
-        {"rollback-exchange", 2}, {"rollback-failed-new", 2},
+    struct StopCase {
+        std::string point;
+        int fail_from;
+        bool exchange;
+    };
+    const std::vector<StopCase> cases = {
+        {"staging-copy", 0, true},         {"replace-exchange", 0, true},
+        {"replace-backup", 0, true},       {"rollback-exchange", 2, true},
+        {"rollback-failed-new", 2, true},  {"replace-backup", 0, false},
+        {"replace-rename-new", 0, false},  {"rollback-failed-new", 2, false},
+        {"rollback-rename-old", 2, false},
     };
     int attempt = 0;
-    for (const auto& [point, fail_from] : points) {
-        SCOPED_TRACE(point);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.point + (test.exchange ? " with the exchange" : " with renames"));
         fs::remove_all(installed);
         write_team_bundle(place.applications(), "Foo", "1.0", "TEAM1");
         const std::string id = std::string(kId) + "-" + std::to_string(++attempt);
         const auto stop_plan = *plan_bundle_replacement(installed, "Foo.app", id);
-        EXPECT_TRUE(install_test::killed_at_stop_point(point, [&, fail_from = fail_from] {
-            replace_verified_user_bundle(stop_plan, candidate, team_proof("TEAM1", kSha, fail_from), kSha);
+        EXPECT_TRUE(install_test::killed_at_stop_point(test.point, [&] {
+            if (!test.exchange) ::setenv("KALVOR_TEST_NO_EXCHANGE", "1", 1);
+            replace_verified_user_bundle(stop_plan, candidate, team_proof("TEAM1", kSha, test.fail_from),
+                                         kSha);
         })) << "never reached";
-        const auto in_place = tree_snapshot(installed);
-        EXPECT_TRUE(in_place == original || in_place == updated);
+        if (test.exchange || fs::exists(installed)) {
+            const auto in_place = tree_snapshot(installed);
+            EXPECT_TRUE(in_place == original || in_place == updated);
+        } else {
+            EXPECT_EQ(tree_snapshot(stop_plan.backup_bundle), original);
+        }
     }
 }
 
