@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "app_updates/development_catalog.h"
 #include "app_updates/engine.h"
@@ -143,6 +144,12 @@ Answer run_update_transaction(const updates::AppUpdateInspection& inspection,
 
 }  // namespace
 
+VerifiedUpdateSteps default_verified_update_steps() {
+    VerifiedUpdateSteps steps;
+    steps.wait = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
+    return steps;
+}
+
 Answer execute_verified_app_update(const Request& request, const VerifiedUpdateSteps& steps) {
     const auto id = required_option(requested_id(request.args), "missing_application_update_id",
                                     "An application update identifier is required");
@@ -156,6 +163,7 @@ Answer execute_verified_app_update(const Request& request, const VerifiedUpdateS
     if (auto refusal = location_refusal(*inspection)) return *refusal;
     auto prepared = prepared_update(*inspection);
     if (!prepared) return prepared.error();
+    if (!steps.download_and_verify) return not_implemented(request.word);
     auto verified = steps.download_and_verify(std::move(*prepared));
     if (auto* code = std::get_if<std::string>(&verified))
         return update_failure(*code, "Downloaded package verification failed");

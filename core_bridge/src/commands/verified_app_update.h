@@ -18,6 +18,7 @@ namespace bridge {
 // time, given by the caller so that each can be replaced in a test.
 struct VerifiedUpdateSteps {
     // Downloads and proves the prepared update: the package, or its code.
+    // A build without the package verification leaves it empty.
     std::function<std::variant<app_updates::TransactionPackage, std::string>(app_updates::PreparedUpdate)>
         download_and_verify;
     app_updates::CandidateProofMaker candidate_proof;
@@ -26,6 +27,9 @@ struct VerifiedUpdateSteps {
 };
 
 inline constexpr std::chrono::milliseconds kCloseGracePeriod{2000};
+
+// The steps of the product: the pause is a plain sleep.
+VerifiedUpdateSteps default_verified_update_steps();
 
 Answer execute_verified_app_update(const Request& request, const VerifiedUpdateSteps& steps);
 

@@ -162,6 +162,19 @@ TEST_F(VerifiedUpdate, RefusesBeforeAnyDownloadWhatItMayNotUpdate) {
     EXPECT_EQ(tree_snapshot(installed), original);
 }
 
+TEST_F(VerifiedUpdate, ABuildWithoutThePackageVerificationStopsBeforeTheDownload) {
+    const auto id = id_of(installed);
+    const Arguments args = {"execute-verified-app-update", "--id", id};
+    const ProgressSink progress = [](const Answer&) {};
+    const auto answer = json::parse(
+        execute_verified_app_update(Request{args[0], args, 500, progress}, default_verified_update_steps())
+            .line());
+    expect_refusal(answer, "not_implemented",
+                   "The command execute-verified-app-update is not available in this build");
+    EXPECT_EQ(entries_in(downloads()), 0u);
+    EXPECT_EQ(tree_snapshot(installed), original);
+}
+
 TEST_F(VerifiedUpdate, ARunningApplicationIsClosedOnlyWithConsent) {
     fs::remove(installed / "Contents/MacOS/Foo");
     bridge_test::BrowserSleeper running(installed / "Contents/MacOS/Foo", false,
