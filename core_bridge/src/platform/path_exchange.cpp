@@ -26,7 +26,8 @@ ExchangeResult exchange_paths(const std::filesystem::path& a, const std::filesys
     if (::renamex_np(a.c_str(), b.c_str(), RENAME_SWAP) == 0) return ExchangeResult::exchanged;
     return errno == ENOTSUP ? ExchangeResult::unsupported : ExchangeResult::failed;
 #else
-    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return ExchangeResult::exchanged;
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        return ExchangeResult::exchanged;
     return (errno == EINVAL || errno == ENOSYS) ? ExchangeResult::unsupported : ExchangeResult::failed;
 #endif
 }
