@@ -26,6 +26,9 @@ class BridgeClients {
     BridgeClients(const BridgeClients&) = delete;
     BridgeClients& operator=(const BridgeClients&) = delete;
 
+    // The bridges the clients reach, for the clients a page makes for itself.
+    const std::shared_ptr<const BridgeTransport>& transport() const { return runner_.transport(); }
+
   private:
     BridgeRunner runner_;
 

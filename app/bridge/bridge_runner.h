@@ -72,6 +72,9 @@ class BridgeRunner {
                                                            LargeFileScanProgressCallback onProgress,
                                                            std::shared_ptr<CancellationToken> token) const;
 
+    // How the runner reaches the bridge, for clients that judge answers their own way.
+    const std::shared_ptr<const BridgeTransport>& transport() const { return transport_; }
+
     // Hands one entry to the activity journal without waiting for the write.
     void record(const QString& operation, const QString& status, const QString& details) const;
 

@@ -29,5 +29,6 @@ GalleryRegistry galleryScenarios() {
     addOverviewScenarios(registry);
     addDiskHealthScenarios(registry);
     addDiskHistoryScenarios(registry);
+    addStorageNtfsScenarios(registry);
     return registry;
 }

@@ -53,3 +53,5 @@ void addOverviewScenarios(GalleryRegistry& registry);
 void addDiskHealthScenarios(GalleryRegistry& registry);
 // The disk history page: empty, with growth, with trends, the clear dialog.
 void addDiskHistoryScenarios(GalleryRegistry& registry);
+// The backup copies page and its confirmation; the NTFS drives page.
+void addStorageNtfsScenarios(GalleryRegistry& registry);

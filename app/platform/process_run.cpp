@@ -49,6 +49,17 @@ class ProcessRun::Session {
         process_.start();
     }
 
+    bool childRunning() const { return process_.state() != QProcess::NotRunning; }
+
+    // Keeps SESSION, whose child is still running, until the child exits.
+    static void holdUntilExit(std::unique_ptr<Session> session) {
+        Session* held = session.release();
+        QObject::connect(&held->process_, &QProcess::finished, &held->signalContext_, [held] {
+            // Not from inside the process's own signal.
+            QTimer::singleShot(0, [held] { delete held; });
+        });
+    }
+
     ProcessResult takeResult() {
         result_.standardOutput = process_.readAllStandardOutput();
         result_.standardError = process_.readAllStandardError();
@@ -67,6 +78,10 @@ class ProcessRun::Session {
     void expire() {
         if (process_.state() == QProcess::NotRunning) return;
         result_.timedOut = true;
+        if (request_.outliveTimeout) {
+            settle();
+            return;
+        }
         if (request_.terminationGrace.count() > 0) {
             signalChildGroup(process_, SIGTERM);
             graceTimer_.start(request_.terminationGrace);
@@ -105,7 +120,11 @@ ProcessRun::~ProcessRun() = default;
 
 void ProcessRun::await_suspend(std::coroutine_handle<> waiter) { session_->start(waiter); }
 
-ProcessResult ProcessRun::await_resume() { return session_->takeResult(); }
+ProcessResult ProcessRun::await_resume() {
+    ProcessResult result = session_->takeResult();
+    if (session_->childRunning()) Session::holdUntilExit(std::move(session_));
+    return result;
+}
 
 QCoro::Task<ProcessResult> runProcess(ProcessRequest request) {
     co_return co_await ProcessRun(std::move(request));

@@ -22,6 +22,10 @@ struct ProcessRequest {
     // When set, a child that runs out of time is first asked to stop (SIGTERM)
     // and killed only when it is still running after this grace.
     std::chrono::milliseconds terminationGrace{};
+    // When set, a child that runs out of time is left to finish what it changes:
+    // the run ends at once as timed out, and the child stays held (never
+    // abandoned) until it exits.
+    bool outliveTimeout = false;
     // When set, written to the child's standard input, which is then closed;
     // otherwise standard input is /dev/null.
     std::optional<QByteArray> standardInput;

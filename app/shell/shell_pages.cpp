@@ -1,5 +1,7 @@
 #include "shell/shell_pages.h"
 
+#include "domain/disks/ntfs_service.h"
+#include "domain/storage/backup_service.h"
 #include "shell/app_services.h"
 #include "shell/kalvor_ravirov.h"
 #include "shell/page_table.h"
@@ -7,12 +9,14 @@
 #include "ui/pages/cleanup/cleanup_page.h"
 #include "ui/pages/disks/disk_health_page.h"
 #include "ui/pages/disks/disk_history_page.h"
+#include "ui/pages/disks/ntfs_page.h"
 #include "ui/pages/health/overview_page.h"
 #include "ui/pages/health/stability_page.h"
 #include "ui/pages/health/system_scan_page.h"
 #include "ui/pages/journal/journal_page.h"
 #include "ui/pages/settings/about_page.h"
 #include "ui/pages/settings/settings_page.h"
+#include "ui/pages/storage/backup_page.h"
 
 namespace {
 
@@ -22,6 +26,16 @@ QWidget* diskHealthPage(KalvorRavirov& shell, const AppServices& services) {
     page->start();
     // The page stays while it is selected; a disk change the host reports
     // rebuilds the window with a raised revision.
+    QObject::connect(&shell, &KalvorRavirov::rebuilt, page,
+                     [page, &shell] { page->setDiskInventoryRevision(shell.state().diskInventoryRevision); });
+    return page;
+}
+
+QWidget* ntfsPage(KalvorRavirov& shell, const AppServices& services) {
+    // A client of its own for each page built, over the shared bridges.
+    auto* page = new NtfsPage(std::make_shared<NtfsService>(services.bridge.transport()),
+                              shell.state().diskInventoryRevision);
+    page->start();
     QObject::connect(&shell, &KalvorRavirov::rebuilt, page,
                      [page, &shell] { page->setDiskInventoryRevision(shell.state().diskInventoryRevision); });
     return page;
@@ -78,6 +92,14 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
             stability->start();
             return stability;
         }
+        case Page::Backups: {
+            auto* backups = new BackupPage(
+                std::make_shared<BackupService>(services.activityLog, services.bridge.transport()));
+            backups->start();
+            return backups;
+        }
+        case Page::NtfsDisks:
+            return ntfsPage(shell, services);
         case Page::About:
             return new AboutPage([&shell] { shell.checkForUpdates(); });
         default:

@@ -1,5 +1,6 @@
 // diskutil stand-in: "list" and "info" over the machine's block devices, in
-// the report formats of the macOS tool. Other verbs have no source here.
+// the report formats of the macOS tool; "mount readOnly", "unmount" and
+// "eject" (diskutil_actions.cpp). Other verbs have no source here.
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "block_devices.h"
+#include "diskutil_actions.h"
 #include "tools.h"
 
 namespace substitutes {
@@ -160,7 +162,8 @@ const BlockDevice* find_target(const std::vector<BlockDevice>& devices, const st
 
 int diskutil_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     const std::string_view verb = argc > 1 ? argv[1] : "";
-    if (verb != "list" && verb != "info") {
+    const bool action = verb == "mount" || verb == "unmount" || verb == "eject";
+    if (verb != "list" && verb != "info" && !action) {
         std::fprintf(err, "diskutil: %.*s is not available on this system\n", static_cast<int>(verb.size()),
                      verb.data());
         return 1;
@@ -175,6 +178,7 @@ int diskutil_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
         return 1;
     }
     if (verb == "list") return print_list(*devices, out);
+    if (action) return diskutil_action(*devices, argc - 1, argv + 1, out, err);
     const BlockDevice* device = find_target(*devices, argv[2]);
     if (device == nullptr) {
         std::fprintf(err, "Could not find disk: %s\n", argv[2]);

@@ -35,12 +35,14 @@
 #include "ui/pages/cleanup/smart_cleanup_dialog.h"
 #include "ui/pages/disks/disk_health_page.h"
 #include "ui/pages/disks/disk_history_page.h"
+#include "ui/pages/disks/ntfs_page.h"
 #include "ui/pages/health/overview_page.h"
 #include "ui/pages/health/stability_page.h"
 #include "ui/pages/health/system_scan_page.h"
 #include "ui/pages/journal/journal_page.h"
 #include "ui/pages/settings/about_page.h"
 #include "ui/pages/settings/settings_page.h"
+#include "ui/pages/storage/backup_page.h"
 #include "ui/pages/updates/installer_launcher.h"
 
 namespace {
@@ -201,6 +203,10 @@ TEST_F(ShellTest, ClickingAnItemSelectsItsPageAndMarksOnlyThatItem) {
             EXPECT_NE(qobject_cast<OverviewPage*>(shell.currentPage()), nullptr);
         } else if (item->page() == Page::Stability) {
             EXPECT_NE(qobject_cast<StabilityPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::Backups) {
+            EXPECT_NE(qobject_cast<BackupPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::NtfsDisks) {
+            EXPECT_NE(qobject_cast<NtfsPage*>(shell.currentPage()), nullptr);
         } else {
             const auto* placeholder = qobject_cast<PagePlaceholder*>(shell.currentPage());
             ASSERT_NE(placeholder, nullptr);

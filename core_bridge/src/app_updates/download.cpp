@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "app_updates/ascii.h"
 #include "app_updates/private_directory.h"
+#include "app_updates/sha256_text.h"
 
 namespace bridge::app_updates {
 namespace fs = std::filesystem;
@@ -19,22 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kDirectoryAttempts = 16;
-
-bool valid_sha256_text(std::string_view text) {
-    if (text.size() != 64) return false;
-    for (char c : text) {
-        if (!is_ascii_hex_digit(c)) return false;
-    }
-    return true;
-}
-
-bool same_digest(std::string_view digest, std::string_view expected) {
-    if (digest.size() != expected.size()) return false;
-    for (std::size_t i = 0; i < digest.size(); ++i) {
-        if (ascii_lower_char(digest[i]) != ascii_lower_char(expected[i])) return false;
-    }
-    return true;
-}
 
 std::string hex(const unsigned char* bytes, unsigned int length) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -183,7 +167,7 @@ std::variant<DownloadedPackage, DownloadError> download_package(
     std::string_view url, const std::vector<std::string>& allowed_domains, std::string_view expected_sha256,
     std::uint64_t cap) {
     if (cap == 0) return DownloadError::too_large;
-    if (!expected_sha256.empty() && !valid_sha256_text(expected_sha256)) return DownloadError::hash_invalid;
+    if (!expected_sha256.empty() && !is_sha256_text(expected_sha256)) return DownloadError::hash_invalid;
     PackageSink sink(cap);
     const auto fetched = request_following_verified_redirects(url, allowed_domains, sink);
     const auto fail = [&](DownloadError error) {
@@ -193,9 +177,9 @@ std::variant<DownloadedPackage, DownloadError> download_package(
     if (const auto* error = std::get_if<DownloadError>(&fetched)) return fail(*error);
     const auto digest = sink.finish();
     if (!digest) return fail(DownloadError::write_failed);
-    if (!expected_sha256.empty() && !same_digest(*digest, expected_sha256))
+    if (!expected_sha256.empty() && !same_sha256_text(*digest, expected_sha256))
         return fail(DownloadError::hash_mismatch);
-    const auto verified = sink.directory() / "package.verified";
+    const auto verified = sink.directory() / kVerifiedPackageName;
     if (::rename(sink.partial().c_str(), verified.c_str()) != 0) return fail(DownloadError::write_failed);
     return DownloadedPackage{verified, std::get<std::string>(fetched), *digest, sink.directory(),
                              sink.total()};
@@ -210,6 +194,10 @@ std::variant<FetchedBytes, DownloadError> fetch_bounded_bytes(std::string_view u
     return FetchedBytes{std::move(sink.body), std::get<std::string>(std::move(fetched))};
 }
 
+bool has_package_extension(const fs::path& package, std::string_view extension) {
+    return package.extension() == extension || package.filename().native() == kVerifiedPackageName;
+}
+
 void remove_created_download(const fs::path& directory, const fs::path& partial) {
     if (!engine_download_directory(directory) || partial.parent_path() != directory) return;
     ::unlink(partial.c_str());
@@ -217,7 +205,7 @@ void remove_created_download(const fs::path& directory, const fs::path& partial)
 }
 
 void discard_downloaded_package(const DownloadedPackage& package) {
-    if (package.path != package.directory / "package.verified" ||
+    if (package.path != package.directory / kVerifiedPackageName ||
         !engine_download_directory(package.directory))
         return;
     ::unlink(package.path.c_str());

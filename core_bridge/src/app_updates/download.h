@@ -28,6 +28,13 @@ struct FetchedBytes {
     std::string final_url;
 };
 
+// The file of a verified download: its name keeps no package type.
+inline constexpr std::string_view kVerifiedPackageName = "package.verified";
+
+// The package's file name ends with the extension (".dmg", ".zip"), or it is
+// a verified download, whose type the update plan gives instead.
+bool has_package_extension(const std::filesystem::path& package, std::string_view extension);
+
 // kalvor-update-engine/downloads in the system temporary directory.
 std::filesystem::path downloads_directory();
 

@@ -7,6 +7,7 @@
 
 #include "app_updates/development_catalog.h"
 #include "app_updates/engine.h"
+#include "app_updates/install/verified_candidate_proof.h"
 #include "applications/busy_closing.h"
 #include "applications/busy_processes.h"
 #include "applications/installed_applications.h"
@@ -106,12 +107,12 @@ bool rollback_available(const updates::UserBundleInstallOutcome& outcome) {
 }
 
 nlohmann::ordered_json update_answer(const updates::AppUpdateInspection& inspection,
-                                     const updates::TransactionPackage& package,
+                                     const updates::VerifiedUpdatePackage& package,
                                      const updates::UserBundleInstallOutcome& outcome) {
     auto answer = envelope("completed");
     answer["application_id"] = inspection.id;
     answer["installed_version"] = inspection.installed_version;
-    answer["latest_version"] = package.prepared.latest_version;
+    answer["latest_version"] = package.evidence.version;
     answer["package_sha256"] = package.package.sha256;
     answer["rollback_available"] = rollback_available(outcome);
     return answer;
@@ -119,7 +120,7 @@ nlohmann::ordered_json update_answer(const updates::AppUpdateInspection& inspect
 
 // Steps 12 to 17: the transaction, from its first journal to the answer.
 Answer run_update_transaction(const updates::AppUpdateInspection& inspection,
-                              updates::TransactionPackage package, const VerifiedUpdateSteps& steps) {
+                              updates::VerifiedUpdatePackage package, const VerifiedUpdateSteps& steps) {
     const char* home = std::getenv("HOME");
     if (home == nullptr)
         return update_failure("update_transaction_storage_unavailable", "Transaction storage is unavailable");
@@ -146,6 +147,16 @@ Answer run_update_transaction(const updates::AppUpdateInspection& inspection,
 
 VerifiedUpdateSteps default_verified_update_steps() {
     VerifiedUpdateSteps steps;
+    steps.download_and_verify =
+        [](updates::PreparedUpdate prepared) -> std::variant<updates::VerifiedUpdatePackage, std::string> {
+        auto verified = updates::download_and_verify_prepared_update(std::move(prepared));
+        if (auto* error = std::get_if<updates::PackageVerificationError>(&verified))
+            return std::string(error->code());
+        return std::get<updates::VerifiedUpdatePackage>(std::move(verified));
+    };
+    steps.candidate_proof = [](const updates::PreparedUpdate& prepared) {
+        return updates::verified_candidate_proof(updates::expected_app_evidence(prepared));
+    };
     steps.wait = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
     return steps;
 }
@@ -167,7 +178,7 @@ Answer execute_verified_app_update(const Request& request, const VerifiedUpdateS
     auto verified = steps.download_and_verify(std::move(*prepared));
     if (auto* code = std::get_if<std::string>(&verified))
         return update_failure(*code, "Downloaded package verification failed");
-    auto& package = std::get<updates::TransactionPackage>(verified);
+    auto& package = std::get<updates::VerifiedUpdatePackage>(verified);
     if (auto refusal = close_refusal(*application, confirmed, package.package, steps)) return *refusal;
     return run_update_transaction(*inspection, std::move(package), steps);
 }

@@ -18,8 +18,8 @@ namespace bridge {
 // time, given by the caller so that each can be replaced in a test.
 struct VerifiedUpdateSteps {
     // Downloads and proves the prepared update: the package, or its code.
-    // A build without the package verification leaves it empty.
-    std::function<std::variant<app_updates::TransactionPackage, std::string>(app_updates::PreparedUpdate)>
+    // Left empty, the command stops before the download with not_implemented.
+    std::function<std::variant<app_updates::VerifiedUpdatePackage, std::string>(app_updates::PreparedUpdate)>
         download_and_verify;
     app_updates::CandidateProofMaker candidate_proof;
     // The pause that lets closed processes end before they are counted again.
@@ -28,7 +28,7 @@ struct VerifiedUpdateSteps {
 
 inline constexpr std::chrono::milliseconds kCloseGracePeriod{2000};
 
-// The steps of the product: the pause is a plain sleep.
+// The steps of the product: the real download and proof, the pause a plain sleep.
 VerifiedUpdateSteps default_verified_update_steps();
 
 Answer execute_verified_app_update(const Request& request, const VerifiedUpdateSteps& steps);

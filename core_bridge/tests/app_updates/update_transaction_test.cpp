@@ -210,7 +210,7 @@ class TransactionFixture : public ::testing::Test {
     fs::path base = place.temp.home() / "Library/Application Support/Kalvor Ravirov";
     fs::path installed;
     std::map<std::string, std::string> original;
-    TransactionPackage package;
+    VerifiedUpdatePackage package;
 };
 
 TEST_F(TransactionFixture, CarriesTheUpdateThroughEveryStageToCompleted) {

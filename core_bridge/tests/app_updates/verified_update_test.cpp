@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -73,14 +74,17 @@ class VerifiedUpdate : public ::testing::Test {
 
     VerifiedUpdateSteps steps() {
         VerifiedUpdateSteps given;
-        given.download_and_verify =
-            [](updates::PreparedUpdate prepared) -> std::variant<updates::TransactionPackage, std::string> {
+        given.download_and_verify = [](updates::PreparedUpdate prepared)
+            -> std::variant<updates::VerifiedUpdatePackage, std::string> {
             auto download = updates::download_package(prepared.download_url, prepared.allowed_domains,
                                                       prepared.expected_sha256, 1 << 20);
             if (auto* error = std::get_if<updates::DownloadError>(&download))
                 return std::string(updates::download_error_code(*error));
-            return updates::TransactionPackage{std::move(prepared),
-                                               std::get<updates::DownloadedPackage>(std::move(download))};
+            // The release's own evidence, as the package proof would have read it.
+            updates::AppEvidence evidence;
+            evidence.version = "2.0";
+            return updates::VerifiedUpdatePackage{
+                std::move(prepared), std::get<updates::DownloadedPackage>(std::move(download)), evidence};
         };
         given.candidate_proof = [this](const updates::PreparedUpdate&) {
             return team_proof("TEAM1", ravirov::sha256_hex(file_bytes(temp().root() / "Foo-2.0.zip")));
@@ -162,15 +166,28 @@ TEST_F(VerifiedUpdate, RefusesBeforeAnyDownloadWhatItMayNotUpdate) {
     EXPECT_EQ(tree_snapshot(installed), original);
 }
 
-TEST_F(VerifiedUpdate, ABuildWithoutThePackageVerificationStopsBeforeTheDownload) {
+// The product's own steps download the release and refuse it: the feed's
+// key cannot prove the Sparkle signature. Without a download step the
+// command stops before any request.
+TEST_F(VerifiedUpdate, TheProductStepsRefuseAnUnprovenReleaseAndAMissingStepStopsBeforeTheDownload) {
     const auto id = id_of(installed);
     const Arguments args = {"execute-verified-app-update", "--id", id};
     const ProgressSink progress = [](const Answer&) {};
-    const auto answer = json::parse(
-        execute_verified_app_update(Request{args[0], args, 500, progress}, default_verified_update_steps())
-            .line());
-    expect_refusal(answer, "not_implemented",
+    const auto run_with = [&](const VerifiedUpdateSteps& given) {
+        return json::parse(execute_verified_app_update(Request{args[0], args, 500, progress}, given).line());
+    };
+    auto without_download = steps();
+    without_download.download_and_verify = nullptr;
+    expect_refusal(run_with(without_download), "not_implemented",
                    "The command execute-verified-app-update is not available in this build");
+    const auto downloaded = [&] {
+        const auto hosts = server.hosts();
+        return std::count(hosts.begin(), hosts.end(), "dl.feed.localhost:" + std::to_string(server.port()));
+    };
+    EXPECT_EQ(downloaded(), 0) << "the package is not requested";
+    expect_refusal(run_with(default_verified_update_steps()), "sparkle_signature_public_key_invalid",
+                   "Downloaded package verification failed");
+    EXPECT_EQ(downloaded(), 1);
     EXPECT_EQ(entries_in(downloads()), 0u);
     EXPECT_EQ(tree_snapshot(installed), original);
 }

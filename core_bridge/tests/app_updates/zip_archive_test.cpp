@@ -10,37 +10,12 @@
 
 #include "application_bundles.h"
 #include "bridge_runner.h"
+#include "zip_fixture.h"
 
 namespace bridge::macos {
 namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// Writes an archive with Python's zipfile: entries of {"name", "data", "mode"},
-// then patches central-directory fields: "size" (uncompressed size) or "crc"
-// of the entry at the given index, so a declared 2 GiB costs nothing.
-constexpr const char* kWriter = R"(
-import json, struct, sys, zipfile
-path, spec = sys.argv[1], json.loads(sys.argv[2])
-with zipfile.ZipFile(path, "w") as archive:
-    for entry in spec["entries"]:
-        info = zipfile.ZipInfo(entry["name"])
-        info.create_system = 3
-        info.external_attr = entry.get("mode", 0o100644) << 16
-        archive.writestr(info, entry.get("data", ""))
-    for index in range(spec.get("filler", 0)):
-        archive.writestr(f"Foo.app/Contents/f{index}", "")
-data = bytearray(open(path, "rb").read())
-end = data.rfind(b"PK\x05\x06")
-offset = struct.unpack_from("<I", data, end + 16)[0]
-for index in range(len(spec["entries"])):
-    patch = spec["entries"][index].get("patch", {})
-    if "size" in patch: struct.pack_into("<I", data, offset + 24, patch["size"])
-    if "crc" in patch: struct.pack_into("<I", data, offset + 16, patch["crc"])
-    name_length, extra_length, comment_length = struct.unpack_from("<HHH", data, offset + 28)
-    offset += 46 + name_length + extra_length + comment_length
-open(path, "wb").write(bytes(data))
-)";
 
 class ZipArchive : public ::testing::Test {
   protected:
@@ -49,10 +24,7 @@ class ZipArchive : public ::testing::Test {
     fs::path archive = temp.root() / "package.zip";
 
     void write_zip(const json& entries, int filler = 0) {
-        const auto run = bridge_test::run_program(
-            "/usr/bin/python3",
-            {"-c", kWriter, archive.string(), json{{"entries", entries}, {"filler", filler}}.dump()}, {});
-        ASSERT_EQ(run.exit_status, 0) << run.err;
+        app_updates_test::write_zip(archive, entries, filler);
     }
 
     std::string preflight(const std::string& expected = "Foo.app") {
@@ -65,7 +37,7 @@ class ZipArchive : public ::testing::Test {
 };
 
 json file(const std::string& name, const std::string& data = "x", int mode = 0100644) {
-    return {{"name", name}, {"data", data}, {"mode", mode}};
+    return app_updates_test::zip_file(name, data, mode);
 }
 
 TEST_F(ZipArchive, EntryNamesAndRoots) {

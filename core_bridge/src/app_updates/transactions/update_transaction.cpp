@@ -24,7 +24,7 @@ std::string nanoseconds_since_epoch_text() {
     return std::to_string(nanoseconds < 0 ? 0 : nanoseconds);
 }
 
-PackageInstallResult replaced_by_type(const TransactionPackage& package, const ReplacementPlan& plan,
+PackageInstallResult replaced_by_type(const VerifiedUpdatePackage& package, const ReplacementPlan& plan,
                                       const CandidateProof& proof) {
     const auto& prepared = package.prepared;
     const auto& downloaded = package.package;
@@ -48,7 +48,7 @@ std::string new_transaction_id(std::string_view app_id, std::string_view package
     return "update-" + ravirov::sha256_hex(text);
 }
 
-UpdateTransactionCoordinator::UpdateTransactionCoordinator(TransactionPackage package,
+UpdateTransactionCoordinator::UpdateTransactionCoordinator(VerifiedUpdatePackage package,
                                                            CandidateProofMaker proof_maker, std::string id,
                                                            TransactionState state,
                                                            UpdateTransactionJournal journal,
@@ -61,7 +61,7 @@ UpdateTransactionCoordinator::UpdateTransactionCoordinator(TransactionPackage pa
       store_(std::move(store)) {}
 
 std::variant<UpdateTransactionCoordinator, CoordinatorError> UpdateTransactionCoordinator::begin(
-    const fs::path& base, TransactionPackage package, CandidateProofMaker proof_maker) {
+    const fs::path& base, VerifiedUpdatePackage package, CandidateProofMaker proof_maker) {
     auto store = TransactionStore::open(base);
     if (!std::holds_alternative<TransactionStore>(store)) return coordinator_error(kJournalFailed);
     auto id = new_transaction_id(package.prepared.app_id, package.package.sha256);

@@ -12,17 +12,12 @@
 #include "app_updates/prepare.h"
 #include "app_updates/transactions/transaction_journal.h"
 #include "app_updates/transactions/transaction_store.h"
+#include "app_updates/verified_download.h"
 
 // One verified package carried through closing, rollback preparation,
 // installation and validation, each step written to the transaction's
 // journal. The operations run in that order, each exactly once.
 namespace bridge::app_updates {
-
-// The prepared update and its downloaded, verified package.
-struct TransactionPackage {
-    PreparedUpdate prepared;
-    DownloadedPackage package;
-};
 
 // How the bundles of a transaction are proven: from what the plan promised.
 using CandidateProofMaker = std::function<CandidateProof(const PreparedUpdate&)>;
@@ -39,7 +34,7 @@ class UpdateTransactionCoordinator {
   public:
     // Opens the store under `base`, names the transaction and writes its first journal.
     static std::variant<UpdateTransactionCoordinator, CoordinatorError> begin(
-        const std::filesystem::path& base, TransactionPackage package, CandidateProofMaker proof_maker);
+        const std::filesystem::path& base, VerifiedUpdatePackage package, CandidateProofMaker proof_maker);
 
     std::optional<CoordinatorError> confirm_application_closed();
     std::optional<CoordinatorError> prepare_rollback();
@@ -55,15 +50,15 @@ class UpdateTransactionCoordinator {
     const TransactionStore& store() const { return store_; }
 
   private:
-    UpdateTransactionCoordinator(TransactionPackage package, CandidateProofMaker proof_maker, std::string id,
-                                 TransactionState state, UpdateTransactionJournal journal,
+    UpdateTransactionCoordinator(VerifiedUpdatePackage package, CandidateProofMaker proof_maker,
+                                 std::string id, TransactionState state, UpdateTransactionJournal journal,
                                  TransactionStore store);
 
     std::variant<UserBundleInstallOutcome, CoordinatorError> replace_bundle(
         const std::filesystem::path& installed);
     std::variant<UserBundleInstallOutcome, CoordinatorError> complete(UserBundleInstallOutcome outcome);
 
-    TransactionPackage package_;
+    VerifiedUpdatePackage package_;
     CandidateProofMaker proof_maker_;
     std::string transaction_id_;
     TransactionState state_;

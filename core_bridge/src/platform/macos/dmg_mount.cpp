@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app_updates/download.h"
 #include "app_updates/private_directory.h"
 #include "platform/command_runner.h"
 #include "platform/system_path.h"
@@ -69,7 +70,7 @@ void detach_readonly_dmg(const fs::path& mount_point) {
 }
 
 std::variant<ReadOnlyDmgMount, std::string> ReadOnlyDmgMount::attach(const fs::path& package) {
-    if (package.extension() != ".dmg") return std::string("update_dmg_invalid_path");
+    if (!app_updates::has_package_extension(package, ".dmg")) return std::string("update_dmg_invalid_path");
     std::error_code error;
     const auto canonical_package = fs::canonical(package, error);
     if (error) return std::string("update_dmg_unavailable");

@@ -40,11 +40,11 @@ std::optional<posix::FileDescriptor> folder_below(int root, std::string_view rel
     return current;
 }
 
-// Copies the entry's data, never more than it declares; its length and CRC must agree.
-bool copy_entry(zip_t* archive, zip_uint64_t index, std::uint64_t declared, int out) {
+// Copies the entry's data through the buffer, never more than it declares;
+// its length and CRC must agree.
+bool copy_entry(zip_t* archive, zip_uint64_t index, std::uint64_t declared, int out, std::string& buffer) {
     std::unique_ptr<zip_file_t, ZipFileRelease> file(zip_fopen_index(archive, index, 0));
     if (!file) return false;
-    std::string buffer(kCopyBlock, '\0');
     std::uint64_t total = 0;
     for (;;) {
         const auto count = zip_fread(file.get(), buffer.data(), buffer.size());
@@ -63,7 +63,7 @@ bool copy_entry(zip_t* archive, zip_uint64_t index, std::uint64_t declared, int 
 }
 
 std::optional<std::string> extract_file(zip_t* archive, zip_uint64_t index, const ZipEntry& entry, int root,
-                                        const std::string& path) {
+                                        const std::string& path, std::string& buffer) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return "update_zip_target_unsafe";
     const auto folder = folder_below(root, std::string_view(path).substr(0, slash));
@@ -71,7 +71,7 @@ std::optional<std::string> extract_file(zip_t* archive, zip_uint64_t index, cons
     const posix::FileDescriptor out(::openat(folder->fd(), path.substr(slash + 1).c_str(),
                                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!out.is_open()) return "update_zip_duplicate_or_extract_failed";
-    if (!copy_entry(archive, index, entry.size, out.fd())) return "update_zip_extract_failed";
+    if (!copy_entry(archive, index, entry.size, out.fd(), buffer)) return "update_zip_extract_failed";
     // Only the permission bits: a set-user-id or set-group-id bit never comes from an archive.
     if (entry.unix_mode) ::fchmod(out.fd(), *entry.unix_mode & 0777);
     return std::nullopt;
@@ -126,6 +126,8 @@ std::optional<std::string> extract_expected_zip_app(const fs::path& archive_path
     if (!root.is_open()) return "update_zip_target_unsafe";
     const auto count = zip_get_num_entries(archive.get(), 0);
     if (count < 0) return "update_zip_invalid";
+    // One copy buffer for all entries: a fresh megabyte per file costs more than the copy of a small one.
+    std::string buffer(kCopyBlock, '\0');
     for (zip_int64_t index = 0; index < count; ++index) {
         const auto entry = zip_entry(archive.get(), static_cast<zip_uint64_t>(index));
         if (!entry) return "update_zip_invalid";
@@ -138,7 +140,7 @@ std::optional<std::string> extract_expected_zip_app(const fs::path& archive_path
         if (entry->directory) {
             if (!folder_below(root.fd(), *path)) return "update_zip_extract_failed";
         } else if (auto error = extract_file(archive.get(), static_cast<zip_uint64_t>(index), *entry,
-                                             root.fd(), *path)) {
+                                             root.fd(), *path, buffer)) {
             return error;
         }
     }

@@ -1,0 +1,180 @@
+#include "ui/pages/disks/ntfs_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include "bridge/bridge_transport.h"
+#include "domain/disks/ntfs_service.h"
+#include "event_loop_wait.h"
+#include "in_memory_bridge.h"
+#include "platform/blocking_wait.h"
+#include "qt_printers.h"
+#include "ui/components/action_button.h"
+#include "ui/components/app_text.h"
+#include "ui/components/busy_spinner.h"
+#include "ui/components/message_bar.h"
+#include "ui/pages/disks/ntfs_volume_card.h"
+
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono;
+
+json ntfsPageVolume(const std::string& id, bool mounted) {
+    return {{"id", id},
+            {"device", "/dev/" + id.substr(5)},
+            {"name", "WINDATA"},
+            {"mount_point", mounted ? "/Volumes/WINDATA" : ""},
+            {"total_bytes", 16 * 1024 * 1024},
+            {"available_bytes", 12 * 1024 * 1024},
+            {"mounted", mounted},
+            {"safety_state", "clean"}};
+}
+
+// What the in-memory bridge lists; tests change it between refreshes.
+struct NtfsListing {
+    json volumes = json::array();
+    milliseconds delay{0};
+};
+
+std::shared_ptr<InMemoryBridge> ntfsPageBridge(std::shared_ptr<NtfsListing> listing) {
+    return InMemoryBridge::answering([listing](const QStringList& arguments) {
+        const json ok = {{"protocol_version", 1}, {"status", "ok"}};
+        InMemoryReply reply;
+        if (arguments.value(0) == "ntfs-volumes") {
+            json answer = ok;
+            answer["items"] = listing->volumes;
+            reply = InMemoryReply::answer(answer);
+            reply.delay = listing->delay;
+        } else if (arguments.value(0) == "ntfs-inspect") {
+            json answer = ok;
+            answer["inspection"] = {{"bytes_per_sector", 512},
+                                    {"sectors_per_cluster", 8},
+                                    {"file_record_size", 1024},
+                                    {"volume_state", "clean"}};
+            reply = InMemoryReply::answer(answer);
+        } else {
+            json answer = ok;
+            answer["result"] = {{"message", "Раздел отключён."}};
+            listing->volumes = json::array();
+            reply = InMemoryReply::answer(answer);
+        }
+        return reply;
+    });
+}
+
+QStringList ntfsTexts(const QWidget* page) {
+    QStringList texts;
+    for (const AppText* text : page->findChildren<AppText*>()) {
+        if (text->isVisibleTo(page)) texts.append(text->displayedText());
+    }
+    return texts;
+}
+
+QString ntfsMessage(const QWidget* page) {
+    const MessageBar* bar = MessageBar::shownOver(page);
+    return bar != nullptr ? bar->text() : QString();
+}
+
+class NtfsPageTest : public ::testing::Test {
+  protected:
+    NtfsPage& openPage(std::shared_ptr<const BridgeTransport> transport, milliseconds interval = hours(1)) {
+        page_ = std::make_unique<NtfsPage>(std::make_shared<NtfsService>(std::move(transport)), 0, interval);
+        page_->resize(1000, 800);
+        page_->show();
+        page_->start();
+        return *page_;
+    }
+
+    bool settled() {
+        return runEventLoopUntil([this] { return !page_->isRefreshing(); });
+    }
+
+    std::shared_ptr<NtfsListing> listing_ = std::make_shared<NtfsListing>();
+    std::unique_ptr<NtfsPage> page_;
+};
+
+TEST_F(NtfsPageTest, TheRealBridgeAnswerShowsAnUnknownEngineWithoutCapabilities) {
+    const QString bridge = QCoreApplication::applicationDirPath() + "/kalvor_ravirov_core_bridge";
+    ASSERT_TRUE(QFile::exists(bridge));
+    NtfsPage& page = openPage(processBridgeTransport([bridge] { return QStringList{bridge}; }));
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(page.state().discovery);
+    EXPECT_TRUE(ntfsTexts(&page).contains("NTFS Engine unknown · чтение недоступно · запись отключена"))
+        << ntfsTexts(&page).join(" | ").toStdString();
+}
+
+TEST_F(NtfsPageTest, ASlowBridgeIsAskedOnceAtATimeAndBackgroundRefreshesStayQuiet) {
+    listing_->volumes = {ntfsPageVolume("ntfs:disk4s1", true)};
+    listing_->delay = milliseconds(400);
+    const auto bridge = ntfsPageBridge(listing_);
+    NtfsPage& page = openPage(bridge, milliseconds(20));
+    ASSERT_TRUE(settled());
+
+    ASSERT_TRUE(runEventLoopUntil([&] { return page.isRefreshing(); }));
+    bool spinnerSeen = false;
+    const int before = bridge->callsOf("ntfs-volumes").size();
+    runEventLoopUntil(
+        [&] {
+            spinnerSeen = spinnerSeen || page.findChild<BusySpinner*>() != nullptr;
+            return false;
+        },
+        milliseconds(300));
+    EXPECT_EQ(bridge->callsOf("ntfs-volumes").size(), before) << "ticks while one waits are dropped";
+    EXPECT_FALSE(page.refreshButton()->isEnabled());
+    EXPECT_FALSE(spinnerSeen);
+    EXPECT_EQ(ntfsMessage(&page), "");
+    EXPECT_EQ(page.findChildren<NtfsVolumeCard*>().size(), 1);
+}
+
+TEST_F(NtfsPageTest, ARaisedRevisionRefreshesAtOnce) {
+    const auto bridge = ntfsPageBridge(listing_);
+    NtfsPage& page = openPage(bridge);
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(ntfsTexts(&page).contains("NTFS-диски не найдены"));
+    listing_->volumes = {ntfsPageVolume("ntfs:disk4s1", false)};
+
+    page.setDiskInventoryRevision(0);
+    page.setDiskInventoryRevision(1);
+    ASSERT_TRUE(settled());
+
+    EXPECT_EQ(bridge->callsOf("ntfs-volumes").size(), 2);
+    const auto cards = page.findChildren<NtfsVolumeCard*>();
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_FALSE(cards[0]->button("Проверить структуру")->isEnabled());
+    EXPECT_NE(cards[0]->button("Подключить только для чтения"), nullptr);
+    EXPECT_EQ(cards[0]->button("Извлечь"), nullptr);
+}
+
+TEST_F(NtfsPageTest, TheStructureCheckOfAMountedVolumeShowsItsGeometry) {
+    listing_->volumes = {ntfsPageVolume("ntfs:disk4s1", true)};
+    NtfsPage& page = openPage(ntfsPageBridge(listing_));
+    ASSERT_TRUE(settled());
+
+    blockingWait(page.inspect(0));
+    runEventLoopFor(milliseconds(50));
+
+    EXPECT_TRUE(
+        ntfsTexts(&page).contains("Проверка: чистый · сектор 512 Б · кластер 8 секторов · MFT record 1024 Б"))
+        << ntfsTexts(&page).join(" | ").toStdString();
+    EXPECT_EQ(ntfsMessage(&page), "Структура NTFS проверена в режиме чтения.");
+    EXPECT_FALSE(page.state().cards.at(0).busy);
+}
+
+TEST_F(NtfsPageTest, AnActionShowsTheBridgeSentenceAndReloadsTheList) {
+    listing_->volumes = {ntfsPageVolume("ntfs:disk4s1", true)};
+    const auto bridge = ntfsPageBridge(listing_);
+    NtfsPage& page = openPage(bridge);
+    ASSERT_TRUE(settled());
+
+    blockingWait(page.run(0, "eject"));
+
+    EXPECT_EQ(bridge->callsOf("ntfs-lifecycle").value(0),
+              QStringList({"ntfs-lifecycle", "--id", "ntfs:disk4s1", "--action", "eject"}));
+    EXPECT_EQ(ntfsMessage(&page), "Раздел отключён.");
+    EXPECT_EQ(page.findChildren<NtfsVolumeCard*>().size(), 0) << "the ejected volume left the list";
+}
+
+}  // namespace
