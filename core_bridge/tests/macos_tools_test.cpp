@@ -22,8 +22,8 @@ TEST_F(ToolTable, PosixToolsRunAsThemselves) {
 }
 
 TEST_F(ToolTable, ToolsWithAStandInNeverReachTheDebianProgram) {
-    for (const char* tool :
-         {"/bin/df", "/usr/bin/open", "/usr/bin/lipo", "/bin/ps", "/usr/sbin/smartctl", "/sbin/mount"}) {
+    for (const char* tool : {"/bin/df", "/usr/bin/open", "/usr/bin/lipo", "/usr/bin/ditto", "/bin/ps",
+                             "/usr/sbin/smartctl", "/sbin/mount"}) {
         EXPECT_EQ(bridge::system_path(tool), stand_ins / fs::path(tool).filename()) << tool;
     }
 }

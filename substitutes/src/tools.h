@@ -19,6 +19,7 @@ struct Tool {
 
 int df_main(int argc, char** argv, std::FILE* out, std::FILE* err);
 int diskutil_main(int argc, char** argv, std::FILE* out, std::FILE* err);
+int ditto_main(int argc, char** argv, std::FILE* out, std::FILE* err);
 int kill_main(int argc, char** argv, std::FILE* out, std::FILE* err);
 int lipo_main(int argc, char** argv, std::FILE* out, std::FILE* err);
 int mount_main(int argc, char** argv, std::FILE* out, std::FILE* err);
@@ -33,9 +34,10 @@ int sysctl_main(int argc, char** argv, std::FILE* out, std::FILE* err);
 int vm_stat_main(int argc, char** argv, std::FILE* out, std::FILE* err);
 
 // One entry per stand-in; each is also listed in KALVOR_SUBSTITUTE_TOOLS.
-inline constexpr std::array<Tool, 14> kTools = {{
+inline constexpr std::array<Tool, 15> kTools = {{
     {"df", df_main, true},
     {"diskutil", diskutil_main, true},
+    {"ditto", ditto_main, true},
     {"kill", kill_main, true},
     {"lipo", lipo_main, true},
     {"mount", mount_main, true},

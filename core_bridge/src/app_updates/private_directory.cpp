@@ -20,6 +20,10 @@ bool ensure_private_directory(const fs::path& path) {
     return is_private_directory(path);
 }
 
+bool create_new_private_directory(const fs::path& path) {
+    return ::mkdir(path.c_str(), 0700) == 0 && is_private_directory(path);
+}
+
 fs::path update_engine_directory() {
     std::error_code error;
     const auto temporary = fs::temp_directory_path(error);

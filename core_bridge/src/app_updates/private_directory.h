@@ -14,6 +14,10 @@ bool is_private_directory(const std::filesystem::path& path);
 // True when the path is then a private directory.
 bool ensure_private_directory(const std::filesystem::path& path);
 
+// The same for a directory that must not exist yet, so nobody else can have
+// prepared it.
+bool create_new_private_directory(const std::filesystem::path& path);
+
 // The update engine's work directory in the system temporary directory.
 std::filesystem::path update_engine_directory();
 

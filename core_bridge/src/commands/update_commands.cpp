@@ -5,6 +5,7 @@
 #include "applications/application_id.h"
 #include "applications/installed_applications.h"
 #include "commands/commands.h"
+#include "commands/verified_app_update.h"
 #include "platform/macos/app_store.h"
 #include "platform/macos/homebrew.h"
 #include "platform/macos/update_inspection.h"
@@ -23,14 +24,6 @@ Checked<std::string> requested_update_id(const Request& request) {
     if (!is_application_id_form(*id))
         return ErrorAnswer{"invalid_application_update_id", "The application update identifier is malformed"};
     return id;
-}
-
-// The answer of an arm that needs an update id and has no operation yet.
-Answer update_not_implemented(const Request& request) {
-    const auto id = required_option(requested_id(request.args), "missing_application_update_id",
-                                    "An application update identifier is required");
-    if (!id) return id.error();
-    return not_implemented(request.word);
 }
 
 ordered_json inventory_answer(const macos::ApplicationUpdateInventory& inventory) {
@@ -95,7 +88,9 @@ Answer arm_app_update_check(const Request& request) {
     return answer;
 }
 
-Answer arm_execute_verified_app_update(const Request& request) { return update_not_implemented(request); }
+Answer arm_execute_verified_app_update(const Request& request) {
+    return execute_verified_app_update(request, default_verified_update_steps());
+}
 
 Answer arm_open_app_store_updates(const Request&) {
     if (auto code = macos::open_app_store_updates())

@@ -14,7 +14,7 @@ struct MacosTool {
 // Every macOS tool the bridge runs. codesign, spctl, xattr and mdls are absent
 // on purpose: Linux has no code signature, no execution assessment, no
 // quarantine mark and no last-use index, and a stand-in would have to invent them.
-constexpr std::array<MacosTool, 22> kMacosTools = {{
+constexpr std::array<MacosTool, 23> kMacosTools = {{
     {"/bin/kill", LinuxToolForm::itself},
     {"/bin/mv", LinuxToolForm::itself},
     {"/usr/bin/id", LinuxToolForm::itself},
@@ -24,6 +24,7 @@ constexpr std::array<MacosTool, 22> kMacosTools = {{
     {"/bin/ps", LinuxToolForm::stand_in},
     {"/sbin/mount", LinuxToolForm::stand_in},
     {"/sbin/route", LinuxToolForm::stand_in},
+    {"/usr/bin/ditto", LinuxToolForm::stand_in},
     {"/usr/bin/lipo", LinuxToolForm::stand_in},
     {"/usr/bin/open", LinuxToolForm::stand_in},
     {"/usr/bin/osascript", LinuxToolForm::stand_in},

@@ -89,7 +89,7 @@ std::string LocalHttpsServer::origin(const std::string& host) const {
 
 void LocalHttpsServer::route(const std::string& path, const std::string& body, int status,
                              const nlohmann::json& headers, const nlohmann::json& length) {
-    const auto file = "body-" + std::to_string(routes_.size());
+    const auto file = "body-" + std::to_string(bodies_written_++);
     bridge_test::write_bytes(folder_ / file, body);
     routes_[path] = {{"status", status}, {"headers", headers}, {"body", file}, {"length", length}};
     write_routes();

@@ -38,6 +38,8 @@ class LocalHttpsServer {
 
     std::filesystem::path folder_;
     nlohmann::json routes_ = nlohmann::json::object();
+    // Counts every body written, so a replaced route never reuses a live body file.
+    std::size_t bodies_written_ = 0;
     pid_t pid_ = -1;
     int port_ = 0;
 };

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Times the ditto stand-in (`ditto --rsrc --extattr`, the staging copy of an
+# update) against `cp -a` of the same application bundle: 20,000 files in
+# 2 GiB across 200 folders, on the same file system, and prints the ratio.
+# Goal: at most 1.2 times cp -a.
+# Usage: bench/bundle_copy.sh [substitutes folder]   (default: the run build's)
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+stand_ins="${1:-$here/../build/run/bin/substitutes}"
+[ -x "$stand_ins/ditto" ] || { echo "build the stand-ins first: $stand_ins/ditto is missing" >&2; exit 1; }
+
+work="$(mktemp -d "${BENCH_DIR:-$HOME}/bundle-copy-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+bundle="$work/Source/Big.app"
+echo "writing 20,000 files (2 GiB) under $bundle ..."
+python3 - "$bundle" <<'PY'
+import os, sys
+bundle = sys.argv[1]
+files, folders, total = 20000, 200, 2 * 1024 ** 3
+block = os.urandom(1024 * 1024)
+for index in range(files):
+    folder = os.path.join(bundle, "Contents", "Resources", f"group{index % folders:03d}")
+    os.makedirs(folder, exist_ok=True)
+    size = total // files + (index % 7) - 3
+    with open(os.path.join(folder, f"item{index:05d}.bin"), "wb") as handle:
+        while size > 0:
+            handle.write(block[: min(size, len(block))])
+            size -= len(block)
+PY
+
+hyperfine --warmup 1 --min-runs 5 --style basic --export-json "$work/result.json" \
+    --prepare "rm -rf '$work/copy'; mkdir '$work/copy'" \
+    --command-name "ditto" "'$stand_ins/ditto' --rsrc --extattr '$bundle' '$work/copy/Big.app'" \
+    --command-name "cp -a" "cp -a '$bundle' '$work/copy/Big.app'"
+python3 - "$work/result.json" <<'PY'
+import json, sys
+results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+ratio = results["ditto"] / results["cp -a"]
+print(f"ditto: {results['ditto'] * 1000:.1f} ms, cp -a: {results['cp -a'] * 1000:.1f} ms, "
+      f"ratio {ratio:.3f} (goal: at most 1.2)")
+PY
