@@ -29,5 +29,7 @@ GalleryRegistry galleryScenarios() {
     addOverviewScenarios(registry);
     addDiskHealthScenarios(registry);
     addDiskHistoryScenarios(registry);
+    addLargeFilesScenarios(registry);
+    addDuplicatesScenarios(registry);
     return registry;
 }

@@ -53,3 +53,7 @@ void addOverviewScenarios(GalleryRegistry& registry);
 void addDiskHealthScenarios(GalleryRegistry& registry);
 // The disk history page: empty, with growth, with trends, the clear dialog.
 void addDiskHistoryScenarios(GalleryRegistry& registry);
+// The large files page: scanning, results, cancelled, unavailable, its dialogs.
+void addLargeFilesScenarios(GalleryRegistry& registry);
+// The duplicates page: loading, groups, an empty search, its four dialogs.
+void addDuplicatesScenarios(GalleryRegistry& registry);

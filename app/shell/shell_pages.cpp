@@ -13,6 +13,8 @@
 #include "ui/pages/journal/journal_page.h"
 #include "ui/pages/settings/about_page.h"
 #include "ui/pages/settings/settings_page.h"
+#include "ui/pages/storage/duplicates_page.h"
+#include "ui/pages/storage/large_files_page.h"
 
 namespace {
 
@@ -77,6 +79,18 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
             auto* stability = new StabilityPage(services.stability);
             stability->start();
             return stability;
+        }
+        case Page::LargeFiles: {
+            auto* largeFiles =
+                new LargeFilesPage(services.bridge, services.exclusions, shell.largeFileScanner(),
+                                   shell.state().settings.deletePermanently);
+            largeFiles->start();
+            return largeFiles;
+        }
+        case Page::Duplicates: {
+            auto* duplicates = new DuplicatesPage(services.bridge, services.exclusions);
+            duplicates->start();
+            return duplicates;
         }
         case Page::About:
             return new AboutPage([&shell] { shell.checkForUpdates(); });

@@ -41,6 +41,8 @@
 #include "ui/pages/journal/journal_page.h"
 #include "ui/pages/settings/about_page.h"
 #include "ui/pages/settings/settings_page.h"
+#include "ui/pages/storage/duplicates_page.h"
+#include "ui/pages/storage/large_files_page.h"
 #include "ui/pages/updates/installer_launcher.h"
 
 namespace {
@@ -201,6 +203,10 @@ TEST_F(ShellTest, ClickingAnItemSelectsItsPageAndMarksOnlyThatItem) {
             EXPECT_NE(qobject_cast<OverviewPage*>(shell.currentPage()), nullptr);
         } else if (item->page() == Page::Stability) {
             EXPECT_NE(qobject_cast<StabilityPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::LargeFiles) {
+            EXPECT_NE(qobject_cast<LargeFilesPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::Duplicates) {
+            EXPECT_NE(qobject_cast<DuplicatesPage*>(shell.currentPage()), nullptr);
         } else {
             const auto* placeholder = qobject_cast<PagePlaceholder*>(shell.currentPage());
             ASSERT_NE(placeholder, nullptr);
