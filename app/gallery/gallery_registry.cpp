@@ -33,5 +33,7 @@ GalleryRegistry galleryScenarios() {
     addStartupToolsScenarios(registry);
     addUninstallerScenarios(registry);
     addBrowserScenarios(registry);
+    addLargeFilesScenarios(registry);
+    addDuplicatesScenarios(registry);
     return registry;
 }

@@ -62,3 +62,7 @@ void addUninstallerScenarios(GalleryRegistry& registry);
 // The browser data page (files, cleaning, per-site), its dialogs, the browser
 // extensions page and the registry audit page.
 void addBrowserScenarios(GalleryRegistry& registry);
+// The large files page: scanning, results, cancelled, unavailable, its dialogs.
+void addLargeFilesScenarios(GalleryRegistry& registry);
+// The duplicates page: loading, groups, an empty search, its four dialogs.
+void addDuplicatesScenarios(GalleryRegistry& registry);

@@ -24,6 +24,8 @@
 #include "ui/pages/startup/startup_page.h"
 #include "ui/pages/tools/tools_page.h"
 #include "ui/pages/tools/registry_audit_page.h"
+#include "ui/pages/storage/duplicates_page.h"
+#include "ui/pages/storage/large_files_page.h"
 
 namespace {
 
@@ -133,6 +135,18 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
         }
         case Page::Tools:
             return new ToolsPage(std::make_shared<SystemToolService>(services.activityLog));
+        case Page::LargeFiles: {
+            auto* largeFiles =
+                new LargeFilesPage(services.bridge, services.exclusions, shell.largeFileScanner(),
+                                   shell.state().settings.deletePermanently);
+            largeFiles->start();
+            return largeFiles;
+        }
+        case Page::Duplicates: {
+            auto* duplicates = new DuplicatesPage(services.bridge, services.exclusions);
+            duplicates->start();
+            return duplicates;
+        }
         case Page::About:
             return new AboutPage([&shell] { shell.checkForUpdates(); });
         default:

@@ -47,6 +47,8 @@
 #include "ui/pages/storage/backup_page.h"
 #include "ui/pages/startup/startup_page.h"
 #include "ui/pages/tools/tools_page.h"
+#include "ui/pages/storage/duplicates_page.h"
+#include "ui/pages/storage/large_files_page.h"
 #include "ui/pages/updates/installer_launcher.h"
 
 namespace {
@@ -219,6 +221,10 @@ TEST_F(ShellTest, ClickingAnItemSelectsItsPageAndMarksOnlyThatItem) {
             EXPECT_NE(qobject_cast<BrowserPage*>(shell.currentPage()), nullptr);
         } else if (item->page() == Page::BrowserExtensions) {
             EXPECT_NE(qobject_cast<BrowserExtensionsPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::LargeFiles) {
+            EXPECT_NE(qobject_cast<LargeFilesPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::Duplicates) {
+            EXPECT_NE(qobject_cast<DuplicatesPage*>(shell.currentPage()), nullptr);
         } else {
             const auto* placeholder = qobject_cast<PagePlaceholder*>(shell.currentPage());
             ASSERT_NE(placeholder, nullptr);

@@ -1,0 +1,227 @@
+#include "domain/storage/duplicates_session.h"
+
+#include <QPointer>
+#include <algorithm>
+
+#include "bridge/bridge_clients.h"
+#include "bridge/coded_error.h"
+#include "domain/settings/exclusion_service.h"
+#include "l10n/display_labels.h"
+
+namespace {
+
+QString removalEnding(DuplicateRemovalMode mode) {
+    switch (mode) {
+        case DuplicateRemovalMode::trash:
+            return QStringLiteral(") перемещено в Корзину.");
+        case DuplicateRemovalMode::secure:
+            return QStringLiteral(") перезаписано и удалено.");
+        case DuplicateRemovalMode::permanent:
+            break;
+    }
+    return QStringLiteral(") удалено безвозвратно.");
+}
+
+bool groupMatches(const QStringList& paths, const QString& key) {
+    for (const QString& path : paths) {
+        if (path.toLower().contains(key) || displayFileName(path).toLower().contains(key)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+DuplicatesSession::DuplicatesSession(const BridgeClients& clients, const ExclusionService& exclusions,
+                                     QObject* parent)
+    : QObject(parent), clients_(clients), exclusions_(exclusions) {}
+
+void DuplicatesSession::showState(DuplicatesState state) {
+    state_ = std::move(state);
+    reorder();
+    emit changed();
+}
+
+QCoro::Task<> DuplicatesSession::scan() {
+    const QPointer<DuplicatesSession> alive(this);
+    state_.loading = true;
+    emit changed();
+    DuplicateScanResult result = co_await clients_.duplicates.scanDuplicates();
+    if (!alive) co_return;
+    state_.result = std::move(result);
+    state_.loading = false;
+    state_.currentGroup = 0;
+    state_.selection.clear();
+    reorder();
+    emit changed();
+}
+
+QCoro::Task<> DuplicatesSession::removeDuplicates(DuplicateRemovalMode mode) {
+    if (!state_.result || state_.selection.selectedCount() == 0) co_return;
+    const QPointer<DuplicatesSession> alive(this);
+    const DuplicateScanResult scanned = *state_.result;
+    const QStringList selected = state_.selection.selectedKeys();
+    const QSet<QString> removal(selected.begin(), selected.end());
+    const QSet<QString> originals = protectedOriginals();
+    state_.loading = true;
+    emit changed();
+    std::optional<CleanupExecutionResult> done;
+    QString failure;
+    try {
+        done = co_await clients_.duplicates.executeDuplicates(scanned, removal, mode, originals);
+    } catch (const CodedError& error) {
+        failure = error.message();
+    } catch (const std::exception& error) {
+        // Not one of the removal's own refusals, but the page must not stay busy.
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!alive) co_return;
+    if (!done) {
+        state_.loading = false;
+        emit changed();
+        emit noticed(failure, true);
+        co_return;
+    }
+    emit noticed(
+        QString::number(done->moved) + QStringLiteral(" копий (") + done->movedSize + removalEnding(mode),
+        false);
+    co_await scan();
+}
+
+QCoro::Task<> DuplicatesSession::excludePath(QString path) {
+    const QPointer<DuplicatesSession> alive(this);
+    const bool saved = co_await exclusions_.add(path);
+    if (!alive) co_return;
+    if (!saved) {
+        emit noticed(QStringLiteral("Не удалось сохранить исключение."), true);
+        co_return;
+    }
+    emit noticed(QStringLiteral("Путь добавлен в исключения очистки."), false);
+    co_await scan();
+}
+
+void DuplicatesSession::setSearchText(const QString& text) {
+    state_.searchText = text;
+    state_.currentGroup = 0;
+    refilter();
+    emit changed();
+}
+
+void DuplicatesSession::setCategory(DuplicateCategory category) {
+    state_.category = category;
+    state_.currentGroup = 0;
+    refilter();
+    emit changed();
+}
+
+void DuplicatesSession::setCurrentGroup(int visibleIndex) {
+    state_.currentGroup = visibleIndex;
+    emit changed();
+}
+
+void DuplicatesSession::toggleVisibleCopies() {
+    QStringList copiesShown;
+    for (const int index : visible_) copiesShown += copies(index);
+    state_.selection.toggleAll(copiesShown, markOf(copiesShown) != CopiesMark::all);
+    emit changed();
+}
+
+void DuplicatesSession::clearSelection() {
+    state_.selection.clear();
+    emit changed();
+}
+
+void DuplicatesSession::toggleGroupCopies(int group) {
+    setGroupCopies(group, groupMark(group) != CopiesMark::all);
+}
+
+void DuplicatesSession::setGroupCopies(int group, bool selected) {
+    state_.selection.toggleAll(copies(group), selected);
+    emit changed();
+}
+
+void DuplicatesSession::toggleCopy(int group, const QString& path, bool selected, bool shift) {
+    state_.selection.toggle(copies(group), path, selected, shift);
+    emit changed();
+}
+
+void DuplicatesSession::chooseOriginal(int group, const QString& newOriginal) {
+    chooseDuplicateOriginal(this->group(group), orderedPaths(group).value(0), newOriginal,
+                            state_.chosenOriginals, state_.selection);
+    reorder();
+    emit changed();
+}
+
+std::optional<int> DuplicatesSession::currentGroup() const {
+    if (visible_.isEmpty()) return std::nullopt;
+    return visible_.at(std::clamp(state_.currentGroup, 0, int(visible_.size()) - 1));
+}
+
+CopiesMark DuplicatesSession::groupMark(int group) const { return markOf(copies(group)); }
+
+CopiesMark DuplicatesSession::visibleMark() const {
+    QStringList copiesShown;
+    for (const int index : visible_) copiesShown += copies(index);
+    return markOf(copiesShown);
+}
+
+qint64 DuplicatesSession::selectedCopies(int group) const {
+    const QStringList groupCopies = copies(group);
+    return std::count_if(groupCopies.begin(), groupCopies.end(),
+                         [this](const QString& path) { return state_.selection.contains(path); });
+}
+
+qint64 DuplicatesSession::selectedBytes() const {
+    return selectedDuplicateBytes(state_.result ? &*state_.result : nullptr, state_.selection);
+}
+
+QSet<QString> DuplicatesSession::protectedOriginals() const {
+    QSet<QString> originals;
+    for (const QStringList& paths : ordered_) {
+        if (!paths.isEmpty()) originals.insert(paths.first());
+    }
+    return originals;
+}
+
+QStringList DuplicatesSession::selectedPaths() const {
+    QStringList paths;
+    if (!state_.result) return paths;
+    for (const DuplicateGroupResult& found : state_.result->groups) {
+        for (const QString& path : found.paths) {
+            if (state_.selection.contains(path)) paths.append(path);
+        }
+    }
+    return paths;
+}
+
+void DuplicatesSession::reorder() {
+    ordered_.clear();
+    const DuplicateScanResult* result = state_.result ? &*state_.result : nullptr;
+    if (result) {
+        for (const DuplicateGroupResult& found : result->groups)
+            ordered_.append(orderedDuplicatePaths(found, state_.chosenOriginals));
+    }
+    counters_ = duplicateCounters(result);
+    refilter();
+}
+
+void DuplicatesSession::refilter() {
+    visible_.clear();
+    if (!state_.result) return;
+    const QString key = state_.searchText.trimmed().toLower();
+    for (int index = 0; index < state_.result->groups.size(); ++index) {
+        const QStringList& paths = ordered_.at(index);
+        if (state_.category != DuplicateCategory::all &&
+            (paths.isEmpty() ? DuplicateCategory::other : duplicateCategoryOfOriginal(paths.first())) !=
+                state_.category)
+            continue;
+        if (!key.isEmpty() && !groupMatches(paths, key)) continue;
+        visible_.append(index);
+    }
+}
+
+CopiesMark DuplicatesSession::markOf(const QStringList& paths) const {
+    qsizetype marked = 0;
+    for (const QString& path : paths) marked += state_.selection.contains(path) ? 1 : 0;
+    if (marked == 0) return CopiesMark::none;
+    return marked == paths.size() ? CopiesMark::all : CopiesMark::some;
+}

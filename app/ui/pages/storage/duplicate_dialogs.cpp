@@ -1,0 +1,317 @@
+#include "ui/pages/storage/duplicate_dialogs.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "domain/storage/duplicates_session.h"
+#include "l10n/display_labels.h"
+#include "l10n/format_bytes.h"
+#include "ui/components/app_text.h"
+#include "ui/components/material_icon_view.h"
+#include "ui/components/tick_box.h"
+#include "ui/components/transparent_scroll.h"
+#include "ui/pages/storage/storage_dialog_parts.h"
+
+namespace parts = storage_dialog_parts;
+
+namespace {
+
+const QColor kGreen(0x22, 0xC7, 0x79);
+const QColor kAmber(0xFF, 0xB2, 0x3D);
+const QColor kRed(0xE5, 0x48, 0x4D);
+const QColor kPurple(0x8B, 0x5C, 0xF6);
+constexpr int kModeWidth = 600;
+constexpr int kModeHeight = 380;
+
+QVBoxLayout* dialogColumn(QDialog* dialog, const ComposedText& title) {
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(22, 20, 22, 18);
+    column->setSpacing(12);
+    column->addWidget(parts::headline(title, dialog));
+    return column;
+}
+
+// The last component of the displayed path, split at either slash.
+QString lastComponent(const QString& path) {
+    const QString shown = displayPath(path);
+    return shown.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+}
+
+QWidget* twoLines(const QString& first, const QString& second, int secondLines, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    TextStyle style;
+    style.fontSize = 12;
+    auto* top = new AppText(first, style, holder);
+    top->setTranslate(false);
+    top->setSingleLine();
+    column->addWidget(top);
+    auto* below = new AppText(second, muted(10), holder);
+    below->setTranslate(false);
+    below->setMaxLines(secondLines);
+    below->setOverflow(AppText::Overflow::Ellipsis);
+    column->addWidget(below);
+    return holder;
+}
+
+QPushButton* colouredButton(const QString& text, const QColor& colour, QWidget* parent) {
+    QPushButton* button = parts::button(text, false, parent);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; }").arg(colour.name()));
+    return button;
+}
+
+QScrollArea* rowsScroll(QWidget* rows, QWidget* parent) { return transparentScroll(rows, parent); }
+
+}  // namespace
+
+// --- Review ------------------------------------------------------------------
+
+DuplicateReviewDialog::DuplicateReviewDialog(DuplicatesSession& session, int group, QWidget* parent)
+    : QDialog(parent), session_(session), group_(group), copies_(session.copies(group)) {
+    setObjectName(QStringLiteral("duplicateReview"));
+    const QStringList& ordered = session.orderedPaths(group);
+    ComposedText title(QStringLiteral("Файлы группы · "));
+    title.addValue(QString::number(ordered.size()));
+    parts::setTitle(this, QStringLiteral("Файлы группы"));
+    QVBoxLayout* column = dialogColumn(this, title);
+    column->addWidget(
+        new AppText(QStringLiteral("Оригинал защищён. Выберите только те копии, которые хотите удалить."),
+                    muted(12), this));
+    auto* rowsHolder = new QWidget();
+    auto* rows = new QVBoxLayout(rowsHolder);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    const DuplicateGroupResult& found = session.group(group);
+    for (qsizetype index = 0; index < ordered.size(); ++index) {
+        const QString& path = ordered.at(index);
+        auto* row = new QHBoxLayout();
+        row->setSpacing(10);
+        auto* box = new TickBox(rowsHolder);
+        ComposedText changed;
+        changed.addValue(displayPath(path) + QLatin1Char('\n'))
+            .add(QStringLiteral("Изменён: "))
+            .addValue(formatDuplicateDate(found, path));
+        const QString second = changed.shownIn(this);
+        if (index == 0) {
+            box->setEnabled(false);
+            auto* icon = new MaterialIconView(QStringLiteral("verified"), 18, rowsHolder);
+            icon->setColour(kGreen);
+            row->addWidget(icon, 0, Qt::AlignTop);
+            ComposedText first(QStringLiteral("Оригинал · "));
+            row->addWidget(box, 0, Qt::AlignTop);
+            auto* texts =
+                twoLines(first.addValue(displayFileName(path)).shownIn(this), second, 2, rowsHolder);
+            row->addWidget(texts, 1);
+        } else {
+            connect(box, &TickBox::toggledByUser, this,
+                    [this, path](bool ticked) { session_.toggleCopy(group_, path, ticked, false); });
+            boxes_.append(box);
+            row->addSpacing(28);
+            row->addWidget(box, 0, Qt::AlignTop);
+            row->addWidget(twoLines(displayFileName(path), second, 2, rowsHolder), 1);
+        }
+        rows->addLayout(row);
+    }
+    rows->addStretch(1);
+    QScrollArea* scroll = rowsScroll(rowsHolder, this);
+    scroll->setMinimumSize(560, 300);
+    column->addWidget(scroll, 1);
+    auto* buttons = new QHBoxLayout();
+    QPushButton* none = parts::button(QStringLiteral("Снять выбор в группе"), false, this);
+    QPushButton* all = parts::button(QStringLiteral("Выбрать лишние"), false, this);
+    QPushButton* done = parts::button(QStringLiteral("Готово"), true, this);
+    none->setEnabled(!copies_.isEmpty());
+    all->setEnabled(!copies_.isEmpty());
+    buttons->addWidget(none);
+    buttons->addWidget(all);
+    buttons->addStretch(1);
+    buttons->addWidget(done);
+    column->addLayout(buttons);
+    connect(none, &QPushButton::clicked, this, [this] { session_.setGroupCopies(group_, false); });
+    connect(all, &QPushButton::clicked, this, [this] { session_.setGroupCopies(group_, true); });
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    connect(&session_, &DuplicatesSession::changed, this, &DuplicateReviewDialog::render);
+    render();
+}
+
+void DuplicateReviewDialog::render() {
+    for (qsizetype index = 0; index < boxes_.size(); ++index) {
+        boxes_.at(index)->setCheckState(
+            session_.state().selection.contains(copies_.at(index)) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+// --- Original ----------------------------------------------------------------
+
+DuplicateOriginalDialog::DuplicateOriginalDialog(const QStringList& orderedPaths, QWidget* parent)
+    : QDialog(parent), paths_(orderedPaths), radios_(new QButtonGroup(this)) {
+    setObjectName(QStringLiteral("duplicateOriginal"));
+    parts::setTitle(this, QStringLiteral("Выберите оригинал"));
+    QVBoxLayout* column = dialogColumn(this, ComposedText(QStringLiteral("Выберите оригинал")));
+    column->addWidget(
+        new AppText(QStringLiteral("Выбранный файл будет сохранён. Остальные файлы группы можно будет "
+                                   "удалить только после отдельного подтверждения."),
+                    muted(12), this));
+    auto* rowsHolder = new QWidget();
+    auto* rows = new QVBoxLayout(rowsHolder);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    for (qsizetype index = 0; index < paths_.size(); ++index) {
+        auto* row = new QHBoxLayout();
+        auto* radio = new QRadioButton(rowsHolder);
+        radios_->addButton(radio, int(index));
+        radio->setChecked(index == 0);
+        row->addWidget(radio, 0, Qt::AlignTop);
+        row->addWidget(
+            twoLines(lastComponent(paths_.at(index)), displayPath(paths_.at(index)), 1, rowsHolder), 1);
+        rows->addLayout(row);
+    }
+    rows->addStretch(1);
+    QScrollArea* scroll = rowsScroll(rowsHolder, this);
+    scroll->setMinimumSize(520, std::min<int>(320, 48 * int(paths_.size()) + 10));
+    column->addWidget(scroll, 1);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    QPushButton* cancel = parts::button(QStringLiteral("Отмена"), false, this);
+    confirm_ = parts::button(QStringLiteral("Подтвердить выбор"), true, this);
+    confirm_->setObjectName(QStringLiteral("confirmButton"));
+    confirm_->setEnabled(false);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm_);
+    column->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(radios_, &QButtonGroup::idClicked, this, [this](int id) { confirm_->setEnabled(id > 0); });
+}
+
+QString DuplicateOriginalDialog::chosenPath() const { return paths_.value(radios_->checkedId()); }
+
+void DuplicateOriginalDialog::choose(const QString& path) {
+    if (QAbstractButton* radio = radios_->button(int(paths_.indexOf(path)))) radio->click();
+}
+
+// --- Mode --------------------------------------------------------------------
+
+DuplicateModeDialog::DuplicateModeDialog(const QStringList& selectedPaths, qint64 selectedBytes,
+                                         QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("duplicateMode"));
+    parts::setTitle(this, QStringLiteral("Как удалить выбранные копии?"));
+    QVBoxLayout* column = dialogColumn(this, ComposedText(QStringLiteral("Как удалить выбранные копии?")));
+    auto* content = new QWidget(this);
+    content->setFixedSize(kModeWidth, kModeHeight);
+    auto* body = new QVBoxLayout(content);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(8);
+    ComposedText summary;
+    summary.addValue(QString::number(selectedPaths.size()))
+        .add(QStringLiteral(" копий · "))
+        .add(formatBytes(selectedBytes));
+    TextStyle summaryStyle;
+    summaryStyle.fontSize = 14;
+    summaryStyle.weight = QFont::DemiBold;
+    body->addWidget(parts::composedText(summary, summaryStyle, content));
+    body->addWidget(new AppText(QStringLiteral("В каждой группе останется как минимум один оригинал. Перед "
+                                               "выполнением ядро повторно сверит размер и SHA-256."),
+                                muted(12), content));
+    TextStyle amber;
+    amber.fontSize = 12;
+    amber.colour = kAmber;
+    body->addWidget(
+        new AppText(QStringLiteral("Рекомендуется переместить копии в Корзину: их можно будет "
+                                   "восстановить средствами ОС. Безвозвратное и защищённое удаление "
+                                   "необратимы."),
+                    amber, content));
+    body->addWidget(parts::divider(content));
+    auto* rowsHolder = new QWidget();
+    auto* rows = new QVBoxLayout(rowsHolder);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    for (const QString& path : selectedPaths) {
+        auto* row = new QHBoxLayout();
+        auto* icon = new MaterialIconView(QStringLiteral("content_copy"), 16, rowsHolder);
+        icon->setOpacity(0.6);
+        row->addWidget(icon, 0, Qt::AlignTop);
+        row->addWidget(twoLines(lastComponent(path), displayPath(path), 1, rowsHolder), 1);
+        rows->addLayout(row);
+    }
+    rows->addStretch(1);
+    body->addWidget(rowsScroll(rowsHolder, content), 1);
+    column->addWidget(content);
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    QPushButton* cancel = parts::button(QStringLiteral("Отмена"), false, this);
+    QPushButton* trash = parts::button(QStringLiteral("В Корзину"), true, this);
+    trash->setObjectName(QStringLiteral("trashButton"));
+    QPushButton* permanent = colouredButton(QStringLiteral("Удалить безвозвратно"), kRed, this);
+    permanent->setObjectName(QStringLiteral("permanentButton"));
+    QPushButton* secure = colouredButton(QStringLiteral("Перезаписать и удалить"), kPurple, this);
+    secure->setObjectName(QStringLiteral("secureButton"));
+    for (QPushButton* button : {cancel, trash, permanent, secure}) buttons->addWidget(button);
+    column->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(trash, &QPushButton::clicked, this, [this] { pick(DuplicateRemovalMode::trash); });
+    connect(permanent, &QPushButton::clicked, this, [this] { pick(DuplicateRemovalMode::permanent); });
+    connect(secure, &QPushButton::clicked, this, [this] { pick(DuplicateRemovalMode::secure); });
+}
+
+void DuplicateModeDialog::pick(DuplicateRemovalMode mode) {
+    mode_ = mode;
+    accept();
+}
+
+// --- Second confirmation ----------------------------------------------------
+
+DuplicateFinalConfirmation::DuplicateFinalConfirmation(DuplicateRemovalMode mode, qsizetype count,
+                                                       qint64 bytes, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("duplicateFinal"));
+    const bool secure = mode == DuplicateRemovalMode::secure;
+    const QString title =
+        secure ? QStringLiteral("Перезаписать и удалить файлы?") : QStringLiteral("Удалить безвозвратно?");
+    parts::setTitle(this, title);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(22, 20, 22, 18);
+    column->setSpacing(12);
+    auto* head = new QHBoxLayout();
+    auto* warning = new MaterialIconView(QStringLiteral("warning"), 26, this);
+    warning->setColour(kAmber);
+    head->addWidget(warning);
+    head->addWidget(parts::headline(ComposedText(title), this), 1);
+    column->addLayout(head);
+    ComposedText text;
+    text.addValue(QString::number(count)).add(QStringLiteral(" копий (")).add(formatBytes(bytes));
+    text.add(
+        secure
+            ? QStringLiteral(") будут трижды перезаписаны и удалены. На SSD, носителях с copy-on-write и в "
+                             "облачных папках физическое стирание не гарантируется. Оригиналы останутся.")
+            : QStringLiteral(") нельзя будет восстановить через Корзину. Оригиналы файлов останутся."));
+    TextStyle style;
+    style.fontSize = 13;
+    AppText* shown = parts::composedText(text, style, this);
+    shown->setObjectName(QStringLiteral("finalText"));
+    shown->setMinimumWidth(460);
+    column->addWidget(shown);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    QPushButton* cancel = parts::button(QStringLiteral("Отмена"), false, this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    QPushButton* confirm = colouredButton(
+        secure ? QStringLiteral("Перезаписать и удалить") : QStringLiteral("Удалить безвозвратно"), kRed,
+        this);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
+}

@@ -1,0 +1,138 @@
+#include "ui/pages/storage/duplicate_path_list.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include "domain/storage/duplicates_session.h"
+#include "l10n/app_locale_scope.h"
+#include "l10n/display_labels.h"
+#include "ui/components/app_theme.h"
+#include "ui/components/material_icons.h"
+#include "ui/components/tick_box.h"
+#include "ui/pages/storage/storage_page_parts.h"
+
+namespace {
+
+const QColor kGreen(0x22, 0xC7, 0x79);
+constexpr int kPadding = 6;
+constexpr int kExcludeWidth = 30;
+
+class DuplicatePathDelegate : public QStyledItemDelegate {
+  public:
+    explicit DuplicatePathDelegate(DuplicatePathList* list) : QStyledItemDelegate(list), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {option.rect.width(), DuplicatePathList::kRowHeight};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const AppTheme theme = AppTheme::of(list_);
+        const QRect row = option.rect;
+        const QString& path = list_->paths().at(index.row());
+        const bool original = index.row() == 0;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(withOpacity(theme.divider, 0.5), 1));
+        painter->drawLine(row.bottomLeft(), row.bottomRight());
+        const QRectF icon(row.left() + kPadding, row.center().y() - 9, 18, 18);
+        MaterialIcons::paint(*painter, icon,
+                             original ? QStringLiteral("verified") : QStringLiteral("content_copy"),
+                             original ? kGreen : withOpacity(theme.text, 0.6));
+        const bool selected = !original && list_->session().state().selection.contains(path);
+        paintTickBox(*painter, DuplicatePathList::boxArea(row), selected ? Qt::Checked : Qt::Unchecked,
+                     !original && list_->isEnabled(), theme);
+        const QRect exclude = DuplicatePathList::excludeArea(row);
+        MaterialIcons::paint(*painter, QRectF(exclude.center().x() - 8, exclude.center().y() - 8, 16, 16),
+                             QStringLiteral("shield"), withOpacity(theme.text, 0.6));
+        const int left = DuplicatePathList::boxArea(row).right() + 10;
+        const QRect text(left, row.top() + 5, exclude.left() - left - 4, row.height() - 10);
+        const QFont nameFont = storage_page_parts::sizedFont(list_->font(), 12, original);
+        painter->setFont(nameFont);
+        painter->setPen(theme.text);
+        painter->drawText(
+            QRect(text.left(), text.top(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(nameFont).elidedText(displayFileName(path), Qt::ElideRight, text.width()));
+        const QFont pathFont = storage_page_parts::sizedFont(list_->font(), 10, false);
+        painter->setFont(pathFont);
+        painter->setPen(withOpacity(theme.text, 0.57));
+        painter->drawText(
+            QRect(text.left(), text.center().y(), text.width(), text.height() / 2),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(pathFont).elidedText(displayPath(path), Qt::ElideMiddle, text.width()));
+        painter->restore();
+    }
+
+  private:
+    DuplicatePathList* list_;
+};
+
+}  // namespace
+
+void DuplicatePathModel::setPaths(const QStringList& paths) {
+    beginResetModel();
+    paths_ = paths;
+    endResetModel();
+}
+
+int DuplicatePathModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(paths_.size());
+}
+
+QVariant DuplicatePathModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole || index.row() >= paths_.size()) return {};
+    return paths_.at(index.row());
+}
+
+DuplicatePathList::DuplicatePathList(const DuplicatesSession& session, QWidget* parent)
+    : QListView(parent), session_(session), model_(new DuplicatePathModel(this)) {
+    setModel(model_);
+    setItemDelegate(new DuplicatePathDelegate(this));
+    storage_page_parts::setUpLazyList(this);
+}
+
+void DuplicatePathList::setPaths(const QStringList& paths) {
+    if (paths != model_->paths()) model_->setPaths(paths);
+    viewport()->update();
+}
+
+QRect DuplicatePathList::boxArea(const QRect& row) {
+    return {row.left() + kPadding + 26, row.center().y() - TickBox::kSize / 2, TickBox::kSize,
+            TickBox::kSize};
+}
+
+QRect DuplicatePathList::excludeArea(const QRect& row) {
+    return {row.right() - kExcludeWidth, row.top(), kExcludeWidth, row.height()};
+}
+
+void DuplicatePathList::mouseReleaseEvent(QMouseEvent* event) {
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !isEnabled()) return;
+    const QPoint point = event->position().toPoint();
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid()) return;
+    const QRect row = visualRect(index);
+    const QString& path = paths().at(index.row());
+    if (excludeArea(row).contains(point)) {
+        emit excludeRequested(path);
+    } else if (index.row() > 0 && boxArea(row).adjusted(-6, -6, 6, 6).contains(point)) {
+        emit copyToggled(path, !session_.state().selection.contains(path));
+    }
+}
+
+bool DuplicatePathList::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QListView::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    if (index.isValid() && excludeArea(visualRect(index)).contains(help->pos())) {
+        QToolTip::showText(help->globalPos(),
+                           AppLocaleScope::translate(this, QStringLiteral("Добавить в исключения")),
+                           viewport());
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
+}

@@ -1,0 +1,253 @@
+#include "ui/pages/storage/duplicates_page.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "l10n/app_locale_scope.h"
+#include "l10n/format_bytes.h"
+#include "ui/components/action_button.h"
+#include "ui/components/app_text.h"
+#include "ui/components/app_theme.h"
+#include "ui/components/busy_spinner.h"
+#include "ui/components/empty_state.h"
+#include "ui/components/material_icons.h"
+#include "ui/components/message_bar.h"
+#include "ui/components/metric_box.h"
+#include "ui/components/page_toolbar.h"
+#include "ui/components/source_badge.h"
+#include "ui/components/tick_box.h"
+#include "ui/components/translation_binding.h"
+#include "ui/components/z_card.h"
+#include "ui/pages/storage/duplicate_detail_panel.h"
+#include "ui/pages/storage/duplicate_dialogs.h"
+#include "ui/pages/storage/duplicate_group_list.h"
+#include "ui/pages/storage/storage_page_parts.h"
+
+namespace {
+
+const QColor kCyan(0x14, 0xB8, 0xF1);
+const QColor kViolet(0x8B, 0x5C, 0xF6);
+const QColor kGreen(0x22, 0xC7, 0x79);
+constexpr int kSpacing = 14;
+constexpr int kSearchWidth = 230;
+
+enum ListBodyPage { LoadingPage, GroupsPage, EmptyPage };
+
+}  // namespace
+
+DuplicatesPage::DuplicatesPage(const BridgeClients& clients, const ExclusionService& exclusions,
+                               DialogPresenter presenter, QWidget* parent)
+    : QWidget(parent),
+      session_(new DuplicatesSession(clients, exclusions, this)),
+      presenter_(std::move(presenter)),
+      layout_(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("duplicatesPage"));
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(kSpacing);
+    buildToolbar();
+    buildMetrics();
+    buildChips();
+    buildCards();
+    connect(session_, &DuplicatesSession::changed, this, &DuplicatesPage::render);
+    connect(session_, &DuplicatesSession::noticed, this, [this](const QString& text, bool failure) {
+        MessageBar::show(this, ComposedText(text),
+                         failure ? MessageBar::Kind::Failure : MessageBar::Kind::Plain);
+    });
+    render();
+}
+
+void DuplicatesPage::start() { session_->scan(); }
+
+QCoro::Task<> DuplicatesPage::reviewDuplicateGroup(int group) {
+    if (session_->orderedPaths(group).isEmpty()) co_return;
+    co_await presenter_(new DuplicateReviewDialog(*session_, group, this));
+}
+
+QCoro::Task<> DuplicatesPage::chooseOriginal(int group) {
+    const QPointer<DuplicatesPage> alive(this);
+    const QStringList ordered = session_->orderedPaths(group);
+    auto* dialog = new DuplicateOriginalDialog(ordered, this);
+    const QPointer<DuplicateOriginalDialog> chooser(dialog);
+    const int answer = co_await presenter_(dialog);
+    if (answer != QDialog::Accepted || !alive || !chooser) co_return;
+    const QString chosen = chooser->chosenPath();
+    if (!chosen.isEmpty() && chosen != ordered.value(0)) session_->chooseOriginal(group, chosen);
+}
+
+QCoro::Task<> DuplicatesPage::removeDuplicates() {
+    if (!session_->state().result || session_->state().selection.selectedCount() == 0) co_return;
+    const QPointer<DuplicatesPage> alive(this);
+    const QStringList selected = session_->selectedPaths();
+    const qint64 bytes = session_->selectedBytes();
+    auto* dialog = new DuplicateModeDialog(selected, bytes, this);
+    const QPointer<DuplicateModeDialog> modeDialog(dialog);
+    const int answer = co_await presenter_(dialog);
+    if (answer != QDialog::Accepted || !alive || !modeDialog || !modeDialog->mode()) co_return;
+    const DuplicateRemovalMode mode = *modeDialog->mode();
+    if (mode != DuplicateRemovalMode::trash) {
+        auto* confirmation = new DuplicateFinalConfirmation(mode, selected.size(), bytes, this);
+        const int confirmed = co_await presenter_(confirmation);
+        if (confirmed != QDialog::Accepted || !alive) co_return;
+    }
+    co_await session_->removeDuplicates(mode);
+}
+
+// --- Building ---------------------------------------------------------------
+
+void DuplicatesPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrangeBody();
+}
+
+void DuplicatesPage::buildToolbar() {
+    sourceBadge_ = new SourceBadge(QStringLiteral("fixture"), false);
+    search_ = new QLineEdit();
+    search_->setObjectName(QStringLiteral("duplicateSearch"));
+    search_->setFixedWidth(kSearchWidth);
+    search_->setClearButtonEnabled(true);
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), QColor(0x8A, 0x8F, 0x98), 16),
+                       QLineEdit::LeadingPosition);
+    bindTranslation(search_, [field = search_] {
+        field->setPlaceholderText(AppLocaleScope::translate(field, QStringLiteral("Поиск дубликатов…")));
+        if (QAction* clear = field->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+            clear->setToolTip(AppLocaleScope::translate(field, QStringLiteral("Очистить поиск")));
+    });
+    connect(search_, &QLineEdit::textChanged, session_, &DuplicatesSession::setSearchText);
+
+    allCopiesHolder_ = new QWidget();
+    auto* allRow = new QHBoxLayout(allCopiesHolder_);
+    allRow->setContentsMargins(0, 0, 0, 0);
+    allRow->setSpacing(8);
+    allCopies_ = new TickBox(allCopiesHolder_);
+    allCopies_->setObjectName(QStringLiteral("allCopies"));
+    connect(allCopies_, &TickBox::toggledByUser, session_, [this] { session_->toggleVisibleCopies(); });
+    allRow->addWidget(allCopies_);
+    TextStyle labelStyle;
+    labelStyle.fontSize = 13;
+    auto* label = new AppText(QStringLiteral("Все лишние копии"), labelStyle, allCopiesHolder_);
+    label->setSingleLine();
+    allRow->addWidget(label);
+    bindTranslation(allCopiesHolder_, [holder = allCopiesHolder_] {
+        holder->setToolTip(AppLocaleScope::translate(
+            holder, QStringLiteral("В каждой группе один оригинал останется нетронутым")));
+    });
+
+    deselect_ = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("deselect"),
+                                 QStringLiteral("Снять выбор"));
+    deselect_->setObjectName(QStringLiteral("deselectButton"));
+    connect(deselect_, &QAbstractButton::clicked, session_, &DuplicatesSession::clearSelection);
+    rescan_ = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("refresh"),
+                               QStringLiteral("Повторить поиск"));
+    rescan_->setObjectName(QStringLiteral("rescanButton"));
+    connect(rescan_, &QAbstractButton::clicked, this, [this] { session_->scan(); });
+    layout_->addWidget(new PageToolbar(sourceBadge_, {search_, allCopiesHolder_, deselect_, rescan_}, this));
+}
+
+void DuplicatesPage::buildMetrics() {
+    auto* row = new QHBoxLayout();
+    row->setSpacing(10);
+    metrics_ = {new MetricBox(QStringLiteral("content_copy"), kCyan, QStringLiteral("Групп совпадений"),
+                              QString(), QString(), true, this),
+                new MetricBox(QStringLiteral("filter_none"), kViolet, QStringLiteral("Лишних копий"),
+                              QString(), QString(), true, this),
+                new MetricBox(QStringLiteral("data_usage"), kGreen, QStringLiteral("Потенциально свободно"),
+                              QString(), QString(), true, this)};
+    for (MetricBox* metric : metrics_) row->addWidget(metric, 1);
+    layout_->addLayout(row);
+}
+
+void DuplicatesPage::buildChips() {
+    auto* row = new QHBoxLayout();
+    row->setSpacing(8);
+    for (const DuplicateCategory category : duplicateCategories()) {
+        auto* chip = new QPushButton(this);
+        chip->setCheckable(true);
+        chip->setStyleSheet(QStringLiteral(
+            "QPushButton { padding: 5px 14px; border-radius: 13px; border: 1px solid palette(mid); }"
+            "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text); "
+            "border-color: palette(highlight); }"));
+        chip->setObjectName(QStringLiteral("chip%1").arg(int(category)));
+        const QString label = duplicateCategoryLabel(category);
+        bindTranslation(chip, [chip, label] { chip->setText(AppLocaleScope::translate(chip, label)); });
+        connect(chip, &QPushButton::clicked, this, [this, category] { session_->setCategory(category); });
+        chips_.append(chip);
+        row->addWidget(chip);
+    }
+    row->addStretch(1);
+    layout_->addLayout(row);
+}
+
+void DuplicatesPage::buildCards() {
+    listBody_ = new QStackedWidget();
+    auto* loading = new QWidget();
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addWidget(new BusySpinner(36, loading), 0, Qt::AlignCenter);
+    listBody_->addWidget(loading);
+    groups_ = new DuplicateGroupList(*session_);
+    groups_->setObjectName(QStringLiteral("duplicateGroups"));
+    listBody_->addWidget(groups_);
+    listBody_->addWidget(
+        new EmptyState(QStringLiteral("content_copy"), QStringLiteral("Дубликаты не найдены")));
+    listCard_ = new ZCard(listBody_);
+    listCard_->setTitle(QStringLiteral("Группы дубликатов · размер → SHA-256"));
+    listCard_->setIcon(QStringLiteral("content_copy"));
+
+    detail_ = new DuplicateDetailPanel(*session_);
+    connect(detail_, &DuplicateDetailPanel::chooseOriginalRequested, this,
+            [this](int group) { chooseOriginal(group); });
+    connect(detail_, &DuplicateDetailPanel::reviewRequested, this,
+            [this](int group) { reviewDuplicateGroup(group); });
+    connect(detail_, &DuplicateDetailPanel::removeRequested, this, [this] { removeDuplicates(); });
+    detailCard_ = new ZCard(detail_);
+    detailCard_->setTitle(QStringLiteral("Файлы группы"));
+    detailCard_->setIcon(QStringLiteral("folder_copy"));
+}
+
+void DuplicatesPage::arrangeBody() {
+    const bool wide = width() >= kWideBodyWidth;
+    if (wideBody_ == wide) return;
+    wideBody_ = wide;
+    body_ = storage_page_parts::arrangeTwoCards(this, layout_, body_, listCard_, detailCard_, wide,
+                                                {kDetailWidth, 10, kNarrowListHeight, kNarrowDetailHeight});
+}
+
+// --- Rendering --------------------------------------------------------------
+
+void DuplicatesPage::render() {
+    if (!wideBody_) arrangeBody();
+    const DuplicatesState& state = session_->state();
+    const bool loading = state.loading;
+    sourceBadge_->setSource(state.result ? state.result->source : QStringLiteral("fixture"), false);
+    const QList<int>& visible = session_->visibleGroups();
+    const CopiesMark mark = session_->visibleMark();
+    allCopies_->setCheckState(mark == CopiesMark::all    ? Qt::Checked
+                              : mark == CopiesMark::some ? Qt::PartiallyChecked
+                                                         : Qt::Unchecked);
+    allCopies_->setEnabled(!loading && !visible.isEmpty());
+    deselect_->setEnabled(!loading && state.selection.selectedCount() > 0);
+    rescan_->setEnabled(!loading);
+    if (search_->text() != state.searchText) {
+        const QSignalBlocker quiet(search_);
+        search_->setText(state.searchText);
+    }
+
+    const QString dash = QStringLiteral("—");
+    const DuplicateCounters& counters = session_->counters();
+    metrics_.at(0)->setValue(loading ? dash : QString::number(counters.groups));
+    metrics_.at(1)->setValue(loading ? dash : QString::number(counters.copies));
+    metrics_.at(2)->setValue(loading ? dash : formatBytes(counters.potentialBytes));
+    for (int index = 0; index < chips_.size(); ++index)
+        chips_.at(index)->setChecked(duplicateCategories().at(index) == state.category);
+
+    const bool groupsChanged = visible != shownGroups_;
+    shownGroups_ = visible;
+    groups_->refresh(groupsChanged);
+    listBody_->setCurrentIndex(loading ? LoadingPage : visible.isEmpty() ? EmptyPage : GroupsPage);
+    detail_->render();
+}

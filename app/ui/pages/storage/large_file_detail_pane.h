@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+#include "domain/cleanup/cleanup_plan_result.h"
+#include "domain/storage/large_file_inventory.h"
+#include "ui/components/composed_text.h"
+
+class AppText;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The "Предпросмотр" card's content: the focused file's name, sizes, dates,
+// volume and path, and the notice for a file in a cloud-synchronised storage.
+class LargeFileDetailPane : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit LargeFileDetailPane(QWidget* parent = nullptr);
+
+    // No item: "Выберите файл".
+    void showItem(const std::optional<CleanupPlanItemResult>& item, std::optional<LargeFileStatusTimes> times,
+                  bool inCloudStorage);
+
+  private:
+    AppText* addRow(const QString& label, QVBoxLayout* column, QWidget** row = nullptr);
+
+    QStackedWidget* stack_;
+    AppText* name_ = nullptr;
+    AppText* size_ = nullptr;
+    AppText* modified_ = nullptr;
+    AppText* added_ = nullptr;
+    AppText* volume_ = nullptr;
+    QWidget* storageRow_ = nullptr;
+    AppText* path_ = nullptr;
+    AppText* notice_ = nullptr;
+    ComposedText volumeText_;
+};

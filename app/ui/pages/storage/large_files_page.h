@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QWidget>
+#include <chrono>
+#include <optional>
+
+#include "domain/storage/large_files_session.h"
+#include "platform/wall_clock.h"
+#include "ui/components/composed_text.h"
+#include "ui/components/dialog_presenter.h"
+
+class ActionButton;
+class AppText;
+class BridgeClients;
+class BusySpinner;
+class ExclusionService;
+class LargeFileBackgroundScanner;
+class LargeFileDetailPane;
+class LargeFileList;
+class LargeFileScanView;
+class MetricBox;
+class QComboBox;
+class QGridLayout;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class SourceBadge;
+class TickBox;
+class ZCard;
+
+// The large files page: draws its LargeFilesSession (the inventory with its
+// progress, the filters, the list and the detail pane, the connected storages)
+// and asks for the storage choice and the removal confirmation. Its widgets are
+// built once and updated in place. The session goes with the page.
+class LargeFilesPage : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int kWideLayoutWidth = 850;
+    static constexpr int kDetailWidth = 260;
+    static constexpr int kNarrowListHeight = 500;
+    static constexpr int kNarrowDetailHeight = 330;
+
+    LargeFilesPage(const BridgeClients& clients, const ExclusionService& exclusions,
+                   LargeFileBackgroundScanner& scanner, bool deletePermanently,
+                   DialogPresenter presenter = windowModalDialogPresenter(),
+                   WallClock clock = systemWallClock(),
+                   std::chrono::milliseconds tickInterval = std::chrono::seconds(1),
+                   QWidget* parent = nullptr);
+
+    // Listens to the background scanner, loads the storage list and scans.
+    void start();
+    LargeFilesSession& session() { return *session_; }
+    // Shows STATE as it stands, without running anything (screenshots).
+    void showState(LargeFilesState state) { session_->showState(std::move(state)); }
+
+    // The chooser, then a search of the chosen storages (or the local one).
+    QCoro::Task<> chooseConnectedStorages();
+    // The confirmation, then the removal of the checked files.
+    QCoro::Task<> moveSelectedToTrash();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void buildToolbar();
+    QWidget* buildFilters();
+    QWidget* buildProgressCard();
+    void buildMetrics();
+    void buildListCard();
+    void arrangeBody();
+    void arrangeMetrics();
+    void render();
+    void renderFilters();
+    void renderProgress();
+    void renderList();
+
+    LargeFilesSession* session_;
+    DialogPresenter presenter_;
+    QVBoxLayout* layout_;
+
+    SourceBadge* sourceBadge_ = nullptr;
+    ActionButton* stopButton_ = nullptr;
+    ActionButton* rescanButton_ = nullptr;
+    QList<QComboBox*> filterMenus_;
+    ActionButton* storageButton_ = nullptr;
+    QToolButton* refreshStorages_ = nullptr;
+    BusySpinner* storagesSpinner_ = nullptr;
+    ZCard* progressCard_ = nullptr;
+    AppText* progressStage_ = nullptr;
+    AppText* progressElapsed_ = nullptr;
+    AppText* progressEntries_ = nullptr;
+    ComposedText stageText_;
+    ComposedText elapsedText_;
+    ComposedText entriesText_;
+    QWidget* truncatedNotice_ = nullptr;
+    QWidget* skippedNotice_ = nullptr;
+    AppText* skippedText_ = nullptr;
+    ComposedText skippedMessage_;
+    QWidget* metricsHolder_ = nullptr;
+    QGridLayout* metricsGrid_ = nullptr;
+    QList<MetricBox*> metrics_;
+    std::optional<bool> wideMetrics_;
+    ZCard* listCard_ = nullptr;
+    AppText* shownCount_ = nullptr;
+    ComposedText shownText_;
+    TickBox* selectAll_ = nullptr;
+    QStackedWidget* listBody_ = nullptr;
+    LargeFileScanView* scanView_ = nullptr;
+    AppText* messageText_ = nullptr;
+    LargeFileList* list_ = nullptr;
+    AppText* footerText_ = nullptr;
+    ComposedText footer_;
+    ActionButton* actionButton_ = nullptr;
+    ZCard* detailCard_ = nullptr;
+    LargeFileDetailPane* detail_ = nullptr;
+    QWidget* body_ = nullptr;
+    std::optional<bool> wideBody_;
+};
