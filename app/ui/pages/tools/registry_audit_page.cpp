@@ -214,7 +214,7 @@ QCoro::Task<> RegistryAuditPage::repairSelected() {
             .add(QStringLiteral(" из "))
             .addValue(QString::number(total))
             .add(QStringLiteral(". Остальные записи не изменены."));
-        MessageBar::show(this, notice);
+        MessageBar::show(this, notice, MessageBar::Kind::Warning);
     }
     co_await scan();
 }
