@@ -31,6 +31,7 @@
 #include "ui/components/page_toolbar.h"
 #include "ui/components/shift_selection.h"
 #include "ui/components/source_badge.h"
+#include "ui/components/split_page_content.h"
 #include "ui/components/status_pill.h"
 #include "ui/components/table_header.h"
 #include "ui/components/tick_box.h"
@@ -468,41 +469,13 @@ void StartupPage::render() {
     const bool searching = search_->hasFocus();
     const bool wide = width() >= kWideLayoutWidth;
     renderedWide_ = wide;
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kSpacing);
-    column->addWidget(toolbar());
-    if (wide) {
-        auto* row = new QHBoxLayout();
-        row->setSpacing(kSpacing);
-        row->addWidget(tableCard(), 1);
-        QWidget* detail = detailCard();
-        detail->setFixedWidth(kDetailsWidth);
-        row->addWidget(detail);
-        column->addLayout(row, 1);
-    } else {
-        auto* list = new QWidget();
-        auto* stacked = new QVBoxLayout(list);
-        stacked->setContentsMargins(0, 0, 0, 0);
-        stacked->setSpacing(kSpacing);
-        QWidget* table = tableCard();
-        table->setFixedHeight(kNarrowTableHeight);
-        stacked->addWidget(table);
-        QWidget* detail = detailCard();
-        detail->setFixedHeight(kNarrowDetailsHeight);
-        stacked->addWidget(detail);
-        column->addWidget(transparentScroll(list), 1);
-    }
-    if (content_ != nullptr) {
-        layout_->replaceWidget(content_, content);
-        content_->hide();
-        content_->deleteLater();
-    } else {
-        layout_->addWidget(content);
-    }
-    content->show();
-    content_ = content;
+    // Built in reading order: the toolbar first, then the panes.
+    QWidget* bar = toolbar();
+    QWidget* main = tableCard();
+    QWidget* side = detailCard();
+    swapPageContent(layout_, content_,
+                    splitPageContent(bar, main, side, wide,
+                                     {kSpacing, kDetailsWidth, kNarrowTableHeight, kNarrowDetailsHeight}));
     if (searching) search_->setFocus();
 }
 
@@ -713,8 +686,7 @@ QWidget* StartupPage::details(const StartupItemResult& entry) {
     name->setTranslate(false);
     column->addWidget(name);
     column->addWidget(new AppText(QStringLiteral("Сведения о программе"), muted(12), body));
-    column->addWidget(
-        new DetailLine(QStringLiteral("Источник"), localizedStartupSource(entry.source), body));
+    column->addWidget(new DetailLine(QStringLiteral("Источник"), localizedStartupSource(entry.source), body));
     column->addWidget(new DetailLine(QStringLiteral("Состояние"),
                                      entry.enabled ? QStringLiteral("Включено") : QStringLiteral("Отключено"),
                                      body));

@@ -19,6 +19,7 @@
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/prompt_presenter.h"
+#include "ui/components/split_page_content.h"
 #include "ui/components/status_pill.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
@@ -210,41 +211,13 @@ QCoro::Task<> ToolsPage::runPlan(SystemToolPlan plan) {
 void ToolsPage::render() {
     const bool wide = width() >= kWideLayoutWidth;
     renderedWide_ = wide;
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kSpacing);
-    column->addWidget(toolbar());
-    if (wide) {
-        auto* row = new QHBoxLayout();
-        row->setSpacing(kSpacing);
-        row->addWidget(toolGrid(), 1);
-        QWidget* plan = planCard();
-        plan->setFixedWidth(kPlanCardWidth);
-        row->addWidget(plan);
-        column->addLayout(row, 1);
-    } else {
-        auto* list = new QWidget();
-        auto* stacked = new QVBoxLayout(list);
-        stacked->setContentsMargins(0, 0, 0, 0);
-        stacked->setSpacing(kSpacing);
-        QWidget* grid = toolGrid();
-        grid->setFixedHeight(kNarrowGridHeight);
-        stacked->addWidget(grid);
-        QWidget* plan = planCard();
-        plan->setFixedHeight(kNarrowPlanHeight);
-        stacked->addWidget(plan);
-        column->addWidget(transparentScroll(list), 1);
-    }
-    if (content_ != nullptr) {
-        layout_->replaceWidget(content_, content);
-        content_->hide();
-        content_->deleteLater();
-    } else {
-        layout_->addWidget(content);
-    }
-    content->show();
-    content_ = content;
+    // Built in reading order: the toolbar first, then the panes.
+    QWidget* bar = toolbar();
+    QWidget* main = toolGrid();
+    QWidget* side = planCard();
+    swapPageContent(layout_, content_,
+                    splitPageContent(bar, main, side, wide,
+                                     {kSpacing, kPlanCardWidth, kNarrowGridHeight, kNarrowPlanHeight}));
 }
 
 QWidget* ToolsPage::toolbar() {
