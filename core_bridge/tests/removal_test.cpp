@@ -70,6 +70,38 @@ TEST(RemovePermanently, RemovesLinksAndTreesWithoutFollowingLinks) {
     EXPECT_EQ(fs::file_size(target), 5u);
 }
 
+// A folder in the middle of the path swapped for a link to an outside folder
+// holding the same names: neither removal reaches through it, whether the
+// kernel resolves the path with openat2 or one component at a time.
+TEST(RemovalByPath, AFolderOnTheWaySwappedForALinkRedirectsNothing) {
+    using Remover = std::optional<std::string> (*)(const fs::path&);
+    const struct {
+        const char* name;
+        Remover remove;
+        const char* refusal;
+    } removers[] = {
+        {"secure", bridge::secure_remove, "secure_erase_metadata_failed:"},
+        {"permanent", bridge::remove_permanently, "remove_failed:"},
+    };
+    for (const bool without_openat2 : {false, true}) {
+        if (without_openat2) ::setenv("KALVOR_TEST_NO_OPENAT2", "1", 1);
+        for (const auto& remover : removers) {
+            TempHome temp;
+            temp.write_file("root/middle/inner/item", 4);
+            const auto outside = temp.write_file("outside/inner/item", 6);
+            fs::rename(temp.root() / "root/middle", temp.root() / "root/middle.old");
+            fs::create_directory_symlink(temp.root() / "outside", temp.root() / "root/middle");
+
+            EXPECT_EQ(outcome(remover.remove(temp.root() / "root/middle/inner/item")),
+                      std::string(remover.refusal) + "Too many levels of symbolic links (os error 40)")
+                << remover.name << (without_openat2 ? " without openat2" : "");
+            EXPECT_EQ(read_text(outside), "xxxxxx") << remover.name;
+            EXPECT_EQ(read_text(temp.root() / "root/middle.old/inner/item"), "xxxx") << remover.name;
+        }
+    }
+    ::unsetenv("KALVOR_TEST_NO_OPENAT2");
+}
+
 // The bytes of the third pass: xorshift from the length XOR the fixed seed.
 std::string stream_bytes(std::uint64_t length, std::size_t count) {
     std::uint64_t state = length ^ 0x9E3779B97F4A7C15ULL;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "bridge_runner.h"
@@ -95,26 +96,36 @@ TEST_F(StorageMapWalk, AFolderWithoutTheBudgetForItsChildrenIsPartial) {
               (std::vector<NodeFigures>{{"a", 0, 1, true}, {"empty", 0, 1, false}}));
 }
 
-// /proc and /sys describe the system and report sizes no disk has: a map of a
-// root holding them (bound there in a private mount namespace) leaves them out.
-TEST_F(StorageMapWalk, StaysOffPseudoFileSystems) {
+// The map stays on the file system it was asked about: /proc, /sys and /dev
+// (devtmpfs, which reports itself as tmpfs) describe the system, a tmpfs below
+// a measured folder holds no byte of this disk, and a bind mount of the map's
+// own data would count it twice. All are mounted in a private mount namespace.
+TEST_F(StorageMapWalk, StaysOnTheFileSystemOfItsRoot) {
     make_files(root() / "data", 2);
-    for (const char* name : {"proc", "sys"}) fs::create_directories(root() / name);
+    for (const char* name : {"proc", "sys", "dev", "again", "data/memory"})
+        fs::create_directories(root() / name);
     const auto report = bridge_test::in_child([&]() -> std::string {
+        const auto bind = [](const fs::path& from, const fs::path& to) {
+            return ::mount(from.c_str(), to.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
+        };
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("/proc", (root() / "proc").c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0 ||
-            ::mount("/sys", (root() / "sys").c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
+            !bind("/proc", root() / "proc") || !bind("/sys", root() / "sys") ||
+            !bind("/dev", root() / "dev") || !bind(root() / "data", root() / "again") ||
+            ::mount("tmpfs", (root() / "data/memory").c_str(), "tmpfs", 0, "size=1m") != 0) {
             return "no mounts";
         }
+        std::ofstream(root() / "data/memory/held", std::ios::binary) << std::string(1000, 'm');
         const auto map = std::get<StorageMap>(map_storage_root("home", root().string(), 10, 100000));
         std::string nodes;
-        for (const auto& node : map.nodes) nodes += node.name + ":" + std::to_string(node.item_count) + " ";
+        for (const auto& node : map.nodes)
+            nodes += node.name + ":" + std::to_string(node.size_bytes) + "/" +
+                     std::to_string(node.item_count) + " ";
         return nodes + std::to_string(map.scanned_items);
     });
-    if (report == "no mounts")
-        GTEST_SKIP() << "binding /proc and /sys in a mount namespace is not allowed here";
-    EXPECT_EQ(report, "data:3 3");
+    if (report == "no mounts") GTEST_SKIP() << "mounting in a private mount namespace is not allowed here";
+    // "data": itself, its two files and the entry of the tmpfs mount point, which is not entered.
+    EXPECT_EQ(report, "data:2/4 4");
 }
 
 TEST_F(StorageMapWalk, UnreadableFoldersAreCountedAndMarked) {

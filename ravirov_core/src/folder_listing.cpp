@@ -8,13 +8,13 @@
 
 namespace ravirov {
 
-dirent* next_entry(DIR* dir, bool& failed) {
-    failed = false;
+dirent* next_entry(DIR* dir, int& error) {
+    error = 0;
     for (;;) {
         errno = 0;
         dirent* entry = ::readdir(dir);
         if (entry == nullptr) {
-            failed = errno != 0;
+            error = errno;
             return nullptr;
         }
         if (!posix::is_dot_or_dot_dot(entry->d_name)) return entry;
@@ -25,14 +25,13 @@ void FolderListing::read(DIR* dir) {
     names_.clear();
     entries_.clear();
     failed_ = 0;
-    bool failed = false;
-    while (dirent* entry = next_entry(dir, failed)) {
+    while (dirent* entry = next_entry(dir, error_)) {
         const auto length = std::strlen(entry->d_name);
         entries_.push_back(Entry{static_cast<std::uint32_t>(names_.size()),
                                  static_cast<std::uint32_t>(length), entry->d_type});
         names_.append(entry->d_name, length + 1);  // keeps the terminating NUL
     }
-    if (failed) failed_ = 1;
+    if (error_ != 0) failed_ = 1;
 }
 
 void FolderListing::sort_by_name() {

@@ -33,6 +33,8 @@ class FolderListing {
 
     const std::vector<Entry>& entries() const { return entries_; }
     std::uint64_t failed() const { return failed_; }
+    // The errno that ended a failed listing.
+    int error() const { return error_; }
 
     std::string_view name(const Entry& entry) const { return {names_.data() + entry.offset, entry.length}; }
     // The name as a NUL-terminated string for the *at() calls.
@@ -42,10 +44,11 @@ class FolderListing {
     std::string names_;
     std::vector<Entry> entries_;
     std::uint64_t failed_ = 0;
+    int error_ = 0;
 };
 
-// Reads the next entry that is not "." or ".."; nullptr at the end. `failed`
-// is set when the listing ended because an entry could not be read.
-dirent* next_entry(DIR* dir, bool& failed);
+// Reads the next entry that is not "." or ".."; nullptr at the end. `error`
+// is set to the errno when the listing ended because an entry could not be read.
+dirent* next_entry(DIR* dir, int& error);
 
 }  // namespace ravirov

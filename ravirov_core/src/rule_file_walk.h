@@ -55,7 +55,7 @@ class RuleFileWalk : public WalkVisitor {
         return WalkStep::next;
     }
 
-    void unreadable() final { ++skipped_; }
+    void unreadable(const WalkFailure&) final { ++skipped_; }
 
     std::uint64_t& skipped_;
     const WalkGuard* guard_ = nullptr;

@@ -132,7 +132,7 @@ class AggregatedWalk final : public WalkVisitor {
         return false;
     }
 
-    void unreadable() override { ++report_.skipped; }
+    void unreadable(const WalkFailure&) override { ++report_.skipped; }
 
     bool walk_root(const std::filesystem::path& root) {
         const auto canonical = canonical_path(root);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 
+#include <cerrno>
 #include <deque>
 #include <vector>
 
@@ -16,6 +17,7 @@ const struct stat* WalkEntry::status() {
     if (read_ == Read::not_yet) {
         read_ =
             ::fstatat(folder_fd_, c_name(), &status_, AT_SYMLINK_NOFOLLOW) == 0 ? Read::done : Read::failed;
+        if (read_ == Read::failed) status_error_ = errno;
     }
     return read_ == Read::done ? &status_ : nullptr;
 }
@@ -41,13 +43,12 @@ class Walker {
     virtual ~Walker() = default;
 
     WalkEnd run(posix::FolderHandle root, const std::string& root_path) {
-        struct stat info {};
-        if (!root || (walk_.one_device && ::fstat(::dirfd(root.get()), &info) != 0)) {
-            visitor_.unreadable();
+        if (!root) {
+            visitor_.unreadable(WalkFailure{root_path, 0});
             return WalkEnd::finished;
         }
-        root_device_ = info.st_dev;
-        if (may_walk(::dirfd(root.get()))) walk_from(std::move(root), root_path);
+        if (walk_.one_mount) root_mount_ = posix::mount_of(::dirfd(root.get()));
+        walk_from(std::move(root), root_path);
         return end_;
     }
 
@@ -88,20 +89,25 @@ class Walker {
         return true;
     }
 
+    // The folder `name` of the open folder `parent_fd` is done; false when the walk ends there.
+    bool leave(int parent_fd, const std::string& name, const std::string& path) {
+        if (visitor_.folder_left(parent_fd, name.c_str(), path) != WalkStep::stop) return true;
+        end_ = WalkEnd::stopped;
+        return false;
+    }
+
     // A listing that failed part-way; false when the walk ends before it.
-    bool visit_failed_listing(std::uint64_t failures) {
+    bool visit_failed_listing(std::uint64_t failures, const std::string& path, int error) {
         for (std::uint64_t i = 0; i < failures; ++i) {
             if (!admit()) return false;
-            visitor_.unreadable();
+            visitor_.unreadable(WalkFailure{path, error});
         }
         return true;
     }
 
-    bool on_root_device(dev_t device) const { return !walk_.one_device || device == root_device_; }
-
     // False for an opened folder the walk stays out of.
     bool may_walk(int folder_fd) const {
-        return !walk_.skip_pseudo_file_systems || !posix::is_pseudo_file_system(folder_fd);
+        return !walk_.one_mount || posix::mount_of(folder_fd) == root_mount_;
     }
 
     const Walk& walk_;
@@ -110,7 +116,7 @@ class Walker {
 
   private:
     std::uint64_t taken_ = 0;
-    dev_t root_device_ = 0;
+    std::uint64_t root_mount_ = 0;
     WalkEnd end_ = WalkEnd::finished;
 };
 
@@ -133,10 +139,13 @@ class BreadthFirstWalker final : public Walker {
             queue_.pop_front();
             posix::FolderHandle open = posix::open_folder(folder.path.c_str());
             struct stat opened {};
+            if (!open || ::fstat(::dirfd(open.get()), &opened) != 0) {
+                visitor_.unreadable(WalkFailure{folder.path, errno});
+                continue;
+            }
             // The folder must still be the one seen while its parent was listed.
-            if (!open || ::fstat(::dirfd(open.get()), &opened) != 0 || opened.st_dev != folder.device ||
-                opened.st_ino != folder.inode) {
-                visitor_.unreadable();
+            if (opened.st_dev != folder.device || opened.st_ino != folder.inode) {
+                visitor_.unreadable(WalkFailure{folder.path, 0});
                 continue;
             }
             if (!may_walk(::dirfd(open.get()))) continue;
@@ -154,18 +163,19 @@ class BreadthFirstWalker final : public Walker {
             WalkEntry entry(fd, path, listing_.name(item), item.type, depth, entry_path_);
             if (!visit(entry)) return false;
         }
-        return visit_failed_listing(listing_.failed());
+        return visit_failed_listing(listing_.failed(), path, listing_.error());
     }
 
     void enter(WalkEntry& entry) override {
         const struct stat* info = entry.status();
         const std::string* path = entry.path();
         if (info == nullptr || path == nullptr || !S_ISDIR(info->st_mode)) {
-            visitor_.unreadable();
+            // Unreadable, a path too long, or no longer a folder since the listing.
+            const int error = info == nullptr ? entry.status_error() : path == nullptr ? ENAMETOOLONG : 0;
+            visitor_.unreadable(WalkFailure{path != nullptr ? *path : entry.folder_path(), error});
             return;
         }
-        if (on_root_device(info->st_dev))
-            queue_.push_back(Pending{*path, entry.depth() + 1, info->st_dev, info->st_ino});
+        queue_.push_back(Pending{*path, entry.depth() + 1, info->st_dev, info->st_ino});
     }
 
     std::deque<Pending> queue_;
@@ -179,6 +189,7 @@ class DepthFirstWalker final : public Walker {
   private:
     struct Frame {
         posix::FolderHandle folder;
+        std::string name;  // in the folder below; empty for the root
         std::string path;
         std::uint32_t depth = 0;
         FolderListing listing;
@@ -186,7 +197,7 @@ class DepthFirstWalker final : public Walker {
     };
 
     void walk_from(posix::FolderHandle root, const std::string& root_path) override {
-        push(std::move(root), root_path, 0);
+        push(std::move(root), {}, root_path, 0);
         while (open_ > 0 && step()) {
         }
         for (std::size_t level = 0; level < open_; ++level) frames_[level].folder.reset();
@@ -202,16 +213,18 @@ class DepthFirstWalker final : public Walker {
                             entry_path_);
             return visit(entry);
         }
-        const std::uint64_t failures = top.listing.failed();
         top.folder.reset();
         --open_;
-        return visit_failed_listing(failures);
+        if (!visit_failed_listing(top.listing.failed(), top.path, top.listing.error())) return false;
+        return open_ == 0 || leave(::dirfd(frames_[open_ - 1].folder.get()), top.name, top.path);
     }
 
-    void push(posix::FolderHandle folder, const std::string& path, std::uint32_t depth) {
+    void push(posix::FolderHandle folder, std::string_view name, const std::string& path,
+              std::uint32_t depth) {
         if (frames_.size() == open_) frames_.emplace_back();
         Frame& frame = frames_[open_++];
         frame.folder = std::move(folder);
+        frame.name.assign(name);
         frame.path.assign(path);
         frame.depth = depth;
         frame.next = 0;
@@ -222,21 +235,23 @@ class DepthFirstWalker final : public Walker {
 
     void enter(WalkEntry& entry) override {
         posix::FolderHandle child = posix::open_folder_at(entry.folder_fd(), entry.c_name());
-        struct stat info {};
-        if (!child || (walk_.one_device && ::fstat(::dirfd(child.get()), &info) != 0)) {
-            visitor_.unreadable();
-            return;
-        }
-        if (!on_root_device(info.st_dev) || !may_walk(::dirfd(child.get()))) return;
+        const int error = errno;
         child_path_.assign(entry.folder_path());
         if (child_path_.empty() || child_path_.back() != '/') child_path_.push_back('/');
         child_path_.append(entry.name());
+        if (!child) {
+            visitor_.unreadable(WalkFailure{child_path_, error});
+            return;
+        }
+        if (!may_walk(::dirfd(child.get()))) return;
+        child_name_.assign(entry.name());
         // The entry refers into the frame below; it is not used past this point.
-        push(std::move(child), child_path_, entry.depth() + 1);
+        push(std::move(child), child_name_, child_path_, entry.depth() + 1);
     }
 
     std::vector<Frame> frames_;
     std::size_t open_ = 0;
+    std::string child_name_;
     std::string child_path_;
 };
 
@@ -255,7 +270,7 @@ class Measurer final : public WalkVisitor {
         if (type == DT_REG || type == DT_UNKNOWN) {
             const struct stat* info = entry.status();
             if (info == nullptr) {
-                unreadable();
+                ++measure_.unreadable;
                 return WalkStep::next;
             }
             type = type_of(info->st_mode);
@@ -265,7 +280,7 @@ class Measurer final : public WalkVisitor {
             }
         }
         if (type == DT_DIR) return WalkStep::enter;
-        if (type == DT_LNK) unreadable();
+        if (type == DT_LNK) ++measure_.unreadable;
         return WalkStep::next;
     }
 
@@ -274,7 +289,7 @@ class Measurer final : public WalkVisitor {
         return WalkStep::stop;
     }
 
-    void unreadable() override { ++measure_.unreadable; }
+    void unreadable(const WalkFailure&) override { ++measure_.unreadable; }
 
     TreeMeasure& measure() { return measure_; }
 

@@ -4,9 +4,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <variant>
 
-#include "kalvor_posix/file_descriptor.h"
 #include "platform/os_error.h"
+#include "platform/removal_target.h"
 #include "platform/tree_removal.h"
 
 namespace bridge {
@@ -26,15 +27,9 @@ std::optional<std::string> remove_entry(int parent_fd, const std::string& name,
 }  // namespace
 
 std::optional<std::string> remove_permanently(const std::filesystem::path& path) {
-    // The system would read the path only up to a NUL byte, which names another file.
-    if (path.native().find('\0') != std::string::npos) return removal_failure(EINVAL);
-    const auto name = path.filename().native();
-    if (name.empty() || name == "." || name == "..") return removal_failure(EINVAL);
-    const auto parent = path.parent_path();
-    const posix::FileDescriptor parent_folder(
-        ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parent_folder.is_open()) return removal_failure(errno);
-    return remove_entry(parent_folder.fd(), name, path);
+    const auto target = open_removal_target(path);
+    if (const int* error = std::get_if<int>(&target)) return removal_failure(*error);
+    return remove_permanently_at(std::get<ravirov::RemovalTarget>(target));
 }
 
 std::optional<std::string> remove_permanently_at(const ravirov::RemovalTarget& target) {

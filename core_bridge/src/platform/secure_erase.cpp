@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "kalvor_posix/file_descriptor.h"
 #include "kalvor_posix/file_io.h"
 #include "platform/os_error.h"
+#include "platform/removal_target.h"
 
 namespace bridge {
 namespace {
@@ -122,11 +124,9 @@ std::optional<std::string> secure_remove_entry(int parent_fd, const char* name) 
 }  // namespace
 
 std::optional<std::string> secure_remove(const std::filesystem::path& path) {
-    const auto parent = path.parent_path();
-    const posix::FileDescriptor folder(
-        ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.is_open()) return failure("metadata", errno);
-    return secure_remove_entry(folder.fd(), path.filename().c_str());
+    const auto target = open_removal_target(path);
+    if (const int* error = std::get_if<int>(&target)) return failure("metadata", *error);
+    return secure_remove_at(std::get<ravirov::RemovalTarget>(target));
 }
 
 std::optional<std::string> secure_remove_at(const ravirov::RemovalTarget& target) {

@@ -13,6 +13,7 @@
 #include "platform/mount_table.h"
 #include "platform/os_error.h"
 #include "platform/permanent_removal.h"
+#include "platform/removal_target.h"
 #include "platform/trash_folders.h"
 #include "platform/trash_info.h"
 #include "platform/tree_removal.h"
@@ -231,9 +232,10 @@ std::optional<std::string> move_to_trash(const fs::path& path) {
     if (name.empty() || name == "." || name == "..") return os_error_text(EINVAL);
     const auto folder = ravirov::canonical_path(path.has_parent_path() ? path.parent_path() : fs::path("."));
     if (!folder) return os_error_text(errno);
-    const posix::FileDescriptor parent(::open(folder->c_str(), kFolderFlags));
-    if (!parent.is_open()) return os_error_text(errno);
-    return move_entry(ItemEntry{parent.fd(), name}, *folder / name);
+    // Links on the way were resolved just now; one put there since is not followed.
+    const auto target = open_removal_target(*folder / name);
+    if (const int* error = std::get_if<int>(&target)) return os_error_text(*error);
+    return move_to_trash_at(std::get<ravirov::RemovalTarget>(target));
 }
 
 std::optional<std::string> move_to_trash_at(const ravirov::RemovalTarget& target) {

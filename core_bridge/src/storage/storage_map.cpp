@@ -27,14 +27,14 @@ struct Measure {
 };
 
 // Measures one top-level folder taking at most `share` paths (the folder
-// itself included); links are never followed. The names of each folder are
-// taken in reverse byte order, so an over-budget folder counts the same ones
-// from one map to the next.
+// itself included); links are never followed, nor mount points crossed. The
+// names of each folder are taken in reverse byte order, so an over-budget
+// folder counts the same ones from one map to the next.
 Measure measure_folder(posix::FolderHandle folder, const std::string& path, std::uint64_t share) {
     ravirov::Walk walk;
     walk.entry_budget = share - 1;
     walk.order = ravirov::WalkOrder::by_name_descending;
-    walk.skip_pseudo_file_systems = true;
+    walk.one_mount = true;
     const auto tree = ravirov::measure_tree(walk, std::move(folder), path);
     return Measure{tree.bytes, 1 + tree.entries, !tree.complete()};
 }
@@ -78,8 +78,9 @@ std::optional<std::string> scope_root(std::string_view scope) {
 // the entries not yet measured.
 class TopLevel final : public ravirov::WalkVisitor {
   public:
-    TopLevel(StorageMap& map, const std::string& root, std::uint64_t limit, std::uint64_t budget)
-        : map_(map), root_(root), limit_(limit), remaining_(budget) {}
+    TopLevel(StorageMap& map, const std::string& root, std::uint64_t root_mount, std::uint64_t limit,
+             std::uint64_t budget)
+        : map_(map), root_(root), root_mount_(root_mount), limit_(limit), remaining_(budget) {}
 
   private:
     void folder_opened(const std::string&, std::size_t entry_count) override { left_ = entry_count; }
@@ -90,7 +91,7 @@ class TopLevel final : public ravirov::WalkVisitor {
         return false;
     }
 
-    void unreadable() override { map_.truncated = true; }
+    void unreadable(const ravirov::WalkFailure&) override { map_.truncated = true; }
 
     ravirov::WalkStep entry(ravirov::WalkEntry& entry) override {
         const std::uint64_t share = std::max<std::uint64_t>(1, remaining_ / left_--);
@@ -104,8 +105,10 @@ class TopLevel final : public ravirov::WalkVisitor {
         posix::FolderHandle folder;
         if (is_directory) {
             folder = posix::open_folder_at(entry.folder_fd(), entry.c_name());
-            // /proc, /sys and their kind describe the system and take no room on a disk.
-            if (folder && posix::is_pseudo_file_system(::dirfd(folder.get()))) return ravirov::WalkStep::next;
+            // The map stays on the root's file system: /proc, /sys, /dev and the
+            // like describe the system, and other disks or bind mounts are not this folder's.
+            if (folder && posix::mount_of(::dirfd(folder.get())) != root_mount_)
+                return ravirov::WalkStep::next;
         }
         const Measure measure = is_directory
                                     ? measure_folder(std::move(folder), joined_path(root_, name), share)
@@ -118,6 +121,7 @@ class TopLevel final : public ravirov::WalkVisitor {
 
     StorageMap& map_;
     const std::string& root_;
+    const std::uint64_t root_mount_;
     const std::uint64_t limit_;
     std::uint64_t remaining_;
     std::uint64_t left_ = 0;
@@ -142,7 +146,7 @@ std::variant<StorageMap, std::string> map_storage_root(std::string_view scope, c
     StorageMap map;
     map.scope = std::string(scope);
     map.root_path = ravirov::utf8_lossy(*canonical);
-    TopLevel top_level(map, *canonical, limit, budget);
+    TopLevel top_level(map, *canonical, posix::mount_of(::dirfd(folder.get())), limit, budget);
     ravirov::Walk listing;
     listing.max_depth = 0;
     listing.order = ravirov::WalkOrder::by_name;

@@ -37,10 +37,16 @@ struct Walk {
     std::uint64_t entry_budget = std::numeric_limits<std::uint64_t>::max();
     WalkOrder order = WalkOrder::native;
     WalkTraversal traversal = WalkTraversal::depth_first;
-    // Folders of another file system than the root's are not entered.
-    bool one_device = false;
-    // Folders on a kernel pseudo file system (proc, sysfs, ...) are not entered.
-    bool skip_pseudo_file_systems = false;
+    // Folders on another mount than the root's (another file system, a kernel
+    // pseudo file system such as proc or devtmpfs, or a bind mount) are not entered.
+    bool one_mount = false;
+};
+
+// A folder the walk could not read: its path and the error number (0 when it
+// was no longer the folder listed, or the reason is not known).
+struct WalkFailure {
+    const std::string& path;
+    int error;
 };
 
 // One entry of a listed folder as the visitor sees it.
@@ -66,8 +72,9 @@ class WalkEntry {
     const std::string& folder_path() const { return folder_path_; }
 
     // The entry's own metadata (a link is not followed), read once; nullptr
-    // when it cannot be read.
+    // when it cannot be read, and status_error() then tells why.
     const struct stat* status();
+    int status_error() const { return status_error_; }
 
     // The folder's path joined with the name; nullptr past the longest path
     // the system resolves. The text lives until the next entry.
@@ -81,6 +88,7 @@ class WalkEntry {
     std::uint32_t depth_;
     std::string& path_buffer_;
     struct stat status_ {};
+    int status_error_ = 0;
     enum class Read { not_yet, done, failed } read_ = Read::not_yet;
 };
 
@@ -109,9 +117,17 @@ class WalkVisitor {
         static_cast<void>(entry);
         return WalkStep::next;
     }
+    // Depth-first walks only: every entry of the entered folder `name` of the
+    // open folder `parent_fd` has been visited (the root is never left).
+    virtual WalkStep folder_left(int parent_fd, const char* name, const std::string& path) {
+        static_cast<void>(parent_fd);
+        static_cast<void>(name);
+        static_cast<void>(path);
+        return WalkStep::next;
+    }
     // A folder could not be opened, was no longer the folder listed, or its
     // listing failed part-way.
-    virtual void unreadable() {}
+    virtual void unreadable(const WalkFailure& failure) { static_cast<void>(failure); }
 };
 
 enum class WalkEnd { finished, stopped, budget_spent };

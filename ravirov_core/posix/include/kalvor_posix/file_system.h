@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
+
 namespace posix {
 
-// True when the open file or folder lies on a kernel pseudo file system
-// (proc, sysfs, cgroup, debugfs and the like): its entries describe the
-// system and hold no one's data, and some report sizes no disk has.
-bool is_pseudo_file_system(int fd);
+// The mount the open file or folder lies on: the kernel's mount id, or where
+// the kernel does not tell it the device number. Two folders of one tree with
+// different values are separated by a mount point (another file system, a
+// kernel pseudo file system, or a bind mount); 0 when it cannot be read.
+std::uint64_t mount_of(int fd);
 
 }  // namespace posix
