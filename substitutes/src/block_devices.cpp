@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "linux_source.h"
+#include "substitutes/disk_devices.h"
 
 namespace substitutes {
 namespace {
@@ -86,6 +87,16 @@ std::string unescaped(const std::string& text) {
     return plain;
 }
 
+// True when the comma-separated `options` hold `option` itself.
+bool has_option(std::string_view options, std::string_view option) {
+    while (!options.empty()) {
+        const auto comma = options.find(',');
+        if (options.substr(0, comma) == option) return true;
+        options.remove_prefix(comma == std::string_view::npos ? options.size() : comma + 1);
+    }
+    return false;
+}
+
 std::vector<MountInfoEntry> mount_table() {
     std::vector<MountInfoEntry> entries;
     std::istringstream lines(read_source(source_path("/proc/self/mountinfo")).value_or(""));
@@ -103,12 +114,14 @@ BlockDevice describe(const fs::path& sys, const std::vector<MountInfoEntry>& mou
     described.size_bytes = parse_decimal(read_source_value(sys / "size").value_or("")).value_or(0) * 512;
     const UdevProperties udev(described.major_minor);
     described.label = udev["ID_FS_LABEL"];
+    described.volume_uuid = udev["ID_FS_UUID"];
     described.file_system = udev["ID_FS_TYPE"];
     described.partition_table = udev["ID_PART_TABLE_TYPE"];
     described.partition_type = partition_type_name(udev["ID_PART_ENTRY_TYPE"]);
     for (const auto& mount : mounts) {
-        if (mount.device == described.major_minor)
-            described.mount_points.push_back(unescaped(mount.mount_point));
+        if (mount.device != described.major_minor) continue;
+        if (described.mount_points.empty()) described.mounted_read_only = has_option(mount.options, "ro");
+        described.mount_points.push_back(unescaped(mount.mount_point));
     }
     return described;
 }
@@ -178,6 +191,13 @@ std::optional<std::vector<BlockDevice>> block_devices() {
     for (std::size_t number = 0; number < disks.size(); ++number)
         add_whole_disk(disks[number], number, mounts, devices);
     return devices;
+}
+
+std::optional<std::filesystem::path> linux_device_node(const std::string& identifier) {
+    const auto devices = block_devices();
+    const BlockDevice* device = devices ? device_by_identifier(*devices, identifier) : nullptr;
+    if (device == nullptr) return std::nullopt;
+    return source_path("/dev/" + device->kernel_name);
 }
 
 const BlockDevice* device_by_identifier(const std::vector<BlockDevice>& devices, std::string identifier) {

@@ -18,11 +18,14 @@ struct BlockDevice {
     std::uint64_t size_bytes = 0;
     std::string model;
     std::string label;
+    std::string volume_uuid;
     std::string file_system;
     std::string partition_table;
     std::string partition_type;
     std::string transport;
     std::vector<std::string> mount_points;
+    // The first mount's options say "ro".
+    bool mounted_read_only = false;
     // Of the whole disk, from /sys/block.
     bool has_hardware = false;
     bool removable = false;

@@ -1,17 +1,49 @@
 #include "child_output.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 extern char** environ;
 
 namespace substitutes {
+namespace {
 
-std::optional<ChildRun> child_run(const std::string& program, const std::vector<std::string>& arguments) {
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds to the deadline for poll(): -1 without one, 0 once it passed.
+int poll_timeout(const std::optional<Clock::time_point>& deadline) {
+    if (!deadline) return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(std::min<long long>(left, 1000)) : 0;
+}
+
+// Reads the pipe to its end; false when the deadline came first.
+bool read_until(int fd, const std::optional<Clock::time_point>& deadline, std::string& output) {
+    char buffer[8192];
+    for (;;) {
+        if (deadline && Clock::now() >= *deadline) return false;
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, poll_timeout(deadline));
+        if (polled < 0 && errno != EINTR) return true;
+        if (polled <= 0) continue;
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return true;
+        output.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+}  // namespace
+
+std::optional<ChildRun> child_run(const std::string& program, const std::vector<std::string>& arguments,
+                                  std::optional<std::uint64_t> limit_seconds) {
     int pipe_ends[2];
     if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return std::nullopt;
     posix_spawn_file_actions_t actions;
@@ -19,33 +51,40 @@ std::optional<ChildRun> child_run(const std::string& program, const std::vector<
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     std::vector<std::string> storage{program};
     storage.insert(storage.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& item : storage) argv.push_back(item.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     ::close(pipe_ends[1]);
     if (error != 0) {
         ::close(pipe_ends[0]);
         return std::nullopt;
     }
+    std::optional<Clock::time_point> deadline;
+    if (limit_seconds) deadline = Clock::now() + std::chrono::seconds(*limit_seconds);
     std::string output;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t count = ::read(pipe_ends[0], buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        output.append(buffer, static_cast<std::size_t>(count));
-    }
+    // A child that outlives its limit takes its whole group with it, so nothing it started lingers.
+    if (!read_until(pipe_ends[0], deadline, output)) ::kill(-pid, SIGKILL);
     ::close(pipe_ends[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return std::nullopt;
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &status, deadline ? WNOHANG : 0);
+        if (ended == pid) return ChildRun{status, std::move(output)};
+        if (ended < 0 && errno != EINTR) return std::nullopt;
+        if (ended == 0) {
+            if (Clock::now() >= *deadline) ::kill(-pid, SIGKILL);
+            ::usleep(10000);
+        }
     }
-    return ChildRun{status, std::move(output)};
 }
 
 std::optional<std::string> child_output(const std::string& program,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +14,12 @@ struct ChildRun {
 };
 
 // Runs a program by absolute path (no shell, standard input from /dev/null,
-// standard error discarded) to its end; nothing when it could not be started.
-std::optional<ChildRun> child_run(const std::string& program, const std::vector<std::string>& arguments);
+// standard error discarded, in a process group of its own) to its end;
+// nothing when it could not be started. With a limit, a run still going at
+// the deadline has its process group killed and is reaped (the status tells
+// SIGKILL).
+std::optional<ChildRun> child_run(const std::string& program, const std::vector<std::string>& arguments,
+                                  std::optional<std::uint64_t> limit_seconds = std::nullopt);
 
 // Standard output of a program run by absolute path (no shell, standard input
 // from /dev/null, standard error discarded), when it exits with 0.

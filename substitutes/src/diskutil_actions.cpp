@@ -25,6 +25,9 @@ namespace {
 
 constexpr std::string_view kNtfs3g = "/usr/bin/ntfs-3g";
 constexpr std::string_view kUdisksctl = "/usr/bin/udisksctl";
+// A mount or power-off still running after this long is killed: a hung
+// device must not keep the caller waiting for ever.
+constexpr std::uint64_t kActionSeconds = 60;
 
 // The label as a folder name, when it cannot reach outside /media or hide.
 bool is_safe_folder_name(const std::string& name) {
@@ -58,8 +61,9 @@ int mount_read_only(const BlockDevice& device, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "Unable to create the mount point %s\n", folder.c_str());
         return 1;
     }
-    const auto run = child_run(std::string(kNtfs3g), {"-o", "ro,nodev,nosuid,noexec",
-                                                      "/dev/" + device.kernel_name, folder.string()});
+    const auto run = child_run(
+        std::string(kNtfs3g), {"-o", "ro,nodev,nosuid,noexec", "/dev/" + device.kernel_name, folder.string()},
+        kActionSeconds);
     if (!exited_cleanly(run)) {
         if (made) std::filesystem::remove(folder, error);
         std::fprintf(err, "Volume on %s failed to mount\n", device.identifier.c_str());
@@ -112,8 +116,9 @@ int eject(const std::vector<BlockDevice>& devices, const BlockDevice& target, st
     if (disk->loop) {
         ejected = detach_loop(*disk);
     } else if (::access(std::string(kUdisksctl).c_str(), X_OK) == 0) {
-        ejected = exited_cleanly(
-            child_run(std::string(kUdisksctl), {"power-off", "--block-device", "/dev/" + disk->kernel_name}));
+        ejected = exited_cleanly(child_run(std::string(kUdisksctl),
+                                           {"power-off", "--block-device", "/dev/" + disk->kernel_name},
+                                           kActionSeconds));
     } else {
         std::fprintf(err, "Disk %s cannot be ejected on this system\n", disk->identifier.c_str());
         return 1;

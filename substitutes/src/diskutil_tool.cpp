@@ -2,6 +2,7 @@
 // the report formats of the macOS tool; "mount readOnly", "unmount" and
 // "eject" (diskutil_actions.cpp). Other verbs have no source here.
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
 #include <array>
@@ -111,6 +112,20 @@ class InfoReport {
     bool pending_gap_ = false;
 };
 
+// "16.8 MB (16777216 Bytes) (exactly 32768 512-Byte-Units)", as diskutil writes a size.
+std::string size_text(std::uint64_t bytes) {
+    return decimal_size(bytes) + " (" + std::to_string(bytes) + " Bytes) (exactly " +
+           std::to_string(bytes / 512) + " 512-Byte-Units)";
+}
+
+// The mounted volume's total and free space, as statvfs of its mount point tells them.
+void add_volume_space(InfoReport& report, const BlockDevice& device) {
+    struct statvfs space {};
+    if (device.mount_points.empty() || ::statvfs(device.mount_points.front().c_str(), &space) != 0) return;
+    report.add("Volume Total Space", size_text(static_cast<std::uint64_t>(space.f_blocks) * space.f_frsize));
+    report.add("Volume Free Space", size_text(static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize));
+}
+
 void print_info(const BlockDevice& device, const BlockDevice& disk, std::FILE* out) {
     InfoReport report(out);
     report.add("Device Identifier", device.identifier);
@@ -128,12 +143,17 @@ void print_info(const BlockDevice& device, const BlockDevice& disk, std::FILE* o
     if (!device.file_system.empty()) report.add("File System Personality", device.file_system);
     if (const auto bus = protocol(disk.transport); !bus.empty()) report.add("Protocol", bus);
     report.end_group();
-    report.add("Disk Size", decimal_size(device.size_bytes) + " (" + std::to_string(device.size_bytes) +
-                                " Bytes) (exactly " + std::to_string(device.size_bytes / 512) +
-                                " 512-Byte-Units)");
+    report.add("Disk Size", size_text(device.size_bytes));
+    add_volume_space(report, device);
     report.end_group();
+    if (!device.volume_uuid.empty()) {
+        report.add("Volume UUID", device.volume_uuid);
+        report.end_group();
+    }
     report.add("Device Location", is_external(disk) ? "External" : "Internal");
     report.add("Removable Media", disk.removable ? "Removable" : "Fixed");
+    // Only the mount's options tell it; why a volume is read-only no Linux source says.
+    if (!device.mount_points.empty()) report.add("Volume Read-Only", device.mounted_read_only ? "Yes" : "No");
     report.end_group();
     report.add("Media Type", disk.rotational ? "Rotational" : "Solid State");
     report.add("Solid State", disk.rotational ? "No" : "Yes");

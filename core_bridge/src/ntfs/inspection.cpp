@@ -7,7 +7,7 @@
 #include "ntfs/device_reader.h"
 #include "ntfs/discovery.h"
 #include "ntfs_core/ntfs_core.h"
-#include "platform/system_path.h"
+#include "platform/disk_device_node.h"
 
 namespace bridge::ntfs {
 namespace {
@@ -114,7 +114,9 @@ std::variant<NtfsInspection, std::string> inspect_volume(const std::string& id) 
     if (!volume->mounted) {
         return std::string("Сначала подключите NTFS-раздел, затем повторите проверку структуры.");
     }
-    auto opened = DeviceReader::open(system_path(volume->device));
+    const auto node = disk_device_node(*requested_disk_identifier(id));
+    if (node.empty()) return open_failure(ENOENT);
+    auto opened = DeviceReader::open(node);
     if (const auto* error = std::get_if<int>(&opened)) return open_failure(*error);
     auto inspection = inspect_structure(id, std::get<DeviceReader>(opened));
     if (!inspection) return ntfs_error_text(inspection.error());
