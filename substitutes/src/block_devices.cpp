@@ -87,16 +87,6 @@ std::string unescaped(const std::string& text) {
     return plain;
 }
 
-// True when the comma-separated `options` hold `option` itself.
-bool has_option(std::string_view options, std::string_view option) {
-    while (!options.empty()) {
-        const auto comma = options.find(',');
-        if (options.substr(0, comma) == option) return true;
-        options.remove_prefix(comma == std::string_view::npos ? options.size() : comma + 1);
-    }
-    return false;
-}
-
 std::vector<MountInfoEntry> mount_table() {
     std::vector<MountInfoEntry> entries;
     std::istringstream lines(read_source(source_path("/proc/self/mountinfo")).value_or(""));

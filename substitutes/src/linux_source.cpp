@@ -57,6 +57,10 @@ std::optional<std::uint64_t> meminfo_kib(std::string_view meminfo, std::string_v
     return std::nullopt;
 }
 
+bool has_option(const std::string& options, const std::string& option) {
+    return ("," + options + ",").find("," + option + ",") != std::string::npos;
+}
+
 std::optional<MountInfoEntry> parse_mountinfo_line(const std::string& line) {
     std::istringstream fields(line);
     std::vector<std::string> before;

@@ -32,6 +32,9 @@ struct MountInfoEntry {
 
 std::optional<MountInfoEntry> parse_mountinfo_line(const std::string& line);
 
+// True when the comma-separated mount `options` hold `option` itself.
+bool has_option(const std::string& options, const std::string& option);
+
 // Digits only, within 64 bits.
 std::optional<std::uint64_t> parse_decimal(std::string_view text);
 

@@ -17,10 +17,6 @@ std::string macos_filesystem_type(const std::string& linux_type) {
     return linux_type;
 }
 
-bool has_option(const std::string& options, const std::string& option) {
-    return ("," + options + ",").find("," + option + ",") != std::string::npos;
-}
-
 // One /proc/self/mountinfo line as the macOS tool prints its entry:
 // "SOURCE on MOUNT POINT (TYPE, FLAGS...)". Paths keep the table's octal escapes.
 bool macos_line(const std::string& info_line, std::string& out) {
