@@ -5,7 +5,7 @@
 # menu-bar item, then reads /proc/PID/stat at the start and the end of the
 # sampling time. Prints the host's own CPU (utime + stime) and, apart, that of
 # its finished children (cutime + cstime: the bridge runs behind the panel's
-# figures), each as the average percent of one core.
+# figures), each as the average percent of one core, and the two together.
 # Usage: bench/host_panel_cpu.sh ["Kalvor Ravirov" program] [seconds, default 60]
 set -euo pipefail
 
@@ -52,5 +52,6 @@ awk -v own=$((own_end - own_start)) -v children=$((children_end - children_start
         printf "panel open for %.1f s\n", elapsed
         printf "host process (utime+stime):      %.2f %% of one core\n", 100 * own / hz / elapsed
         printf "finished children (cutime+cstime): %.2f %% of one core\n", 100 * children / hz / elapsed
+        printf "in all: %.2f %% of one core (goal < 0.3 %%)\n", 100 * (own + children) / hz / elapsed
     }'
 ON_DISPLAY

@@ -166,8 +166,8 @@ DryRunResult preview(qint64 bytes, int items) {
     return result;
 }
 
-SystemScanPageState finishedScan() {
-    SystemScanPageState state;
+SystemScanState finishedScan() {
+    SystemScanState state;
     state.scanning = false;
     state.cleanupPreview = preview(2310 * kMebibyte, 100);
     state.browserPreview = preview(612 * kMebibyte, 40);
@@ -177,22 +177,22 @@ SystemScanPageState finishedScan() {
     return state;
 }
 
-QWidget* systemScanPage(const SystemScanPageState& state) {
+QWidget* systemScanPage(const SystemScanState& state) {
     auto* page = new SystemScanPage(services().clients);
     page->showState(state);
     return page;
 }
 
 void addSystemScanScenarios(GalleryRegistry& registry) {
-    registry.add({"system-scan-running", kPageSize, [] { return systemScanPage(SystemScanPageState{}); }});
+    registry.add({"system-scan-running", kPageSize, [] { return systemScanPage(SystemScanState{}); }});
     registry.add({"system-scan-results", kPageSize, [] { return systemScanPage(finishedScan()); }});
     registry.add({"system-scan-repeating", kPageSize, [] {
-                      SystemScanPageState state = finishedScan();
+                      SystemScanState state = finishedScan();
                       state.scanning = true;
                       return systemScanPage(state);
                   }});
     registry.add({"system-scan-failed-compact", QSize(1000, 700), [] {
-                      SystemScanPageState state = finishedScan();
+                      SystemScanState state = finishedScan();
                       state.errorText = QStringLiteral("Проверка завершилась с ошибкой получения данных.");
                       return systemScanPage(state);
                   }});

@@ -27,12 +27,12 @@ UpdateInfo offeredRelease() {
 }
 
 // The dialog in a given state, drawn inside the gallery's window.
-QWidget* updateDialog(const std::function<void(UpdateDialogState&)>& shape) {
+QWidget* updateDialog(const std::function<void(UpdateSessionState&)>& shape) {
     UpdateInfo current = offeredRelease();
     current.newer = false;
     auto* dialog = new UpdateDialog(galleryUpdateService(), current);
     dialog->setWindowFlags(Qt::Widget);
-    UpdateDialogState state = dialog->state();
+    UpdateSessionState state = dialog->state();
     shape(state);
     dialog->showState(state);
     return dialog;
@@ -41,60 +41,52 @@ QWidget* updateDialog(const std::function<void(UpdateDialogState&)>& shape) {
 void addUpdateDialogScenarios(GalleryRegistry& registry) {
     registry.add({"update-dialog-checking", kDialogSize, [] {
                       return updateDialog(
-                          [](UpdateDialogState& state) { state = UpdateDialogState::initial(); });
+                          [](UpdateSessionState& state) { state = UpdateSessionState::initial(); });
                   }});
     registry.add(
-        {"update-dialog-current", kDialogSize, [] { return updateDialog([](UpdateDialogState&) {}); }});
+        {"update-dialog-current", kDialogSize, [] { return updateDialog([](UpdateSessionState&) {}); }});
     registry.add({"update-dialog-check-failed", kDialogSize, [] {
-                      return updateDialog([](UpdateDialogState& state) {
+                      return updateDialog([](UpdateSessionState& state) {
                           state.info.reset();
-                          state.message = ComposedText(QStringLiteral("Не удалось проверить обновления. "))
-                                              .add(QStringLiteral("Сервер обновлений не ответил вовремя."));
+                          state.step = UpdateStep::checkFailed;
+                          state.failure = QStringLiteral("Сервер обновлений не ответил вовремя.");
                       });
                   }});
-    const auto available = [](UpdateDialogState& state) {
+    const auto available = [](UpdateSessionState& state) {
         state.newer = true;
         state.info = offeredRelease();
         state.latestVersion = state.info->version;
-        state.message = ComposedText(QStringLiteral("Доступна версия "))
-                            .addValue(state.info->version)
-                            .add(QStringLiteral(". Файл будет загружен и проверен внутри приложения."));
+        state.step = UpdateStep::available;
     };
     registry.add({"update-dialog-available", kDialogSize, [available] { return updateDialog(available); }});
     registry.add({"update-dialog-downloading", kDialogSize, [available] {
-                      return updateDialog([available](UpdateDialogState& state) {
+                      return updateDialog([available](UpdateSessionState& state) {
                           available(state);
-                          state.downloading = true;
+                          state.step = UpdateStep::downloading;
                           state.progress = 0.42;
-                          state.message = ComposedText(QStringLiteral("Загружаем обновление с "))
-                                              .addValue(galleryUpdateService().server().host)
-                                              .add(QStringLiteral("…"));
                       });
                   }});
     registry.add({"update-dialog-download-failed", kDialogSize, [available] {
-                      return updateDialog([available](UpdateDialogState& state) {
+                      return updateDialog([available](UpdateSessionState& state) {
                           available(state);
-                          state.message = ComposedText(QStringLiteral("Обновление заблокировано. "))
-                                              .add(QStringLiteral(
-                                                  "SHA-256 загруженного файла не совпадает с манифестом."));
+                          state.step = UpdateStep::downloadFailed;
+                          state.failure =
+                              QStringLiteral("SHA-256 загруженного файла не совпадает с манифестом.");
                       });
                   }});
-    const auto verified = [available](UpdateDialogState& state) {
+    const auto verified = [available](UpdateSessionState& state) {
         available(state);
         state.progress = 1;
         state.download = UpdateDownload{
             QStringLiteral("/tmp/Kalvor Ravirov Updates.x1Y2z3/Kalvor-Ravirov-1.0.33-macos.dmg"),
             QStringLiteral("1.0.33"), state.info->package.sha256};
-        state.message =
-            ComposedText(QStringLiteral("Обновление загружено. Размер и SHA-256 совпадают с манифестом."));
+        state.step = UpdateStep::verified;
     };
     registry.add({"update-dialog-verified", kDialogSize, [verified] { return updateDialog(verified); }});
     registry.add({"update-dialog-install-failed", kDialogSize, [verified] {
-                      return updateDialog([verified](UpdateDialogState& state) {
+                      return updateDialog([verified](UpdateSessionState& state) {
                           verified(state);
-                          state.message =
-                              ComposedText(QStringLiteral("Не удалось запустить обновление. Файл сохранён: "))
-                                  .addValue(state.download->file);
+                          state.step = UpdateStep::installFailed;
                       });
                   }});
 }
@@ -105,7 +97,7 @@ InstallerLauncher* launcher(const std::optional<QByteArray>& progress) {
     static QTemporaryDir folder;
     static int files = 0;
     const QString choices = folder.filePath(QStringLiteral("choices-%1").arg(files++));
-    InstallerLauncherEnvironment environment;
+    InstallerEnvironment environment;
     environment.startDetached = [](const QString&, const QStringList&) { return false; };
     environment.exitApplication = [] {};
     // The picture shows the finished state, not what follows it.
@@ -119,7 +111,7 @@ void addInstallerScenarios(GalleryRegistry& registry) {
     registry.add({"installer-choice", kLauncherSize, [] { return launcher(std::nullopt); }});
     registry.add({"installer-choice-portable-narrow", QSize(700, 720), [] {
                       InstallerLauncher* result = launcher(std::nullopt);
-                      result->selectMode(false);
+                      result->session().selectMode(false);
                       return result;
                   }});
     registry.add(

@@ -53,8 +53,9 @@ bool HostApplication::attachTrayChannel() {
     mainWindow_->setCloseHandler([this] { closeMainWindow(); });
     channel->hostEnd().setHandler(trayChannelHandler(*this));
     trayChannel_ = channel;
-    monitorController_->onRefresh = channelRequest(QStringLiteral("getMonitorSnapshot"));
-    monitorController_->onReleaseMemory = channelRequest(QStringLiteral("releaseMemory"));
+    MethodChannelEnd& application = channel->hostEnd();
+    monitorController_->setRequester(
+        [&application](QString method) { return requestMonitorAnswer(application, std::move(method)); });
     connect(monitorController_.get(), &MonitorPanelController::emptyTrashRequested, this,
             [this] { confirmAndEmptyTrash(*monitorController_, trayChannel_->hostEnd()); });
     return true;
@@ -71,18 +72,6 @@ void HostApplication::configureDiskEvents() {
             self->trayChannel_->hostEnd().send(QStringLiteral("diskInventoryChanged"));
         }
     });
-}
-
-MonitorRequest HostApplication::channelRequest(const QString& method) {
-    QPointer<HostApplication> self(this);
-    return [self, method](MonitorCompletion completion) {
-        if (!self || self->trayChannel_ == nullptr) {
-            completion(std::nullopt);
-            return;
-        }
-        QCoro::connect(requestMonitorAnswer(self->trayChannel_->hostEnd(), method), self.data(),
-                       std::move(completion));
-    };
 }
 
 void HostApplication::configureStatusItem() {

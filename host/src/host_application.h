@@ -84,7 +84,6 @@ class HostApplication : public QObject {
     // Where the desktop shows the menu-bar item; empty when it does not say.
     QRect statusItemArea() const;
     void closeMainWindow();
-    MonitorRequest channelRequest(const QString& method);
 
     const bool backgroundStart_;
     std::unique_ptr<MonitorPanelController> monitorController_;

@@ -1,36 +1,44 @@
 #include "trash_confirmation.h"
 
-#include <QCoro/QCoroTask>
+#include <QCoro/QCoroSignal>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <memory>
 
 #include "host_channel_calls.h"
 #include "monitor/monitor_labels.h"
 #include "monitor/monitor_panel_controller.h"
 #include "platform/method_channel.h"
 
-namespace {
-
-// The panel's owner may have no window on screen (the main window hidden, the
-// panel closed by the alert itself), so the alert brings the application to the
-// front on its own.
-void runActivated(QMessageBox& alert) {
-    alert.setWindowModality(Qt::ApplicationModal);
-    alert.show();
-    alert.raise();
-    alert.activateWindow();
-    alert.exec();
+QCoro::Task<int> runActivatedAlert(QDialog* alert) {
+    alert->setWindowModality(Qt::ApplicationModal);
+    alert->show();
+    alert->raise();
+    alert->activateWindow();
+    // Not deleted on close: the wait resumes through a queued call to the
+    // alert, which a deletion would cancel.
+    const int result = co_await qCoro(alert, &QDialog::finished);
+    alert->deleteLater();
+    co_return result;
 }
 
-bool userConfirms(const MonitorStrings& strings) {
-    QMessageBox alert(QMessageBox::Warning, QString(), monitorLabel(strings, "empty_trash_title"));
-    alert.setInformativeText(monitorLabel(strings, "empty_trash_message"));
-    QPushButton* clean = alert.addButton(monitorLabel(strings, "clean"), QMessageBox::AcceptRole);
-    QPushButton* cancel = alert.addButton(monitorLabel(strings, "cancel"), QMessageBox::RejectRole);
-    alert.setDefaultButton(clean);
-    alert.setEscapeButton(cancel);
-    runActivated(alert);
-    return alert.clickedButton() == clean;
+namespace {
+
+QCoro::Task<bool> userConfirms(const MonitorStrings& strings, const DialogPresenter& alerts) {
+    auto* alert =
+        new QMessageBox(QMessageBox::Warning, QString(), monitorLabel(strings, "empty_trash_title"));
+    alert->setInformativeText(monitorLabel(strings, "empty_trash_message"));
+    QPushButton* clean = alert->addButton(monitorLabel(strings, "clean"), QMessageBox::AcceptRole);
+    QPushButton* cancel = alert->addButton(monitorLabel(strings, "cancel"), QMessageBox::RejectRole);
+    alert->setDefaultButton(clean);
+    alert->setEscapeButton(cancel);
+    // Told before the alert finishes; the alert is the presenter's from here on.
+    auto confirmed = std::make_shared<bool>(false);
+    QObject::connect(alert, &QMessageBox::buttonClicked, alert,
+                     [confirmed, clean](QAbstractButton* button) { *confirmed = button == clean; });
+    co_await alerts(alert);
+    co_return *confirmed;
 }
 
 // The application's own words when its answer has them (an empty text
@@ -44,37 +52,37 @@ QString failureDetail(const ChannelReply& reply, const MonitorStrings& strings) 
     return monitorLabel(strings, "retry_later");
 }
 
-void showFailure(const QString& detail, const MonitorStrings& strings) {
-    QMessageBox alert(QMessageBox::Critical, QString(), monitorLabel(strings, "empty_trash_failed"));
-    alert.setInformativeText(detail);
-    alert.setEscapeButton(alert.addButton(monitorLabel(strings, "close"), QMessageBox::AcceptRole));
-    runActivated(alert);
-}
-
-void trashAnswerArrived(MonitorPanelController& controller, const ChannelReply& reply) {
-    controller.setTrashCleanupInProgress(false);
-    if (!isEmptyTrashSuccess(reply)) {
-        // The figures stay as they were: nothing is known to have changed.
-        showFailure(failureDetail(reply, controller.strings()), controller.strings());
-        return;
-    }
-    controller.clearSuggestion();
-    // A successful answer carries the fresh figures; its message is not shown.
-    controller.apply(*monitorAnswerOf(reply));
+QCoro::Task<> showFailure(const QString& detail, const MonitorStrings& strings,
+                          const DialogPresenter& alerts) {
+    auto* alert =
+        new QMessageBox(QMessageBox::Critical, QString(), monitorLabel(strings, "empty_trash_failed"));
+    alert->setInformativeText(detail);
+    alert->setEscapeButton(alert->addButton(monitorLabel(strings, "close"), QMessageBox::AcceptRole));
+    co_await alerts(alert);
 }
 
 }  // namespace
 
-void confirmAndEmptyTrash(MonitorPanelController& controller, MethodChannelEnd& host) {
-    if (!userConfirms(controller.strings())) return;
-    controller.setTrashCleanupInProgress(true);
+QCoro::Task<> confirmAndEmptyTrash(MonitorPanelController& controller, MethodChannelEnd& host,
+                                   DialogPresenter alerts) {
+    const QPointer<MonitorPanelController> panel(&controller);
+    const MonitorStrings strings = controller.strings();
+    const bool confirmed = co_await userConfirms(strings, alerts);
+    if (!confirmed || !panel) co_return;
+    panel->setTrashCleanupInProgress(true);
     // The answer has no time limit; until it comes the Trash action stays busy.
-    MonitorPanelController* panel = &controller;
-    QCoro::connect(host.invoke(QStringLiteral("emptyTrash")), panel, [panel](ChannelReply reply) {
-        // Handled on a later turn of the event loop, never inside the delivery,
-        // and not at all once the panel is gone.
-        QMetaObject::invokeMethod(
-            panel, [panel, reply = std::move(reply)] { trashAnswerArrived(*panel, reply); },
-            Qt::QueuedConnection);
-    });
+    const QString method = QStringLiteral("emptyTrash");
+    const ChannelReply reply = co_await host.invoke(method);
+    if (!panel) co_return;
+    panel->setTrashCleanupInProgress(false);
+    if (!isEmptyTrashSuccess(reply)) {
+        // The figures stay as they were: nothing is known to have changed.
+        const MonitorStrings current = panel->strings();
+        const QString detail = failureDetail(reply, current);
+        co_await showFailure(detail, current, alerts);
+        co_return;
+    }
+    panel->clearSuggestion();
+    // A successful answer carries the fresh figures; its message is not shown.
+    panel->apply(*monitorAnswerOf(reply));
 }

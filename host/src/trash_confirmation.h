@@ -1,10 +1,20 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
+
+#include "ui/components/dialog_presenter.h"
+
 class MethodChannelEnd;
 class MonitorPanelController;
 
-// Asks the user to confirm emptying the Trash in a modal alert and, once
+// Opens ALERT application-modal and brings it to the front: the panel's owner
+// may have no window on screen (the main window hidden, the panel closed by the
+// alert itself). Completes with its result once it closes; deletes it afterwards.
+QCoro::Task<int> runActivatedAlert(QDialog* alert);
+
+// Asks the user through ALERTS to confirm emptying the Trash and, once
 // confirmed, asks the application through the tray channel's host end HOST.
-// Returns as soon as the confirmation is answered; the outcome arrives later,
-// as refreshed figures on CONTROLLER's panel or as a failure alert.
-void confirmAndEmptyTrash(MonitorPanelController& controller, MethodChannelEnd& host);
+// The outcome shows as refreshed figures on CONTROLLER's panel or as a failure
+// alert; nothing is shown once the panel is gone.
+QCoro::Task<> confirmAndEmptyTrash(MonitorPanelController& controller, MethodChannelEnd& host,
+                                   DialogPresenter alerts = runActivatedAlert);

@@ -2,30 +2,77 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoro/QCoroTask>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
+#include <memory>
 #include <vector>
 
-// Answers the modal alerts that open, as a person would: records what each
-// says and clicks the button with the next title of CLICKS. An alert without
-// such a button, or one that opens when no title is left, is dismissed, so a
-// test that goes wrong fails instead of waiting for ever.
+#include "ui/components/dialog_presenter.h"
+
+// What an alert said when it was answered.
+struct AnsweredAlert {
+    QMessageBox::Icon icon;
+    QString text;
+    QString informativeText;
+    QStringList buttons;
+};
+
+// Answers ALERT as a person would: clicks the button with the first title of
+// CLICKS, which it uses up. An alert without such a button, or one that comes
+// when no title is left, is dismissed, so a test that goes wrong fails instead
+// of waiting for ever.
+inline AnsweredAlert answerAlert(QMessageBox& alert, QStringList& clicks) {
+    AnsweredAlert seen{alert.icon(), alert.text(), alert.informativeText(), {}};
+    QAbstractButton* chosen = nullptr;
+    for (QAbstractButton* button : alert.buttons()) {
+        seen.buttons.append(button->text());
+        if (!clicks.isEmpty() && button->text() == clicks.first()) chosen = button;
+    }
+    if (!clicks.isEmpty()) clicks.removeFirst();
+    if (chosen != nullptr) {
+        chosen->click();
+    } else {
+        alert.reject();
+    }
+    return seen;
+}
+
+// A dialog presenter that answers each alert at once with the next title of
+// CLICKS, without showing it.
+class ScriptedAlerts {
+  public:
+    explicit ScriptedAlerts(QStringList clicks) : clicks_(std::move(clicks)) {}
+
+    DialogPresenter presenter() {
+        return [this](QDialog* dialog) { return answer(dialog); };
+    }
+    const std::vector<AnsweredAlert>& alerts() const { return alerts_; }
+
+  private:
+    QCoro::Task<int> answer(QDialog* dialog) {
+        const std::unique_ptr<QDialog> owned(dialog);
+        auto* alert = qobject_cast<QMessageBox*>(dialog);
+        if (alert == nullptr) co_return QDialog::Rejected;
+        alerts_.push_back(answerAlert(*alert, clicks_));
+        co_return dialog->result();
+    }
+
+    QStringList clicks_;
+    std::vector<AnsweredAlert> alerts_;
+};
+
+// Answers the modal alerts that open on screen in the same way, looking for
+// one every 5 ms.
 class AlertAnswerer {
   public:
-    struct Alert {
-        QMessageBox::Icon icon;
-        QString text;
-        QString informativeText;
-        QStringList buttons;
-    };
-
     explicit AlertAnswerer(QStringList clicks) : clicks_(std::move(clicks)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { answerOpenAlert(); });
         timer_.start(5);
     }
 
-    const std::vector<Alert>& alerts() const { return alerts_; }
+    const std::vector<AnsweredAlert>& alerts() const { return alerts_; }
 
   private:
     // Any open alert, not only the topmost modal window: the application may
@@ -40,23 +87,10 @@ class AlertAnswerer {
 
     void answerOpenAlert() {
         QMessageBox* alert = openAlert();
-        if (alert == nullptr) return;
-        Alert seen{alert->icon(), alert->text(), alert->informativeText(), {}};
-        QAbstractButton* chosen = nullptr;
-        for (QAbstractButton* button : alert->buttons()) {
-            seen.buttons.append(button->text());
-            if (!clicks_.isEmpty() && button->text() == clicks_.first()) chosen = button;
-        }
-        alerts_.push_back(seen);
-        if (!clicks_.isEmpty()) clicks_.removeFirst();
-        if (chosen != nullptr) {
-            chosen->click();
-        } else {
-            alert->reject();
-        }
+        if (alert != nullptr) alerts_.push_back(answerAlert(*alert, clicks_));
     }
 
     QStringList clicks_;
-    std::vector<Alert> alerts_;
+    std::vector<AnsweredAlert> alerts_;
     QTimer timer_;
 };

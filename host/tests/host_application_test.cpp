@@ -415,10 +415,10 @@ TEST_F(HostApplicationTest, TrashActionAsksTheUserAlsoWithTheWindowHiddenAndThen
     MonitorPanelController& panel = delegate_->monitorController();
     AlertAnswerer user({"Очистить"});
     panel.trash()->actionButton()->click();
-    ASSERT_EQ(user.alerts().size(), 1U);
+    ASSERT_TRUE(runEventLoopUntil([this] { return received_.count("emptyTrash") == 1; }, 5s));
+    EXPECT_EQ(user.alerts().size(), 1U);
     EXPECT_FALSE(delegate_->mainWindow()->isVisible());
     ASSERT_TRUE(runEventLoopUntil([&panel] { return panel.trash()->actionButton()->isEnabled(); }, 5s));
-    EXPECT_EQ(received_.count("emptyTrash"), 1);
 }
 
 TEST_F(HostApplicationTest, InstallerStartHasNoChannelAndShowsItsWindow) {
@@ -432,6 +432,7 @@ TEST_F(HostApplicationTest, InstallerStartHasNoChannelAndShowsItsWindow) {
     // Without a channel there is no one to empty the Trash, so nothing asks.
     AlertAnswerer user({});
     delegate_->monitorController().trash()->actionButton()->click();
+    runEventLoopFor(50ms);
     EXPECT_TRUE(user.alerts().empty());
 }
 

@@ -12,6 +12,7 @@
 #include "monitor/monitor_metric_view.h"
 #include "monitor/monitor_notice_view.h"
 #include "monitor/monitor_status_view.h"
+#include "pending_monitor_answers.h"
 #include "qt_printers.h"
 
 namespace {
@@ -19,20 +20,17 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::chrono::system_clock::time_point kNow{std::chrono::seconds(1'800'000'000)};
+const QString kSnapshot = QStringLiteral("getMonitorSnapshot");
+const QString kRelease = QStringLiteral("releaseMemory");
 
-// A controller with a hand-driven timer, a fixed clock, and callbacks that
-// record what they are asked and keep the completions for the test to answer.
+// A controller with a hand-driven timer, a fixed clock, and requests that the
+// test answers by hand.
 class ControllerTest : public ::testing::Test {
   protected:
     ControllerTest()
         : timer_(std::make_shared<FakeTimerState>()),
           controller_(std::make_unique<FakeRepeatingTimer>(timer_), [] { return kNow; }) {
-        controller_.onRefresh = [this](MonitorCompletion completion) {
-            refreshes_.push_back(std::move(completion));
-        };
-        controller_.onReleaseMemory = [this](MonitorCompletion completion) {
-            releases_.push_back(std::move(completion));
-        };
+        controller_.setRequester(requests_.requester());
         QObject::connect(&controller_, &MonitorPanelController::preferredHeightChanged,
                          [this](int height) { heights_.push_back(height); });
         QObject::connect(&controller_, &MonitorPanelController::openMainRequested,
@@ -46,9 +44,11 @@ class ControllerTest : public ::testing::Test {
     }
     ~ControllerTest() override { monitor::setTextSettings(monitor::textSettingsFor({})); }
 
-    // Completions are handled on a later turn of the event loop.
-    static void deliver(const MonitorCompletion& completion, MonitorAnswer answer) {
-        completion(std::move(answer));
+    qsizetype refreshes() const { return requests_.count(kSnapshot); }
+    qsizetype releases() const { return requests_.count(kRelease); }
+    // Answers are handled on a later turn of the event loop.
+    void deliver(const QString& method, qsizetype index, MonitorAnswer answer) {
+        requests_.answer(method, index, std::move(answer));
         QCoreApplication::processEvents();
     }
 
@@ -56,15 +56,14 @@ class ControllerTest : public ::testing::Test {
 
     std::shared_ptr<FakeTimerState> timer_;
     MonitorPanelController controller_;
-    std::vector<MonitorCompletion> refreshes_;
-    std::vector<MonitorCompletion> releases_;
+    PendingMonitorAnswers requests_;
     std::vector<int> heights_;
     QStringList calls_;
 };
 
 TEST_F(ControllerTest, ShownPanelAsksAtOnceAndEveryFiveSecondsWithOneRequestOutstanding) {
     controller_.show();
-    ASSERT_EQ(refreshes_.size(), 1U);
+    ASSERT_EQ(refreshes(), 1);
     EXPECT_EQ(timer_->interval, 5000ms);
     EXPECT_TRUE(controller_.isRefreshing());
     EXPECT_FALSE(controller_.refreshButton()->isEnabled());
@@ -73,16 +72,16 @@ TEST_F(ControllerTest, ShownPanelAsksAtOnceAndEveryFiveSecondsWithOneRequestOuts
     timer_->fire();
     timer_->fire();
     controller_.refreshButton()->click();
-    EXPECT_EQ(refreshes_.size(), 1U);
+    EXPECT_EQ(refreshes(), 1);
 
-    refreshes_[0](QVariantMap{{"cpu_percent", 12.0}});
+    requests_.answer(kSnapshot, 0, QVariantMap{{"cpu_percent", 12.0}});
     EXPECT_TRUE(controller_.isRefreshing()) << "the answer is handled on a later turn, not inside the call";
     QCoreApplication::processEvents();
     EXPECT_FALSE(controller_.isRefreshing());
     EXPECT_TRUE(controller_.refreshButton()->isEnabled());
 
     timer_->fire();
-    EXPECT_EQ(refreshes_.size(), 2U);
+    EXPECT_EQ(refreshes(), 2);
 
     controller_.hide();
     EXPECT_FALSE(timer_->running);
@@ -91,7 +90,7 @@ TEST_F(ControllerTest, ShownPanelAsksAtOnceAndEveryFiveSecondsWithOneRequestOuts
 TEST_F(ControllerTest, NoSnapshotMarksTheStatusAndKeepsTheCards) {
     controller_.disk()->valueLabel()->setText("228 ГБ свободно");
     controller_.refresh();
-    deliver(refreshes_.at(0), std::nullopt);
+    deliver(kSnapshot, 0, std::nullopt);
     EXPECT_EQ(controller_.status()->titleLabel()->text(), "!  ТРЕБУЕТСЯ ВНИМАНИЕ");
     EXPECT_EQ(controller_.status()->detailLabel()->text(), "Системные данные недоступны");
     EXPECT_EQ(controller_.disk()->valueLabel()->text(), "228 ГБ свободно");
@@ -99,7 +98,7 @@ TEST_F(ControllerTest, NoSnapshotMarksTheStatusAndKeepsTheCards) {
 }
 
 TEST_F(ControllerTest, WithoutARefreshCallbackNothingStaysOutstanding) {
-    controller_.onRefresh = nullptr;
+    controller_.setRequester(nullptr);
     controller_.refresh();
     EXPECT_FALSE(controller_.isRefreshing());
     EXPECT_TRUE(controller_.refreshButton()->isEnabled());
@@ -109,7 +108,7 @@ TEST_F(ControllerTest, PushedLabelsRelabelAndRefresh) {
     EXPECT_EQ(controller_.openMainButton()->text(), "Открыть");
     controller_.setStrings({});
     EXPECT_EQ(controller_.openMainButton()->text(), "Главное окно");
-    EXPECT_EQ(refreshes_.size(), 1U);
+    EXPECT_EQ(refreshes(), 1);
 
     controller_.setStrings(
         {{"open_main", "Main window"}, {"control_heading", "SYSTEM"}, {"megabytes", "MB"}});
@@ -117,7 +116,7 @@ TEST_F(ControllerTest, PushedLabelsRelabelAndRefresh) {
     EXPECT_EQ(controller_.settingsButton()->text(), "Настройки");
     EXPECT_EQ(controller_.status()->titleLabel()->text(), "SYSTEM");
     EXPECT_EQ(monitor::formatBytes(1048576), "1.0 MB");
-    EXPECT_EQ(refreshes_.size(), 1U) << "the first request is still outstanding";
+    EXPECT_EQ(refreshes(), 1) << "the first request is still outstanding";
 }
 
 TEST_F(ControllerTest, TrashSuggestionShowsItsSizesAndItsButtonEmptiesTheTrash) {
@@ -188,7 +187,7 @@ TEST_F(ControllerTest, MemoryReleaseShowsItsResultForEightSeconds) {
         controller_.memory()->actionButton()->click();
         EXPECT_EQ(controller_.memory()->actionButton()->text(), "Разгружаем…");
         EXPECT_FALSE(controller_.memory()->actionButton()->isEnabled());
-        deliver(releases_.back(), test.answer);
+        deliver(kRelease, releases() - 1, test.answer);
         EXPECT_EQ(controller_.memory()->actionButton()->text(), "Освободить");
         EXPECT_TRUE(controller_.memory()->actionButton()->isEnabled());
         ASSERT_TRUE(controller_.memoryFeedback());
@@ -199,7 +198,7 @@ TEST_F(ControllerTest, MemoryReleaseShowsItsResultForEightSeconds) {
 
 TEST_F(ControllerTest, MemoryReleaseWithoutAnAnswerOnlyRestoresTheAction) {
     controller_.releaseMemory();
-    deliver(releases_.at(0), std::nullopt);
+    deliver(kRelease, 0, std::nullopt);
     EXPECT_TRUE(controller_.memory()->actionButton()->isEnabled());
     EXPECT_FALSE(controller_.memoryFeedback());
 }

@@ -13,6 +13,7 @@
 #include "fake_repeating_timer.h"
 #include "monitor/monitor_panel_controller.h"
 #include "monitor/monitor_panel_placement.h"
+#include "pending_monitor_answers.h"
 #include "qt_printers.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST(MonitorPanelPlacement, ResizingKeepsTheTopEdgeBeyondHalfAPoint) {
 class MonitorPanelTest : public ::testing::Test {
   protected:
     MonitorPanelTest() {
-        controller_.onRefresh = [this](MonitorCompletion) { ++refreshes_; };
+        controller_.setRequester(requests_.requester());
         QObject::connect(&controller_, &MonitorPanelController::preferredHeightChanged, &panel_,
                          [this](int height) { panel_.setPreferredHeight(height); });
     }
@@ -75,7 +76,7 @@ class MonitorPanelTest : public ::testing::Test {
     MonitorPanelController controller_{std::make_unique<FakeRepeatingTimer>(timer_)};
     QRect spared_{1200, 0, 24, 24};
     MonitorPanel panel_{controller_, [this] { return spared_; }};
-    int refreshes_ = 0;
+    PendingMonitorAnswers requests_;
 };
 
 TEST_F(MonitorPanelTest, IsAFramelessToolWindowOfTheCompactSizeHoldingTheController) {
@@ -93,7 +94,7 @@ TEST_F(MonitorPanelTest, ShowingPlacesThePanelAndAsksForFiguresOnce) {
     EXPECT_TRUE(panel_.isVisible());
     const QRectF area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(QPointF(panel_.geometry().topLeft()), monitorPanelOrigin(anchor, area, QSizeF(410, 608)));
-    EXPECT_EQ(refreshes_, 1);
+    EXPECT_EQ(requests_.count(QStringLiteral("getMonitorSnapshot")), 1);
     EXPECT_TRUE(timer_->running);
     EXPECT_TRUE(panel_.dismissal().isInstalled());
 

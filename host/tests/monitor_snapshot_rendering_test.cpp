@@ -12,6 +12,7 @@
 #include "monitor/monitor_panel_controller.h"
 #include "monitor/monitor_progress_view.h"
 #include "monitor/monitor_status_view.h"
+#include "pending_monitor_answers.h"
 #include "qt_printers.h"
 
 namespace {
@@ -279,12 +280,10 @@ TEST_F(RenderingTest, NetworkRatesAreMeasuredAgainstThePreviousSnapshot) {
 }
 
 TEST_F(RenderingTest, ReleaseResultReplacesTheMemoryNoteUntilItExpires) {
-    std::vector<MonitorCompletion> releases;
-    controller_.onReleaseMemory = [&releases](MonitorCompletion completion) {
-        releases.push_back(std::move(completion));
-    };
+    PendingMonitorAnswers requests;
+    controller_.setRequester(requests.requester());
     controller_.releaseMemory();
-    releases.at(0)(machineWith({{"released_bytes", 512 * 1048576LL}}));
+    requests.answer(QStringLiteral("releaseMemory"), 0, machineWith({{"released_bytes", 512 * 1048576LL}}));
     QCoreApplication::processEvents();
     EXPECT_EQ(controller_.memory()->noteLabel()->text(), "Освобождено 512 МБ");
 

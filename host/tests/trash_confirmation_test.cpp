@@ -60,10 +60,10 @@ class TrashConfirmationTest : public ::testing::Test {
 };
 
 TEST_F(TrashConfirmationTest, CancellingSendsNothing) {
-    AlertAnswerer user({kCancel});
-    confirmAndEmptyTrash(controller_, channel_.hostEnd());
+    ScriptedAlerts user({kCancel});
+    confirmAndEmptyTrash(controller_, channel_.hostEnd(), user.presenter());
     ASSERT_EQ(user.alerts().size(), 1U);
-    const AlertAnswerer::Alert& alert = user.alerts()[0];
+    const AnsweredAlert& alert = user.alerts()[0];
     EXPECT_EQ(alert.icon, QMessageBox::Warning);
     EXPECT_EQ(alert.text, "Очистить Корзину?");
     EXPECT_EQ(alert.informativeText, "Все файлы в Корзине будут удалены без возможности восстановления.");
@@ -85,8 +85,8 @@ TEST_F(TrashConfirmationTest, SuccessShowsTheAnswersFiguresAndEndsTheSuggestion)
             {"success", true}, {"removed_bytes", qint64{1} << 30}, {"message", "Корзина очищена."}});
         reply_ = ChannelReply::success(answer);
 
-        AlertAnswerer user({kConfirm});
-        confirmAndEmptyTrash(controller_, channel_.hostEnd());
+        ScriptedAlerts user({kConfirm});
+        confirmAndEmptyTrash(controller_, channel_.hostEnd(), user.presenter());
         EXPECT_EQ(trashAction().text(), "Очищаем…");
         EXPECT_FALSE(trashAction().isEnabled());
         ASSERT_TRUE(runEventLoopUntil([this] { return answerHandled(); }, 5s));
@@ -128,11 +128,11 @@ TEST_F(TrashConfirmationTest, AnyOtherAnswerShowsTheFailureAndKeepsTheFigures) {
     for (const FailureCase& test : cases) {
         SCOPED_TRACE(test.name);
         reply_ = test.reply;
-        AlertAnswerer user({kConfirm, kClose});
-        confirmAndEmptyTrash(controller_, channel_.hostEnd());
+        ScriptedAlerts user({kConfirm, kClose});
+        confirmAndEmptyTrash(controller_, channel_.hostEnd(), user.presenter());
         ASSERT_TRUE(runEventLoopUntil([&user] { return user.alerts().size() == 2; }, 5s));
 
-        const AlertAnswerer::Alert& failure = user.alerts()[1];
+        const AnsweredAlert& failure = user.alerts()[1];
         EXPECT_EQ(failure.icon, QMessageBox::Critical);
         EXPECT_EQ(failure.text, "Не удалось очистить Корзину");
         EXPECT_EQ(failure.informativeText, test.detail);
@@ -150,8 +150,8 @@ TEST_F(TrashConfirmationTest, WithoutAnAnswerTheActionStaysBusy) {
         co_await qCoro(&answerComes, &QTimer::timeout);
         co_return ChannelReply::success(QVariantMap{{"success", true}});
     });
-    AlertAnswerer user({kConfirm});
-    confirmAndEmptyTrash(controller_, channel_.hostEnd());
+    ScriptedAlerts user({kConfirm});
+    confirmAndEmptyTrash(controller_, channel_.hostEnd(), user.presenter());
     runEventLoopFor(200ms);
     EXPECT_EQ(trashAction().text(), "Очищаем…");
     EXPECT_FALSE(trashAction().isEnabled());
@@ -164,8 +164,8 @@ TEST_F(TrashConfirmationTest, WithoutAnAnswerTheActionStaysBusy) {
 TEST_F(TrashConfirmationTest, AlertsFollowThePushedLabels) {
     controller_.setStrings(
         {{"empty_trash_title", "Empty the Trash?"}, {"clean", "Empty"}, {"cancel", "Cancel"}});
-    AlertAnswerer user({"Cancel"});
-    confirmAndEmptyTrash(controller_, channel_.hostEnd());
+    ScriptedAlerts user({"Cancel"});
+    confirmAndEmptyTrash(controller_, channel_.hostEnd(), user.presenter());
     ASSERT_EQ(user.alerts().size(), 1U);
     EXPECT_EQ(user.alerts()[0].text, "Empty the Trash?");
     EXPECT_EQ(user.alerts()[0].buttons, (QStringList{"Empty", "Cancel"}));

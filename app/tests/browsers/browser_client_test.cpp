@@ -2,25 +2,24 @@
 
 #include "bridge/bridge_answer.h"
 #include "bridge/bridge_clients.h"
-#include "fake_bridge.h"
+#include "bridge_client_test.h"
+#include "in_memory_bridge.h"
 #include "qt_printers.h"
 
 namespace {
 
-// Answers the inventory with the JSON text in HOME/answer.json.
-const char* const inventoryBridge = R"(
-sys.stdout.write(open(HOME + "/answer.json").read() + "\n")
-)";
-
 class DryRunBrowsersTest : public BridgeClientTest {
   protected:
     BrowserDomainInventory inspect(const nlohmann::json& answer) {
-        writeTestFile(home_.path() + "/answer.json", QByteArray::fromStdString(answer.dump()));
+        *answer_ = answer;
         return blockingWait(service_.browsers.inspectBrowserDomains());
     }
 
-    FakeBridge bridge_{inventoryBridge};
-    BridgeClients service_{journal_, exclusions_, candidatesOf({bridge_.path()})};
+    // What the bridge answers the inventory.
+    std::shared_ptr<nlohmann::json> answer_ = std::make_shared<nlohmann::json>();
+    std::shared_ptr<InMemoryBridge> bridge_ = InMemoryBridge::answering(
+        [answer = answer_](const QStringList&) { return InMemoryReply::answer(*answer); });
+    BridgeClients service_{journal_, exclusions_, bridge_};
 };
 
 TEST_F(DryRunBrowsersTest, InventoryKeepsTheFirst500ItemsAndTheBridgesOwnFlag) {
@@ -32,7 +31,7 @@ TEST_F(DryRunBrowsersTest, InventoryKeepsTheFirst500ItemsAndTheBridgesOwnFlag) {
     const BrowserDomainInventory inventory =
         inspect({{"protocol_version", 1}, {"status", "ok"}, {"source", "core"}, {"items", items}});
 
-    EXPECT_EQ(bridge_.calls(),
+    EXPECT_EQ(bridge_->calls(),
               QList<QStringList>{QStringList({"browser-domain-inventory", "--limit", "500"})});
     EXPECT_EQ(inventory.items.size(), 500);
     EXPECT_FALSE(inventory.truncated);

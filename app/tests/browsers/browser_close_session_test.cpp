@@ -6,7 +6,8 @@
 
 #include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
-#include "fake_bridge.h"
+#include "bridge_client_test.h"
+#include "in_memory_bridge.h"
 #include "qt_printers.h"
 #include "scripted_prompts.h"
 #include "ui/components/message_bar.h"
@@ -14,32 +15,35 @@
 namespace {
 
 // BUSY answers browser-busy before any close, AFTER once one was asked for;
-// CLOSE is the body of close-browsers, RESTART that of restart-browsers.
-QString browserBridge(const char* busy, const char* after, const char* close, const char* restart) {
-    return QStringLiteral(R"PY(
-closed = any(json.loads(line)["args"][:1] == ["close-browsers"] for line in open(LOG))
-def answer(items):
-    emit({"protocol_version": 1, "status": "ok", "source": "core", "items": items})
-if args[0] == "browser-busy":
-    answer(%2 if closed else %1)
-elif args[0] == "close-browsers":
-    %3
-elif args[0] == "restart-browsers":
-    %4
-)PY")
-        .arg(QString::fromUtf8(busy), QString::fromUtf8(after), QString::fromUtf8(close),
-             QString::fromUtf8(restart));
+// CLOSE answers close-browsers, RESTART restart-browsers.
+std::shared_ptr<InMemoryBridge> browserBridge(const char* busy, const char* after, InMemoryReply close,
+                                              InMemoryReply restart) {
+    auto closed = std::make_shared<bool>(false);
+    return InMemoryBridge::answering([=](const QStringList& arguments) {
+        const QString command = arguments.value(0);
+        if (command == "close-browsers") {
+            *closed = true;
+            return close;
+        }
+        if (command == "restart-browsers") return restart;
+        return InMemoryReply::answer({{"protocol_version", 1},
+                                      {"status", "ok"},
+                                      {"source", "core"},
+                                      {"items", nlohmann::json::parse(*closed ? after : busy)}});
+    });
 }
 
 const char* const kTwoRunning =
     R"([{"id": "chrome", "name": "Google Chrome", "process_count": 3}, {"id": "safari", "name": "Safari", "process_count": 1}])";
-const char* const kClosed = R"(emit({"protocol_version": 1, "status": "completed", "items": []}))";
-const char* const kRestarted = R"(emit({"protocol_version": 1, "status": "completed", "failed": []}))";
+const InMemoryReply kClosed =
+    InMemoryReply::parsed(R"({"protocol_version": 1, "status": "completed", "items": []})");
+const InMemoryReply kRestarted =
+    InMemoryReply::parsed(R"({"protocol_version": 1, "status": "completed", "failed": []})");
 
 class BrowserCloseSessionTest : public BridgeClientTest {
   protected:
-    std::optional<BrowserCloseSession> begin(const FakeBridge& bridge) {
-        service_ = std::make_unique<BridgeClients>(journal_, exclusions_, candidatesOf({bridge.path()}));
+    std::optional<BrowserCloseSession> begin(std::shared_ptr<InMemoryBridge> bridge) {
+        service_ = std::make_unique<BridgeClients>(journal_, exclusions_, std::move(bridge));
         view_.show();
         return blockingWait(BrowserCloseSession::begin(*service_, prompts_, &view_));
     }
@@ -55,50 +59,51 @@ class BrowserCloseSessionTest : public BridgeClientTest {
 };
 
 TEST_F(BrowserCloseSessionTest, NothingRunningAsksNothingAndRestoresNothing) {
-    const FakeBridge bridge(browserBridge("[]", "[]", kClosed, kRestarted));
+    const auto bridge = browserBridge("[]", "[]", kClosed, kRestarted);
     const std::optional<BrowserCloseSession> session = begin(bridge);
     ASSERT_TRUE(session.has_value());
     EXPECT_TRUE(session->browserIds().isEmpty());
     EXPECT_TRUE(blockingWait(session->restore()).isEmpty());
     EXPECT_TRUE(prompts_.dialogs.isEmpty());
-    EXPECT_EQ(bridge.calls(), QList<QStringList>{{"browser-busy"}});
+    EXPECT_EQ(bridge->calls(), QList<QStringList>{{"browser-busy"}});
 }
 
 TEST_F(BrowserCloseSessionTest, DecliningClosesNothing) {
-    const FakeBridge bridge(browserBridge(kTwoRunning, "[]", kClosed, kRestarted));
+    const auto bridge = browserBridge(kTwoRunning, "[]", kClosed, kRestarted);
     prompts_.answers = {false};
     EXPECT_FALSE(begin(bridge).has_value());
     ASSERT_EQ(prompts_.dialogs.size(), 1);
     EXPECT_EQ(prompts_.dialogs.first().title, QString("Закрыть браузеры перед очисткой?"));
     EXPECT_TRUE(prompts_.dialogs.first().text.startsWith(
         "Сейчас работают: Google Chrome (3 процессов), Safari. Kalvor"));
-    EXPECT_EQ(bridge.calls(), QList<QStringList>{{"browser-busy"}});
+    EXPECT_EQ(bridge->calls(), QList<QStringList>{{"browser-busy"}});
 }
 
 TEST_F(BrowserCloseSessionTest, ConfirmedSessionRestartsTheClosedBrowsers) {
-    const FakeBridge bridge(
-        browserBridge(kTwoRunning, "[]", kClosed,
-                      R"(emit({"protocol_version": 1, "status": "partial", "failed": ["safari"]}))"));
+    const auto bridge = browserBridge(
+        kTwoRunning, "[]", kClosed,
+        InMemoryReply::parsed(R"({"protocol_version": 1, "status": "partial", "failed": ["safari"]})"));
     prompts_.answers = {true};
     const std::optional<BrowserCloseSession> session = begin(bridge);
     ASSERT_TRUE(session.has_value());
     EXPECT_EQ(session->browserIds(), (QStringList{"chrome", "safari"}));
-    EXPECT_EQ(bridge.calls().last(), (QStringList{"close-browsers", "--force-residual", "--item-id", "chrome",
-                                                  "--item-id", "safari"}));
+    EXPECT_EQ(bridge->calls().last(), (QStringList{"close-browsers", "--force-residual", "--item-id",
+                                                   "chrome", "--item-id", "safari"}));
     blockingWait(session->restoreWithFeedback(&view_));
-    EXPECT_EQ(bridge.calls().last(),
+    EXPECT_EQ(bridge->calls().last(),
               (QStringList{"restart-browsers", "--item-id", "chrome", "--item-id", "safari"}));
     EXPECT_EQ(shownMessage(), "Не удалось снова запустить браузеры: safari. Откройте их вручную.");
 }
 
 TEST_F(BrowserCloseSessionTest, ASurvivorStopsTheSessionAfterTheOthersStartAgain) {
-    const FakeBridge bridge(browserBridge(
+    const auto bridge = browserBridge(
         kTwoRunning, "[]",
-        R"(emit({"protocol_version": 1, "status": "completed", "items": [{"id": "safari", "name": "Safari"}]}))",
-        kRestarted));
+        InMemoryReply::parsed(
+            R"({"protocol_version": 1, "status": "completed", "items": [{"id": "safari", "name": "Safari"}]})"),
+        kRestarted);
     prompts_.answers = {true};
     EXPECT_FALSE(begin(bridge).has_value());
-    EXPECT_EQ(bridge.calls().last(), (QStringList{"restart-browsers", "--item-id", "chrome"}));
+    EXPECT_EQ(bridge->calls().last(), (QStringList{"restart-browsers", "--item-id", "chrome"}));
     ASSERT_EQ(prompts_.dialogs.size(), 2);
     EXPECT_EQ(prompts_.dialogs[1].title, QString("Браузер ещё работает"));
     EXPECT_EQ(prompts_.dialogs[1].text,
@@ -106,8 +111,9 @@ TEST_F(BrowserCloseSessionTest, ASurvivorStopsTheSessionAfterTheOthersStartAgain
 }
 
 TEST_F(BrowserCloseSessionTest, AFailedCloseRestartsWhatIsClosedAndPassesTheCloseFailureOn) {
-    const FakeBridge bridge(browserBridge(kTwoRunning, R"([{"id": "safari", "name": "Safari"}])",
-                                          R"(fail("browser_changed"))", R"(fail("restart_failed"))"));
+    const auto bridge =
+        browserBridge(kTwoRunning, R"([{"id": "safari", "name": "Safari"}])",
+                      InMemoryReply::error("browser_changed"), InMemoryReply::error("restart_failed"));
     prompts_.answers = {true};
     try {
         begin(bridge);
@@ -115,12 +121,12 @@ TEST_F(BrowserCloseSessionTest, AFailedCloseRestartsWhatIsClosedAndPassesTheClos
     } catch (const CodedError& error) {
         EXPECT_EQ(error.code(), QString("browser_changed"));
     }
-    EXPECT_EQ(bridge.calls().mid(2),
+    EXPECT_EQ(bridge->calls().mid(2),
               (QList<QStringList>{{"browser-busy"}, {"restart-browsers", "--item-id", "chrome"}}));
 }
 
 TEST_F(BrowserCloseSessionTest, AFailedRestartIsANoticeOfFourSeconds) {
-    const FakeBridge bridge(browserBridge(kTwoRunning, "[]", kClosed, R"(fail("restart_failed"))"));
+    const auto bridge = browserBridge(kTwoRunning, "[]", kClosed, InMemoryReply::error("restart_failed"));
     prompts_.answers = {true};
     const std::optional<BrowserCloseSession> session = begin(bridge);
     ASSERT_TRUE(session.has_value());

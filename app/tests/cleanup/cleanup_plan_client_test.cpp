@@ -5,23 +5,47 @@
 #include "bridge/bridge_answer.h"
 #include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
+#include "bridge_answers.h"
+#include "bridge_client_test.h"
 #include "fake_bridge.h"
+#include "in_memory_bridge.h"
 #include "l10n/format_bytes.h"
 #include "qt_printers.h"
 
 namespace {
 
-// Serves any rule's plan of TOTAL items page by page, as the bridge does.
-const char* const pagedPlan = R"(
-TOTAL = 12001
-offset, limit = int(option("--offset")), int(option("--limit"))
-items = [plan_item(number) for number in range(offset, min(offset + limit, TOTAL))]
-emit(plan_page(items, offset=offset, has_more=offset + limit < TOTAL)))";
+using bridge_answers::planItem;
+using bridge_answers::planPage;
+using nlohmann::json;
+
+qint64 offsetOf(const QStringList& arguments) {
+    return bridge_answers::option(arguments, "--offset").toLongLong();
+}
+
+// A bridge that answers every request with the plan page PAGE makes of its arguments.
+std::shared_ptr<InMemoryBridge> paging(std::function<json(const QStringList&)> page) {
+    return InMemoryBridge::answering([page = std::move(page)](const QStringList& arguments) {
+        return InMemoryReply::answer(page(arguments));
+    });
+}
+
+// Serves any rule's plan of 12001 items page by page, as the bridge does.
+json pagedPlan(const QStringList& arguments) {
+    const qint64 total = 12001;
+    const qint64 offset = offsetOf(arguments);
+    const qint64 limit = bridge_answers::option(arguments, "--limit").toLongLong();
+    json items = json::array();
+    for (qint64 number = offset; number < std::min(offset + limit, total); ++number) {
+        items.push_back(planItem(int(number)));
+    }
+    json page = planPage(arguments, items, offset, offset + limit < total);
+    return page;
+}
 
 class DryRunPlanTest : public BridgeClientTest {
   protected:
-    BridgeClients service(const FakeBridge& bridge) const {
-        return BridgeClients(journal_, exclusions_, candidatesOf({bridge.path()}));
+    BridgeClients service(std::shared_ptr<InMemoryBridge> bridge) const {
+        return BridgeClients(journal_, exclusions_, std::move(bridge));
     }
 
     std::pair<QString, QString> pagesFailure(const BridgeClients& clients) {
@@ -64,14 +88,14 @@ TEST_F(DryRunPlanTest, WithoutABridgeEveryReadingIsUnavailableAndNothingRuns) {
 }
 
 TEST_F(DryRunPlanTest, ALongPlanIsFetchedPageByPage) {
-    const FakeBridge bridge(pagedPlan);
+    const auto bridge = paging(pagedPlan);
     const QList<CleanupPlanResult> pages =
         blockingWait(service(bridge).plans.buildCleanupPlanPages("user_temp"));
 
     const auto request = [](const char* offset) {
         return QStringList{"cleanup-plan", "--rule", "user_temp", "--limit", "5000", "--offset", offset};
     };
-    EXPECT_EQ(bridge.calls(), (QList<QStringList>{request("0"), request("5000"), request("10000")}));
+    EXPECT_EQ(bridge->calls(), (QList<QStringList>{request("0"), request("5000"), request("10000")}));
     ASSERT_EQ(pages.size(), 3);
     EXPECT_EQ(pages[0].items.size(), 5000);
     EXPECT_EQ(pages[2].items.size(), 2001);
@@ -123,42 +147,64 @@ TEST(CombineCleanupPages, AddsSkippedCountsAndKeepsWhatAnyPageNeeds) {
 TEST_F(DryRunPlanTest, PagesThatDoNotFitTogetherFailTheWholePlan) {
     const struct {
         const char* name;
-        QString body;
+        InMemoryBridge::Handler answer;
         QString code;
         QString message;
     } cases[] = {
         {"an id repeated on page 2",
-         "offset = int(option('--offset'))\n"
-         "emit(plan_page([plan_item(offset + 1), plan_item(1 if offset else 2)], offset=offset,"
-         " has_more=offset == 0))",
+         [](const QStringList& arguments) {
+             const qint64 offset = offsetOf(arguments);
+             const json items = {planItem(int(offset) + 1), planItem(offset != 0 ? 1 : 2)};
+             return InMemoryReply::answer(planPage(arguments, items, offset, offset == 0));
+         },
          "scan_changed", "Состав файлов изменился при постраничном поиске. Повторите проверку."},
-        {"an answer without offset", "page = plan_page([plan_item(1)])\ndel page['offset']\nemit(page)",
+        {"an answer without offset",
+         [](const QStringList& arguments) {
+             json page = planPage(arguments, json::array({planItem(1)}));
+             page.erase("offset");
+             return InMemoryReply::answer(page);
+         },
          "pagination_unavailable",
          "Ядро очистки не поддерживает полный постраничный план. Обновите приложение."},
-        {"an answer with another offset", "emit(plan_page([plan_item(1)], offset=3))",
+        {"an answer with another offset",
+         [](const QStringList& arguments) {
+             return InMemoryReply::answer(planPage(arguments, json::array({planItem(1)}), 3));
+         },
          "pagination_unavailable",
          "Ядро очистки не поддерживает полный постраничный план. Обновите приложение."},
         {"a later page that is no longer from the bridge",
-         "offset = int(option('--offset'))\n"
-         "emit(plan_page([plan_item(offset)], offset=offset, has_more=True)) if offset == 0 else fail('x')",
+         [](const QStringList& arguments) {
+             const qint64 offset = offsetOf(arguments);
+             if (offset != 0) return InMemoryReply::error("x");
+             return InMemoryReply::answer(
+                 planPage(arguments, json::array({planItem(int(offset))}), offset, true));
+         },
          "invalid_page", "Ядро не подтвердило страницу плана очистки."},
         {"a first page of another source that announces more",
-         "emit(plan_page([plan_item(1)], has_more=True, source='fixture'))", "invalid_page",
-         "Ядро не подтвердило страницу плана очистки."},
+         [](const QStringList& arguments) {
+             json page = planPage(arguments, json::array({planItem(1)}), 0, true);
+             page["source"] = "fixture";
+             return InMemoryReply::answer(page);
+         },
+         "invalid_page", "Ядро не подтвердило страницу плана очистки."},
     };
     for (const auto& failure : cases) {
         SCOPED_TRACE(failure.name);
-        const FakeBridge bridge(failure.body);
-        EXPECT_EQ(pagesFailure(service(bridge)), std::make_pair(failure.code, failure.message));
+        EXPECT_EQ(pagesFailure(service(InMemoryBridge::answering(failure.answer))),
+                  std::make_pair(failure.code, failure.message));
     }
 }
 
 TEST_F(DryRunPlanTest, ExcludedItemsAreHiddenWhileTheOthersKeepTheirBridgePositions) {
-    const FakeBridge bridge(R"(
-sizes = [100, 200, 300, 400, 500, 600]
-items = [plan_item(n, size=sizes[n], path=HOME + ("/keep/%d" if n not in (2, 5) else "/private/%d") % n)
-         for n in range(6)]
-emit(plan_page(items)))");
+    const auto bridge = paging([](const QStringList& arguments) {
+        json items = json::array();
+        for (int number = 0; number < 6; ++number) {
+            const QString folder = number == 2 || number == 5 ? "/private/" : "/keep/";
+            const QString path = qEnvironmentVariable("HOME") + folder + QString::number(number);
+            items.push_back(planItem(number, 100 * (number + 1), path));
+        }
+        return planPage(arguments, items);
+    });
     const BridgeClients clients = service(bridge);
     const CleanupPlanResult untouched = blockingWait(clients.plans.buildCleanupPlan("user_temp"));
     EXPECT_TRUE(untouched.bridgePositions.isEmpty());
@@ -184,7 +230,8 @@ emit(plan_page(items)))");
 }
 
 TEST_F(DryRunPlanTest, OnlyWellFormedStorageIdsAreSentOnceEach) {
-    const FakeBridge bridge("emit(plan_page([], offset=int(option('--offset'))))");
+    const auto bridge = paging(
+        [](const QStringList& arguments) { return planPage(arguments, json::array(), offsetOf(arguments)); });
     const QString good(64, 'a');
     const QString other = QString(63, '0') + '9';
     const CleanupPlanResult page = blockingWait(service(bridge).plans.buildCleanupPlan(
@@ -201,16 +248,17 @@ TEST_F(DryRunPlanTest, OnlyWellFormedStorageIdsAreSentOnceEach) {
                                good,
                                "--storage-id",
                                other};
-    EXPECT_EQ(bridge.calls(), QList<QStringList>{expected});
+    EXPECT_EQ(bridge->calls(), QList<QStringList>{expected});
     EXPECT_EQ(page.storageIds, (QStringList{good, other}));
     EXPECT_EQ(page.limit, 5000);
 }
 
 TEST_F(DryRunPlanTest, AnAnswerLackingAKeyIsAnErrorNotAnEmptyPlan) {
-    const FakeBridge bridge(R"(
-page = plan_page([plan_item(1)])
-del page["items"][0]["recoverable"]
-emit(page))");
+    const auto bridge = paging([](const QStringList& arguments) {
+        json page = planPage(arguments, json::array({planItem(1)}));
+        page["items"][0].erase("recoverable");
+        return page;
+    });
     EXPECT_THROW(blockingWait(service(bridge).plans.buildCleanupPlan("user_temp")), MalformedBridgeAnswer);
 }
 
@@ -245,28 +293,49 @@ TEST(FormatByteCount, UsesOneDecimalUpToGibibytes) {
 
 // --- previews ---
 
-const char* const previewsByRule = R"(
-rule = option("--rule")
-def item(path, size):
-    return {"category": rule, "path": HOME + path, "size": "%d Б" % size, "size_bytes": size, "risk": "low"}
-previews = {
-    "macos_user_cache": [item("/shared", 10), item("/cache/a", 50)],
-    "macos_xcode_cache": [item("/xcode/%d" % n, n + 1) for n in range(120)],
-    "macos_user_logs": [item("/shared", 500), item("/logs/private", 70)],
-    "user_temp": [item("/tmp/t", 5)],
+// Answers the preview of each of the four everyday rules; a rule of MISSING is unknown.
+std::shared_ptr<InMemoryBridge> previewsByRule(const QStringList& missing = {}) {
+    return InMemoryBridge::answering([missing](const QStringList& arguments) {
+        const QString rule = bridge_answers::option(arguments, "--rule");
+        if (missing.contains(rule)) return InMemoryReply::error("unknown_rule");
+        json items = json::array();
+        qint64 total = 0;
+        const auto item = [&](const QString& path, qint64 size) {
+            total += size;
+            items.push_back({{"category", rule.toStdString()},
+                             {"path", (qEnvironmentVariable("HOME") + path).toStdString()},
+                             {"size", QStringLiteral("%1 Б").arg(size).toStdString()},
+                             {"size_bytes", size},
+                             {"risk", "low"}});
+        };
+        if (rule == "macos_user_cache") {
+            item("/shared", 10);
+            item("/cache/a", 50);
+        } else if (rule == "macos_xcode_cache") {
+            for (int number = 0; number < 120; ++number)
+                item("/xcode/" + QString::number(number), number + 1);
+        } else if (rule == "macos_user_logs") {
+            item("/shared", 500);
+            item("/logs/private", 70);
+        } else if (rule == "user_temp") {
+            item("/tmp/t", 5);
+        }
+        return InMemoryReply::answer({{"protocol_version", 1},
+                                      {"status", "ok"},
+                                      {"source", "core"},
+                                      {"items", items},
+                                      {"total_bytes", total},
+                                      {"skipped", 1},
+                                      {"truncated", rule == "user_temp"}});
+    });
 }
-items = previews[rule]
-if rule in MISSING:
-    fail("unknown_rule")
-emit({"protocol_version": 1, "status": "ok", "source": "core", "items": items,
-      "total_bytes": sum(i["size_bytes"] for i in items), "skipped": 1, "truncated": rule == "user_temp"}))";
 
 TEST_F(DryRunPlanTest, APreviewLeavesExcludedPathsOut) {
-    const FakeBridge bridge(QString("MISSING = []\n") + previewsByRule);
+    const auto bridge = previewsByRule();
     exclude(home_.path() + "/logs");
     const DryRunResult preview = blockingWait(service(bridge).plans.previewRule("macos_user_logs"));
     const QStringList expected{"preview", "--rule", "macos_user_logs", "--limit", "500"};
-    EXPECT_EQ(bridge.calls(), QList<QStringList>{expected});
+    EXPECT_EQ(bridge->calls(), QList<QStringList>{expected});
     ASSERT_EQ(preview.items.size(), 1);
     EXPECT_EQ(preview.items.first().path, home_.path() + "/shared");
     EXPECT_EQ(preview.totalBytes, 500);
@@ -275,7 +344,7 @@ TEST_F(DryRunPlanTest, APreviewLeavesExcludedPathsOut) {
 }
 
 TEST_F(DryRunPlanTest, TheEverydayPreviewMergesFourRulesByPath) {
-    const FakeBridge bridge(QString("MISSING = []\n") + previewsByRule);
+    const auto bridge = previewsByRule();
     const DryRunResult merged = blockingWait(service(bridge).plans.previewCleanup());
 
     EXPECT_EQ(merged.source, QString("core"));
@@ -290,10 +359,10 @@ TEST_F(DryRunPlanTest, TheEverydayPreviewMergesFourRulesByPath) {
     EXPECT_EQ(merged.totalBytes, 60 + 7260 + 570 + 5);
     EXPECT_EQ(merged.skipped, 4);
     EXPECT_TRUE(merged.truncated);
-    EXPECT_EQ(bridge.calls().size(), 4);
+    EXPECT_EQ(bridge->calls().size(), 4);
     EXPECT_EQ(journal().size(), 4);
 
-    const FakeBridge partly(QString("MISSING = ['macos_xcode_cache']\n") + previewsByRule);
+    const auto partly = previewsByRule({"macos_xcode_cache"});
     const DryRunResult withoutOne = blockingWait(service(partly).plans.previewCleanup());
     EXPECT_EQ(withoutOne.source, QString("unavailable"));
     EXPECT_EQ(withoutOne.items.size(), 4);

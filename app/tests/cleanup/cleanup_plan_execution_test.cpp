@@ -3,10 +3,14 @@
 #include "bridge/bridge_answer.h"
 #include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
-#include "fake_bridge.h"
+#include "bridge_answers.h"
+#include "bridge_client_test.h"
+#include "in_memory_bridge.h"
 #include "qt_printers.h"
 
 namespace {
+
+using nlohmann::json;
 
 QString itemId(int number) { return QString("%1").arg(number, 64, 16, QChar('0')); }
 
@@ -26,23 +30,32 @@ CleanupPlanResult bridgePage(int count) {
 }
 
 // Answers every execution with STATUS, and a plan of ten items.
-QString executingBridge(const char* status) {
-    return QString(R"(
-if args[0] == "cleanup-plan":
-    emit(plan_page([plan_item(n, path="%s/cache/%d" % (HOME, n)) for n in range(10)], offset=int(option("--offset"))))
-else:
-    emit(execution(status="%1", items=[{"path": "/p", "size": "100 Б", "size_bytes": 100, "status": "moved", "code": ""}])))")
-        .arg(status);
+std::shared_ptr<InMemoryBridge> executingBridge(const std::string& status) {
+    return InMemoryBridge::answering([status](const QStringList& arguments) {
+        if (arguments.value(0) == "cleanup-plan") {
+            json items = json::array();
+            for (int number = 0; number < 10; ++number) {
+                const QString path = qEnvironmentVariable("HOME") + QStringLiteral("/cache/%1").arg(number);
+                items.push_back(bridge_answers::planItem(number, 100, path));
+            }
+            const qint64 offset = bridge_answers::option(arguments, "--offset").toLongLong();
+            return InMemoryReply::answer(bridge_answers::planPage(arguments, items, offset));
+        }
+        json answer = bridge_answers::execution(arguments, 1, status);
+        answer["items"] = json::parse(
+            R"([{"path": "/p", "size": "100 Б", "size_bytes": 100, "status": "moved", "code": ""}])");
+        return InMemoryReply::answer(answer);
+    });
 }
 
 class DryRunExecutionTest : public BridgeClientTest {
   protected:
-    BridgeClients service(const FakeBridge& bridge) const {
-        return BridgeClients(journal_, exclusions_, candidatesOf({bridge.path()}));
+    BridgeClients service(std::shared_ptr<InMemoryBridge> bridge) const {
+        return BridgeClients(journal_, exclusions_, std::move(bridge));
     }
 
     // The bitmap argument of the one execution the bridge saw.
-    QString sentBitmap(const FakeBridge& bridge) const {
+    QString sentBitmap(const InMemoryBridge& bridge) const {
         const QStringList arguments = bridge.calls().last();
         return arguments.value(arguments.indexOf("--selection-bitmap") + 1);
     }
@@ -60,7 +73,7 @@ class DryRunExecutionTest : public BridgeClientTest {
 };
 
 TEST_F(DryRunExecutionTest, SendsThePageWindowAndTheSelectionAsABitmap) {
-    const FakeBridge bridge(executingBridge("completed"));
+    const auto bridge = executingBridge("completed");
     const BridgeClients clients = service(bridge);
     const struct {
         int items;
@@ -77,14 +90,14 @@ TEST_F(DryRunExecutionTest, SendsThePageWindowAndTheSelectionAsABitmap) {
             for (int number : example.selected) selection->insert(itemId(number));
         }
         blockingWait(clients.plans.executeCleanupPlan(bridgePage(example.items), false, selection));
-        EXPECT_EQ(sentBitmap(bridge), QString(example.bitmap));
+        EXPECT_EQ(sentBitmap(*bridge), QString(example.bitmap));
     }
 
     CleanupPlanResult page = bridgePage(3);
     page.storageIds = {QString(64, 'c'), QString(64, 'd')};
     page.limit = 9000;
     const CleanupExecutionResult result = blockingWait(clients.plans.executeCleanupPlan(page, true));
-    EXPECT_EQ(bridge.calls().last(),
+    EXPECT_EQ(bridge->calls().last(),
               (QStringList{"execute-cleanup", "--rule", "user_temp", "--digest", page.digest, "--limit",
                            "5000", "--offset", "1000", "--destination", "permanent", "--storage-id",
                            QString(64, 'c'), "--storage-id", QString(64, 'd'), "--selection-bitmap", "07"}));
@@ -97,7 +110,7 @@ TEST_F(DryRunExecutionTest, SendsThePageWindowAndTheSelectionAsABitmap) {
 }
 
 TEST_F(DryRunExecutionTest, ExcludedItemsStayHiddenAndKeepTheirBitsClear) {
-    const FakeBridge bridge(executingBridge("partial"));
+    const auto bridge = executingBridge("partial");
     const BridgeClients clients = service(bridge);
     ASSERT_TRUE(blockingWait(exclusions_.add(home_.path() + "/cache/3")));
     ASSERT_TRUE(blockingWait(exclusions_.add(home_.path() + "/cache/7")));
@@ -107,7 +120,7 @@ TEST_F(DryRunExecutionTest, ExcludedItemsStayHiddenAndKeepTheirBitsClear) {
     const CleanupExecutionResult result = blockingWait(
         clients.plans.executeCleanupPlan(page, false, QSet<QString>{itemId(0), itemId(2), itemId(9)}));
 
-    EXPECT_EQ(bridge.calls().last(),
+    EXPECT_EQ(bridge->calls().last(),
               (QStringList{"execute-cleanup", "--rule", "user_temp", "--digest", QString("ab").repeated(32),
                            "--limit", "500", "--offset", "20", "--destination", "trash", "--selection-bitmap",
                            "0502"}));
@@ -117,7 +130,7 @@ TEST_F(DryRunExecutionTest, ExcludedItemsStayHiddenAndKeepTheirBitsClear) {
 }
 
 TEST_F(DryRunExecutionTest, RefusesUntrustedPlansAndForeignSelectionsBeforeStartingTheBridge) {
-    const FakeBridge bridge(executingBridge("completed"));
+    const auto bridge = executingBridge("completed");
     const BridgeClients clients = service(bridge);
     const std::pair<QString, QString> untrusted{
         "trusted_core_required", "Очистка недоступна: рабочее ядро Kalvor Ravirov не найдено."};
@@ -146,23 +159,25 @@ TEST_F(DryRunExecutionTest, RefusesUntrustedPlansAndForeignSelectionsBeforeStart
     misplaced.bridgePositions = {0, 1};
     EXPECT_EQ(executionFailure(clients, misplaced), foreign);
 
-    EXPECT_TRUE(bridge.calls().isEmpty());
+    EXPECT_TRUE(bridge->calls().isEmpty());
     EXPECT_TRUE(journal().isEmpty());
 }
 
 TEST_F(DryRunExecutionTest, AnswersOtherThanAnExecutionResultFail) {
-    const FakeBridge confused(R"(emit({"protocol_version": 1, "status": "ok", "source": "core"}))");
+    const auto confused = InMemoryBridge::always(
+        InMemoryReply::parsed(R"({"protocol_version": 1, "status": "ok", "source": "core"})"));
     EXPECT_EQ(
         executionFailure(service(confused), bridgePage(1)),
         std::make_pair(QString("invalid_response"), QString("Ядро вернуло некорректный результат очистки.")));
 
-    const FakeBridge changed("fail('plan_changed')");
+    const auto changed = InMemoryBridge::always(InMemoryReply::error("plan_changed"));
     EXPECT_EQ(executionFailure(service(changed), bridgePage(1)).first, QString("plan_changed"));
 
-    const FakeBridge incomplete(R"(
-answer = execution()
-del answer["planned"]
-emit(answer))");
+    const auto incomplete = InMemoryBridge::answering([](const QStringList& arguments) {
+        json answer = bridge_answers::execution(arguments, 1);
+        answer.erase("planned");
+        return InMemoryReply::answer(answer);
+    });
     EXPECT_THROW(blockingWait(service(incomplete).plans.executeCleanupPlan(bridgePage(1), false)),
                  MalformedBridgeAnswer);
     EXPECT_TRUE(journal().isEmpty());

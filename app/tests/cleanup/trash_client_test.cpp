@@ -2,25 +2,30 @@
 
 #include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
-#include "fake_bridge.h"
+#include "bridge_client_test.h"
+#include "in_memory_bridge.h"
 #include "qt_printers.h"
 
 namespace {
 
+std::shared_ptr<InMemoryBridge> answering(const char* answer) {
+    return InMemoryBridge::always(InMemoryReply::parsed(answer));
+}
+
 class DryRunTrashTest : public BridgeClientTest {
   protected:
-    TrashCleanupResult emptyTrash(const FakeBridge& bridge) {
-        const BridgeClients service(journal_, exclusions_, candidatesOf({bridge.path()}));
+    TrashCleanupResult emptyTrash(const std::shared_ptr<InMemoryBridge>& bridge) {
+        const BridgeClients service(journal_, exclusions_, bridge);
         return blockingWait(service.trash.emptyTrash());
     }
 };
 
 TEST_F(DryRunTrashTest, ReportsWhatWasFreedWithTheFreshReading) {
-    const FakeBridge bridge(R"(emit({"protocol_version": 1, "status": "completed", "source": "core",
+    const auto bridge = answering(R"({"protocol_version": 1, "status": "completed", "source": "core",
     "removed_bytes": 1536, "removed_size": "1.5 КБ", "remaining_bytes": 4096,
-    "snapshot": {"timestamp_ms": 5, "trash_bytes": 4096}}))");
+    "snapshot": {"timestamp_ms": 5, "trash_bytes": 4096}})");
     const TrashCleanupResult result = emptyTrash(bridge);
-    EXPECT_EQ(bridge.calls(), QList<QStringList>{QStringList{"empty-trash"}});
+    EXPECT_EQ(bridge->calls(), QList<QStringList>{QStringList{"empty-trash"}});
     EXPECT_EQ(result.removedBytes, 1536);
     EXPECT_EQ(result.removedSize, QString("1.5 КБ"));
     EXPECT_EQ(result.remainingBytes, 4096);
@@ -30,8 +35,8 @@ TEST_F(DryRunTrashTest, ReportsWhatWasFreedWithTheFreshReading) {
 }
 
 TEST_F(DryRunTrashTest, AnswerWithoutSizesDefaultsToNothingFreed) {
-    const FakeBridge bridge(R"(emit({"protocol_version": 1, "status": "completed", "snapshot": {}}))");
-    const TrashCleanupResult result = emptyTrash(bridge);
+    const TrashCleanupResult result =
+        emptyTrash(answering(R"({"protocol_version": 1, "status": "completed", "snapshot": {}})"));
     EXPECT_EQ(result.removedBytes, 0);
     EXPECT_EQ(result.removedSize, QString("0 Б"));
     EXPECT_EQ(result.remainingBytes, 0);
@@ -42,16 +47,15 @@ TEST_F(DryRunTrashTest, AnswerWithoutSizesDefaultsToNothingFreed) {
 TEST_F(DryRunTrashTest, UnconfirmedAnswersAreInvalidResponses) {
     const char* const answers[] = {
         R"({"protocol_version": 1, "status": "completed", "source": "core"})",
-        R"({"protocol_version": 1, "status": "completed", "snapshot": None})",
+        R"({"protocol_version": 1, "status": "completed", "snapshot": null})",
         R"({"protocol_version": 1, "status": "completed", "snapshot": [1]})",
         R"({"protocol_version": 1, "status": "ok", "snapshot": {}})",
         R"({"protocol_version": 2, "status": "completed", "snapshot": {}})",
     };
     for (const char* answer : answers) {
         SCOPED_TRACE(answer);
-        const FakeBridge bridge(QString("emit(%1)").arg(answer));
         try {
-            emptyTrash(bridge);
+            emptyTrash(answering(answer));
             ADD_FAILURE() << "the answer was accepted";
         } catch (const CodedError& error) {
             EXPECT_EQ(error.code(), QString("invalid_response"));
@@ -63,9 +67,8 @@ TEST_F(DryRunTrashTest, UnconfirmedAnswersAreInvalidResponses) {
 }
 
 TEST_F(DryRunTrashTest, BridgeErrorsPassThroughWithTheirCode) {
-    const FakeBridge bridge(R"(fail("trash_busy"))");
     try {
-        emptyTrash(bridge);
+        emptyTrash(InMemoryBridge::always(InMemoryReply::error("trash_busy")));
         ADD_FAILURE() << "the error answer was accepted";
     } catch (const CodedError& error) {
         EXPECT_EQ(error.code(), QString("trash_busy"));

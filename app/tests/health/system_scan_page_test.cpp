@@ -136,7 +136,7 @@ TEST_F(SystemScanPageTest, FourReadingsFillTheStatusAndTheCards) {
 
 TEST_F(SystemScanPageTest, AFailedRepeatedCheckKeepsThePreviousResults) {
     SystemScanPage& page = startPage(scanBridge(true));
-    page.scan();
+    page.session().scan();
     // While the repeated check runs, the cards analyse but safety stays protected.
     EXPECT_EQ(resultValues(), QStringList({"Анализ…", "Анализ…", "Защищено"}));
     ASSERT_TRUE(runEventLoopUntil([&page] { return !page.state().scanning; }));

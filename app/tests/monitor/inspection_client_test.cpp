@@ -4,7 +4,8 @@
 
 #include "bridge/bridge_answer.h"
 #include "bridge/bridge_clients.h"
-#include "fake_bridge.h"
+#include "bridge_client_test.h"
+#include "in_memory_bridge.h"
 #include "qt_printers.h"
 #include "system_monitor_snapshot_keys.h"
 
@@ -12,13 +13,17 @@ namespace {
 
 class DryRunInspectionsTest : public BridgeClientTest {
   protected:
-    BridgeClients service(const FakeBridge& bridge) const {
-        return BridgeClients(journal_, exclusions_, candidatesOf({bridge.path()}));
+    BridgeClients service(std::shared_ptr<InMemoryBridge> bridge) const {
+        return BridgeClients(journal_, exclusions_, std::move(bridge));
+    }
+    // A bridge that gives every request ANSWER, written out as JSON.
+    static std::shared_ptr<InMemoryBridge> answering(const QString& answer) {
+        return InMemoryBridge::always(InMemoryReply::parsed(answer.toUtf8().constData()));
     }
 };
 
 TEST_F(DryRunInspectionsTest, MonitorAnswerWithoutSnapshotGivesTheEmptyReading) {
-    const FakeBridge bridge(R"(emit({"protocol_version": 1, "status": "ok", "source": "core"}))");
+    const auto bridge = answering(R"({"protocol_version": 1, "status": "ok", "source": "core"})");
     const SystemMonitorSnapshot reading = blockingWait(service(bridge).inspections.inspectSystemMonitor());
     EXPECT_EQ(reading, SystemMonitorSnapshot::unavailable());
     EXPECT_EQ(reading.source, QString("unavailable"));
@@ -31,14 +36,14 @@ TEST_F(DryRunInspectionsTest, MonitorAnswerWithoutSnapshotGivesTheEmptyReading) 
 }
 
 TEST_F(DryRunInspectionsTest, MonitorSnapshotIsClampedAndFiltered) {
-    const FakeBridge bridge(R"(emit({"protocol_version": 1, "status": "ok", "snapshot": {
+    const auto bridge = answering(R"({"protocol_version": 1, "status": "ok", "snapshot": {
     "timestamp_ms": 1700000000000, "source": "ignored", "memory_available_bytes": 4294967296,
     "cpu_percent": 12, "cpu_thermal_state": "Serious",
     "cpu_metrics": [{"name": "CPU", "load_percent": 130}, {"name": "", "load_percent": 5}, 5,
                     {"name": "P1", "load_percent": -3, "temperature_celsius": 61}],
     "memory_consumers": {"name": "not a list"},
-    "battery_consumers": [{"name": "Mail", "activity_percent": 250}, {"memory_bytes": 7}, None],
-    "battery_charging": None}}))");
+    "battery_consumers": [{"name": "Mail", "activity_percent": 250}, {"memory_bytes": 7}, null],
+    "battery_charging": null}})");
     const SystemMonitorSnapshot reading = blockingWait(service(bridge).inspections.inspectSystemMonitor());
     EXPECT_EQ(reading.source, QString("core"));
     EXPECT_EQ(reading.timestampMs, 1700000000000);
@@ -72,13 +77,13 @@ TEST_F(DryRunInspectionsTest, MonitorValuesOfTheWrongTypeAreMalformed) {
 }
 
 const char* const physicalDisk = R"({"name": "disk0", "media_type": "SSD", "health_status": "Healthy",
-    "operational_status": "OK", "size": "500.3 GB", "interface_type": None,
-    "volumes": ["/", 3, None, "/Volumes/Data"], "power_cycles": None, "total_bytes_read": 9000000000000000000})";
+    "operational_status": "OK", "size": "500.3 GB", "interface_type": null,
+    "volumes": ["/", 3, null, "/Volumes/Data"], "power_cycles": null, "total_bytes_read": 9000000000000000000})";
 
 TEST_F(DryRunInspectionsTest, PhysicalDisksKeepAbsentCountersAbsent) {
-    const FakeBridge bridge(QString(R"(emit({"protocol_version": 1, "status": "ok", "source": "core",
-    "items": [%1]}))")
-                                .arg(physicalDisk));
+    const auto bridge = answering(QString(R"({"protocol_version": 1, "status": "ok", "source": "core",
+    "items": [%1]})")
+                                      .arg(physicalDisk));
     const PhysicalDiskScanResult scan = blockingWait(service(bridge).inspections.inspectPhysicalDisks());
     ASSERT_EQ(scan.items.size(), 1);
     const PhysicalDiskItemResult& disk = scan.items.first();
@@ -96,27 +101,28 @@ TEST_F(DryRunInspectionsTest, PhysicalDiskWithARealWhereAnIntegerBelongsIsMalfor
                                 R"("media_errors": 18446744073709551615)"}) {
         SCOPED_TRACE(counter);
         QString disk = QString(physicalDisk);
-        disk.replace(R"("power_cycles": None)", counter);
-        const FakeBridge bridge(QString(R"(emit({"protocol_version": 1, "status": "ok", "source": "core",
-    "items": [%1]}))")
-                                    .arg(disk));
+        disk.replace(R"("power_cycles": null)", counter);
+        const auto bridge = answering(QString(R"({"protocol_version": 1, "status": "ok", "source": "core",
+    "items": [%1]})")
+                                          .arg(disk));
         EXPECT_THROW(blockingWait(service(bridge).inspections.inspectPhysicalDisks()), MalformedBridgeAnswer);
     }
 }
 
 TEST_F(DryRunInspectionsTest, DisksLeaveOutNetworkSharesAndFallBackWhenTheBridgeFails) {
-    const FakeBridge bridge(R"(
-if os.environ.get("FAIL_DISKS"): fail()
-volume = {"mount": " / ", "total": "1 ГБ", "total_bytes": 1, "available": "1 ГБ", "available_bytes": 1,
-          "used_percent": 50, "smart_status": "Verified"}
-share = dict(volume, mount="\\\\?\\UNC\\server\\share")
-emit({"protocol_version": 1, "status": "ok", "source": "core", "items": [volume, share]}))");
-    const DiskScanResult scan = blockingWait(service(bridge).inspections.inspectDisks());
+    nlohmann::json volume = nlohmann::json::parse(R"({"mount": " / ", "total": "1 ГБ", "total_bytes": 1,
+        "available": "1 ГБ", "available_bytes": 1, "used_percent": 50, "smart_status": "Verified"})");
+    nlohmann::json share = volume;
+    share["mount"] = R"(\\?\UNC\server\share)";
+    const nlohmann::json volumes = {volume, share};
+    const InMemoryReply answer = InMemoryReply::answer(
+        {{"protocol_version", 1}, {"status", "ok"}, {"source", "core"}, {"items", volumes}});
+    const DiskScanResult scan =
+        blockingWait(service(InMemoryBridge::always(answer)).inspections.inspectDisks());
     ASSERT_EQ(scan.items.size(), 1);
     EXPECT_EQ(scan.items.first().mount, QString("/"));
-    qputenv("FAIL_DISKS", "1");
-    const DiskScanResult failed = blockingWait(service(bridge).inspections.inspectDisks());
-    qunsetenv("FAIL_DISKS");
+    const DiskScanResult failed = blockingWait(
+        service(InMemoryBridge::always(InMemoryReply::error("failure"))).inspections.inspectDisks());
     EXPECT_TRUE(failed.items.isEmpty());
     EXPECT_EQ(failed.source, QString("unavailable"));
     EXPECT_EQ(journal(),
@@ -124,12 +130,12 @@ emit({"protocol_version": 1, "status": "ok", "source": "core", "items": [volume,
 }
 
 TEST_F(DryRunInspectionsTest, StorageMapRefusesAnUnknownScopeBeforeStarting) {
-    const FakeBridge bridge(
-        R"(emit({"protocol_version": 1, "status": "ok", "nodes": [3, {"size_bytes": 2.9}]}))");
+    const auto bridge =
+        answering(R"({"protocol_version": 1, "status": "ok", "nodes": [3, {"size_bytes": 2.9}]})");
     EXPECT_THROW(blockingWait(service(bridge).inspections.inspectStorageMap("root")), std::invalid_argument);
-    EXPECT_TRUE(bridge.calls().isEmpty());
+    EXPECT_TRUE(bridge->calls().isEmpty());
     const StorageMapResult map = blockingWait(service(bridge).inspections.inspectStorageMap("home"));
-    EXPECT_EQ(bridge.calls().last(), QStringList({"storage-map", "--scope", "home", "--limit", "300"}));
+    EXPECT_EQ(bridge->calls().last(), QStringList({"storage-map", "--scope", "home", "--limit", "300"}));
     EXPECT_EQ(map.source, QString("core"));
     ASSERT_EQ(map.nodes.size(), 1);
     EXPECT_EQ(map.nodes.first().sizeBytes, 2);

@@ -44,11 +44,11 @@
 #include "ui/pages/journal/journal_page.h"
 #include "ui/pages/settings/about_page.h"
 #include "ui/pages/settings/settings_page.h"
-#include "ui/pages/storage/backup_page.h"
 #include "ui/pages/startup/startup_page.h"
-#include "ui/pages/tools/tools_page.h"
+#include "ui/pages/storage/backup_page.h"
 #include "ui/pages/storage/duplicates_page.h"
 #include "ui/pages/storage/large_files_page.h"
+#include "ui/pages/tools/tools_page.h"
 #include "ui/pages/updates/installer_launcher.h"
 
 namespace {
@@ -515,17 +515,17 @@ TEST(AppEntry, InstallerSwitchesShowTheInstallerLauncherAndNoShell) {
     TemporaryHome home;
     const AppEntry choice({"kalvor_ravirov_app", "--installer-ui", "--installer-result=/tmp/choices"});
     EXPECT_EQ(choice.shell(), nullptr);
-    const auto* launcher = qobject_cast<InstallerLauncher*>(choice.window());
+    auto* launcher = qobject_cast<InstallerLauncher*>(choice.window());
     ASSERT_NE(launcher, nullptr);
-    EXPECT_FALSE(launcher->isProgressMode());
-    EXPECT_EQ(launcher->effectiveProgressPath(), "/tmp/choices.progress");
+    EXPECT_FALSE(launcher->session().isProgressMode());
+    EXPECT_EQ(launcher->session().effectiveProgressPath(), "/tmp/choices.progress");
 
     const AppEntry progress({"kalvor_ravirov_app", "--installer-progress", "--installer-ui",
                              "--installer-result=/tmp/choices", "--installer-status=/tmp/status"});
     launcher = qobject_cast<InstallerLauncher*>(progress.window());
     ASSERT_NE(launcher, nullptr);
-    EXPECT_TRUE(launcher->isProgressMode());
-    EXPECT_EQ(launcher->effectiveProgressPath(), "/tmp/status");
+    EXPECT_TRUE(launcher->session().isProgressMode());
+    EXPECT_EQ(launcher->session().effectiveProgressPath(), "/tmp/status");
     EXPECT_FALSE(QFile::exists(AppStorage::dataDirectory())) << "the installer touches no data file";
 }
 

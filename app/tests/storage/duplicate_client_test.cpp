@@ -2,10 +2,21 @@
 
 #include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
-#include "fake_bridge.h"
+#include "bridge_answers.h"
+#include "bridge_client_test.h"
+#include "in_memory_bridge.h"
 #include "qt_printers.h"
 
 namespace {
+
+using nlohmann::json;
+
+// A bridge that answers every execution with MOVED items moved.
+std::shared_ptr<InMemoryBridge> executing(int moved) {
+    return InMemoryBridge::answering([moved](const QStringList& arguments) {
+        return InMemoryReply::answer(bridge_answers::execution(arguments, moved));
+    });
+}
 
 QString itemId(int number) { return QString("%1").arg(number, 64, 16, QChar('0')); }
 
@@ -24,11 +35,12 @@ DuplicateScanResult scan() {
 
 class DryRunDuplicatesTest : public BridgeClientTest {
   protected:
-    BridgeClients service(const FakeBridge& bridge) const {
-        return BridgeClients(journal_, exclusions_, candidatesOf({bridge.path()}));
+    BridgeClients service(std::shared_ptr<InMemoryBridge> bridge) const {
+        return BridgeClients(journal_, exclusions_, std::move(bridge));
     }
 
-    QString failure(const FakeBridge& bridge, QSet<QString> removal, QSet<QString> originals) {
+    QString failure(const std::shared_ptr<InMemoryBridge>& bridge, QSet<QString> removal,
+                    QSet<QString> originals) {
         try {
             blockingWait(service(bridge).duplicates.executeDuplicates(
                 scan(), removal, DuplicateRemovalMode::trash, originals));
@@ -40,7 +52,7 @@ class DryRunDuplicatesTest : public BridgeClientTest {
 };
 
 TEST_F(DryRunDuplicatesTest, SendsTheChosenCopiesAndTheOriginalByTheirIds) {
-    const FakeBridge bridge("emit(execution(moved=2))");
+    const auto bridge = executing(2);
     const CleanupExecutionResult result = blockingWait(service(bridge).duplicates.executeDuplicates(
         scan(), {"/a/2", "/a/3"}, DuplicateRemovalMode::secure, {"/a/1"}));
     EXPECT_EQ(result.moved, 2);
@@ -59,12 +71,12 @@ TEST_F(DryRunDuplicatesTest, SendsTheChosenCopiesAndTheOriginalByTheirIds) {
                                itemId(3),
                                "--original-id",
                                itemId(1)};
-    EXPECT_EQ(bridge.calls(), QList<QStringList>{expected});
+    EXPECT_EQ(bridge->calls(), QList<QStringList>{expected});
     EXPECT_EQ(journal(), QStringList{"duplicates:secure|completed|2 копий · 200 Б"});
 }
 
 TEST_F(DryRunDuplicatesTest, SelectionChecksFailBeforeAnyProcessStarts) {
-    const FakeBridge bridge("emit(execution())");
+    const auto bridge = executing(1);
     const QString perGroup =
         "original_required: В каждой изменяемой группе выберите один оригинал, который останется на месте.";
     const QString noGroup = "original_required: Не удалось подтвердить оригиналы выбранных групп.";
@@ -86,17 +98,30 @@ TEST_F(DryRunDuplicatesTest, SelectionChecksFailBeforeAnyProcessStarts) {
         SCOPED_TRACE(example.failure.toStdString());
         EXPECT_EQ(failure(bridge, example.removal, example.originals), example.failure);
     }
-    EXPECT_TRUE(bridge.calls().isEmpty());
+    EXPECT_TRUE(bridge->calls().isEmpty());
 }
 
 TEST_F(DryRunDuplicatesTest, ScanLeavesOutExcludedCopies) {
-    const FakeBridge bridge(R"(
-def group(name, numbers):
-    return {"sha256": "ab", "size": "1 КБ", "size_bytes": 1024,
-            "paths": ["%s/%s/%d" % (HOME, name, n) for n in numbers],
-            "item_ids": ["%064x" % n for n in numbers], "modified_at_ms": [n * 1000 for n in numbers]}
-emit({"protocol_version": 1, "status": "ok", "source": "core", "skipped": 0, "truncated": False,
-      "digest_sha256": "d" * 64, "groups": [group("a", [1, 2, 3]), group("b", [4, 5])]}))");
+    const auto answerGroup = [this](const QString& name, const QList<int>& numbers) {
+        json paths = json::array();
+        json ids = json::array();
+        json times = json::array();
+        for (int number : numbers) {
+            paths.push_back(QString("%1/%2/%3").arg(home_.path(), name).arg(number).toStdString());
+            ids.push_back(itemId(number).toStdString());
+            times.push_back(number * 1000);
+        }
+        return json{{"sha256", "ab"}, {"size", "1 КБ"},  {"size_bytes", 1024},
+                    {"paths", paths}, {"item_ids", ids}, {"modified_at_ms", times}};
+    };
+    const json groups = {answerGroup("a", {1, 2, 3}), answerGroup("b", {4, 5})};
+    const auto bridge = InMemoryBridge::always(InMemoryReply::answer({{"protocol_version", 1},
+                                                                      {"status", "ok"},
+                                                                      {"source", "core"},
+                                                                      {"skipped", 0},
+                                                                      {"truncated", false},
+                                                                      {"digest_sha256", std::string(64, 'd')},
+                                                                      {"groups", groups}}));
     ASSERT_TRUE(blockingWait(exclusions_.add(home_.path() + "/a/2")));
     ASSERT_TRUE(blockingWait(exclusions_.add(home_.path() + "/b/5")));
     const DuplicateScanResult result = blockingWait(service(bridge).duplicates.scanDuplicates());

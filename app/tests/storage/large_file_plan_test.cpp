@@ -3,30 +3,53 @@
 #include <stdexcept>
 
 #include "bridge/bridge_clients.h"
+#include "bridge_answers.h"
 #include "fake_bridge.h"
+#include "in_memory_bridge.h"
 #include "platform/cancellation_token.h"
 #include "qt_printers.h"
 
 namespace {
 
-const char* const largeFileBridge = R"(
-if args[0] == "cleanup-plan-progress":
-    for index in range(2):
-        emit({"protocol_version": 1, "status": "progress", "current_root": "/r%d" % index,
-              "root_index": index, "roots_total": 2, "entries_scanned": 10 * index})
-    if os.environ.get("FAIL_STREAM"): fail()
-    emit(plan_page([plan_item(1, size=5000)]))
-else:
-    emit(plan_page([plan_item(2)], offset=int(option("--offset"))))
-)";
+using bridge_answers::planItem;
+using bridge_answers::planPage;
+using nlohmann::json;
+
+// Streams two progress lines and a plan of one 5000-byte item, or with
+// FAIL_STREAM fails after the progress; the plain plan has one 100-byte item.
+std::shared_ptr<InMemoryBridge> largeFileBridge(bool failStream = false) {
+    return InMemoryBridge::answering([failStream](const QStringList& arguments) {
+        if (arguments.value(0) != "cleanup-plan-progress") {
+            const qint64 offset = bridge_answers::option(arguments, "--offset").toLongLong();
+            return InMemoryReply::answer(planPage(arguments, json::array({planItem(2)}), offset));
+        }
+        InMemoryReply reply =
+            failStream ? InMemoryReply::error("failure")
+                       : InMemoryReply::answer(planPage(arguments, json::array({planItem(1, 5000)})));
+        for (int index = 1; index >= 0; --index) {
+            const json progress = {{"protocol_version", 1},
+                                   {"status", "progress"},
+                                   {"current_root", "/r" + std::to_string(index)},
+                                   {"root_index", index},
+                                   {"roots_total", 2},
+                                   {"entries_scanned", 10 * index}};
+            reply.lines.prepend(QByteArray::fromStdString(progress.dump()));
+        }
+        return reply;
+    });
+}
 
 class DryRunLargeFilesTest : public BridgeClientTest {
   protected:
     BridgeClients service(const FakeBridge& bridge) const {
         return BridgeClients(journal_, exclusions_, candidatesOf({bridge.path()}));
     }
+    BridgeClients service(std::shared_ptr<InMemoryBridge> bridge) const {
+        return BridgeClients(journal_, exclusions_, std::move(bridge));
+    }
 
-    CleanupPlanResult scan(const FakeBridge& bridge, const QString& ruleId = "downloads_large_files") {
+    CleanupPlanResult scan(const std::shared_ptr<InMemoryBridge>& bridge,
+                           const QString& ruleId = "downloads_large_files") {
         return blockingWait(service(bridge).plans.buildLargeFileCleanupPlanWithProgress(
             token_, [this](const LargeFileScanProgress& progress) { progress_.append(progress); }, ruleId,
             true, {QString(64, 'a'), "short", QString(64, 'a')}));
@@ -37,7 +60,7 @@ class DryRunLargeFilesTest : public BridgeClientTest {
 };
 
 TEST_F(DryRunLargeFilesTest, ReportsProgressAndReturnsTheStreamedPage) {
-    const FakeBridge bridge(largeFileBridge);
+    const auto bridge = largeFileBridge();
     const CleanupPlanResult page = scan(bridge);
     const QList<LargeFileScanProgress> expected{{"/r0", 0, 2, 0}, {"/r1", 1, 2, 10}};
     EXPECT_EQ(progress_, expected);
@@ -46,7 +69,7 @@ TEST_F(DryRunLargeFilesTest, ReportsProgressAndReturnsTheStreamedPage) {
     EXPECT_EQ(page.limit, 500);
     EXPECT_EQ(page.storageIds, QStringList{QString(64, 'a')});
     EXPECT_EQ(
-        bridge.calls(),
+        bridge->calls(),
         QList<QStringList>{QStringList({"cleanup-plan-progress", "--rule", "downloads_large_files", "--limit",
                                         "500", "--low-priority", "--storage-id", QString(64, 'a')})});
     EXPECT_EQ(journal(),
@@ -54,21 +77,19 @@ TEST_F(DryRunLargeFilesTest, ReportsProgressAndReturnsTheStreamedPage) {
 }
 
 TEST_F(DryRunLargeFilesTest, FailedStreamFallsBackToThePlainPlan) {
-    const FakeBridge bridge(largeFileBridge);
-    qputenv("FAIL_STREAM", "1");
+    const auto bridge = largeFileBridge(true);
     const CleanupPlanResult page = scan(bridge);
-    qunsetenv("FAIL_STREAM");
     ASSERT_EQ(page.items.size(), 1);
     EXPECT_EQ(page.items.first().sizeBytes, 100);
-    EXPECT_EQ(bridge.calls().last(),
+    EXPECT_EQ(bridge->calls().last(),
               QStringList({"cleanup-plan", "--rule", "downloads_large_files", "--limit", "500", "--offset",
                            "0", "--storage-id", QString(64, 'a')}));
 }
 
 TEST_F(DryRunLargeFilesTest, RefusesOtherRulesAndHonoursCancellation) {
-    const FakeBridge bridge(largeFileBridge);
+    const auto bridge = largeFileBridge();
     EXPECT_THROW(scan(bridge, "user_temp"), std::invalid_argument);
-    EXPECT_TRUE(bridge.calls().isEmpty());
+    EXPECT_TRUE(bridge->calls().isEmpty());
     token_->cancel();
     EXPECT_THROW(scan(bridge), OperationCancelled);
 }

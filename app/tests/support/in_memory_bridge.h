@@ -25,6 +25,8 @@ struct InMemoryReply {
     static InMemoryReply answer(const nlohmann::json& value) {
         return {0, {QByteArray::fromStdString(value.dump())}};
     }
+    // The JSON answer written out as TEXT, and exit status 0.
+    static InMemoryReply parsed(const char* text) { return answer(nlohmann::json::parse(text)); }
     // The bridge's error line with CODE and exit status 2.
     static InMemoryReply error(const std::string& code) {
         return {2,
@@ -44,6 +46,10 @@ class InMemoryBridge : public BridgeTransport {
 
     static std::shared_ptr<InMemoryBridge> answering(Handler handler) {
         return std::make_shared<InMemoryBridge>(std::move(handler));
+    }
+    // A bridge that gives every request REPLY.
+    static std::shared_ptr<InMemoryBridge> always(InMemoryReply reply) {
+        return answering([reply = std::move(reply)](const QStringList&) { return reply; });
     }
 
     // The argument vectors of every request, oldest first.

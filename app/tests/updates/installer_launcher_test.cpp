@@ -70,8 +70,8 @@ TEST(InstallerFiles, ProgressFileMessages) {
 // A launcher whose clock, exit and program starts the test controls.
 class InstallerLauncherTest : public ::testing::Test {
   protected:
-    InstallerLauncherEnvironment environment() {
-        InstallerLauncherEnvironment result;
+    InstallerEnvironment environment() {
+        InstallerEnvironment result;
         result.clock = [this] { return now_; };
         result.startDetached = [this](const QString& program, const QStringList& arguments) {
             started_.append(program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
@@ -111,10 +111,10 @@ TEST_F(InstallerLauncherTest, WritesTheExactChoicesFileForEitherMode) {
         const QString choices = path(c.portable ? "portable.txt" : "install.txt");
         InstallerLauncher launcher(choices, std::nullopt, environment());
         launcher.show();
-        launcher.setOption(InstallerLauncher::Option::AllUsersShortcuts, true);
-        launcher.toggleOption(InstallerLauncher::Option::Autostart);
-        if (c.portable) launcher.selectMode(false);
-        launcher.continueInstallation();
+        launcher.session().setOption(InstallerSession::Option::AllUsersShortcuts, true);
+        launcher.session().toggleOption(InstallerSession::Option::Autostart);
+        if (c.portable) launcher.session().selectMode(false);
+        launcher.session().continueInstallation();
         EXPECT_EQ(readTestFile(choices), c.expected);
         EXPECT_EQ(readTestFile(choices + ".progress"), "phase=preparing\n");
         EXPECT_TRUE(launcher.state().showingProgress);
@@ -125,11 +125,11 @@ TEST_F(InstallerLauncherTest, WritesTheExactChoicesFileForEitherMode) {
 
 TEST_F(InstallerLauncherTest, ReturningToInstallRestoresTheDefaultsAndPortableIgnoresToggles) {
     InstallerLauncher launcher(path("choices"), std::nullopt, environment());
-    launcher.setOption(InstallerLauncher::Option::DesktopShortcut, false);
-    launcher.selectMode(false);
-    launcher.toggleOption(InstallerLauncher::Option::ImportSettings);
+    launcher.session().setOption(InstallerSession::Option::DesktopShortcut, false);
+    launcher.session().selectMode(false);
+    launcher.session().toggleOption(InstallerSession::Option::ImportSettings);
     EXPECT_FALSE(launcher.state().importSettings);
-    launcher.selectMode(true);
+    launcher.session().selectMode(true);
     EXPECT_TRUE(launcher.state().desktopShortcut);
     EXPECT_FALSE(launcher.state().allUsersShortcuts);
     EXPECT_TRUE(launcher.state().autostart);
@@ -139,7 +139,7 @@ TEST_F(InstallerLauncherTest, ReturningToInstallRestoresTheDefaultsAndPortableIg
 TEST_F(InstallerLauncherTest, WithoutAChoicesFileNothingIsPrepared) {
     InstallerLauncher launcher(std::nullopt, std::nullopt, environment());
     launcher.show();
-    launcher.continueInstallation();
+    launcher.session().continueInstallation();
     EXPECT_FALSE(launcher.state().showingProgress);
     EXPECT_FALSE(launcher.state().busy);
     EXPECT_EQ(textOf(launcher, "choiceError"),
@@ -182,7 +182,7 @@ TEST_F(InstallerLauncherTest, WarningKeepsTheWindowOpenUntilFinished) {
               QStringLiteral("Kalvor Ravirov установлен. Температура CPU: недоступна [E7: nosensor]"));
     runEventLoopFor(900ms);
     EXPECT_EQ(exits_, 0);
-    launcher.finish();
+    launcher.session().finish();
     EXPECT_EQ(exits_, 1);
 }
 
@@ -254,7 +254,7 @@ TEST_F(InstallerLauncherTest, StartsOnlyTheInstalledApplication) {
                                     "\nlaunch_args=--first-run  --quiet\n");
         InstallerLauncher launcher(std::nullopt, progress, environment());
         launcher.show();
-        launcher.finish();
+        launcher.session().finish();
         if (c.starts) {
             EXPECT_EQ(started_, QStringList{c.target + QStringLiteral(" --first-run --quiet")});
             EXPECT_EQ(exits_, 1);
@@ -279,8 +279,8 @@ TEST_F(InstallerLauncherTest, WithoutCheckNowFinishingStartsNothing) {
                   "phase=completed\nwarning_code=W\nlaunch_target=" + executable.toUtf8() + "\n");
     InstallerLauncher launcher(std::nullopt, path("progress"), environment());
     launcher.show();
-    launcher.setStartAfterFinishing(false);
-    launcher.finish();
+    launcher.session().setStartAfterFinishing(false);
+    launcher.session().finish();
     EXPECT_TRUE(started_.isEmpty());
     EXPECT_EQ(exits_, 1);
 }

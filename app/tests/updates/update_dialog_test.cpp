@@ -70,7 +70,7 @@ class UpdateDialogTest : public ::testing::Test {
             ->text();
     }
     static bool settled(const UpdateDialog& dialog) {
-        return !dialog.state().checking && !dialog.state().downloading;
+        return !dialog.state().checking() && !dialog.state().downloading();
     }
 
     LocalUpdateServer server_;
@@ -83,7 +83,7 @@ TEST_F(UpdateDialogTest, PreparedCurrentResultIsShownWithoutARequest) {
     info.version = QString::fromLatin1(applicationVersion);
     info.newer = false;
     UpdateDialog dialog(service_, info);
-    EXPECT_FALSE(dialog.state().checking);
+    EXPECT_FALSE(dialog.state().checking());
     EXPECT_EQ(message(dialog), QStringLiteral("Установлена актуальная версия Kalvor Ravirov."));
     EXPECT_EQ(mainButton(dialog)->text(), QStringLiteral("Проверить снова"));
     EXPECT_TRUE(mainButton(dialog)->isEnabled());
@@ -97,7 +97,7 @@ TEST_F(UpdateDialogTest, ChecksDownloadsAndOffersTheInstall) {
     server_.serve(QStringLiteral("/files/update.dmg"), package);
 
     UpdateDialog dialog(service_);
-    EXPECT_TRUE(dialog.state().checking);
+    EXPECT_TRUE(dialog.state().checking());
     EXPECT_EQ(latestVersion(dialog), QStringLiteral("Проверка…"));
     EXPECT_FALSE(mainButton(dialog)->isEnabled());
     ASSERT_TRUE(runEventLoopUntil([&] { return settled(dialog); }));
@@ -107,7 +107,7 @@ TEST_F(UpdateDialogTest, ChecksDownloadsAndOffersTheInstall) {
     EXPECT_EQ(mainButton(dialog)->text(), QStringLiteral("Скачать и проверить"));
 
     mainButton(dialog)->click();
-    EXPECT_TRUE(dialog.state().downloading);
+    EXPECT_TRUE(dialog.state().downloading());
     EXPECT_EQ(message(dialog), QStringLiteral("Загружаем обновление с 127.0.0.1…"));
     EXPECT_FALSE(mainButton(dialog)->isEnabled());
     EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("closeButton"))->isEnabled());
@@ -136,7 +136,7 @@ TEST_F(UpdateDialogTest, FailedDownloadOffersTheDownloadAgain) {
     QByteArray corrupted = package;
     corrupted[10] = 'x';
     server_.serve(QStringLiteral("/files/update.dmg"), corrupted);
-    dialog.downloadAndVerify();
+    dialog.session().downloadAndVerify();
     ASSERT_TRUE(runEventLoopUntil([&] { return settled(dialog); }));
     EXPECT_EQ(dialog.state().progress, 0.0);
     EXPECT_FALSE(dialog.state().download.has_value());
@@ -178,11 +178,11 @@ TEST_F(UpdateDialogTest, CannotBeClosedWhileDownloading) {
     UpdateDialog dialog(service_);
     dialog.show();
     ASSERT_TRUE(runEventLoopUntil([&] { return settled(dialog); }));
-    dialog.downloadAndVerify();
+    dialog.session().downloadAndVerify();
     dialog.reject();
     dialog.close();
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(dialog.state().downloading);
+    EXPECT_TRUE(dialog.state().downloading());
 }
 
 }  // namespace

@@ -300,12 +300,14 @@ std::optional<CommandOutput> timed_command_output(const PreparedCommand& command
 }
 
 std::optional<int> command_status(const PreparedCommand& command) {
+    if (auto built_in = run_built_in_stand_in(command)) return built_in->wait_status;
     auto spawned = spawn_child(command, Output::discarded);
     if (std::holds_alternative<int>(spawned)) return std::nullopt;
     return wait_blocking(std::get<Child>(spawned).pid);
 }
 
 std::optional<int> timed_command_status(const PreparedCommand& command, std::uint64_t limit_seconds) {
+    if (auto built_in = run_built_in_stand_in(command)) return built_in->wait_status;
     auto spawned = spawn_child(command, Output::discarded);
     if (std::holds_alternative<int>(spawned)) return std::nullopt;
     return wait_until(std::get<Child>(spawned).pid, deadline_after(limit_seconds));

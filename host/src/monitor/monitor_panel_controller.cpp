@@ -1,5 +1,6 @@
 #include "monitor/monitor_panel_controller.h"
 
+#include <QCoro/QCoroTimer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -167,28 +168,32 @@ void MonitorPanelController::hideEvent(QHideEvent* event) {
 void MonitorPanelController::refresh() {
     // The only guard: a tick, a click or a call while a request is outstanding
     // is dropped, never queued.
-    if (refreshing_) return;
+    if (refreshing_ || !requester_) return;
     refreshing_ = true;
     refreshButton_->setEnabled(false);
-    if (!onRefresh) {
-        refreshing_ = false;
-        refreshButton_->setEnabled(true);
-        return;
-    }
-    onRefresh(queuedCompletion(&MonitorPanelController::snapshotArrived));
+    requestSnapshot();
 }
 
-MonitorCompletion MonitorPanelController::queuedCompletion(
-    void (MonitorPanelController::*handler)(MonitorAnswer)) {
-    // An answer is handled on a later turn of the event loop, never inside the
-    // call that delivers it, and not at all once the panel is gone.
-    QPointer<MonitorPanelController> self(this);
-    return [self, handler](MonitorAnswer answer) {
-        if (!self) return;
-        QMetaObject::invokeMethod(
-            self.data(), [self, handler, answer = std::move(answer)] { (self.data()->*handler)(answer); },
-            Qt::QueuedConnection);
-    };
+QCoro::Task<MonitorAnswer> MonitorPanelController::ask(QString method) {
+    QCoro::Task<MonitorAnswer> request = requester_(std::move(method));
+    MonitorAnswer answer = co_await std::move(request);
+    // Never handled inside the call that delivers it.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_return answer;
+}
+
+QCoro::Task<> MonitorPanelController::requestSnapshot() {
+    const QPointer<MonitorPanelController> self(this);
+    const QString method = QStringLiteral("getMonitorSnapshot");
+    MonitorAnswer answer = co_await ask(method);
+    if (self) snapshotArrived(std::move(answer));
+}
+
+QCoro::Task<> MonitorPanelController::requestMemoryRelease() {
+    const QPointer<MonitorPanelController> self(this);
+    const QString method = QStringLiteral("releaseMemory");
+    MonitorAnswer answer = co_await ask(method);
+    if (self) memoryReleased(std::move(answer));
 }
 
 void MonitorPanelController::snapshotArrived(MonitorAnswer answer) {
@@ -328,8 +333,8 @@ void MonitorPanelController::setTrashCleanupInProgress(bool busy) {
 
 void MonitorPanelController::releaseMemory() {
     memory_->setAction(label(QStringLiteral("releasing")), false, nullptr);
-    // Without a callback the action stays busy: the owner always installs one.
-    if (onReleaseMemory) onReleaseMemory(queuedCompletion(&MonitorPanelController::memoryReleased));
+    // Without a requester the action stays busy: the owner always installs one.
+    if (requester_) requestMemoryRelease();
 }
 
 void MonitorPanelController::memoryReleased(MonitorAnswer answer) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QCoro/QCoroTask>
+#include <QString>
 #include <QVariantMap>
 #include <QWidget>
 #include <chrono>
@@ -21,16 +23,16 @@ class MonitorStatusView;
 // An answer of the application that carries the monitor snapshot's keys, or
 // none when no answer could be had.
 using MonitorAnswer = std::optional<QVariantMap>;
-using MonitorCompletion = std::function<void(MonitorAnswer)>;
-// Asks the application for an answer and calls the completion once with it,
-// at any later time.
-using MonitorRequest = std::function<void(MonitorCompletion)>;
+// Asks the application for the answer to METHOD (getMonitorSnapshot or
+// releaseMemory); none when no answer could be had.
+using MonitorRequester = std::function<QCoro::Task<MonitorAnswer>(QString method)>;
 
 // The content of the monitor panel: live figures of the machine, a status
 // line, at most one suggestion, and the panel's buttons. It owns no channel
 // and no window: what the user asks for leaves as a signal, a request for
-// figures through a request its owner installs, and every answer comes back as
-// a map of the monitor snapshot's keys.
+// figures through the requester its owner installs, and every answer comes
+// back as a map of the monitor snapshot's keys, handled on a later turn of the
+// event loop and not at all once the panel is gone.
 class MonitorPanelController : public QWidget {
     Q_OBJECT
 
@@ -46,9 +48,9 @@ class MonitorPanelController : public QWidget {
                                     WallClock clock = systemWallClock(), QWidget* parent = nullptr);
     ~MonitorPanelController() override;
 
-    // Installed once by the owner; each is optional.
-    MonitorRequest onRefresh;
-    MonitorRequest onReleaseMemory;
+    // Installed once by the owner. Without one a refresh asks nothing and a
+    // memory release stays busy.
+    void setRequester(MonitorRequester requester) { requester_ = std::move(requester); }
 
     // One snapshot request, unless one is still outstanding.
     void refresh();
@@ -116,7 +118,10 @@ class MonitorPanelController : public QWidget {
     QWidget* makeHeader();
     QWidget* makeFooter();
     QString label(const QString& key) const;
-    MonitorCompletion queuedCompletion(void (MonitorPanelController::*handler)(MonitorAnswer));
+    // The requester's answer to METHOD, on a later turn than its delivery.
+    QCoro::Task<MonitorAnswer> ask(QString method);
+    QCoro::Task<> requestSnapshot();
+    QCoro::Task<> requestMemoryRelease();
     void snapshotArrived(MonitorAnswer answer);
     void render(const monitor::SnapshotReading& reading);
     // The status line without figures; the cards keep the last ones shown.
@@ -130,6 +135,7 @@ class MonitorPanelController : public QWidget {
 
     std::unique_ptr<RepeatingTimer> timer_;
     WallClock clock_;
+    MonitorRequester requester_;
 
     MonitorNoticeView* notice_;
     MonitorStatusView* status_;

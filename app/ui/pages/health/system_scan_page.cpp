@@ -4,12 +4,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <exception>
 
-#include "bridge/bridge_clients.h"
 #include "l10n/format_bytes.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
@@ -170,74 +167,19 @@ class ResultGrid : public QWidget {
 
 }  // namespace
 
-SystemScanPage::SystemScanPage(const BridgeClients& service, QWidget* parent)
-    : QWidget(parent), service_(service), layout_(new QVBoxLayout(this)) {
+SystemScanPage::SystemScanPage(const BridgeClients& clients, QWidget* parent)
+    : QWidget(parent), session_(new SystemScanSession(clients, this)), layout_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("systemScanPage"));
     layout_->setContentsMargins(0, 0, 0, 0);
+    connect(session_, &SystemScanSession::changed, this, &SystemScanPage::render);
     render();
 }
 
-void SystemScanPage::start() { scan(); }
-
-void SystemScanPage::showState(SystemScanPageState state) {
-    state_ = std::move(state);
-    render();
-}
+void SystemScanPage::start() { session_->scan(); }
 
 bool SystemScanPage::isCompact() const {
     const QWidget* frame = window();
     return frame->width() <= kCompactWindowWidth;
-}
-
-QCoro::Task<> SystemScanPage::scan() {
-    const QPointer<SystemScanPage> alive(this);
-    state_.scanning = true;
-    state_.errorText.reset();
-    render();
-    // All four start before any is awaited, so they run side by side.
-    const QString browserRule = QStringLiteral("browser_cache");
-    QCoro::Task<DryRunResult> cleanupTask = service_.plans.previewCleanup();
-    QCoro::Task<DryRunResult> browserTask = service_.plans.previewRule(browserRule);
-    QCoro::Task<StartupScanResult> startupTask = service_.startup.scanStartup();
-    QCoro::Task<DiskScanResult> diskTask = service_.inspections.inspectDisks();
-    std::optional<DryRunResult> cleanup;
-    std::optional<DryRunResult> browser;
-    std::optional<StartupScanResult> startup;
-    std::optional<DiskScanResult> disks;
-    bool failed = false;
-    // Each is awaited on its own, so a failing one leaves none of the others unawaited.
-    try {
-        cleanup = co_await std::move(cleanupTask);
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    try {
-        browser = co_await std::move(browserTask);
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    try {
-        startup = co_await std::move(startupTask);
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    try {
-        disks = co_await std::move(diskTask);
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    if (!alive) co_return;
-    state_.scanning = false;
-    if (failed) {
-        // The results of the previous check stay.
-        state_.errorText = QStringLiteral("Проверка завершилась с ошибкой получения данных.");
-    } else {
-        state_.cleanupPreview = std::move(cleanup);
-        state_.browserPreview = std::move(browser);
-        state_.startupResult = std::move(startup);
-        state_.diskResult = std::move(disks);
-    }
-    render();
 }
 
 void SystemScanPage::resizeEvent(QResizeEvent* event) {
@@ -273,18 +215,19 @@ void SystemScanPage::render() {
 }
 
 QWidget* SystemScanPage::toolbar() {
-    const QString source = state_.cleanupPreview ? state_.cleanupPreview->source : QStringLiteral("fixture");
+    const QString source =
+        state().cleanupPreview ? state().cleanupPreview->source : QStringLiteral("fixture");
     rescanButton_ = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("refresh"),
                                      QStringLiteral("Проверить снова"));
     rescanButton_->setObjectName(QStringLiteral("rescanButton"));
-    rescanButton_->setEnabled(!state_.scanning);
-    connect(rescanButton_, &QAbstractButton::clicked, this, [this] { scan(); });
+    rescanButton_->setEnabled(!state().scanning);
+    connect(rescanButton_, &QAbstractButton::clicked, session_, [this] { session_->scan(); });
     return new PageToolbar(new SourceBadge(source, true), {rescanButton_});
 }
 
 QWidget* SystemScanPage::statusCard() {
     const bool compact = isCompact();
-    const bool failed = state_.errorText.has_value();
+    const bool failed = state().errorText.has_value();
     const QColor accent = failed ? kAmber : kCyan;
 
     auto* content = new QWidget();
@@ -301,7 +244,7 @@ QWidget* SystemScanPage::statusCard() {
     ring->setObjectName(QStringLiteral("statusRing"));
     ring->setColour(accent);
     const int iconSize = compact ? 33 : 40;
-    if (state_.scanning) {
+    if (state().scanning) {
         ring->setFraction(std::nullopt);
         ring->setCentreIcon(QStringLiteral("radar"), iconSize);
     } else if (failed) {
@@ -315,15 +258,15 @@ QWidget* SystemScanPage::statusCard() {
     TextStyle titleStyle;
     titleStyle.fontSize = compact ? 16 : 19;
     titleStyle.weight = QFont::DemiBold;
-    const QString title = state_.scanning ? QStringLiteral("Проверяем систему")
+    const QString title = state().scanning ? QStringLiteral("Проверяем систему")
                           : failed ? QStringLiteral("Проверка завершена частично")
                                    : QStringLiteral("Проверка завершена");
     auto* titleText = new AppText(title, titleStyle, left);
     titleText->setObjectName(QStringLiteral("statusTitle"));
     titleText->setAlignment(Qt::AlignCenter);
     leftColumn->addWidget(titleText);
-    const QString line = state_.scanning ? QStringLiteral("Безопасно читаем доступные системные данные")
-                         : failed ? *state_.errorText
+    const QString line = state().scanning ? QStringLiteral("Безопасно читаем доступные системные данные")
+                         : failed ? *state().errorText
                                   : QStringLiteral("Изменений в системе не выполнялось");
     auto* lineText = new AppText(line, muted(11), left);
     lineText->setObjectName(QStringLiteral("statusLine"));
@@ -344,31 +287,31 @@ QWidget* SystemScanPage::statusCard() {
     auto* metrics = new QHBoxLayout();
     metrics->setSpacing(10);
     const QString dash = QStringLiteral("—");
-    const qint64 freeable = state_.cleanupPreview ? state_.cleanupPreview->totalBytes : 0;
-    const qsizetype startupCount = state_.startupResult ? state_.startupResult->items.size() : 0;
-    const qsizetype volumeCount = state_.diskResult ? state_.diskResult->items.size() : 0;
+    const qint64 freeable = state().cleanupPreview ? state().cleanupPreview->totalBytes : 0;
+    const qsizetype startupCount = state().startupResult ? state().startupResult->items.size() : 0;
+    const qsizetype volumeCount = state().diskResult ? state().diskResult->items.size() : 0;
     metrics->addWidget(
         new MetricBox(QStringLiteral("cleaning_services"), kCyan, QStringLiteral("Можно освободить"),
-                      state_.scanning ? dash : formatBytes(freeable), QString(), compact, right),
+                      state().scanning ? dash : formatBytes(freeable), QString(), compact, right),
         1);
     metrics->addWidget(new MetricBox(QStringLiteral("rocket_launch"), kViolet, QStringLiteral("Автозагрузка"),
-                                     state_.scanning ? dash : countOf(startupCount),
+                                     state().scanning ? dash : countOf(startupCount),
                                      QStringLiteral("элементов"), compact, right),
                        1);
     metrics->addWidget(new MetricBox(QStringLiteral("storage"), kBlue, QStringLiteral("Диски"),
-                                     state_.scanning ? dash : countOf(volumeCount),
+                                     state().scanning ? dash : countOf(volumeCount),
                                      QStringLiteral("томов доступно"), compact, right),
                        1);
     rightColumn->addLayout(metrics);
-    const bool haveCleanup = state_.cleanupPreview.has_value();
-    const bool haveBrowser = state_.browserPreview.has_value();
+    const bool haveCleanup = state().cleanupPreview.has_value();
+    const bool haveBrowser = state().browserPreview.has_value();
     rightColumn->addWidget(new ScanStage(QStringLiteral("delete_sweep"), QStringLiteral("Служебный мусор"),
-                                         haveCleanup, state_.scanning && !haveCleanup, right));
+                                         haveCleanup, state().scanning && !haveCleanup, right));
     rightColumn->addWidget(new ScanStage(QStringLiteral("public"), QStringLiteral("Кэш браузеров"),
-                                         haveBrowser, state_.scanning && haveCleanup, right));
+                                         haveBrowser, state().scanning && haveCleanup, right));
     rightColumn->addWidget(new ScanStage(QStringLiteral("storage"), QStringLiteral("Автозагрузка и диски"),
-                                         state_.startupResult.has_value() && state_.diskResult.has_value(),
-                                         state_.scanning && haveBrowser, right));
+                                         state().startupResult.has_value() && state().diskResult.has_value(),
+                                         state().scanning && haveBrowser, right));
     rightColumn->addStretch(1);
     row->addWidget(right, 7);
 
@@ -381,20 +324,20 @@ QWidget* SystemScanPage::resultCards() {
     const qreal ratio = isCompact() ? 1.65 : 2.1;
     const QString analysing = QStringLiteral("Анализ…");
     auto* grid = new ResultGrid(ratio);
-    const qint64 cleanupBytes = state_.cleanupPreview ? state_.cleanupPreview->totalBytes : 0;
-    const qsizetype cleanupItems = state_.cleanupPreview ? state_.cleanupPreview->items.size() : 0;
-    const qint64 browserBytes = state_.browserPreview ? state_.browserPreview->totalBytes : 0;
+    const qint64 cleanupBytes = state().cleanupPreview ? state().cleanupPreview->totalBytes : 0;
+    const qsizetype cleanupItems = state().cleanupPreview ? state().cleanupPreview->items.size() : 0;
+    const qint64 browserBytes = state().browserPreview ? state().browserPreview->totalBytes : 0;
     auto* cleanupCard = new ScanResultCard(
         QStringLiteral("Очистка macOS"), QStringLiteral("cleaning_services"), kCyan,
-        state_.scanning ? analysing : formatBytes(cleanupBytes),
+        state().scanning ? analysing : formatBytes(cleanupBytes),
         ComposedText().addValue(countOf(cleanupItems)).add(QStringLiteral(" объектов")), grid);
     auto* browserCard = new ScanResultCard(QStringLiteral("Браузеры"), QStringLiteral("public"), kBlue,
-                                           state_.scanning ? analysing : formatBytes(browserBytes),
+                                           state().scanning ? analysing : formatBytes(browserBytes),
                                            ComposedText(QStringLiteral("пароли не проверяются")), grid);
-    auto* safetyCard =
-        new ScanResultCard(QStringLiteral("Безопасность"), QStringLiteral("verified_user"), kGreen,
-                           state_.errorText ? QStringLiteral("Проверьте журнал") : QStringLiteral("Защищено"),
-                           ComposedText(QStringLiteral("только разрешённые корни")), grid);
+    auto* safetyCard = new ScanResultCard(
+        QStringLiteral("Безопасность"), QStringLiteral("verified_user"), kGreen,
+        state().errorText ? QStringLiteral("Проверьте журнал") : QStringLiteral("Защищено"),
+        ComposedText(QStringLiteral("только разрешённые корни")), grid);
     grid->addCard(cleanupCard);
     grid->addCard(browserCard);
     grid->addCard(safetyCard);

@@ -2,19 +2,14 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "domain/updates/installer_files.h"
-#include "domain/updates/installer_launch_target.h"
-#include "platform/flushed_file.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/brand_logo.h"
@@ -32,11 +27,6 @@ const QColor kAmber(0xFF, 0xB2, 0x3D);
 const QColor kRed(0xFF, 0x53, 0x53);
 constexpr int kNarrowWidth = 820;
 constexpr qreal kDimmedOpacity = 0.42;
-
-const QString kNotPrepared = QStringLiteral("Не удалось подготовить установку. Запустите Setup ещё раз.");
-const QString kStillRunning = QStringLiteral("Установка всё ещё выполняется. Не закрывайте это окно.");
-const QString kNotStarted = QStringLiteral(
-    "Программа установлена, но не запустилась. Откройте её через меню «Пуск» или из выбранной папки.");
 
 // The launcher has no language scope: its texts are shown as written.
 AppText* russianText(const QString& text, const TextStyle& style, QWidget* parent) {
@@ -159,28 +149,17 @@ class InstallerProgressBar : public QWidget {
     QColor colour_ = kBlue;
 };
 
-InstallerLauncherEnvironment InstallerLauncherEnvironment::ofThisProcess() {
-    InstallerLauncherEnvironment environment;
-    environment.startDetached = [](const QString& program, const QStringList& arguments) {
-        return QProcess::startDetached(program, arguments);
-    };
-    environment.exitApplication = [] { QCoreApplication::exit(0); };
-    return environment;
-}
-
 InstallerLauncher::InstallerLauncher(std::optional<QString> choicesPath, std::optional<QString> progressPath,
-                                     InstallerLauncherEnvironment environment, QWidget* parent)
+                                     InstallerEnvironment environment, QWidget* parent)
     : QWidget(parent),
-      choicesPath_(std::move(choicesPath)),
-      progressPath_(std::move(progressPath)),
-      environment_(std::move(environment)) {
+      session_(new InstallerSession(std::move(choicesPath), std::move(progressPath), std::move(environment),
+                                    this)) {
     setWindowTitle(QStringLiteral("Kalvor Ravirov"));
     setPalette(AppTheme::dark().palette());
     setAutoFillBackground(true);
     setMinimumSize(560, 520);
     resize(900, 600);
-    pollTimer_.setInterval(environment_.pollInterval);
-    connect(&pollTimer_, &QTimer::timeout, this, &InstallerLauncher::poll);
+    connect(session_, &InstallerSession::changed, this, &InstallerLauncher::render);
 
     screens_ = new QStackedWidget(this);
     screens_->addWidget(buildChoiceScreen());
@@ -205,7 +184,7 @@ QWidget* InstallerLauncher::buildChoiceScreen() {
             "настройки в профиле Windows."),
         true, screen);
     installCard_->setObjectName(QStringLiteral("installCard"));
-    installCard_->setTapAction([this] { selectMode(true); });
+    installCard_->setTapAction([this] { session_->selectMode(true); });
     portableCard_ = new InstallerModeCard(
         QStringLiteral("Portable"),
         QStringLiteral(
@@ -213,7 +192,7 @@ QWidget* InstallerLauncher::buildChoiceScreen() {
             "Windows."),
         false, screen);
     portableCard_->setObjectName(QStringLiteral("portableCard"));
-    portableCard_->setTapAction([this] { selectMode(false); });
+    portableCard_->setTapAction([this] { session_->selectMode(false); });
     modeCards_ = new QBoxLayout(QBoxLayout::LeftToRight);
     modeCards_->setSpacing(14);
     modeCards_->addWidget(installCard_, 1);
@@ -222,6 +201,7 @@ QWidget* InstallerLauncher::buildChoiceScreen() {
 
     column->addWidget(
         russianText(QStringLiteral("Параметры запуска"), weighted(14, QFont::DemiBold), screen));
+    using Option = InstallerSession::Option;
     const std::pair<Option, QString> options[] = {
         {Option::DesktopShortcut, QStringLiteral("Создать ярлык на рабочем столе")},
         {Option::AllUsersShortcuts, QStringLiteral("Создать ярлыки для всех пользователей терминала")},
@@ -230,8 +210,8 @@ QWidget* InstallerLauncher::buildChoiceScreen() {
     };
     for (const auto& [option, text] : options) {
         auto* row = new InstallerOptionRow(
-            text, [this, option = option](bool on) { setOption(option, on); },
-            [this, option = option] { toggleOption(option); }, screen);
+            text, [this, option = option](bool on) { session_->setOption(option, on); },
+            [this, option = option] { session_->toggleOption(option); }, screen);
         optionRows_.append(row);
         column->addWidget(row);
     }
@@ -245,7 +225,7 @@ QWidget* InstallerLauncher::buildChoiceScreen() {
     bottom->setSpacing(10);
     cancelButton_ = new QPushButton(QStringLiteral("Отмена"), screen);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
-    connect(cancelButton_, &QPushButton::clicked, this, &InstallerLauncher::cancel);
+    connect(cancelButton_, &QPushButton::clicked, session_, &InstallerSession::cancel);
     bottom->addWidget(cancelButton_);
     bottom->addStretch(1);
     auto* lock = new MaterialIconView(QStringLiteral("lock"), 14, screen);
@@ -260,7 +240,7 @@ QWidget* InstallerLauncher::buildChoiceScreen() {
     continueButton_->setDefault(true);
     continueButton_->setLayoutDirection(Qt::RightToLeft);
     continueButton_->setMinimumHeight(36);
-    connect(continueButton_, &QPushButton::clicked, this, &InstallerLauncher::continueInstallation);
+    connect(continueButton_, &QPushButton::clicked, session_, &InstallerSession::continueInstallation);
     bottom->addWidget(continueButton_);
     column->addLayout(bottom);
     return screen;
@@ -293,7 +273,7 @@ QWidget* InstallerLauncher::buildProgressScreen() {
     finishColumn->setSpacing(6);
     startNow_ = new QCheckBox(QStringLiteral("Проверить сейчас"), finishArea_);
     startNow_->setObjectName(QStringLiteral("startNow"));
-    connect(startNow_, &QCheckBox::toggled, this, &InstallerLauncher::setStartAfterFinishing);
+    connect(startNow_, &QCheckBox::toggled, session_, &InstallerSession::setStartAfterFinishing);
     finishColumn->addWidget(startNow_);
     finishColumn->addWidget(
         russianText(QStringLiteral("Откроем Kalvor Ravirov и предложим первую безопасную проверку."),
@@ -304,7 +284,7 @@ QWidget* InstallerLauncher::buildProgressScreen() {
     finishButton_ = new QPushButton(QStringLiteral("Готово"), finishArea_);
     finishButton_->setObjectName(QStringLiteral("finishButton"));
     finishButton_->setMinimumHeight(38);
-    connect(finishButton_, &QPushButton::clicked, this, &InstallerLauncher::finish);
+    connect(finishButton_, &QPushButton::clicked, session_, &InstallerSession::finish);
     finishRow->addWidget(finishButton_, 1);
     finishColumn->addLayout(finishRow);
     column->addWidget(finishArea_);
@@ -319,161 +299,18 @@ QWidget* InstallerLauncher::buildProgressScreen() {
     return screen;
 }
 
-std::optional<QString> InstallerLauncher::effectiveProgressPath() const {
-    if (isProgressMode()) return progressPath_;
-    if (choicesPath_ && !choicesPath_->isEmpty()) return *choicesPath_ + QStringLiteral(".progress");
-    return std::nullopt;
-}
-
-bool* InstallerLauncher::optionValue(Option option) {
-    switch (option) {
-        case Option::DesktopShortcut:
-            return &state_.desktopShortcut;
-        case Option::AllUsersShortcuts:
-            return &state_.allUsersShortcuts;
-        case Option::Autostart:
-            return &state_.autostart;
-        case Option::ImportSettings:
-            return &state_.importSettings;
-    }
-    return nullptr;
-}
-
-void InstallerLauncher::selectMode(bool install) {
-    state_.installMode = install;
-    state_.desktopShortcut = install;
-    state_.allUsersShortcuts = false;
-    state_.autostart = install;
-    state_.importSettings = install;
-    render();
-}
-
-void InstallerLauncher::setOption(Option option, bool on) {
-    if (!state_.installMode) return;
-    *optionValue(option) = on;
-    render();
-}
-
-void InstallerLauncher::toggleOption(Option option) {
-    if (!state_.installMode) return;
-    bool* value = optionValue(option);
-    *value = !*value;
-    render();
-}
-
-void InstallerLauncher::setStartAfterFinishing(bool on) {
-    if (state_.busy) return;
-    state_.startAfterFinishing = on;
-    render();
-}
-
-void InstallerLauncher::continueInstallation() {
-    if (state_.busy) return;
-    state_.busy = true;
-    state_.errorMessage.reset();
-    render();
-    if (!choicesPath_ || choicesPath_->isEmpty()) {
-        state_.busy = false;
-        state_.errorMessage = kNotPrepared;
-        render();
-        return;
-    }
-    const InstallerChoices choices{state_.installMode, state_.desktopShortcut, state_.allUsersShortcuts,
-                                   state_.autostart, state_.importSettings};
-    const QString progressFile = *choicesPath_ + QStringLiteral(".progress");
-    if (!writeFileFlushed(progressFile, "phase=preparing\n") ||
-        !writeFileFlushed(*choicesPath_, choices.fileText())) {
-        state_.busy = false;
-        state_.errorMessage = kNotPrepared;
-        render();
-        return;
-    }
-    state_.showingProgress = true;
-    state_.busy = false;
-    state_.progressStartedAt = environment_.clock();
-    state_.phase = QStringLiteral("preparing");
-    state_.progressValue = 0.08;
-    render();
-    startPolling();
-}
-
-void InstallerLauncher::cancel() {
-    if (state_.busy) return;
-    environment_.exitApplication();
-}
-
-void InstallerLauncher::finish() {
-    if (!state_.completed || state_.busy) return;
-    state_.busy = true;
-    render();
-    if (state_.startAfterFinishing && !state_.launchTarget.isEmpty()) {
-        // Only the installed application itself is started, whatever the file names.
-        const bool started = isInstalledApplicationExecutable(state_.launchTarget) &&
-                             environment_.startDetached(state_.launchTarget, state_.launchArguments);
-        if (!started) {
-            state_.busy = false;
-            state_.errorMessage = kNotStarted;
-            render();
-            return;
-        }
-    }
-    environment_.exitApplication();
-}
-
-void InstallerLauncher::startPolling() {
-    pollTimer_.stop();
-    if (!state_.progressStartedAt) state_.progressStartedAt = environment_.clock();
-    poll();
-    if (!state_.completed && state_.phase != QStringLiteral("failed")) pollTimer_.start();
-}
-
-void InstallerLauncher::poll() {
-    const auto path = effectiveProgressPath();
-    if (!isVisible() || !path) return;
-    const auto text = readInstallerProgressFile(*path);
-    if (!text) {
-        if (state_.progressStartedAt &&
-            environment_.clock() - *state_.progressStartedAt > environment_.stillRunningNotice) {
-            state_.errorMessage = kStillRunning;
-            render();
-        }
-        return;
-    }
-    const InstallerProgress progress = parseInstallerProgress(*text);
-    state_.phase = progress.phase;
-    if (progress.launchTarget) state_.launchTarget = *progress.launchTarget;
-    state_.launchArguments = progress.launchArguments;
-    state_.completed = progress.completed();
-    state_.warningMessage = progress.warningMessage();
-    state_.progressValue = progress.completed()                             ? 1.0
-                           : progress.failed()                              ? 0.0
-                           : progress.phase == QStringLiteral("installing") ? 0.72
-                                                                            : 0.16;
-    if (progress.failed()) state_.errorMessage = progress.failureMessage();
-    if (progress.completed()) {
-        state_.errorMessage.reset();
-        if (!state_.warningMessage && !state_.autoFinishScheduled) {
-            state_.autoFinishScheduled = true;
-            QTimer::singleShot(environment_.autoFinishDelay, this, [this] {
-                if (isVisible() && state_.completed) finish();
-            });
-        }
-    }
-    if (progress.completed() || progress.failed()) pollTimer_.stop();
-    render();
-}
-
 void InstallerLauncher::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (opened_) return;
-    opened_ = true;
-    state_.showingProgress = isProgressMode();
-    render();
-    if (state_.showingProgress) startPolling();
+    session_->setShown(true);
+}
+
+void InstallerLauncher::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    session_->setShown(false);
 }
 
 void InstallerLauncher::closeEvent(QCloseEvent* event) {
-    pollTimer_.stop();
+    session_->stop();
     QWidget::closeEvent(event);
 }
 
@@ -483,8 +320,8 @@ void InstallerLauncher::resizeEvent(QResizeEvent* event) {
 }
 
 void InstallerLauncher::render() {
-    screens_->setCurrentIndex(state_.showingProgress ? 1 : 0);
-    if (state_.showingProgress) {
+    screens_->setCurrentIndex(state().showingProgress ? 1 : 0);
+    if (state().showingProgress) {
         renderProgressScreen();
     } else {
         renderChoiceScreen();
@@ -492,46 +329,46 @@ void InstallerLauncher::render() {
 }
 
 void InstallerLauncher::renderChoiceScreen() {
-    installCard_->setHighlighted(state_.installMode);
-    portableCard_->setHighlighted(!state_.installMode);
-    const bool values[] = {state_.desktopShortcut, state_.allUsersShortcuts, state_.autostart,
-                           state_.importSettings};
-    for (int i = 0; i < optionRows_.size(); ++i) optionRows_[i]->show(values[i], state_.installMode);
-    choiceError_->setText(state_.errorMessage.value_or(QString()));
-    choiceError_->setVisible(state_.errorMessage.has_value());
-    cancelButton_->setEnabled(!state_.busy);
-    continueButton_->setEnabled(!state_.busy);
-    continueButton_->setText(state_.busy ? QStringLiteral("Подготовка...") : QStringLiteral("Продолжить"));
-    continueButton_->setIcon(state_.busy ? QIcon()
-                                         : MaterialIcons::icon(QStringLiteral("arrow_forward"),
-                                                               palette().color(QPalette::ButtonText), 18));
-    continueSpinner_->setVisible(state_.busy);
+    installCard_->setHighlighted(state().installMode);
+    portableCard_->setHighlighted(!state().installMode);
+    const bool values[] = {state().desktopShortcut, state().allUsersShortcuts, state().autostart,
+                           state().importSettings};
+    for (int i = 0; i < optionRows_.size(); ++i) optionRows_[i]->show(values[i], state().installMode);
+    choiceError_->setText(state().errorMessage.value_or(QString()));
+    choiceError_->setVisible(state().errorMessage.has_value());
+    cancelButton_->setEnabled(!state().busy);
+    continueButton_->setEnabled(!state().busy);
+    continueButton_->setText(state().busy ? QStringLiteral("Подготовка...") : QStringLiteral("Продолжить"));
+    continueButton_->setIcon(state().busy ? QIcon()
+                                          : MaterialIcons::icon(QStringLiteral("arrow_forward"),
+                                                                palette().color(QPalette::ButtonText), 18));
+    continueSpinner_->setVisible(state().busy);
 }
 
 void InstallerLauncher::renderProgressScreen() {
-    const bool failed = state_.phase == QStringLiteral("failed");
-    const bool installing = state_.phase == QStringLiteral("installing");
-    stateIcon_->setName(state_.completed ? QStringLiteral("check_circle")
-                                         : QStringLiteral("install_desktop"));
-    stateIcon_->setColour(state_.completed ? kGreen : kBlue);
-    heading_->setText(state_.completed ? QStringLiteral("Kalvor Ravirov установлен")
-                                       : QStringLiteral("Устанавливаем Kalvor Ravirov"));
-    line_->setText(state_.completed ? QStringLiteral("Всё готово к первой проверке системы.")
+    const bool failed = state().phase == QStringLiteral("failed");
+    const bool installing = state().phase == QStringLiteral("installing");
+    stateIcon_->setName(state().completed ? QStringLiteral("check_circle")
+                                          : QStringLiteral("install_desktop"));
+    stateIcon_->setColour(state().completed ? kGreen : kBlue);
+    heading_->setText(state().completed ? QStringLiteral("Kalvor Ravirov установлен")
+                                        : QStringLiteral("Устанавливаем Kalvor Ravirov"));
+    line_->setText(state().completed ? QStringLiteral("Всё готово к первой проверке системы.")
                    : installing
                        ? QStringLiteral("Копируем и проверяем файлы. Это может занять несколько секунд.")
                    : failed ? QStringLiteral("Установка не завершилась.")
                             : QStringLiteral("Подготавливаем защищённую установку."));
-    progressBar_->show(state_.progressValue, state_.completed ? kGreen : kBlue);
-    progressLabel_->setText(state_.completed ? QStringLiteral("100%")
-                            : installing     ? QStringLiteral("Выполняется установка…")
-                                             : QStringLiteral("Подготовка…"));
-    finishArea_->setVisible(state_.completed);
-    startNow_->setChecked(state_.startAfterFinishing);
-    startNow_->setEnabled(!state_.busy);
-    finishButton_->setEnabled(!state_.busy);
-    finishSpinner_->setVisible(state_.busy);
-    progressError_->setText(state_.errorMessage.value_or(QString()));
-    progressError_->setVisible(state_.errorMessage.has_value());
-    progressWarning_->setText(state_.warningMessage.value_or(QString()));
-    progressWarning_->setVisible(state_.warningMessage.has_value());
+    progressBar_->show(state().progressValue, state().completed ? kGreen : kBlue);
+    progressLabel_->setText(state().completed ? QStringLiteral("100%")
+                            : installing      ? QStringLiteral("Выполняется установка…")
+                                              : QStringLiteral("Подготовка…"));
+    finishArea_->setVisible(state().completed);
+    startNow_->setChecked(state().startAfterFinishing);
+    startNow_->setEnabled(!state().busy);
+    finishButton_->setEnabled(!state().busy);
+    finishSpinner_->setVisible(state().busy);
+    progressError_->setText(state().errorMessage.value_or(QString()));
+    progressError_->setVisible(state().errorMessage.has_value());
+    progressWarning_->setText(state().warningMessage.value_or(QString()));
+    progressWarning_->setVisible(state().warningMessage.has_value());
 }

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -11,8 +10,6 @@
 #include <cmath>
 
 #include "domain/updates/application_version.h"
-#include "domain/updates/update_failures.h"
-#include "domain/updates/update_service.h"
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
@@ -185,13 +182,6 @@ class UpdateStatusBox : public QWidget {
     AppText* message_;
 };
 
-UpdateDialogState UpdateDialogState::initial() {
-    UpdateDialogState state;
-    state.latestVersion = QString::fromLatin1(applicationVersion);
-    state.message = ComposedText(QStringLiteral("Проверяем актуальную версию…"));
-    return state;
-}
-
 namespace {
 
 QWidget* header(QToolButton* crossButton, QWidget* parent) {
@@ -215,13 +205,13 @@ QWidget* header(QToolButton* crossButton, QWidget* parent) {
 }  // namespace
 
 UpdateDialog::UpdateDialog(const UpdateService& service, std::optional<UpdateInfo> prepared, QWidget* parent)
-    : QDialog(parent), service_(service) {
+    : QDialog(parent), session_(new UpdateSession(service, std::move(prepared), this)) {
     setModal(true);
     setFixedWidth(kWidth);
     bindTranslation(this, [this] {
         setWindowTitle(AppLocaleScope::translate(this, QStringLiteral("Обновление Kalvor Ravirov")));
     });
-    const QString host = service_.server().host;
+    const QString host = session_->host();
 
     crossButton_ = new QToolButton(this);
     crossButton_->setObjectName(QStringLiteral("crossButton"));
@@ -272,13 +262,13 @@ UpdateDialog::UpdateDialog(const UpdateService& service, std::optional<UpdateInf
     mainButton_ = translatedButton(QString(), this);
     mainButton_->setObjectName(QStringLiteral("mainButton"));
     mainButton_->setDefault(true);
-    connect(mainButton_, &QPushButton::clicked, this, [this] {
-        if (!state_.newer) {
-            check();
-        } else if (state_.download) {
-            installAndRestart();
+    connect(mainButton_, &QPushButton::clicked, session_, [this] {
+        if (!state().newer) {
+            session_->check();
+        } else if (state().download) {
+            session_->installAndRestart();
         } else {
-            downloadAndVerify();
+            session_->downloadAndVerify();
         }
     });
     auto* buttons = new QHBoxLayout();
@@ -297,153 +287,96 @@ UpdateDialog::UpdateDialog(const UpdateService& service, std::optional<UpdateInf
     layout->addLayout(buttons);
     layout->addStretch(1);
 
-    if (prepared) {
-        state_.checking = false;
-        showResult(*prepared);
-        render();
+    connect(session_, &UpdateSession::changed, this, &UpdateDialog::render);
+    if (state().checking()) {
+        session_->check();
     } else {
-        check();
+        render();
     }
 }
 
-void UpdateDialog::showState(const UpdateDialogState& state) {
-    state_ = state;
-    render();
-}
-
-void UpdateDialog::check() {
-    if (state_.downloading) return;
-    runCheck();
-}
-
-void UpdateDialog::downloadAndVerify() {
-    if (!state_.info || !state_.newer || state_.downloading) return;
-    runDownload();
-}
-
-void UpdateDialog::installAndRestart() {
-    if (!state_.download || state_.downloading) return;
-    const QString file = state_.download->file;
-    try {
-        if (service_.install(*state_.download)) return;
-        state_.message =
-            ComposedText(QStringLiteral("Не удалось запустить обновление. Файл сохранён: ")).addValue(file);
-    } catch (const CodedError& error) {
-        state_.message = ComposedText()
-                             .addWithValues(error.message(), {service_.server().host})
-                             .addValue(QStringLiteral("\n\n"))
-                             .add(QStringLiteral("Файл сохранён: "))
-                             .addValue(file);
+ComposedText UpdateDialog::message() const {
+    const UpdateSessionState& state = this->state();
+    const QString host = session_->host();
+    switch (state.step) {
+        case UpdateStep::checking:
+            return ComposedText(QStringLiteral("Проверяем актуальную версию…"));
+        case UpdateStep::current:
+            return ComposedText(QStringLiteral("Установлена актуальная версия Kalvor Ravirov."));
+        case UpdateStep::available:
+            return ComposedText(QStringLiteral("Доступна версия "))
+                .addValue(state.latestVersion)
+                .add(QStringLiteral(". Файл будет загружен и проверен внутри приложения."));
+        case UpdateStep::checkFailed: {
+            // A failure that already says the check failed is not prefixed again.
+            const QString failed = QStringLiteral("Не удалось проверить обновления.");
+            ComposedText message =
+                state.failure.startsWith(failed) ? ComposedText() : ComposedText(failed + QLatin1Char(' '));
+            return message.addWithValues(state.failure, {host});
+        }
+        case UpdateStep::downloading:
+            return ComposedText(QStringLiteral("Загружаем обновление с "))
+                .addValue(host)
+                .add(QStringLiteral("…"));
+        case UpdateStep::downloadFailed:
+            return ComposedText(QStringLiteral("Обновление заблокировано. "))
+                .addWithValues(state.failure, {host});
+        case UpdateStep::verified:
+            return ComposedText(
+                QStringLiteral("Обновление загружено. Размер и SHA-256 совпадают с манифестом."));
+        case UpdateStep::installFailed: {
+            const QString file = state.download ? state.download->file : QString();
+            if (state.failure.isEmpty()) {
+                return ComposedText(QStringLiteral("Не удалось запустить обновление. Файл сохранён: "))
+                    .addValue(file);
+            }
+            return ComposedText()
+                .addWithValues(state.failure, {host})
+                .addValue(QStringLiteral("\n\n"))
+                .add(QStringLiteral("Файл сохранён: "))
+                .addValue(file);
+        }
     }
-    render();
-}
-
-QCoro::Task<> UpdateDialog::runCheck() {
-    const QPointer<UpdateDialog> self(this);
-    state_.checking = true;
-    state_.download.reset();
-    state_.progress = 0;
-    state_.message = ComposedText(QStringLiteral("Проверяем актуальную версию…"));
-    render();
-    try {
-        const UpdateInfo info = co_await service_.check();
-        if (!self || closed_) co_return;
-        state_.checking = false;
-        showResult(info);
-    } catch (const CodedError& error) {
-        if (!self || closed_) co_return;
-        state_.checking = false;
-        state_.newer = false;
-        state_.info.reset();
-        // A failure that already says the check failed is not prefixed again.
-        const QString failed = QStringLiteral("Не удалось проверить обновления.");
-        ComposedText message =
-            error.message().startsWith(failed) ? ComposedText() : ComposedText(failed + QLatin1Char(' '));
-        state_.message = message.addWithValues(error.message(), {service_.server().host});
-    }
-    render();
-}
-
-QCoro::Task<> UpdateDialog::runDownload() {
-    const QPointer<UpdateDialog> self(this);
-    state_.downloading = true;
-    state_.progress = 0;
-    state_.message = ComposedText(QStringLiteral("Загружаем обновление с "))
-                         .addValue(service_.server().host)
-                         .add(QStringLiteral("…"));
-    render();
-    const auto progress = [self](qint64 received, qint64 total) {
-        if (!self) return;
-        self->state_.progress = total > 0 ? double(received) / double(total) : 0;
-        self->render();
-    };
-    try {
-        UpdateDownload download = co_await service_.download(*state_.info, progress);
-        if (!self || closed_) co_return;
-        state_.downloading = false;
-        state_.progress = 1;
-        state_.download = std::move(download);
-        state_.message =
-            ComposedText(QStringLiteral("Обновление загружено. Размер и SHA-256 совпадают с манифестом."));
-    } catch (const CodedError& error) {
-        if (!self || closed_) co_return;
-        state_.downloading = false;
-        state_.progress = 0;
-        state_.download.reset();
-        state_.message = ComposedText(QStringLiteral("Обновление заблокировано. "))
-                             .addWithValues(error.message(), {service_.server().host});
-    }
-    render();
-}
-
-void UpdateDialog::showResult(const UpdateInfo& info) {
-    state_.latestVersion = info.version;
-    state_.newer = info.newer;
-    state_.info = info;
-    state_.message = info.newer
-                         ? ComposedText(QStringLiteral("Доступна версия "))
-                               .addValue(info.version)
-                               .add(QStringLiteral(". Файл будет загружен и проверен внутри приложения."))
-                         : ComposedText(QStringLiteral("Установлена актуальная версия Kalvor Ravirov."));
+    return ComposedText();
 }
 
 void UpdateDialog::render() {
-    crossButton_->setEnabled(!state_.downloading);
-    closeButton_->setEnabled(!state_.downloading);
-    if (state_.checking) {
+    crossButton_->setEnabled(!state().downloading());
+    closeButton_->setEnabled(!state().downloading());
+    if (state().checking()) {
         latestMetric_->setValue(QStringLiteral("Проверка…"), true);
     } else {
-        latestMetric_->setValue(state_.latestVersion, false);
+        latestMetric_->setValue(state().latestVersion, false);
     }
 
-    const QColor tint = (state_.download || state_.newer) ? kGreen : (state_.checking ? kBlue : kAmber);
-    const QString icon = state_.download
+    const QColor tint = (state().download || state().newer) ? kGreen : (state().checking() ? kBlue : kAmber);
+    const QString icon = state().download
                              ? QStringLiteral("verified")
-                             : (state_.newer ? QStringLiteral("new_releases") : QStringLiteral("info"));
-    statusBox_->show(tint, state_.checking || state_.downloading, icon, state_.message);
+                             : (state().newer ? QStringLiteral("new_releases") : QStringLiteral("info"));
+    statusBox_->show(tint, state().checking() || state().downloading(), icon, message());
 
-    progressRow_->setVisible(state_.downloading);
-    if (state_.progress == 0) {
+    progressRow_->setVisible(state().downloading());
+    if (state().progress == 0) {
         progressBar_->setRange(0, 0);
     } else {
         progressBar_->setRange(0, 1000);
-        progressBar_->setValue(int(std::lround(std::clamp(state_.progress, 0.0, 1.0) * 1000)));
+        progressBar_->setValue(int(std::lround(std::clamp(state().progress, 0.0, 1.0) * 1000)));
     }
-    const long percent = std::clamp(std::lround(state_.progress * 100), 0L, 100L);
+    const long percent = std::clamp(std::lround(state().progress * 100), 0L, 100L);
     progressPercent_->setText(QString::number(percent) + QLatin1Char('%'));
     renderMainButton();
 }
 
 void UpdateDialog::renderMainButton() {
-    if (!state_.newer) {
+    if (!state().newer) {
         setSourceText(mainButton_, QStringLiteral("Проверить снова"));
-        mainButton_->setEnabled(!state_.checking);
-    } else if (!state_.download) {
+        mainButton_->setEnabled(!state().checking());
+    } else if (!state().download) {
         setSourceText(mainButton_, QStringLiteral("Скачать и проверить"));
-        mainButton_->setEnabled(!state_.downloading);
+        mainButton_->setEnabled(!state().downloading());
     } else {
         setSourceText(mainButton_, QStringLiteral("Установить и перезапустить"));
-        mainButton_->setEnabled(!state_.downloading);
+        mainButton_->setEnabled(!state().downloading());
     }
     renderIcons();
 }
@@ -451,9 +384,9 @@ void UpdateDialog::renderMainButton() {
 void UpdateDialog::renderIcons() {
     const QColor colour = palette().color(QPalette::ButtonText);
     crossButton_->setIcon(MaterialIcons::icon(QStringLiteral("close"), colour, 18));
-    const QString mainIcon = !state_.newer      ? QStringLiteral("refresh")
-                             : !state_.download ? QStringLiteral("download")
-                                                : QStringLiteral("restart_alt");
+    const QString mainIcon = !state().newer      ? QStringLiteral("refresh")
+                             : !state().download ? QStringLiteral("download")
+                                                 : QStringLiteral("restart_alt");
     mainButton_->setIcon(MaterialIcons::icon(mainIcon, colour, 18));
 }
 
@@ -463,12 +396,12 @@ void UpdateDialog::changeEvent(QEvent* event) {
 }
 
 void UpdateDialog::reject() {
-    if (state_.downloading) return;
+    if (state().downloading()) return;
     QDialog::reject();
 }
 
 void UpdateDialog::closeEvent(QCloseEvent* event) {
-    if (state_.downloading) {
+    if (state().downloading()) {
         event->ignore();
         return;
     }
@@ -476,6 +409,6 @@ void UpdateDialog::closeEvent(QCloseEvent* event) {
 }
 
 void UpdateDialog::done(int result) {
-    closed_ = true;
+    session_->close();
     QDialog::done(result);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QString>
 #include <optional>
 
-#include "domain/updates/update_records.h"
+#include "domain/updates/update_session.h"
 #include "ui/components/composed_text.h"
 
 class AppText;
@@ -18,27 +17,10 @@ class UpdateMetric;
 class UpdateService;
 class UpdateStatusBox;
 
-// One update attempt as the dialog shows it.
-struct UpdateDialogState {
-    bool checking = true;
-    bool downloading = false;
-    // A newer version is offered.
-    bool newer = false;
-    QString latestVersion;
-    // The status text.
-    ComposedText message;
-    // 0 to 1.
-    double progress = 0;
-    std::optional<UpdateInfo> info;
-    std::optional<UpdateDownload> download;
-
-    static UpdateDialogState initial();
-};
-
 // The modal dialog that checks for a new version of the application, downloads
-// and verifies it and starts its installation: a front end to UpdateService,
-// which does every network step and every check. Opened with the result of a
-// check already made, it shows that result; otherwise it checks at once.
+// and verifies it and starts its installation: draws its UpdateSession, which
+// goes with it. Opened with the result of a check already made, it shows that
+// result; otherwise it checks at once.
 class UpdateDialog : public QDialog {
     Q_OBJECT
 
@@ -46,15 +28,11 @@ class UpdateDialog : public QDialog {
     UpdateDialog(const UpdateService& service, std::optional<UpdateInfo> prepared = std::nullopt,
                  QWidget* parent = nullptr);
 
-    const UpdateDialogState& state() const { return state_; }
+    UpdateSession& session() { return *session_; }
+    const UpdateSessionState& state() const { return session_->state(); }
     // Shows STATE as it stands, without running anything (screenshots of each
     // state are made this way).
-    void showState(const UpdateDialogState& state);
-
-    // The actions behind the buttons.
-    void check();
-    void downloadAndVerify();
-    void installAndRestart();
+    void showState(UpdateSessionState state) { session_->showState(std::move(state)); }
 
     // Closing is refused while a download runs.
     void reject() override;
@@ -65,18 +43,14 @@ class UpdateDialog : public QDialog {
     void done(int result) override;
 
   private:
-    QCoro::Task<> runCheck();
-    QCoro::Task<> runDownload();
-    void showResult(const UpdateInfo& info);
+    // What the status box says about the session's last step.
+    ComposedText message() const;
     void render();
     void renderMainButton();
     // Icons are images in the theme's colours: drawn again when the theme changes.
     void renderIcons();
 
-    const UpdateService& service_;
-    UpdateDialogState state_ = UpdateDialogState::initial();
-    // Results that arrive after the dialog was closed are dropped.
-    bool closed_ = false;
+    UpdateSession* session_;
 
     QToolButton* crossButton_ = nullptr;
     UpdateMetric* latestMetric_;
