@@ -76,7 +76,7 @@ class ScanStage : public QWidget {
 // caption. Its row sets its height.
 class ScanResultCard : public QWidget {
   public:
-    ScanResultCard(const QString& title, const QString& icon, const QColor& accent, const QString& value,
+    ScanResultCard(const QString& title, const QString& icon, const QColor& accent, const ComposedText& value,
                    const ComposedText& caption, QWidget* parent)
         : QWidget(parent) {
         setObjectName(QStringLiteral("scanResultCard"));
@@ -349,7 +349,8 @@ QWidget* SystemScanPage::statusCard() {
     const qsizetype volumeCount = state_.diskResult ? state_.diskResult->items.size() : 0;
     metrics->addWidget(
         new MetricBox(QStringLiteral("cleaning_services"), kCyan, QStringLiteral("Можно освободить"),
-                      state_.scanning ? dash : formatBytes(freeable), QString(), compact, right),
+                      state_.scanning ? ComposedText().addValue(dash) : ComposedText::size(freeable),
+                      QString(), compact, right),
         1);
     metrics->addWidget(new MetricBox(QStringLiteral("rocket_launch"), kViolet, QStringLiteral("Автозагрузка"),
                                      state_.scanning ? dash : countOf(startupCount),
@@ -386,11 +387,12 @@ QWidget* SystemScanPage::resultCards() {
     const qint64 browserBytes = state_.browserPreview ? state_.browserPreview->totalBytes : 0;
     auto* cleanupCard = new ScanResultCard(
         QStringLiteral("Очистка macOS"), QStringLiteral("cleaning_services"), kCyan,
-        state_.scanning ? analysing : formatBytes(cleanupBytes),
+        state_.scanning ? ComposedText(analysing) : ComposedText::size(cleanupBytes),
         ComposedText().addValue(countOf(cleanupItems)).add(QStringLiteral(" объектов")), grid);
-    auto* browserCard = new ScanResultCard(QStringLiteral("Браузеры"), QStringLiteral("public"), kBlue,
-                                           state_.scanning ? analysing : formatBytes(browserBytes),
-                                           ComposedText(QStringLiteral("пароли не проверяются")), grid);
+    auto* browserCard =
+        new ScanResultCard(QStringLiteral("Браузеры"), QStringLiteral("public"), kBlue,
+                           state_.scanning ? ComposedText(analysing) : ComposedText::size(browserBytes),
+                           ComposedText(QStringLiteral("пароли не проверяются")), grid);
     auto* safetyCard =
         new ScanResultCard(QStringLiteral("Безопасность"), QStringLiteral("verified_user"), kGreen,
                            state_.errorText ? QStringLiteral("Проверьте журнал") : QStringLiteral("Защищено"),
