@@ -94,6 +94,7 @@ void renderGallery(const QList<GalleryScenario>& scenarios, const QList<bool>& d
         settle(windows);
         for (OpenWindow& open : windows) {
             open.shot.image = open.window->grab().toImage();
+            open.shot.window = open.window.get();
             take(open.shot);
         }
     }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+class QWidget;
+
 #include "gallery/gallery_registry.h"
 
 // A rendered scenario in one theme and language.
@@ -14,6 +16,8 @@ struct GalleryShot {
     bool dark = true;
     QString language;
     QImage image;
+    // The window the picture shows, alive while TAKE runs.
+    const QWidget* window = nullptr;
 
     // "<scenario>-<dark|light>-<language code>.png"
     QString fileName() const;

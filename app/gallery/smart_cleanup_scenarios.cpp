@@ -9,6 +9,7 @@
 #include "ui/pages/cleanup/smart_cleanup_controller.h"
 #include "ui/pages/cleanup/smart_cleanup_dialog.h"
 #include "ui/pages/cleanup/smart_cleanup_items_dialog.h"
+#include "ui/pages/cleanup/smart_cleanup_texts.h"
 
 namespace {
 
@@ -105,9 +106,8 @@ void addSmartCleanupScenarios(GalleryRegistry& registry) {
     registry.add({"smart-cleanup-running", kDialogSize, [] {
                       SmartCleanupState state = preparedState();
                       state.running = true;
-                      state.statusText = QStringLiteral("Очистка: ") +
-                                         smartCleanupLabel(QStringLiteral("macos_user_cache")) +
-                                         QStringLiteral(" · страница ") + QString::number(1);
+                      state.statusText =
+                          smart_cleanup_texts::runningStatus(QStringLiteral("macos_user_cache"), 1);
                       state.completedSteps = 2;
                       state.totalSteps = 4;
                       state.trashedBytes = 418 * kMiB;

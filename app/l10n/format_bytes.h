@@ -3,13 +3,16 @@
 #include <QString>
 #include <QtGlobal>
 
-// How a byte count is written; every style uses Russian units of 1,024, which
-// pages show through translation.
+// How a byte count is written, in units of 1,024. The examples are the Russian
+// forms; another language writes its own units and decimal separator.
 enum class ByteStyle {
     // Whole units rounded to the nearest value, halves upwards, and gigabytes
     // with two decimals after a comma: "0 Б", "512 Б", "1 КБ", "1024 МБ",
     // "1,50 ГБ". Pages, dialogs and the monitor's suggestions.
     Rounded,
+    // As Rounded, but gigabytes with one decimal: "10 МБ", "1,2 ГБ". The
+    // overview page.
+    Overview,
     // One decimal after a point from a kilobyte up, gigabytes the largest unit:
     // "1023 Б", "1.5 КБ", "1.0 МБ", "5120.0 ГБ". Plan totals, written as the
     // bridge writes them.
@@ -17,6 +20,15 @@ enum class ByteStyle {
     // Up to terabytes, one decimal below ten units and none from ten up:
     // "512 Б", "1.5 КБ", "12 ГБ", "2 ТБ". Connected storages.
     Compact,
+    // One decimal from a kilobyte up to terabytes, as the bridge writes the
+    // sizes in its answers: "1023 Б", "1.5 КБ", "1024.0 ГБ" below a terabyte,
+    // "2.0 ТБ".
+    Answer,
 };
 
+// The size in a language of the settings ("English", "Deutsch", ...): its units
+// ("Б", "КБ", "МБ", "ГБ", "ТБ" translated) and its decimal separator. "Русский"
+// and a language without a table keep the forms above.
+QString formatBytes(qint64 bytes, ByteStyle style, const QString& language);
+// The Russian form, for records and texts that are translated when shown.
 QString formatBytes(qint64 bytes, ByteStyle style = ByteStyle::Rounded);

@@ -187,12 +187,17 @@ const TranslationTable* TranslationTables::table(const QString& language) const 
     return found->second.get();
 }
 
-std::unique_ptr<const TranslationTable> TranslationTables::readTable(const QString& language) const {
+QString languageTableCode(const QString& language) {
     const auto* file = std::find_if(
         std::begin(kLanguageFiles), std::end(kLanguageFiles),
         [&language](const LanguageFile& entry) { return language == QString::fromUtf8(entry.name); });
-    if (file == std::end(kLanguageFiles)) return nullptr;
-    const QString path = QStringLiteral("%1/%2.json").arg(folder_, QLatin1String(file->code));
+    return file == std::end(kLanguageFiles) ? QString() : QString::fromLatin1(file->code);
+}
+
+std::unique_ptr<const TranslationTable> TranslationTables::readTable(const QString& language) const {
+    const QString code = languageTableCode(language);
+    if (code.isEmpty()) return nullptr;
+    const QString path = QStringLiteral("%1/%2.json").arg(folder_, code);
     QFile resource(path);
     if (!resource.open(QIODevice::ReadOnly)) return nullptr;
     const QByteArray bytes = resource.readAll();

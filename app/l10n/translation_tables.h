@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+// The code of a language name ("de" for "Deutsch", as its data file is named);
+// empty for "Русский" and for a language without a file.
+QString languageTableCode(const QString& language);
+
 // One language's table: Russian source text -> translation, in the order of
 // its data file.
 struct TranslationTable {

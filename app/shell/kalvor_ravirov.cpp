@@ -154,6 +154,7 @@ void KalvorRavirov::startBackgroundMonitoring() { monitor_->restart(state_.setti
 
 void KalvorRavirov::syncNativeMonitorStrings() {
     ::syncNativeMonitorStrings(services_.trayChannel->appEnd(), state_.settings.language);
+    monitor_->retranslateShownSuggestion();
 }
 
 void KalvorRavirov::saveSettings() const {

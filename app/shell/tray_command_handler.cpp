@@ -12,6 +12,7 @@
 #include "bridge/bridge_answer.h"
 #include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
+#include "l10n/app_locale_scope.h"
 #include "l10n/format_bytes.h"
 #include "platform/allocator_relief.h"
 #include "platform/channel_json.h"
@@ -112,13 +113,17 @@ QCoro::Task<ChannelReply> TrayCommandHandler::handle(QString method, QVariant ar
     co_return ChannelReply::success();
 }
 
+QString TrayCommandHandler::readerLanguage() const {
+    return shell_ ? shell_->state().settings.language : kSourceLanguage.toString();
+}
+
 QCoro::Task<QVariantMap> TrayCommandHandler::emptyTrashFromTray() const {
     std::optional<TrashCleanupResult> result;
     QString refusal;
     try {
         result = co_await clients_.trash.emptyTrash();
     } catch (const CodedError& failure) {
-        refusal = failure.message();
+        refusal = AppLocaleScope::translateForLanguage(readerLanguage(), failure.message());
     }
     if (!result) {
         co_return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), refusal}};
@@ -128,10 +133,13 @@ QCoro::Task<QVariantMap> TrayCommandHandler::emptyTrashFromTray() const {
     answer.insert(QStringLiteral("removed_bytes"), result->removedBytes);
     answer.insert(QStringLiteral("removed_size"), result->removedSize);
     answer.insert(QStringLiteral("remaining_bytes"), result->remainingBytes);
+    const QString language = readerLanguage();
     answer.insert(QStringLiteral("message"),
                   result->removedBytes <= 0
-                      ? QStringLiteral("Корзина уже пуста.")
-                      : QStringLiteral("Корзина очищена. Освобождено ") + result->removedSize + '.');
+                      ? AppLocaleScope::translateForLanguage(language, QStringLiteral("Корзина уже пуста."))
+                      : AppLocaleScope::translateForLanguage(
+                            language, QStringLiteral("Корзина очищена. Освобождено ")) +
+                            formatBytes(result->removedBytes, ByteStyle::Answer, language) + '.');
     co_return answer;
 }
 
@@ -144,8 +152,12 @@ QCoro::Task<QVariantMap> TrayCommandHandler::releaseMemory() const {
     const qint64 released = std::max<qint64>(0, std::min(reported, snapshot.memoryTotalBytes));
     QVariantMap answer = snapshotMap(snapshot);
     answer.insert(QStringLiteral("released_bytes"), released);
-    answer.insert(QStringLiteral("message"), released == 0
-                                                 ? QStringLiteral("Кэши Kalvor Ravirov разгружены")
-                                                 : QStringLiteral("Освобождено ") + formatBytes(released));
+    const QString language = readerLanguage();
+    answer.insert(
+        QStringLiteral("message"),
+        released == 0
+            ? AppLocaleScope::translateForLanguage(language, QStringLiteral("Кэши Kalvor Ravirov разгружены"))
+            : AppLocaleScope::translateForLanguage(language, QStringLiteral("Освобождено ")) +
+                  formatBytes(released, ByteStyle::Rounded, language));
     co_return answer;
 }

@@ -32,16 +32,19 @@ class TrayCommandHandler {
     // is gone, answer null.
     QCoro::Task<ChannelReply> handle(QString method, QVariant argument) const;
     // The answer to "emptyTrash": the reading after emptying, the freed and the
-    // remaining bytes and a Russian message; a refusal of the core bridge
+    // remaining bytes and a message in the settings' language; a refusal of the core bridge
     // answers success false with its message.
     QCoro::Task<QVariantMap> emptyTrashFromTray() const;
     // The answer to "releaseMemory": drops the application's image cache and
     // returns its free heap pages, has the host release its own memory, and
     // answers a fresh reading with the bytes the host released (at most the
-    // machine's memory) and a Russian message.
+    // machine's memory) and a message in the settings' language.
     QCoro::Task<QVariantMap> releaseMemory() const;
 
   private:
+    // The settings' language, which the host's panel shows; Russian without a shell.
+    QString readerLanguage() const;
+
     QPointer<KalvorRavirov> shell_;
     const BridgeClients& clients_;
     MethodChannelEnd& host_;

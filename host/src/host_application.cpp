@@ -196,3 +196,7 @@ void HostApplication::showTrashSuggestion(const TrashSuggestion& suggestion) {
 void HostApplication::showSystemSuggestion(const SystemSuggestion& suggestion) {
     monitorController_->setSystemSuggestion(suggestion.title, suggestion.message, suggestion.action);
 }
+
+void HostApplication::updateSystemSuggestion(const SystemSuggestion& suggestion) {
+    monitorController_->updateSystemSuggestion(suggestion.title, suggestion.message, suggestion.action);
+}

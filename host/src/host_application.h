@@ -58,6 +58,8 @@ class HostApplication : public QObject {
     void setMonitorStrings(const MonitorStrings& strings);
     void showTrashSuggestion(const TrashSuggestion& suggestion);
     void showSystemSuggestion(const SystemSuggestion& suggestion);
+    // New words for the system hint the panel shows, after a language change.
+    void updateSystemSuggestion(const SystemSuggestion& suggestion);
 
     MainHostWindow* mainWindow() const { return mainWindow_.get(); }
     // None when the application has no channel (installer mode) or before start-up.

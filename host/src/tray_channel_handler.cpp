@@ -31,6 +31,8 @@ ChannelReply answerTrayCall(HostApplication& delegate, const QString& method, co
         delegate.showTrashSuggestion(cleanedTrashSuggestion(argument));
     } else if (method == QStringLiteral("showSystemSuggestion")) {
         delegate.showSystemSuggestion(cleanedSystemSuggestion(argument, delegate.monitorStrings()));
+    } else if (method == QStringLiteral("updateSystemSuggestion")) {
+        delegate.updateSystemSuggestion(cleanedSystemSuggestion(argument, delegate.monitorStrings()));
     } else if (method == QStringLiteral("releaseOwnMemory")) {
         return ChannelReply::success(memoryReleaseAnswer());
     } else {

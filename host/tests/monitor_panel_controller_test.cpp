@@ -157,6 +157,26 @@ TEST_F(ControllerTest, SystemSuggestionReplacesTheTrashOneAndItsButtonHidesTheNo
     EXPECT_EQ(heights_, (std::vector<int>{682, 608, 682, 608})) << "hiding a hidden notice reports nothing";
 }
 
+TEST_F(ControllerTest, AShownSystemSuggestionTakesNewWordsAndAnAnsweredOneStaysHidden) {
+    controller_.setSystemSuggestion("Мало места", "Свободно 5,00 ГБ.", "cleanup");
+    controller_.updateSystemSuggestion("Low disk space", "5.00 GB free.", "cleanup");
+    EXPECT_TRUE(controller_.isNoticeVisible());
+    EXPECT_EQ(controller_.notice()->titleLabel()->text(), "Low disk space");
+    EXPECT_EQ(controller_.notice()->detailLabel()->text(), "5.00 GB free.");
+
+    controller_.updateSystemSuggestion("Low memory", "Close apps.", "main");
+    EXPECT_EQ(controller_.notice()->titleLabel()->text(), "Low disk space") << "another hint is not shown";
+
+    controller_.performNoticeAction();
+    controller_.updateSystemSuggestion("Wenig Speicherplatz", "5,00 GB frei.", "cleanup");
+    EXPECT_FALSE(controller_.isNoticeVisible());
+
+    controller_.setSystemSuggestion("Память", "Закройте приложения", "main");
+    controller_.setTrashSuggestion(1, 2);
+    controller_.updateSystemSuggestion("Memory", "Close apps.", "main");
+    EXPECT_TRUE(controller_.trashSuggestion()) << "the Trash hint that replaced it stays";
+}
+
 TEST_F(ControllerTest, ASnapshotHidesANoticeWithoutAPendingSuggestion) {
     controller_.setTrashSuggestion(1, 2);
     controller_.apply({});

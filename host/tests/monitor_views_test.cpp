@@ -68,4 +68,19 @@ TEST(MonitorNoticeView, ItsButtonRunsTheActionWhenThereIsOne) {
     EXPECT_EQ(pressed, 1);
 }
 
+TEST(MonitorNoticeView, ALongButtonTitleLeavesTheTitleAndTextUncovered) {
+    MonitorNoticeView notice;
+    notice.titleLabel()->setText("На диске заканчивается место");
+    notice.detailLabel()->setText("Свободно 5,00 ГБ. Проверьте безопасный план очистки.");
+    notice.button()->setText("Открыть Kalvor Ravirov");
+    // The notice's size inside the panel.
+    notice.setFixedSize(378, 86);
+    notice.show();
+    const QRect button = notice.button()->geometry();
+    EXPECT_FALSE(button.intersects(notice.titleLabel()->geometry()));
+    EXPECT_FALSE(button.intersects(notice.detailLabel()->geometry()));
+    EXPECT_TRUE(notice.rect().contains(button));
+    EXPECT_GE(notice.button()->width(), notice.button()->sizeHint().width());
+}
+
 }  // namespace

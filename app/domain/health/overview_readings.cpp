@@ -20,18 +20,6 @@ bool OverviewReadings::usesLiveData() const {
 
 namespace OverviewFormat {
 
-QString bytes(qint64 value) {
-    constexpr qint64 kKiB = 1024;
-    constexpr qint64 kMiB = kKiB * 1024;
-    constexpr qint64 kGiB = kMiB * 1024;
-    if (value < 1) return QStringLiteral("0 Б");
-    if (value < kKiB) return QString::number(value) + QStringLiteral(" Б");
-    if (value < kMiB) return QString::number(qRound64(double(value) / kKiB)) + QStringLiteral(" КБ");
-    if (value < kGiB) return QString::number(qRound64(double(value) / kMiB)) + QStringLiteral(" МБ");
-    return QString::number(double(value) / kGiB, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
-           QStringLiteral(" ГБ");
-}
-
 QString time(const std::optional<QDateTime>& value) {
     if (!value) return QStringLiteral("—");
     return QStringLiteral("Сегодня, ") + value->toLocalTime().toString(QStringLiteral("HH:mm"));

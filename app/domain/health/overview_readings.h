@@ -33,8 +33,6 @@ struct OverviewReadings {
 
 namespace OverviewFormat {
 
-// Sizes with one decimal from a gibibyte on: "10 МБ", "1,2 ГБ".
-QString bytes(qint64 value);
 // "Сегодня, HH:MM" of the local time, whatever the date; "—" without a time.
 QString time(const std::optional<QDateTime>& value);
 // The state word of a factor's score.

@@ -12,15 +12,13 @@
 
 namespace {
 
-// The suggestion's sentence in LANGUAGE: translated whole, then filled; sizes
-// carry their units in that language.
-QString sentenceIn(const QString& language, const SystemSuggestion& suggestion) {
-    Translator& translator = Translator::compiledIn();
-    PlaceholderValues values = suggestion.values;
-    for (auto& [placeholder, value] : values) {
-        if (placeholder == QLatin1String("{size}")) value = translator.translate(language, value);
-    }
-    return translator.format(language, suggestion.message, values);
+// The host's notice of a system hint in LANGUAGE.
+QVariantMap noticeIn(const QString& language, const SystemSuggestion& suggestion) {
+    return {
+        {QStringLiteral("title"), Translator::compiledIn().translate(language, suggestion.title)},
+        {QStringLiteral("message"), suggestion.sentenceIn(language)},
+        {QStringLiteral("action"), suggestion.action},
+    };
 }
 
 // Whether the host showed the hint. A host without the handler or the method is
@@ -88,7 +86,11 @@ QCoro::Task<> BackgroundMonitor::poll() {
         const QVariantMap sizes{{QStringLiteral("added_bytes"), snapshot.trashBytes},
                                 {QStringLiteral("trash_bytes"), snapshot.trashBytes}};
         const bool shown = co_await deliver(host_, QStringLiteral("showTrashSuggestion"), sizes);
-        if (!alive || shown) co_return;
+        if (!alive) co_return;
+        if (shown) {
+            shownSuggestion_.reset();
+            co_return;
+        }
     }
     for (const SystemSuggestion& suggestion : systemSuggestions(snapshot)) {
         const bool shown = co_await considerSystemSuggestion(suggestion);
@@ -97,14 +99,23 @@ QCoro::Task<> BackgroundMonitor::poll() {
 }
 
 QCoro::Task<bool> BackgroundMonitor::considerSystemSuggestion(const SystemSuggestion& suggestion) {
-    const QString language = language_();
-    const QVariantMap notice{
-        {QStringLiteral("title"), Translator::compiledIn().translate(language, suggestion.title)},
-        {QStringLiteral("message"), sentenceIn(language, suggestion)},
-        {QStringLiteral("action"), suggestion.action},
-    };
+    const QVariantMap notice = noticeIn(language_(), suggestion);
     if (!suggestions_.takeSystemSuggestion(suggestion.key, suggestion.condition, suggestion.pollsInARow)) {
         co_return false;
     }
-    co_return co_await deliver(host_, QStringLiteral("showSystemSuggestion"), notice);
+    const QPointer<BackgroundMonitor> alive(this);
+    const bool shown = co_await deliver(host_, QStringLiteral("showSystemSuggestion"), notice);
+    if (alive && shown) shownSuggestion_ = suggestion;
+    co_return shown;
+}
+
+QCoro::Task<> BackgroundMonitor::retranslateShownSuggestion() {
+    if (!shownSuggestion_) co_return;
+    const QVariantMap notice = noticeIn(language_(), *shownSuggestion_);
+    try {
+        co_await deliver(host_, QStringLiteral("updateSystemSuggestion"), notice);
+    } catch (const std::exception& failure) {
+        // The notice keeps its words; nothing else depends on it.
+        qWarning() << "Monitor notice update failed:" << failure.what();
+    }
 }

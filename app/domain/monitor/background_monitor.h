@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "domain/monitor/monitor_suggestions.h"
 #include "platform/wall_clock.h"
@@ -40,6 +41,10 @@ class BackgroundMonitor : public QObject {
     // most one poll runs at a time. Throws when the reading or a send fails.
     QCoro::Task<> poll();
 
+    // Sends the last system hint the host showed again in the language of now,
+    // for the host to put in place of the one it shows (if it still does).
+    QCoro::Task<> retranslateShownSuggestion();
+
     bool pollRunning() const { return pollRunning_; }
     const MonitorSuggestionTracker& suggestions() const { return suggestions_; }
 
@@ -56,4 +61,5 @@ class BackgroundMonitor : public QObject {
     MonitorPollTiming timing_;
     MonitorSuggestionTracker suggestions_;
     bool pollRunning_ = false;
+    std::optional<SystemSuggestion> shownSuggestion_;
 };

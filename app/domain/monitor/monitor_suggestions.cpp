@@ -32,7 +32,8 @@ SystemSuggestion diskSuggestion(const SystemMonitorSnapshot& snapshot) {
             QStringLiteral("cleanup"),
             QStringLiteral("На диске заканчивается место"),
             QStringLiteral("Свободно {size}. Проверьте безопасный план очистки."),
-            {{QStringLiteral("{size}"), formatBytes(snapshot.diskAvailableBytes)}}};
+            {},
+            snapshot.diskAvailableBytes};
 }
 
 SystemSuggestion processorTemperatureSuggestion(const SystemMonitorSnapshot& snapshot) {
@@ -66,7 +67,8 @@ SystemSuggestion memorySuggestion(const SystemMonitorSnapshot& snapshot) {
             QStringLiteral("Мало доступной памяти"),
             QStringLiteral(
                 "Системе доступно {size}. Посмотрите, какие приложения используют больше всего памяти."),
-            {{QStringLiteral("{size}"), formatBytes(snapshot.memoryAvailableBytes)}}};
+            {},
+            snapshot.memoryAvailableBytes};
 }
 
 SystemSuggestion processorLoadSuggestion(const SystemMonitorSnapshot& snapshot) {
@@ -87,6 +89,13 @@ microseconds elapsedSince(std::chrono::system_clock::time_point then,
 }
 
 }  // namespace
+
+QString SystemSuggestion::sentenceIn(const QString& language) const {
+    PlaceholderValues filled = values;
+    if (sizeBytes)
+        filled.append({QStringLiteral("{size}"), formatBytes(*sizeBytes, ByteStyle::Rounded, language)});
+    return Translator::compiledIn().format(language, message, filled);
+}
 
 QList<SystemSuggestion> systemSuggestions(const SystemMonitorSnapshot& snapshot) {
     return {diskSuggestion(snapshot), processorTemperatureSuggestion(snapshot),

@@ -23,8 +23,13 @@ struct SystemSuggestion {
     QString title;
     // A whole sentence with placeholders, translated as one and then filled.
     QString message;
-    // The placeholders' values; "{size}" in Russian units, translated too.
+    // The placeholders' values other than "{size}".
     PlaceholderValues values;
+    // The value of "{size}", written in the reader's language.
+    std::optional<qint64> sizeBytes;
+
+    // The message in LANGUAGE: translated whole, then filled.
+    QString sentenceIn(const QString& language) const;
 };
 
 // The five system hints in the order a poll considers them: disk space, processor

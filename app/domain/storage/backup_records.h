@@ -50,4 +50,5 @@ struct BackupCleanupResult {
     qint64 skipped = 0;
     qint64 failed = 0;
     QString movedSize = QStringLiteral("0 Б");  // no-translation
+    qint64 movedBytes = 0;
 };

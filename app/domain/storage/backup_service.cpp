@@ -135,7 +135,7 @@ QCoro::Task<BackupCleanupResult> BackupService::executeCleanup(BackupCleanupPlan
         result.skipped = optionalNumberAsInteger(answer, "skipped").value_or(0);
         result.failed = optionalNumberAsInteger(answer, "failed").value_or(0);
         result.movedSize = optionalText(answer, "moved_size").value_or(result.movedSize);
-        optionalReal(answer, "moved_bytes");
+        result.movedBytes = optionalNumberAsInteger(answer, "moved_bytes").value_or(0);
     } catch (const MalformedBridgeAnswer&) {
         throw backup_failure::moveNotConfirmed();
     }

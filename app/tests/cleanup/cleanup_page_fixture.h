@@ -58,7 +58,7 @@ inline std::shared_ptr<InMemoryBridge> cleanupBridge(CleanupPlanPages plan = noC
                                           {"status", "completed"},
                                           {"source", "core"},
                                           {"removed_bytes", trash},
-                                          {"removed_size", "4 КБ"},
+                                          {"removed_size", "4.0 КБ"},
                                           {"remaining_bytes", 0},
                                           {"snapshot", nlohmann::json::object()}});
         }

@@ -117,7 +117,7 @@ TEST_F(CleanupPageTest, AFreshPageThatLostATickedItemCountsItAsSkipped) {
     ASSERT_EQ(dialogs_.size(), 2);
     const QStringList& result = dialogs_.at(1).texts;
     EXPECT_TRUE(result.contains("Очистка завершена частично"));
-    EXPECT_TRUE(result.contains("1 объектов (100 Б) перемещено в Корзину."));
+    EXPECT_TRUE(result.contains("1 объект (100 Б) перемещено в Корзину."));
     EXPECT_TRUE(
         result.contains("Пропущено: 1. Ошибок: 0. Занятые или изменившиеся файлы оставлены без изменений."));
     EXPECT_TRUE(
@@ -152,7 +152,7 @@ TEST_F(CleanupPageTest, OnlyTheTrashTickedEmptiesItAndExecutesNothing) {
     EXPECT_TRUE(dialogs_.at(0).texts.contains("0 файлов + Корзина · 4 КБ · 1 проверенных категорий"));
     const QStringList& result = dialogs_.at(1).texts;
     EXPECT_TRUE(result.contains("0 объектов (0 Б) перемещено в Корзину."));
-    EXPECT_TRUE(result.contains("Системная Корзина очищена: 4 КБ."));
+    EXPECT_TRUE(result.contains("Системная Корзина очищена: 4.0 КБ."));
     EXPECT_EQ(page_->state().trashBytes, 0);
 }
 

@@ -155,7 +155,8 @@ TEST_F(SmartCleanupTest, PagesOfARuleRunLastFirstWithTheirPageInTheStatus) {
     QStringList statuses;
     QObject::connect(&controller, &SmartCleanupController::changed, [&] {
         const SmartCleanupState& state = controller.state();
-        if (state.running && !statuses.contains(state.statusText)) statuses.append(state.statusText);
+        const QString status = state.statusText.source();
+        if (state.running && !statuses.contains(status)) statuses.append(status);
     });
     const qsizetype prepared = bridge->calls().size();
     blockingWait(controller.run());
@@ -295,7 +296,7 @@ TEST_F(SmartCleanupTest, OnlyTheTrashIsOneStep) {
               QString("1 из 1 категорий · 0 Б в Корзину"));
     ASSERT_TRUE(state.trashResult.has_value());
     EXPECT_EQ(smart_cleanup_texts::emptiedTrashLine(*state.trashResult).source(),
-              QString("Корзина очищена: 4 КБ."));
+              QString("Корзина очищена: 4.0 КБ."));
 }
 
 TEST_F(SmartCleanupTest, SelectingSingleItemsChangesTheCategoryBox) {

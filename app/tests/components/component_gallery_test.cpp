@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRawFont>
 #include <QSet>
 #include <QWidget>
+#include <algorithm>
 
 #include "gallery/gallery_registry.h"
 #include "gallery/gallery_renderer.h"
+#include "ui/components/app_text.h"
 
 namespace {
 
@@ -16,6 +23,56 @@ int distinctColours(const QImage& image) {
         for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
     }
     return static_cast<int>(colours.size());
+}
+
+bool hasCyrillic(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar letter) { return letter.unicode() >= 0x0400 && letter.unicode() <= 0x04FF; });
+}
+
+// The texts a widget shows: its own text, and the rows of a list or tree.
+QStringList shownTexts(const QWidget* widget) {
+    QStringList texts{widget->isWindow() ? widget->windowTitle() : QString()};
+    if (const auto* text = qobject_cast<const AppText*>(widget)) texts << text->displayedText();
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) texts << label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) texts << button->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        texts << edit->text() << edit->placeholderText();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+        for (int index = 0; index < combo->count(); ++index) texts << combo->itemText(index);
+    }
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(widget); view && view->model()) {
+        const QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                texts << model->data(model->index(row, column)).toString();
+            }
+        }
+    }
+    return texts;
+}
+
+// Texts of an English window that keep Cyrillic letters, outside the allowed
+// ones: the Russian tray menu titles and installer launcher, and user data of
+// the scenarios (file and folder names).
+QStringList russianTextsOf(const QWidget* window) {
+    static const QStringList kAllowed = {
+        QStringLiteral("Отчёт"),  // a user's file name in the duplicates and large files fixtures
+    };
+    QStringList found;
+    QList<const QWidget*> widgets{window};
+    for (const QWidget* child : window->findChildren<QWidget*>()) widgets << child;
+    for (const QWidget* widget : widgets) {
+        if (!widget->isVisibleTo(window) && widget != window) continue;
+        for (const QString& text : shownTexts(widget)) {
+            if (!hasCyrillic(text)) continue;
+            const bool allowed = std::any_of(kAllowed.cbegin(), kAllowed.cend(),
+                                             [&text](const QString& part) { return text.contains(part); });
+            if (!allowed) found << text;
+        }
+    }
+    found.removeDuplicates();
+    return found;
 }
 
 TEST(ComponentGallery, TheInterfaceFontHasCyrillicLetters) {
@@ -28,16 +85,20 @@ TEST(ComponentGallery, EveryScenarioRendersInBothThemesAndLanguages) {
     ASSERT_FALSE(registry.scenarios().isEmpty());
     int shots = 0;
     QSet<QString> fileNames;
-    renderGallery(registry.scenarios(), {true, false}, {QStringLiteral("Русский"), QStringLiteral("English")},
-                  [&](const GalleryShot& shot) {
-                      SCOPED_TRACE(shot.fileName().toStdString());
-                      ++shots;
-                      fileNames.insert(shot.fileName());
-                      // A window grows past its scenario's size only when the content needs more room.
-                      EXPECT_EQ(shot.image.size(),
-                                shot.image.size().expandedTo(registry.find(shot.scenario)->size));
-                      EXPECT_GT(distinctColours(shot.image), 8) << "nothing drawn";
-                  });
+    renderGallery(
+        registry.scenarios(), {true, false}, {QStringLiteral("Русский"), QStringLiteral("English")},
+        [&](const GalleryShot& shot) {
+            SCOPED_TRACE(shot.fileName().toStdString());
+            ++shots;
+            fileNames.insert(shot.fileName());
+            // A window grows past its scenario's size only when the content needs more room.
+            EXPECT_EQ(shot.image.size(), shot.image.size().expandedTo(registry.find(shot.scenario)->size));
+            EXPECT_GT(distinctColours(shot.image), 8) << "nothing drawn";
+            if (shot.language == QStringLiteral("English") && !shot.dark) {
+                // One theme suffices: the texts do not depend on it.
+                EXPECT_EQ(russianTextsOf(shot.window), QStringList()) << "Russian on an English screen";
+            }
+        });
     EXPECT_EQ(shots, registry.scenarios().size() * 4);
     EXPECT_EQ(fileNames.size(), shots);
     EXPECT_TRUE(fileNames.contains("source-badges-light-en.png"));

@@ -242,6 +242,21 @@ TEST(AppText, LongTextsAreCutToTheirLines) {
     EXPECT_FALSE(oneLine.hasHeightForWidth());
 }
 
+TEST(AppText, SizesFollowTheLanguageTheyAreShownIn) {
+    QWidget window;
+    auto* scope = new AppLocaleScope(&window, "Русский");
+    auto* text = new AppText(ComposedText(QStringLiteral("Освобождено ")).addSize(1610612736), TextStyle(), &window);
+    EXPECT_EQ(text->displayedText(), "Освобождено 1,50 ГБ");
+    EXPECT_EQ(text->text(), "Освобождено 1,50 ГБ");
+    scope->setLanguage("English");
+    EXPECT_EQ(text->displayedText(), AppLocaleScope::translateForLanguage("English", "Освобождено ") + "1.50 GB");
+    scope->setLanguage("Deutsch");
+    EXPECT_TRUE(text->displayedText().endsWith("1,50 GB")) << text->displayedText().toStdString();
+    // A plain text replaces the composed one.
+    text->setText(QStringLiteral("Готово"));
+    EXPECT_EQ(text->displayedText(), AppLocaleScope::translateForLanguage("Deutsch", "Готово"));
+}
+
 TEST(MessageBar, AComposedMessageFollowsTheLanguageAndANewOneReplacesIt) {
     QWidget window;
     auto* scope = new AppLocaleScope(&window, "English");

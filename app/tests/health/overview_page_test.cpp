@@ -241,11 +241,11 @@ TEST_F(OverviewPageTest, TheVolumesButtonFollowsTheSystemDrive) {
 }
 
 TEST(OverviewFormat, BytesAndTime) {
-    EXPECT_EQ(OverviewFormat::bytes(10485760), "10 МБ");
-    EXPECT_EQ(OverviewFormat::bytes(1288490188), "1,2 ГБ");
-    EXPECT_EQ(OverviewFormat::bytes(-1), "0 Б");
-    EXPECT_EQ(OverviewFormat::bytes(1023), "1023 Б");
-    EXPECT_EQ(OverviewFormat::bytes(1048575), "1024 КБ");
+    EXPECT_EQ(formatBytes(10485760, ByteStyle::Overview), "10 МБ");
+    EXPECT_EQ(formatBytes(1288490188, ByteStyle::Overview), "1,2 ГБ");
+    EXPECT_EQ(formatBytes(-1, ByteStyle::Overview), "0 Б");
+    EXPECT_EQ(formatBytes(1023, ByteStyle::Overview), "1023 Б");
+    EXPECT_EQ(formatBytes(1048575, ByteStyle::Overview), "1024 КБ");
     EXPECT_EQ(OverviewFormat::time(std::nullopt), "—");
     EXPECT_EQ(OverviewFormat::time(QDateTime(QDate(2020, 2, 3), QTime(7, 5))), "Сегодня, 07:05");
 }

@@ -32,4 +32,37 @@ TEST(FormatBytes, UnitBoundariesAndRounding) {
     }
 }
 
+TEST(FormatBytes, StylesInTheirLanguages) {
+    const struct {
+        qint64 bytes;
+        ByteStyle style;
+        const char* language;
+        const char* expected;
+    } cases[] = {
+        // Russian keeps each style's own decimal mark.
+        {1610612736, ByteStyle::Rounded, "Русский", "1,50 ГБ"},
+        {1288490188, ByteStyle::Overview, "Русский", "1,2 ГБ"},
+        {1536, ByteStyle::PlanTotal, "Русский", "1.5 КБ"},
+        {1536, ByteStyle::Compact, "Русский", "1.5 КБ"},
+        {2199023255552, ByteStyle::Answer, "Русский", "2.0 ТБ"},
+        {1280, ByteStyle::Answer, "Русский", "1.2 КБ"},  // an exact tie goes to the even digit
+        // Other languages write their units and their decimal separator.
+        {1610612736, ByteStyle::Rounded, "English", "1.50 GB"},
+        {512, ByteStyle::Rounded, "English", "512 B"},
+        {1048576, ByteStyle::Rounded, "English", "1 MB"},
+        {1288490188, ByteStyle::Overview, "English", "1.2 GB"},
+        {1610612736, ByteStyle::Rounded, "Deutsch", "1,50 GB"},
+        {1536, ByteStyle::PlanTotal, "Deutsch", "1,5 KB"},
+        {2199023255552, ByteStyle::Compact, "Français", "2 To"},
+        {1536, ByteStyle::Compact, "日本語", "1.5 KB"},
+        // A language without a table reads Russian.
+        {1610612736, ByteStyle::Rounded, "Klingon", "1,50 ГБ"},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(formatBytes(row.bytes, row.style, QString::fromUtf8(row.language)),
+                  QString::fromUtf8(row.expected))
+            << row.bytes << ' ' << row.language;
+    }
+}
+
 }  // namespace

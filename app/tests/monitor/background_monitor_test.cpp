@@ -106,6 +106,36 @@ TEST_F(BackgroundMonitorTest, TemperatureHintAtTheThirdPollInTheSettingsLanguage
     EXPECT_EQ(hints().size(), 1);
 }
 
+TEST_F(BackgroundMonitorTest, AShownHintIsSentAgainInTheNewLanguageAndATrashHintEndsThat) {
+    blockingWait(monitor_.retranslateShownSuggestion());
+    EXPECT_TRUE(hints().isEmpty()) << "nothing shown yet";
+
+    setReading({{"disk_available_bytes", 5LL << 30}});
+    for (int poll_ = 1; poll_ <= 2; ++poll_) {
+        poll();
+        now_ += 15s;
+    }
+    ASSERT_EQ(host_.argumentsOf("showSystemSuggestion").size(), 1);
+    EXPECT_EQ(host_.argumentsOf("showSystemSuggestion")[0].value("message"),
+              "Свободно 5,00 ГБ. Проверьте безопасный план очистки.");
+
+    language_ = QStringLiteral("English");
+    blockingWait(monitor_.retranslateShownSuggestion());
+    const QList<QVariantMap> updates = host_.argumentsOf("updateSystemSuggestion");
+    ASSERT_EQ(updates.size(), 1);
+    EXPECT_EQ(updates[0].value("action"), "cleanup");
+    EXPECT_EQ(updates[0].value("title"),
+              AppLocaleScope::translateForLanguage("English", "На диске заканчивается место"));
+    EXPECT_TRUE(updates[0].value("message").toString().contains("5.00 GB")) << updates[0].value("message").toString();
+
+    setReading({{"trash_bytes", 3LL << 30}});
+    now_ += 15s;
+    poll();
+    ASSERT_EQ(host_.argumentsOf("showTrashSuggestion").size(), 1);
+    blockingWait(monitor_.retranslateShownSuggestion());
+    EXPECT_EQ(host_.argumentsOf("updateSystemSuggestion").size(), 1) << "the Trash hint replaced it";
+}
+
 TEST_F(BackgroundMonitorTest, UnavailableReadingChangesNoCount) {
     setReading({{"cpu_percent", 99.0}});
     poll();

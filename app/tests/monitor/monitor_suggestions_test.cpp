@@ -105,7 +105,7 @@ struct ConditionCase {
 
 // The suggestion's sentence as a reader of LANGUAGE gets it.
 QString shownIn(const QString& language, const SystemSuggestion& suggestion) {
-    return Translator::compiledIn().format(language, suggestion.message, suggestion.values);
+    return suggestion.sentenceIn(language);
 }
 
 TEST(SystemSuggestions, ConditionsAtTheirThresholds) {

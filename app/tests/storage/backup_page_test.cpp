@@ -54,7 +54,11 @@ std::shared_ptr<InMemoryBridge> backupPageBridge(std::shared_ptr<BackupListing> 
             answer["status"] = "validated";
             answer["items"] = listing->planItems.value_or(listing->items);
         } else if (command == "execute-backup-cleanup") {
-            answer = {{"protocol_version", 1}, {"status", "completed"}, {"moved", 1}, {"moved_size", "1 МБ"}};
+            answer = {{"protocol_version", 1},
+                      {"status", "completed"},
+                      {"moved", 1},
+                      {"moved_size", "1.0 МБ"},
+                      {"moved_bytes", 1048576}};
         } else if (command == "open-backup-location") {
             answer = {{"protocol_version", 1}, {"status", "completed"}};
         }
@@ -139,7 +143,7 @@ TEST_F(BackupPageTest, AConfirmedMoveSendsTheSelectionInItsOrderAndScansAgain) {
 
     const QStringList move = bridge_->callsOf("execute-backup-cleanup").value(0);
     EXPECT_EQ(move.mid(5), QStringList({"--item-id", pageBackupId(3), "--item-id", pageBackupId(1)}));
-    EXPECT_EQ(shownMessage(&page), "В корзину перемещено: 1 · 1 МБ");
+    EXPECT_EQ(shownMessage(&page), "В корзину перемещено: 1 · 1.0 МБ");
     EXPECT_EQ(bridge_->callsOf("backup-scan").size(), 2);
     EXPECT_EQ(page.state().selection.selectedCount(), 0) << "the rescan clears the selection";
 }

@@ -88,7 +88,7 @@ inline std::shared_ptr<InMemoryBridge> smartCleanupBridge(const nlohmann::json& 
                                           {"status", "completed"},
                                           {"source", "core"},
                                           {"removed_bytes", 4096},
-                                          {"removed_size", "4 КБ"},
+                                          {"removed_size", "4.0 КБ"},
                                           {"remaining_bytes", 0},
                                           {"snapshot", {{"trash_bytes", 0}}}});
         }

@@ -16,7 +16,6 @@ constexpr int kHorizontalPadding = 18;
 constexpr int kIconSize = 18;
 constexpr int kIconGap = 8;
 constexpr qreal kCornerRadius = 10;
-constexpr qreal kDisabledOpacity = 0.38;
 constexpr qreal kHoverTint = 0.1;
 
 }  // namespace
@@ -71,18 +70,22 @@ void ActionButton::paintEvent(QPaintEvent*) {
     const AppTheme theme = AppTheme::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
-
+    // A disabled button takes the theme's disabled colours rather than fading,
+    // so that its label stays readable.
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
     const bool filled = kind_ == Kind::Filled;
-    const QColor foreground = filled ? palette().color(QPalette::HighlightedText) : theme.primary;
+    const QColor accent = palette().color(group, QPalette::Highlight);
+    const QColor foreground = filled        ? palette().color(group, QPalette::HighlightedText)
+                              : isEnabled() ? theme.primary
+                                            : palette().color(group, QPalette::ButtonText);
     const QRectF body = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor background = filled ? theme.primary : QColor(Qt::transparent);
+    QColor background = filled ? accent : QColor(Qt::transparent);
     if (hovered_ && isEnabled()) {
         background = filled ? blendColours(theme.primary, foreground, kHoverTint)
                             : withOpacity(theme.primary, kHoverTint);
     }
     painter.setBrush(background);
-    painter.setPen(filled ? QPen(Qt::NoPen) : QPen(withOpacity(theme.primary, 0.7), 1));
+    painter.setPen(filled ? QPen(Qt::NoPen) : QPen(withOpacity(foreground, 0.7), 1));
     painter.drawRoundedRect(body, kCornerRadius, kCornerRadius);
 
     const qreal iconTop = (height() - kIconSize) / 2.0;

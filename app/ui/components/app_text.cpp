@@ -27,9 +27,21 @@ AppText::AppText(const QString& text, const TextStyle& style, QWidget* parent)
     relayout();
 }
 
+AppText::AppText(const ComposedText& text, const TextStyle& style, QWidget* parent)
+    : AppText(QString(), style, parent) {
+    setText(text);
+}
+
 void AppText::setText(const QString& text) {
-    if (text == text_) return;
+    if (text == text_ && !composed_) return;
+    composed_.reset();
     text_ = text;
+    retranslate();
+}
+
+void AppText::setText(const ComposedText& text) {
+    composed_ = text;
+    text_ = text.source();
     retranslate();
 }
 
@@ -183,7 +195,9 @@ void AppText::paintEvent(QPaintEvent*) {
 }
 
 void AppText::retranslate() {
-    const QString displayed = translate_ ? AppLocaleScope::translate(this, text_) : text_;
+    const QString displayed = composed_    ? composed_->shownIn(this)
+                              : translate_ ? AppLocaleScope::translate(this, text_)
+                                           : text_;
     if (displayed == displayed_) return;
     displayed_ = displayed;
     relayout();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "ui/components/composed_text.h"
 #include "ui/components/text_style.h"
 
 // The text element of every page: shows its Russian source text translated into
@@ -20,9 +21,12 @@ class AppText : public QWidget {
 
     explicit AppText(const QString& text = QString(), QWidget* parent = nullptr);
     AppText(const QString& text, const TextStyle& style, QWidget* parent = nullptr);
+    AppText(const ComposedText& text, const TextStyle& style, QWidget* parent = nullptr);
 
     QString text() const { return text_; }
     void setText(const QString& text);
+    // A text joined from pieces, values and sizes, shown in the scope's language.
+    void setText(const ComposedText& text);
     // What the widget shows: the translation when translation is on.
     QString displayedText() const { return displayed_; }
 
@@ -56,6 +60,7 @@ class AppText : public QWidget {
     void relayout();
 
     QString text_;
+    std::optional<ComposedText> composed_;
     QString displayed_;
     // Layouts ask for sizes far more often than texts change.
     mutable std::optional<QSize> sizeHint_;

@@ -4,7 +4,10 @@
 
 namespace {
 
-constexpr qreal kDisabledOpacity = 0.38;
+// Disabled texts keep a contrast of at least 3:1 to the surfaces and to the
+// disabled button fill in both themes.
+constexpr qreal kDisabledOpacity = 0.6;
+constexpr qreal kDisabledFillShare = 0.08;
 constexpr qreal kPlaceholderOpacity = 0.57;
 
 }  // namespace
@@ -71,7 +74,10 @@ QPalette AppTheme::palette() const {
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         result.setColor(QPalette::Disabled, role, withOpacity(text, kDisabledOpacity));
     }
-    result.setColor(QPalette::Disabled, QPalette::Highlight, withOpacity(primary, kDisabledOpacity));
+    const QColor disabledFill = blendColours(surface, text, kDisabledFillShare);
+    result.setColor(QPalette::Disabled, QPalette::Button, disabledFill);
+    result.setColor(QPalette::Disabled, QPalette::Highlight, disabledFill);
+    result.setColor(QPalette::Disabled, QPalette::HighlightedText, withOpacity(text, kDisabledOpacity));
     return result;
 }
 

@@ -2,13 +2,24 @@
 
 #include "l10n/app_locale_scope.h"
 
+ComposedText ComposedText::size(qint64 bytes, ByteStyle style) {
+    ComposedText text;
+    text.addSize(bytes, style);
+    return text;
+}
+
 ComposedText& ComposedText::add(const QString& piece) {
-    if (!piece.isEmpty()) parts_.append({piece, true});
+    if (!piece.isEmpty()) parts_.append({piece, Kind::Piece});
     return *this;
 }
 
 ComposedText& ComposedText::addValue(const QString& value) {
-    if (!value.isEmpty()) parts_.append({value, false});
+    if (!value.isEmpty()) parts_.append({value, Kind::Value});
+    return *this;
+}
+
+ComposedText& ComposedText::addSize(qint64 bytes, ByteStyle style) {
+    parts_.append({formatBytes(bytes, style), Kind::Size, bytes, style});
     return *this;
 }
 
@@ -42,7 +53,17 @@ QString ComposedText::source() const {
 QString ComposedText::shownIn(const QWidget* context) const {
     QString result;
     for (const Part& part : parts_) {
-        result += part.translated ? AppLocaleScope::translate(context, part.text) : part.text;
+        switch (part.kind) {
+            case Kind::Piece:
+                result += AppLocaleScope::translate(context, part.text);
+                break;
+            case Kind::Value:
+                result += part.text;
+                break;
+            case Kind::Size:
+                result += formatBytes(part.bytes, part.style, AppLocaleScope::languageOf(context));
+                break;
+        }
     }
     return result;
 }

@@ -4,19 +4,25 @@
 #include <QString>
 #include <QStringList>
 
+#include "l10n/format_bytes.h"
+
 class QWidget;
 
 // A text joined at run time from Russian pieces, which are translated, and
 // values (versions, host names, paths), which are shown as they are: translated
-// whole, a value could lose words that look like interface texts.
+// whole, a value could lose words that look like interface texts. Sizes are
+// kept as byte counts and written in the language they are shown in.
 class ComposedText {
   public:
     ComposedText() = default;
     // One piece.
     explicit ComposedText(const QString& piece) { add(piece); }
+    // One size.
+    static ComposedText size(qint64 bytes, ByteStyle style = ByteStyle::Rounded);
 
     ComposedText& add(const QString& piece);
     ComposedText& addValue(const QString& value);
+    ComposedText& addSize(qint64 bytes, ByteStyle style = ByteStyle::Rounded);
     // TEXT as pieces, keeping every occurrence of one of VALUES as a value.
     ComposedText& addWithValues(const QString& text, const QStringList& values);
 
@@ -26,9 +32,12 @@ class ComposedText {
     QString shownIn(const QWidget* context) const;
 
   private:
+    enum class Kind { Piece, Value, Size };
     struct Part {
         QString text;
-        bool translated;
+        Kind kind;
+        qint64 bytes = 0;
+        ByteStyle style = ByteStyle::Rounded;
     };
     QList<Part> parts_;
 };

@@ -85,7 +85,15 @@ MetricBox::MetricBox(const QString& icon, const QColor& accent, const QString& l
     row->addLayout(column, 1);
 }
 
+MetricBox::MetricBox(const QString& icon, const QColor& accent, const QString& label,
+                     const ComposedText& value, const QString& caption, bool compact, QWidget* parent)
+    : MetricBox(icon, accent, label, QString(), caption, compact, parent) {
+    setValue(value);
+}
+
 void MetricBox::setValue(const QString& value) { value_->setText(value); }
+
+void MetricBox::setValue(const ComposedText& value) { value_->setText(value); }
 
 void MetricBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);

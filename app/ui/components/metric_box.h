@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/components/composed_text.h"
+
 class AppText;
 
 // A metric tile: the icon in a tinted circle, then the label, the value and an
@@ -14,8 +16,12 @@ class MetricBox : public QWidget {
   public:
     MetricBox(const QString& icon, const QColor& accent, const QString& label, const QString& value,
               const QString& caption = QString(), bool compact = false, QWidget* parent = nullptr);
+    // A value joined from pieces and sizes, such as a size in the shown language.
+    MetricBox(const QString& icon, const QColor& accent, const QString& label, const ComposedText& value,
+              const QString& caption = QString(), bool compact = false, QWidget* parent = nullptr);
 
     void setValue(const QString& value);
+    void setValue(const ComposedText& value);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -50,12 +50,21 @@ void ProgressRing::setColour(const QColor& colour) {
 }
 
 void ProgressRing::setCentreText(const QString& text, qreal fontSize, bool translate) {
+    text_->setTranslate(translate);
+    text_->setText(text);
+    showCentreText(fontSize);
+}
+
+void ProgressRing::setCentreText(const ComposedText& text, qreal fontSize) {
+    text_->setText(text);
+    showCentreText(fontSize);
+}
+
+void ProgressRing::showCentreText(qreal fontSize) {
     TextStyle style;
     style.fontSize = fontSize;
     style.weight = QFont::DemiBold;
     text_->setTextStyle(style);
-    text_->setTranslate(translate);
-    text_->setText(text);
     text_->show();
     icon_->hide();
 }

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <optional>
 
+#include "ui/components/composed_text.h"
+
 class AppText;
 class MaterialIconView;
 class QVBoxLayout;
@@ -25,6 +27,7 @@ class ProgressRing : public QWidget {
     void setColour(const QColor& colour);
     // A Russian source text shown translated unless TRANSLATE is off.
     void setCentreText(const QString& text, qreal fontSize, bool translate = false);
+    void setCentreText(const ComposedText& text, qreal fontSize);
     void setCentreIcon(const QString& icon, int size);
     QString centreText() const;
     QString centreIcon() const;
@@ -35,6 +38,7 @@ class ProgressRing : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void showCentreText(qreal fontSize);
     void updateTimer();
 
     int stroke_;

@@ -13,8 +13,8 @@ namespace {
 const QColor kBlue(10, 132, 255);
 constexpr double kDetailOpacity = 0.68;
 constexpr double kCornerRadius = 12.0;
-constexpr int kTextMinimumWidth = 220;
 constexpr int kDetailLines = 2;
+constexpr int kTitleLines = 2;
 
 }  // namespace
 
@@ -28,29 +28,28 @@ MonitorNoticeView::MonitorNoticeView(QWidget* parent)
     monitor::setTextColour(detailLabel_, detail);
     detailLabel_->setWordWrap(true);
     detailLabel_->setMaximumHeight(detailLabel_->fontMetrics().lineSpacing() * kDetailLines);
+    titleLabel_->setWordWrap(true);
+    titleLabel_->setMaximumHeight(titleLabel_->fontMetrics().lineSpacing() * kTitleLines);
     titleLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     detailLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     button_->onPress = [this] {
         if (onAction) onAction();
     };
 
-    auto* text = new QVBoxLayout;
-    text->setSpacing(3);
-    text->addStretch();
-    text->addWidget(titleLabel_);
-    text->addWidget(detailLabel_);
-    text->addStretch();
+    // The button shares the title's line and the text has the whole width
+    // below, so a long button title never covers the title.
+    auto* head = new QHBoxLayout;
+    head->setSpacing(10);
+    head->addWidget(titleLabel_, 1);
+    head->addWidget(button_, 0, Qt::AlignVCenter);
 
-    auto* textHolder = new QWidget;
-    textHolder->setMinimumWidth(kTextMinimumWidth);
-    textHolder->setLayout(text);
-    text->setContentsMargins(0, 0, 0, 0);
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 8, 12, 8);
-    row->setSpacing(10);
-    row->addWidget(textHolder, 1);
-    row->addWidget(button_, 0, Qt::AlignVCenter);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 8, 12, 8);
+    column->setSpacing(3);
+    column->addStretch();
+    column->addLayout(head);
+    column->addWidget(detailLabel_);
+    column->addStretch();
 }
 
 void MonitorNoticeView::paintEvent(QPaintEvent*) {

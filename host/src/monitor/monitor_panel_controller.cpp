@@ -307,6 +307,12 @@ void MonitorPanelController::setSystemSuggestion(const QString& title, const QSt
                label(cleanup ? QStringLiteral("open_cleanup") : QStringLiteral("open_application")));
 }
 
+void MonitorPanelController::updateSystemSuggestion(const QString& title, const QString& message,
+                                                    const QString& action) {
+    const bool shown = noticeVisible_ && !trashSuggestion_ && suggestionAction_ == action;
+    if (shown) setSystemSuggestion(title, message, action);
+}
+
 void MonitorPanelController::performNoticeAction() {
     if (suggestionAction_ == QStringLiteral("trash") || trashSuggestion_) {
         // The suggestion stays until the Trash is emptied or another replaces it.

@@ -61,6 +61,9 @@ class MonitorPanelController : public QWidget {
     void setTrashSuggestion(qint64 addedBytes, qint64 totalBytes);
     // TITLE and MESSAGE are shown as they are; ACTION "cleanup" or another.
     void setSystemSuggestion(const QString& title, const QString& message, const QString& action);
+    // Replaces the words of the system hint shown with ACTION; no hint is
+    // shown again once it was answered or replaced.
+    void updateSystemSuggestion(const QString& title, const QString& message, const QString& action);
     void setNoticeVisible(bool visible);
     // Drops the pending suggestion and hides its notice.
     void clearSuggestion();

@@ -266,8 +266,8 @@ QWidget* residualRow(const UninstallerPageState& state, const ApplicationResidua
     TextStyle risk = uninstallerStyle(12, QFont::DemiBold);
     risk.colour = riskColor(residual.risk);
     columns[1].addCell(layout, new AppText(riskLabel(residual.risk), risk, row));
-    // Translated: the size's unit is a Russian word.
-    auto* size = new AppText(residual.sizeBytes == 0 ? QStringLiteral("—") : formatBytes(residual.sizeBytes),
+    auto* size = new AppText(residual.sizeBytes == 0 ? ComposedText().addValue(QStringLiteral("—"))
+                                                     : ComposedText::size(residual.sizeBytes),
                              uninstallerStyle(12), row);
     size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     columns[2].addCell(layout, size);
@@ -332,6 +332,12 @@ AppText* detailValue(const QString& text, bool translate) {
     auto* value = new AppText(text, uninstallerStyle(12));
     value->setTranslate(translate);
     return value;
+}
+
+// "3 · 1,20 ГБ": a count and a size in the shown language.
+AppText* countAndSizeValue(qsizetype count, qint64 bytes) {
+    return new AppText(ComposedText().addValue(QString::number(count) + QStringLiteral(" · ")).addSize(bytes),
+                       uninstallerStyle(12));
 }
 
 QWidget* evidenceItem(const ApplicationDependencyEvidence& evidence, QWidget* parent) {
@@ -463,11 +469,12 @@ void addFactRows(const UninstallerPageState& state, QVBoxLayout* column, QWidget
                                 parent));
     column->addWidget(
         detailRow(QStringLiteral("Установщик"), detailValue(application.installerType, false), parent));
-    column->addWidget(detailRow(QStringLiteral("Размер"),
-                                application.estimatedSizeBytes == 0
-                                    ? detailValue(QStringLiteral("Не определён"), true)
-                                    : detailValue(formatBytes(application.estimatedSizeBytes), true),
-                                parent));
+    column->addWidget(
+        detailRow(QStringLiteral("Размер"),
+                  application.estimatedSizeBytes == 0
+                      ? detailValue(QStringLiteral("Не определён"), true)
+                      : new AppText(ComposedText::size(application.estimatedSizeBytes), uninstallerStyle(12)),
+                  parent));
     const bool lastUsedKnown = application.lastUsedAtMs.has_value();
     column->addWidget(detailRow(QStringLiteral("Последнее использование"),
                                 detailValue(lastUsedText(application.lastUsedAtMs), !lastUsedKnown), parent));
@@ -480,9 +487,7 @@ void addFactRows(const UninstallerPageState& state, QVBoxLayout* column, QWidget
     column->addWidget(detailRow(QStringLiteral("Найдено следов"),
                                 residuals == 0
                                     ? detailValue(QStringLiteral("Нет дополнительных следов"), true)
-                                    : detailValue(QString::number(residuals) + QStringLiteral(" · ") +
-                                                      formatBytes(state.plan->totalBytes),
-                                                  true),
+                                    : countAndSizeValue(residuals, state.plan->totalBytes),
                                 parent));
     const QStringList categories = state.plan ? residualCategories(state.plan->residuals) : QStringList();
     if (!categories.isEmpty()) {
@@ -499,9 +504,7 @@ void addFactRows(const UninstallerPageState& state, QVBoxLayout* column, QWidget
         column->addWidget(detailRow(QStringLiteral("Категории"), value, parent));
     }
     column->addWidget(detailRow(QStringLiteral("Выбрано"),
-                                detailValue(QString::number(state.selectedResiduals().size()) +
-                                                QStringLiteral(" · ") + formatBytes(state.selectedBytes()),
-                                            true),
+                                countAndSizeValue(state.selectedResiduals().size(), state.selectedBytes()),
                                 parent));
 }
 
@@ -693,8 +696,10 @@ QWidget* uninstallerCompactActions(const UninstallerPageState& state, const Unin
                                         uninstallerStyle(14, QFont::DemiBold), content));
     column->addWidget(state.planning
                           ? new AppText(QStringLiteral("Подготовка…"), muted(12), content)
-                          : new AppText(QString::number(state.selectedResiduals().size()) +
-                                            QStringLiteral(" · ") + formatBytes(state.selectedBytes()),
+                          : new AppText(ComposedText()
+                                            .addValue(QString::number(state.selectedResiduals().size()) +
+                                                      QStringLiteral(" · "))
+                                            .addSize(state.selectedBytes()),
                                         muted(12), content));
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);

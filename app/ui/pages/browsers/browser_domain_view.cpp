@@ -202,9 +202,7 @@ QWidget* BrowserDomainView::buildRow(const BrowserDomainItem& row, bool excluded
     columns.at(1).addCell(line, domainCell(row.browser + QStringLiteral(" · ") + row.profile, false, widget));
     columns.at(2).addCell(line, domainCell(row.dataType, true, widget));
     AppText* size = domainCell(QString(), false, widget);
-    bindTranslation(size, [size, bytes = formatBytes(row.sizeBytes)] {
-        size->setText(browser_prompts::sizeText(bytes).shownIn(size));
-    });
+    size->setText(ComposedText::size(row.sizeBytes));
     size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     columns.at(3).addCell(line, size);
     columns.at(4).addCell(line, domainCell(lastUsedText(row.lastUsedAtMs), true, widget));

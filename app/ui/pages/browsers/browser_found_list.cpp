@@ -6,6 +6,7 @@
 
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
+#include "l10n/format_bytes.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/table_header.h"
 #include "ui/pages/browsers/browser_prompts.h"
@@ -73,7 +74,7 @@ class BrowserFoundDelegate : public QStyledItemDelegate {
         painter->setFont(main);
         painter->setPen(theme.text);
         painter->drawText(columns.size, Qt::AlignRight | Qt::AlignVCenter,
-                          browser_prompts::sizeText(item.size).shownIn(list_));
+                          formatBytes(item.sizeBytes, ByteStyle::Answer, AppLocaleScope::languageOf(list_)));
         painter->restore();
     }
 

@@ -98,12 +98,8 @@ class BrowserRow : public QWidget {
         name->setTranslate(false);
         name->setSingleLine();
         texts->addWidget(name);
-        auto* size = new AppText(QString(), muted(11), this);
-        size->setTranslate(false);
+        auto* size = new AppText(ComposedText::size(browser.totalBytes), muted(11), this);
         size->setSingleLine();
-        bindTranslation(size, [size, bytes = formatBytes(browser.totalBytes)] {
-            size->setText(browser_prompts::sizeText(bytes).shownIn(size));
-        });
         texts->addWidget(size);
         row->addLayout(texts, 1);
     }
@@ -615,8 +611,7 @@ void BrowserPage::renderToolbar() {
     sitesButton_->setEnabled(!busy);
     ComposedText cleanLabel(deletePermanently_ ? QStringLiteral("Удалить") : QStringLiteral("В Корзину"));
     cleanLabel.addValue(QStringLiteral(" ("));
-    browser_prompts::addSize(cleanLabel, formatBytes(state_.selectedTotalBytes()))
-        .addValue(QStringLiteral(")"));
+    cleanLabel.addSize(state_.selectedTotalBytes()).addValue(QStringLiteral(")"));
     cleanButton_->setLabel(cleanLabel);
     cleanButton_->setEnabled(!busy && !state_.selectedPlans().isEmpty());
 }
@@ -675,7 +670,7 @@ void BrowserPage::renderDetails(const QList<DetectedBrowser>& browsers) {
     detailItemPath_ = item.path;
     detailCategory_->setText(item.category);
     detailPath_->setText(displayPath(item.path));
-    detailSize_->setValue(browser_prompts::sizeText(item.size).shownIn(detailSize_), false);
+    detailSize_->setValue(ComposedText::size(item.sizeBytes, ByteStyle::Answer).shownIn(detailSize_), false);
     detailRisk_->setValue(localizedRisk(item.risk));
     detailsBody_->setCurrentIndex(DetailsItemPage);
 }
@@ -704,7 +699,7 @@ void BrowserPage::renderProgress() {
         .add(QStringLiteral(" из "))
         .addValue(QString::number(state_.totalItems))
         .add(QStringLiteral(" объектов · "));
-    browser_prompts::addSize(counts, formatBytes(state_.movedBytes)).add(QStringLiteral(" освобождено"));
+    counts.addSize(state_.movedBytes).add(QStringLiteral(" освобождено"));
     progressCounts_->setTranslate(false);
     progressCounts_->setText(counts.shownIn(progressCounts_));
 }

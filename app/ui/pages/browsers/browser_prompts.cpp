@@ -1,20 +1,8 @@
 #include "ui/pages/browsers/browser_prompts.h"
 
 #include "domain/browsers/browser_page_state.h"
-#include "l10n/format_bytes.h"
 
 namespace browser_prompts {
-
-ComposedText& addSize(ComposedText& text, const QString& size) {
-    const qsizetype space = size.lastIndexOf(QLatin1Char(' '));
-    if (space < 0) return text.addValue(size);
-    return text.addValue(size.left(space + 1)).add(size.mid(space + 1));
-}
-
-ComposedText sizeText(const QString& size) {
-    ComposedText text;
-    return addSize(text, size);
-}
 
 PromptRequest categoryConfirmation(const QList<CleanupPlanResult>& plans, bool permanently) {
     qint64 items = 0;
@@ -30,13 +18,13 @@ PromptRequest categoryConfirmation(const QList<CleanupPlanResult>& plans, bool p
                                      "Выбранные файлы будут перемещены в системную Корзину и останутся "
                                      "восстановимыми."));
     text.addValue(QStringLiteral("\n\n") + QString::number(items)).add(QStringLiteral(" объектов · "));
-    addSize(text, formatBytes(bytes));
+    text.addSize(bytes);
     for (const CleanupPlanResult& plan : plans) {
         text.addValue(QStringLiteral("\n• "))
             .add(browserCategoryLabel(plan.ruleId))
             .addValue(QStringLiteral(": ") + QString::number(plan.items.size()))
             .add(QStringLiteral(" объектов · "));
-        addSize(text, plan.totalText);
+        text.addSize(plan.totalBytes, ByteStyle::PlanTotal);
     }
     text.addValue(QStringLiteral("\n\n"))
         .add(QStringLiteral("Пароли и данные автозаполнения не читаются и не затрагиваются."));
@@ -48,7 +36,7 @@ PromptRequest categoryConfirmation(const QList<CleanupPlanResult>& plans, bool p
 PromptRequest categoryResult(const BrowserCleanupTally& tally, bool permanently) {
     ComposedText text;
     text.addValue(QString::number(tally.moved)).add(QStringLiteral(" объектов ("));
-    addSize(text, formatBytes(tally.movedBytes))
+    text.addSize(tally.movedBytes)
         .add(permanently ? QStringLiteral(") удалено навсегда.") : QStringLiteral(") перемещено в Корзину."))
         .add(QStringLiteral(" Пропущено: "))
         .addValue(QString::number(tally.skipped))
@@ -60,7 +48,7 @@ PromptRequest categoryResult(const BrowserCleanupTally& tally, bool permanently)
 }
 
 PromptRequest domainConfirmation(const BrowserDomainItem& row, bool permanently) {
-    ComposedText text = sizeText(formatBytes(row.sizeBytes));
+    ComposedText text = ComposedText::size(row.sizeBytes);
     text.addValue(QStringLiteral(" · "))
         .add(row.dataType)
         .add(QStringLiteral(". Будут затронуты только локальные данные выбранного сайта. Пароли, cookie и "
@@ -76,7 +64,7 @@ PromptRequest domainConfirmation(const BrowserDomainItem& row, bool permanently)
 PromptRequest domainResult(const CleanupExecutionResult& result) {
     ComposedText text;
     text.addValue(QString::number(result.moved)).add(QStringLiteral(" объектов · "));
-    addSize(text, result.movedSize)
+    text.addSize(result.movedBytes, ByteStyle::Answer)
         .add(QStringLiteral(". Пропущено: "))
         .addValue(QString::number(result.skipped))
         .add(QStringLiteral(". Ошибок: "))

@@ -11,11 +11,6 @@
 // The questions and results of the browser data page's two cleanups.
 namespace browser_prompts {
 
-// Adds a size text such as "12 МБ": the number as a value, the unit as a piece
-// that is translated.
-ComposedText& addSize(ComposedText& text, const QString& size);
-ComposedText sizeText(const QString& size);
-
 // Before a category cleanup of PLANS.
 PromptRequest categoryConfirmation(const QList<CleanupPlanResult>& plans, bool permanently);
 PromptRequest categoryResult(const BrowserCleanupTally& tally, bool permanently);

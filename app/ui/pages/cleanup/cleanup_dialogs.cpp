@@ -101,7 +101,7 @@ QWidget* trashRow(qint64 trashBytes, QWidget* parent) {
     layout->addLayout(texts, 1);
     TextStyle size;
     size.fontSize = 13;
-    layout->addWidget(new AppText(formatBytes(trashBytes), size, row));
+    layout->addWidget(new AppText(ComposedText::size(trashBytes), size, row));
     return row;
 }
 

@@ -8,6 +8,7 @@
 
 #include "domain/cleanup/cleanup_plan_items.h"
 #include "l10n/app_locale_scope.h"
+#include "l10n/format_bytes.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/table_header.h"
@@ -123,7 +124,7 @@ class CleanupItemDelegate : public QStyledItemDelegate {
     }
 
     QString shownSize(const CleanupPlanItemResult& item) const {
-        return AppLocaleScope::translate(list_, item.size);
+        return formatBytes(item.sizeBytes, ByteStyle::Answer, AppLocaleScope::languageOf(list_));
     }
 
     void paintTableRow(QPainter& painter, const QRect& row, const CleanupPlanItemResult& item,

@@ -76,7 +76,7 @@ AppText* composedText(const ComposedText* text, const TextStyle& style, QWidget*
 ComposedText trashSubtitle(const std::optional<qint64>& trashBytes) {
     if (!trashBytes) return ComposedText(QStringLiteral("Проверяем содержимое…"));
     if (*trashBytes == 0) return ComposedText(QStringLiteral("Корзина пуста"));
-    return ComposedText().add(formatBytes(*trashBytes)).add(QStringLiteral(" · можно освободить"));
+    return ComposedText::size(*trashBytes).add(QStringLiteral(" · можно освободить"));
 }
 
 std::optional<ComposedText> categorySubtitle(const CleanupSessionState& state, const QString& rule) {
@@ -84,9 +84,9 @@ std::optional<ComposedText> categorySubtitle(const CleanupSessionState& state, c
     const auto plan = state.plans.constFind(rule);
     if (plan == state.plans.constEnd()) return std::nullopt;
     ComposedText subtitle;
-    subtitle.addValue(QString::number(plan->items.size()))
-        .add(QStringLiteral(" объектов · "))
-        .add(plan->totalText);
+    cleanup_texts::addObjectCount(subtitle, plan->items.size())
+        .addValue(QStringLiteral(" · "))
+        .addSize(plan->totalBytes, ByteStyle::PlanTotal);
     return subtitle;
 }
 
@@ -392,7 +392,7 @@ void CleanupPage::render() {
     renderToolbar();
     renderCategories();
     renderItemCard();
-    freedRing_->setCentreText(formatBytes(session_->selectedTotalBytes()), 15, true);
+    freedRing_->setCentreText(ComposedText::size(session_->selectedTotalBytes()), 15);
 }
 
 void CleanupPage::renderToolbar() {
@@ -408,7 +408,7 @@ void CleanupPage::renderToolbar() {
 
     ComposedText cleanLabel(session_->selectionActionLabel());
     cleanLabel.addValue(QStringLiteral(" ("))
-        .add(formatBytes(session_->selectedTotalBytes()))
+        .addSize(session_->selectedTotalBytes())
         .addValue(QStringLiteral(")"));
     cleanButton_->setLabel(cleanLabel);
     cleanButton_->setEnabled(!state.busy && session_->hasCleanupSelection());
@@ -448,7 +448,7 @@ void CleanupPage::renderItemCard() {
     const CleanupSessionState& state = session_->state();
     const QList<CleanupPlanItemResult> available = session_->availableItems();
     metrics_.at(0)->setValue(QString::number(session_->selectedItems().size()));
-    metrics_.at(1)->setValue(formatBytes(session_->selectedTotalBytes()));
+    metrics_.at(1)->setValue(ComposedText::size(session_->selectedTotalBytes()));
     metrics_.at(2)->setValue(state.scanned ? QStringLiteral("Восстановимо") : QStringLiteral("Проверка"));
 
     const QStringList keys = session_->availableKeys();
@@ -494,10 +494,10 @@ void CleanupPage::renderProgress() {
         .addValue(QString::number(progress.total))
         .add(QStringLiteral(" категорий · "))
         .addValue(QString::number(std::clamp(progress.processedItems, qint64(0), progress.totalItems)))
-        .add(QStringLiteral(" из "))
-        .addValue(QString::number(progress.totalItems))
-        .add(QStringLiteral(" объектов · "))
-        .add(formatBytes(progress.freedBytes))
+        .add(QStringLiteral(" из "));
+    cleanup_texts::addObjectCount(countsText_, progress.totalItems)
+        .addValue(QStringLiteral(" · "))
+        .addSize(progress.freedBytes)
         .add(QStringLiteral(" освобождено"));
     progressCounts_->setText(countsText_.shownIn(progressCounts_));
 }

@@ -37,12 +37,20 @@ ComposedText confirmationNotice(const CleanupConfirmation& confirmation, bool de
         "Корзина не очищена."));
 }
 
+ComposedText& addObjectCount(ComposedText& text, qint64 count) {
+    return text.addValue(number(count))
+        .add(count == 1 ? QStringLiteral(" объект") : QStringLiteral(" объектов"));
+}
+
 ComposedText confirmationSummary(const CleanupConfirmation& confirmation) {
     ComposedText text;
-    text.addValue(number(confirmation.items.size()))
-        .add(confirmation.trash ? QStringLiteral(" файлов + Корзина") : QStringLiteral(" объектов"))
-        .addValue(QStringLiteral(" · "))
-        .add(formatBytes(confirmation.bytes))
+    if (confirmation.trash) {
+        text.addValue(number(confirmation.items.size())).add(QStringLiteral(" файлов + Корзина"));
+    } else {
+        addObjectCount(text, confirmation.items.size());
+    }
+    text.addValue(QStringLiteral(" · "))
+        .addSize(confirmation.bytes)
         .addValue(QStringLiteral(" · "))
         .addValue(number(confirmation.categoryCount))
         .add(QStringLiteral(" проверенных категорий"));
@@ -75,7 +83,7 @@ QString resultTitle(const CleanupExecutionResult& result) {
 ComposedText resultMainLine(const CleanupExecutionResult& result, bool deletePermanently,
                             bool systemCleanup) {
     ComposedText text;
-    text.addValue(number(result.moved)).add(QStringLiteral(" объектов (")).add(result.movedSize);
+    addObjectCount(text, result.moved).addValue(QStringLiteral(" (")).addSize(result.movedBytes);
     if (deletePermanently) {
         text.add(QStringLiteral(") удалено навсегда."));
     } else if (systemCleanup) {
@@ -101,7 +109,7 @@ ComposedText resultFootnote(const std::optional<TrashCleanupResult>& trash, bool
                             bool systemCleanup) {
     if (trash) {
         return ComposedText(QStringLiteral("Системная Корзина очищена: "))
-            .add(trash->removedSize)
+            .addSize(trash->removedBytes, ByteStyle::Answer)
             .addValue(QStringLiteral("."));
     }
     if (deletePermanently) {

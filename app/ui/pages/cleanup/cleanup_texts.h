@@ -9,6 +9,9 @@
 // place that confirms and runs a cleanup.
 namespace cleanup_texts {
 
+// "1 объект", "5 объектов": the count as a value, then the word in its number.
+ComposedText& addObjectCount(ComposedText& text, qint64 count);
+
 // The notice above the confirmation list: where the items go.
 ComposedText confirmationNotice(const CleanupConfirmation& confirmation, bool deletePermanently);
 // "N объектов · size · K проверенных категорий".

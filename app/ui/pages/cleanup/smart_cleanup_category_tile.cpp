@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "l10n/format_bytes.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/material_icon_view.h"
@@ -87,7 +86,7 @@ SmartCleanupCategoryTile::SmartCleanupCategoryTile(SmartCleanupController& contr
     auto* title = new AppText(smartCleanupLabel(plan.ruleId), semibold(13), this);
     title->setMaxLines(2);
     titleRow->addWidget(title, 1);
-    AppText* total = composedLabel(smart_cleanup_texts::sizeText(formatBytes(plan.totalBytes)), semibold(13), this);
+    AppText* total = composedLabel(ComposedText::size(plan.totalBytes), semibold(13), this);
     total->setSingleLine();
     titleRow->addWidget(total, 0, Qt::AlignTop);
     texts->addLayout(titleRow);
@@ -128,8 +127,7 @@ QWidget* smartCleanupTrashLine(SmartCleanupController& controller, QWidget* pare
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout();
     titleRow->addWidget(new AppText(QStringLiteral("Системная Корзина"), semibold(13), line), 1);
-    AppText* size = composedLabel(smart_cleanup_texts::sizeText(formatBytes(state.trashBytes.value_or(0))),
-                                  semibold(13), line);
+    AppText* size = composedLabel(ComposedText::size(state.trashBytes.value_or(0)), semibold(13), line);
     size->setSingleLine();
     titleRow->addWidget(size);
     texts->addLayout(titleRow);

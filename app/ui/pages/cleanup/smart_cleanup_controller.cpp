@@ -55,7 +55,7 @@ QCoro::Task<> SmartCleanupController::prepare() {
     state_.finished = false;
     state_.noticeText.reset();
     state_.failedLabels.clear();
-    state_.statusText = QStringLiteral("Подготавливаем единый план очистки…");
+    state_.statusText = ComposedText(QStringLiteral("Подготавливаем единый план очистки…"));
     state_.excludedItems.clear();
     redraw();
 

@@ -140,8 +140,9 @@ void SmartCleanupItemsDialog::fillList() {
     QList<QTreeWidgetItem*> rows;
     rows.reserve(shown.size());
     for (const CleanupPlanItemResult& item : shown) {
-        auto* row = new QTreeWidgetItem({itemTitle(item) + QLatin1Char('\n') + shownPath(item),
-                                         smart_cleanup_texts::sizeText(item.size).shownIn(this)});
+        auto* row =
+            new QTreeWidgetItem({itemTitle(item) + QLatin1Char('\n') + shownPath(item),
+                                 ComposedText::size(item.sizeBytes, ByteStyle::Answer).shownIn(this)});
         row->setData(0, kIdRole, item.id);
         row->setToolTip(0, shownPath(item));
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);

@@ -60,7 +60,7 @@ QCoro::Task<> SmartCleanupController::run() {
     if (open()) {
         state_.running = true;
         state_.noticeText.reset();
-        state_.statusText = QStringLiteral("Начинаем очистку…");
+        state_.statusText = ComposedText(QStringLiteral("Начинаем очистку…"));
         state_.completedSteps = 0;
         state_.totalSteps = trash ? 1 : 0;
         for (const QString& ruleId : ruleIds) {
@@ -110,7 +110,7 @@ QCoro::Task<> SmartCleanupController::run() {
 
 QCoro::Task<> SmartCleanupController::emptyTrashStep() {
     QPointer<SmartCleanupController> alive(this);
-    state_.statusText = QStringLiteral("Очистка системной Корзины…");
+    state_.statusText = ComposedText(QStringLiteral("Очистка системной Корзины…"));
     redraw();
     std::optional<TrashCleanupResult> result;
     std::optional<QString> failure;
@@ -143,8 +143,7 @@ QCoro::Task<> SmartCleanupController::executeRule(const QString& ruleId) {
             if (state_.isItemSelected(ruleId, item.id)) selected.insert(item.id);
         }
         if (selected.isEmpty()) continue;
-        state_.statusText = QStringLiteral("Очистка: ") + smartCleanupLabel(ruleId) +
-                            QStringLiteral(" · страница ") + QString::number(pageNumber(*page));
+        state_.statusText = smart_cleanup_texts::runningStatus(ruleId, pageNumber(*page));
         redraw();
 
         const CleanupPlanResult fresh =

@@ -12,6 +12,7 @@
 #include "domain/cleanup/cleanup_plan_result.h"
 #include "domain/cleanup/smart_cleanup_accounting.h"
 #include "domain/cleanup/trash_cleanup_result.h"
+#include "ui/components/composed_text.h"
 
 // The rules of smart cleanup in their order: the four browser rules, then the
 // platform's cleanup categories that are on by default.
@@ -31,7 +32,7 @@ struct SmartCleanupState {
     bool running = false;
     bool finished = false;
     std::optional<QString> noticeText;
-    QString statusText = QStringLiteral("Подготавливаем единый план очистки…");
+    ComposedText statusText = ComposedText(QStringLiteral("Подготавливаем единый план очистки…"));
 
     // The counters of a run.
     int completedSteps = 0;

@@ -11,30 +11,14 @@ QString number(qint64 value) { return QString::number(value); }
 
 }  // namespace
 
-ComposedText sizeText(const QString& size) {
-    ComposedText text;
-    addSize(text, size);
-    return text;
-}
-
-void addSize(ComposedText& text, const QString& size) {
-    const qsizetype space = size.lastIndexOf(QLatin1Char(' '));
-    if (space < 0) {
-        text.addValue(size);
-        return;
-    }
-    text.addValue(size.left(space));
-    text.add(size.mid(space));
-}
-
 ComposedText planSummary(const SmartCleanupState& state) {
     ComposedText text(QStringLiteral("Выбрано: "));
     text.addValue(number(state.itemCount()));
     if (state.hasSelectedTrash()) text.add(QStringLiteral(" + Корзина"));
     text.addValue(QStringLiteral(" · "));
-    addSize(text, formatBytes(state.totalBytes()));
+    text.addSize(state.totalBytes());
     text.add(QStringLiteral(" из "));
-    addSize(text, formatBytes(state.availableBytes()));
+    text.addSize(state.availableBytes());
     text.add(QStringLiteral(" проверенных кандидатов"));
     return text;
 }
@@ -76,7 +60,7 @@ ComposedText runButton(const SmartCleanupState& state) {
     ComposedText text(state.deletePermanently ? QStringLiteral("Удалить выбранное")
                                               : QStringLiteral("В Корзину"));
     text.addValue(QStringLiteral(" ("));
-    addSize(text, formatBytes(state.totalBytes()));
+    text.addSize(state.totalBytes());
     text.addValue(QStringLiteral(")"));
     return text;
 }
@@ -95,14 +79,14 @@ ComposedText categorySubtitle(const SmartCleanupState& state, const CleanupPlanR
 ComposedText itemLine(const CleanupPlanItemResult& item) {
     ComposedText text;
     text.addValue(item.displayPath.value_or(item.path) + QStringLiteral(" · "));
-    addSize(text, item.size);
+    text.addSize(item.sizeBytes, ByteStyle::Answer);
     return text;
 }
 
 ComposedText confirmation(const SmartCleanupState& state) {
     ComposedText text(QStringLiteral("Выбрано: "));
     text.addValue(number(state.itemCount()) + QStringLiteral(" · "));
-    addSize(text, formatBytes(state.totalBytes()));
+    text.addSize(state.totalBytes());
     text.addValue(QStringLiteral(". "));
     text.add(state.deletePermanently ? QStringLiteral("Файлы будут удалены без возможности восстановления.")
                                      : QStringLiteral("Новые файлы попадут в Корзину."));
@@ -126,6 +110,13 @@ ComposedText confirmation(const SmartCleanupState& state) {
     return text;
 }
 
+ComposedText runningStatus(const QString& ruleId, qint64 page) {
+    return ComposedText(QStringLiteral("Очистка: "))
+        .add(smartCleanupLabel(ruleId))
+        .add(QStringLiteral(" · страница "))
+        .addValue(QString::number(page));
+}
+
 ComposedText runningProgress(const SmartCleanupState& state) {
     ComposedText text;
     text.addValue(number(state.completedSteps));
@@ -133,10 +124,10 @@ ComposedText runningProgress(const SmartCleanupState& state) {
     text.addValue(number(state.totalSteps));
     text.add(QStringLiteral(" категорий · "));
     if (state.deletePermanently) {
-        addSize(text, formatBytes(state.deletedBytes));
+        text.addSize(state.deletedBytes);
         text.add(QStringLiteral(" удалено по отчёту ядра"));
     } else {
-        addSize(text, formatBytes(state.trashedBytes));
+        text.addSize(state.trashedBytes);
         text.add(QStringLiteral(" в Корзину"));
     }
     return text;
@@ -148,14 +139,14 @@ bool isCleanRun(const SmartCleanupState& state) {
 
 ComposedText deletedLine(const SmartCleanupState& state) {
     ComposedText text(QStringLiteral("Удалено по отчёту ядра: "));
-    addSize(text, formatBytes(state.deletedBytes));
+    text.addSize(state.deletedBytes);
     text.addValue(QStringLiteral("."));
     return text;
 }
 
 ComposedText trashedLine(const SmartCleanupState& state) {
     ComposedText text(QStringLiteral("В Корзину: "));
-    addSize(text, formatBytes(state.trashedBytes));
+    text.addSize(state.trashedBytes);
     text.add(QStringLiteral(". Место освободится после её очистки."));
     return text;
 }
@@ -173,7 +164,7 @@ ComposedText countsLine(const SmartCleanupState& state) {
 
 ComposedText emptiedTrashLine(const TrashCleanupResult& result) {
     ComposedText text(QStringLiteral("Корзина очищена: "));
-    addSize(text, result.removedSize);
+    text.addSize(result.removedBytes, ByteStyle::Answer);
     text.addValue(QStringLiteral("."));
     return text;
 }

@@ -7,10 +7,6 @@
 // Russian pieces with the numbers as values.
 namespace smart_cleanup_texts {
 
-// A size text ("1,45 ГБ"): its number as a value and its unit translated.
-ComposedText sizeText(const QString& size);
-void addSize(ComposedText& text, const QString& size);
-
 // "Выбрано: 3 + Корзина · 1 МБ из 4 МБ проверенных кандидатов"
 ComposedText planSummary(const SmartCleanupState& state);
 // The banner of the plan view: the summary, the notice or "Нет данных для очистки".
@@ -23,6 +19,8 @@ ComposedText categorySubtitle(const SmartCleanupState& state, const CleanupPlanR
 ComposedText itemLine(const CleanupPlanItemResult& item);
 // The text of the irreversible-deletion confirmation.
 ComposedText confirmation(const SmartCleanupState& state);
+// "Очистка: Временные файлы macOS · страница 3"
+ComposedText runningStatus(const QString& ruleId, qint64 page);
 // "2 из 5 категорий · 1 МБ в Корзину"
 ComposedText runningProgress(const SmartCleanupState& state);
 // A clean run: no notice, nothing skipped or failed, the Trash step did not fail.

@@ -95,8 +95,10 @@ QWidget* volumeRow(const DiskItemResult& volume, const QList<PhysicalDiskItemRes
         freeStyle, row);
     freeText->setSingleLine();
     figures->addWidget(freeText);
-    auto* sizes = composedLabel(
-        ComposedText().add(volume.available).add(QStringLiteral(" из ")).add(volume.total), muted(11), row);
+    auto* sizes = composedLabel(ComposedText::size(volume.availableBytes, ByteStyle::Answer)
+                                    .add(QStringLiteral(" из "))
+                                    .addSize(volume.totalBytes, ByteStyle::Answer),
+                                muted(11), row);
     sizes->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sizes->setSingleLine();
     figures->addWidget(sizes, 1);
@@ -505,12 +507,13 @@ QWidget* DiskHealthPage::volumeCard(const DiskItemResult& volume) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     const QColor blue = toneColour(Tone::Blue);
-    row->addWidget(new MetricBox(QStringLiteral("storage"), blue, QStringLiteral("Объём тома"), volume.total,
-                                 QString(), true),
+    row->addWidget(new MetricBox(QStringLiteral("storage"), blue, QStringLiteral("Объём тома"),
+                                 ComposedText::size(volume.totalBytes, ByteStyle::Answer), QString(), true),
                    1);
-    row->addWidget(new MetricBox(QStringLiteral("check_circle"), toneColour(Tone::Green),
-                                 QStringLiteral("Свободно"), volume.available, QString(), true),
-                   1);
+    row->addWidget(
+        new MetricBox(QStringLiteral("check_circle"), toneColour(Tone::Green), QStringLiteral("Свободно"),
+                      ComposedText::size(volume.availableBytes, ByteStyle::Answer), QString(), true),
+        1);
     row->addWidget(new MetricBox(QStringLiteral("health_and_safety"), toneColour(Tone::Indigo),
                                  QStringLiteral("Состояние тома"), localizedHealthStatus(volume.smartStatus),
                                  QString(), true),

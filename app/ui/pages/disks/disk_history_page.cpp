@@ -106,7 +106,7 @@ QCoro::Task<> DiskHistoryPage::load() {
     const ComposedText notice = ComposedText(QStringLiteral("За 7 дней "))
                                     .addValue(displayPath(alert.path))
                                     .add(QStringLiteral(" занял дополнительно "))
-                                    .add(formatBytes(alert.growthBytes))
+                                    .addSize(alert.growthBytes)
                                     .addValue(QStringLiteral("."));
     // Shown once the new state is on screen.
     QTimer::singleShot(0, this, [this, notice] { MessageBar::show(this, notice); });

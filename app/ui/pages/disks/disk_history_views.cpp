@@ -51,7 +51,8 @@ QWidget* growthRow(const DiskHistoryPathGrowth& growth) {
     amount.fontSize = 12;
     amount.weight = QFont::DemiBold;
     amount.colour = kGrowth;
-    auto* size = new AppText(QStringLiteral("+") + formatBytes(growth.growthBytes), amount, row);
+    auto* size =
+        new AppText(ComposedText().addValue(QStringLiteral("+")).addSize(growth.growthBytes), amount, row);
     size->setObjectName(QStringLiteral("growthSize"));
     layout->addWidget(size);
     return row;
@@ -140,9 +141,9 @@ QWidget* diskHistoryPeriodCard(const QString& title, const std::optional<DiskHis
         const qint64 released = delta->spaceReleasedBytes();
         ComposedText headline(QStringLiteral("Размер занятого места не изменился"));
         if (consumed >= 1) {
-            headline = ComposedText(QStringLiteral("Занято дополнительно ")).add(formatBytes(consumed));
+            headline = ComposedText(QStringLiteral("Занято дополнительно ")).addSize(consumed);
         } else if (released >= 1) {
-            headline = ComposedText(QStringLiteral("Освобождено ")).add(formatBytes(released));
+            headline = ComposedText(QStringLiteral("Освобождено ")).addSize(released);
         }
         TextStyle headlineStyle;
         headlineStyle.fontSize = 14;

@@ -37,8 +37,6 @@ const NtfsStateLabels* ntfsLabelsOf(const QString& state) {
     return nullptr;
 }
 
-QString ntfsBytes(qint64 bytes) { return formatBytes(bytes, ByteStyle::PlanTotal); }
-
 AppText* ntfsValueLine(const QString& text, const TextStyle& style, QWidget* parent) {
     auto* label = new AppText(text, style, parent);
     label->setTranslate(false);
@@ -90,9 +88,11 @@ NtfsVolumeCard::NtfsVolumeCard(const NtfsVolume& volume, const NtfsCardState& st
     column->addWidget(new FillBar(fraction, kNtfsAccent, 7, body));
     auto* figures = new QHBoxLayout();
     figures->addWidget(composedLabel(
-        ComposedText(QStringLiteral("Занято ")).add(ntfsBytes(volume.usedBytes())), muted(11), body));
+        ComposedText(QStringLiteral("Занято ")).addSize(volume.usedBytes(), ByteStyle::PlanTotal), muted(11),
+        body));
     auto* free = composedLabel(
-        ComposedText(QStringLiteral("Свободно ")).add(ntfsBytes(volume.availableBytes)), muted(11), body);
+        ComposedText(QStringLiteral("Свободно ")).addSize(volume.availableBytes, ByteStyle::PlanTotal),
+        muted(11), body);
     free->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     figures->addWidget(free, 1);
     column->addLayout(figures);

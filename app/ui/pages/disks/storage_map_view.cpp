@@ -30,8 +30,8 @@ constexpr int kSideBySideHeight = 520;
 constexpr int kStackedMapHeight = 470;
 constexpr int kStackedDetailHeight = 230;
 
-QString sizeText(qint64 bytes, bool lowerBound) {
-    return (lowerBound ? QStringLiteral("≥ ") : QString()) + formatBytes(bytes);
+ComposedText sizeText(qint64 bytes, bool lowerBound) {
+    return ComposedText().addValue(lowerBound ? QStringLiteral("≥ ") : QString()).addSize(bytes);
 }
 
 // One entry of the map, sized by its share; a click selects it.
@@ -78,7 +78,7 @@ class MapTile : public QWidget {
         painter.setFont(font);
         painter.setPen(QColor(255, 255, 255, 200));
         painter.drawText(QRectF(12, 60, width() - 24, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                         sizeText(node_.sizeBytes, node_.partial));
+                         sizeText(node_.sizeBytes, node_.partial).shownIn(this));
     }
 
   private:
@@ -129,7 +129,7 @@ class TileFlow : public QWidget {
     QList<MapTile*> tiles_;
 };
 
-QWidget* detailRow(const QString& label, const QString& value, const QString& name) {
+QWidget* detailRow(const QString& label, const ComposedText& value, const QString& name) {
     auto* row = new QWidget();
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -235,16 +235,18 @@ void StorageMapView::arrange() {
     path->setTranslate(false);
     path->setMaxLines(4);
     detailColumn->addWidget(path);
-    detailColumn->addWidget(
-        detailRow(QStringLiteral("Размер"),
-                  (node.partial ? QStringLiteral("не менее ") : QString()) + formatBytes(node.sizeBytes),
-                  QStringLiteral("mapDetailSize")));
-    detailColumn->addWidget(detailRow(QStringLiteral("Объектов"), QString::number(node.itemCount),
+    detailColumn->addWidget(detailRow(
+        QStringLiteral("Размер"),
+        ComposedText(node.partial ? QStringLiteral("не менее ") : QString()).addSize(node.sizeBytes),
+        QStringLiteral("mapDetailSize")));
+    detailColumn->addWidget(detailRow(QStringLiteral("Объектов"),
+                                      ComposedText().addValue(QString::number(node.itemCount)),
                                       QStringLiteral("mapDetailCount")));
-    detailColumn->addWidget(
-        detailRow(QStringLiteral("Доля среди измеренного"),
-                  QString::number(storageMapShare(node.sizeBytes, total) * 100, 'f', 1) + QLatin1Char('%'),
-                  QStringLiteral("mapDetailShare")));
+    detailColumn->addWidget(detailRow(
+        QStringLiteral("Доля среди измеренного"),
+        ComposedText().addValue(QString::number(storageMapShare(node.sizeBytes, total) * 100, 'f', 1) +
+                                QLatin1Char('%')),
+        QStringLiteral("mapDetailShare")));
     detailColumn->addStretch(1);
     auto* detailCard = new ZCard(detail);
     detailCard->setTitle(QStringLiteral("Выбранный объект"));

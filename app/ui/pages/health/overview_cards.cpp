@@ -142,7 +142,7 @@ class HealthRing : public QWidget {
     ProgressRing* ring_;
 };
 
-QWidget* legendLine(const QColor& colour, const QString& label, const QString& value, bool translateValue) {
+QWidget* legendLine(const QColor& colour, const QString& label, const ComposedText& value) {
     auto* row = new QWidget();
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -155,7 +155,6 @@ QWidget* legendLine(const QColor& colour, const QString& label, const QString& v
     labelText->setSingleLine();
     layout->addWidget(labelText, 1);
     auto* valueText = new AppText(value, sized(12, QFont::DemiBold), row);
-    valueText->setTranslate(translateValue);
     valueText->setSingleLine();
     layout->addWidget(valueText);
     return row;
@@ -189,8 +188,9 @@ QWidget* volumeRow(const DiskItemResult& volume) {
         sized(13, QFont::DemiBold), row);
     title->setSingleLine();
     head->addWidget(title, 1);
-    auto* freeText =
-        composedLabel(ComposedText().add(volume.available).add(QStringLiteral(" свободно")), muted(12), row);
+    auto* freeText = composedLabel(
+        ComposedText::size(volume.availableBytes, ByteStyle::Answer).add(QStringLiteral(" свободно")),
+        muted(12), row);
     freeText->setSingleLine();
     head->addWidget(freeText);
     column->addLayout(head);
@@ -198,7 +198,7 @@ QWidget* volumeRow(const DiskItemResult& volume) {
     auto* used = composedLabel(ComposedText(QStringLiteral("Использовано "))
                                    .addValue(QString::number(volume.usedPercent))
                                    .add(QStringLiteral("% из "))
-                                   .add(volume.total),
+                                   .addSize(volume.totalBytes, ByteStyle::Answer),
                                muted(11), row);
     used->setSingleLine();
     column->addWidget(used);
@@ -233,7 +233,7 @@ QWidget* recommendationRow(const QString& icon, const QColor& colour, const QStr
     return card;
 }
 
-QWidget* checkDetail(const QString& label, const QString& value, bool translateValue, const QString& name) {
+QWidget* checkDetail(const QString& label, const ComposedText& value, const QString& name) {
     auto* row = new QWidget();
     auto* layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -241,7 +241,6 @@ QWidget* checkDetail(const QString& label, const QString& value, bool translateV
     layout->addWidget(new AppText(label, muted(11), row));
     auto* valueText = new AppText(value, sized(14, QFont::DemiBold), row);
     valueText->setObjectName(name);
-    valueText->setTranslate(translateValue);
     valueText->setSingleLine();
     layout->addWidget(valueText);
     return row;
@@ -250,7 +249,7 @@ QWidget* checkDetail(const QString& label, const QString& value, bool translateV
 }  // namespace
 
 OverviewMetricCard::OverviewMetricCard(const QString& title, const QString& icon, const QColor& colour,
-                                       const QString& value, const QString& caption,
+                                       const ComposedText& value, const QString& caption,
                                        std::function<void()> tap, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("overviewMetric"));
@@ -333,16 +332,19 @@ QWidget* health(const OverviewPageState& state, std::function<void()> showDetail
         figures->setSpacing(6);
         figures->addStretch(1);
         figures->addWidget(new AppText(QStringLiteral("Найдено для очистки"), muted(12), body));
-        auto* total =
-            new AppText(OverviewFormat::bytes(state.readings.cleanupBytes()), sized(26, QFont::Bold), body);
+        auto* total = new AppText(ComposedText::size(state.readings.cleanupBytes(), ByteStyle::Overview),
+                                  sized(26, QFont::Bold), body);
         total->setObjectName(QStringLiteral("cleanupTotal"));
         figures->addWidget(total);
-        figures->addWidget(legendLine(kCyan, QStringLiteral("Служебный мусор"),
-                                      OverviewFormat::bytes(state.readings.cleanupBytes()), true));
-        figures->addWidget(legendLine(kBlue, QStringLiteral("Кэш браузеров"),
-                                      OverviewFormat::bytes(state.readings.browserBytes()), true));
-        figures->addWidget(legendLine(kViolet, QStringLiteral("Автозагрузка"),
-                                      QString::number(state.readings.startupCount()), false));
+        figures->addWidget(
+            legendLine(kCyan, QStringLiteral("Служебный мусор"),
+                       ComposedText::size(state.readings.cleanupBytes(), ByteStyle::Overview)));
+        figures->addWidget(
+            legendLine(kBlue, QStringLiteral("Кэш браузеров"),
+                       ComposedText::size(state.readings.browserBytes(), ByteStyle::Overview)));
+        figures->addWidget(
+            legendLine(kViolet, QStringLiteral("Автозагрузка"),
+                       ComposedText().addValue(QString::number(state.readings.startupCount()))));
         figures->addStretch(1);
         row->addLayout(figures, 1);
     }
@@ -414,7 +416,7 @@ QWidget* recommendations(const OverviewPageState& state, std::function<void()> s
     column->addWidget(recommendationRow(QStringLiteral("cleaning_services"), kCyan,
                                         QStringLiteral("Проверьте временные файлы"),
                                         ComposedText(QStringLiteral("Можно освободить "))
-                                            .add(OverviewFormat::bytes(state.readings.cleanupBytes())),
+                                            .addSize(state.readings.cleanupBytes(), ByteStyle::Overview),
                                         std::move(showTemporaryFiles)));
     column->addWidget(recommendationRow(QStringLiteral("public"), kBlue,
                                         QStringLiteral("Очистите кэш браузеров"),
@@ -449,12 +451,14 @@ QWidget* lastCheck(const OverviewPageState& state, std::function<void()> refresh
         const OverviewReadings& readings = state.readings;
         const qsizetype checked = (readings.temporaryFiles ? readings.temporaryFiles->items.size() : 0) +
                                   (readings.browserCache ? readings.browserCache->items.size() : 0);
-        details->addWidget(checkDetail(QStringLiteral("Дата"), OverviewFormat::time(state.lastCheck), true,
+        details->addWidget(checkDetail(QStringLiteral("Дата"),
+                                       ComposedText(OverviewFormat::time(state.lastCheck)),
                                        QStringLiteral("lastCheckDate")));
-        details->addWidget(checkDetail(QStringLiteral("Проверено объектов"), QString::number(checked), false,
+        details->addWidget(checkDetail(QStringLiteral("Проверено объектов"),
+                                       ComposedText().addValue(QString::number(checked)),
                                        QStringLiteral("checkedObjects")));
         details->addWidget(checkDetail(QStringLiteral("Найдено"),
-                                       OverviewFormat::bytes(readings.cleanupBytes()), true,
+                                       ComposedText::size(readings.cleanupBytes(), ByteStyle::Overview),
                                        QStringLiteral("foundBytes")));
         details->addStretch(1);
         row->addLayout(details, 1);

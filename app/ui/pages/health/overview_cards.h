@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "shell/page_table.h"
+#include "ui/components/composed_text.h"
 
 class AppText;
 class MaterialIconView;
@@ -19,8 +20,9 @@ class OverviewMetricCard : public QWidget {
   public:
     static constexpr int kCompactWidth = 160;
 
-    OverviewMetricCard(const QString& title, const QString& icon, const QColor& colour, const QString& value,
-                       const QString& caption, std::function<void()> tap, QWidget* parent = nullptr);
+    OverviewMetricCard(const QString& title, const QString& icon, const QColor& colour,
+                       const ComposedText& value, const QString& caption, std::function<void()> tap,
+                       QWidget* parent = nullptr);
     bool isCompact() const { return compact_; }
 
   protected:

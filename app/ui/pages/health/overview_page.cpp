@@ -217,16 +217,18 @@ QWidget* OverviewPage::summaryRow() {
     const QString analysing = QStringLiteral("Идёт анализ");
     const OverviewReadings& readings = state_.readings;
     QList<QWidget*> metrics = {
-        new OverviewMetricCard(QStringLiteral("Временные файлы"), QStringLiteral("cleaning_services"), kCyan,
-                               loading ? dash : OverviewFormat::bytes(readings.cleanupBytes()),
-                               loading ? analysing : QStringLiteral("Можно подготовить"),
-                               [this] { showTemporaryFilesDetails(); }),
-        new OverviewMetricCard(QStringLiteral("Кэш браузеров"), QStringLiteral("public"), kBlue,
-                               loading ? dash : OverviewFormat::bytes(readings.browserBytes()),
-                               loading ? analysing : QStringLiteral("Пароли не затрагиваются"),
-                               [this] { actions_.openPage(Page::Browsers); }),
+        new OverviewMetricCard(
+            QStringLiteral("Временные файлы"), QStringLiteral("cleaning_services"), kCyan,
+            loading ? ComposedText(dash) : ComposedText::size(readings.cleanupBytes(), ByteStyle::Overview),
+            loading ? analysing : QStringLiteral("Можно подготовить"),
+            [this] { showTemporaryFilesDetails(); }),
+        new OverviewMetricCard(
+            QStringLiteral("Кэш браузеров"), QStringLiteral("public"), kBlue,
+            loading ? ComposedText(dash) : ComposedText::size(readings.browserBytes(), ByteStyle::Overview),
+            loading ? analysing : QStringLiteral("Пароли не затрагиваются"),
+            [this] { actions_.openPage(Page::Browsers); }),
         new OverviewMetricCard(QStringLiteral("Автозагрузка"), QStringLiteral("rocket_launch"), kViolet,
-                               loading ? dash : QString::number(readings.startupCount()),
+                               ComposedText(loading ? dash : QString::number(readings.startupCount())),
                                loading ? analysing : QStringLiteral("Найдено программ"),
                                [this] { actions_.openPage(Page::Startup); }),
     };

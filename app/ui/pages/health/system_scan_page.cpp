@@ -73,7 +73,7 @@ class ScanStage : public QWidget {
 // caption. Its row sets its height.
 class ScanResultCard : public QWidget {
   public:
-    ScanResultCard(const QString& title, const QString& icon, const QColor& accent, const QString& value,
+    ScanResultCard(const QString& title, const QString& icon, const QColor& accent, const ComposedText& value,
                    const ComposedText& caption, QWidget* parent)
         : QWidget(parent) {
         setObjectName(QStringLiteral("scanResultCard"));
@@ -292,7 +292,8 @@ QWidget* SystemScanPage::statusCard() {
     const qsizetype volumeCount = state().diskResult ? state().diskResult->items.size() : 0;
     metrics->addWidget(
         new MetricBox(QStringLiteral("cleaning_services"), kCyan, QStringLiteral("Можно освободить"),
-                      state().scanning ? dash : formatBytes(freeable), QString(), compact, right),
+                      state().scanning ? ComposedText().addValue(dash) : ComposedText::size(freeable),
+                      QString(), compact, right),
         1);
     metrics->addWidget(new MetricBox(QStringLiteral("rocket_launch"), kViolet, QStringLiteral("Автозагрузка"),
                                      state().scanning ? dash : countOf(startupCount),
@@ -329,15 +330,16 @@ QWidget* SystemScanPage::resultCards() {
     const qint64 browserBytes = state().browserPreview ? state().browserPreview->totalBytes : 0;
     auto* cleanupCard = new ScanResultCard(
         QStringLiteral("Очистка macOS"), QStringLiteral("cleaning_services"), kCyan,
-        state().scanning ? analysing : formatBytes(cleanupBytes),
+        state().scanning ? ComposedText(analysing) : ComposedText::size(cleanupBytes),
         ComposedText().addValue(countOf(cleanupItems)).add(QStringLiteral(" объектов")), grid);
-    auto* browserCard = new ScanResultCard(QStringLiteral("Браузеры"), QStringLiteral("public"), kBlue,
-                                           state().scanning ? analysing : formatBytes(browserBytes),
-                                           ComposedText(QStringLiteral("пароли не проверяются")), grid);
-    auto* safetyCard = new ScanResultCard(
-        QStringLiteral("Безопасность"), QStringLiteral("verified_user"), kGreen,
-        state().errorText ? QStringLiteral("Проверьте журнал") : QStringLiteral("Защищено"),
-        ComposedText(QStringLiteral("только разрешённые корни")), grid);
+    auto* browserCard =
+        new ScanResultCard(QStringLiteral("Браузеры"), QStringLiteral("public"), kBlue,
+                           state().scanning ? ComposedText(analysing) : ComposedText::size(browserBytes),
+                           ComposedText(QStringLiteral("пароли не проверяются")), grid);
+    auto* safetyCard =
+        new ScanResultCard(QStringLiteral("Безопасность"), QStringLiteral("verified_user"), kGreen,
+                           state().errorText ? QStringLiteral("Проверьте журнал") : QStringLiteral("Защищено"),
+                           ComposedText(QStringLiteral("только разрешённые корни")), grid);
     grid->addCard(cleanupCard);
     grid->addCard(browserCard);
     grid->addCard(safetyCard);

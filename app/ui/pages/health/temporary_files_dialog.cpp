@@ -9,6 +9,7 @@
 
 #include "domain/health/overview_readings.h"
 #include "l10n/app_locale_scope.h"
+#include "l10n/format_bytes.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
@@ -31,17 +32,17 @@ QFrame* divider() {
     return line;
 }
 
-// A label made from a translated template with its placeholders filled.
-AppText* templateLabel(const QString& templateText, const PlaceholderValues& values, const TextStyle& style) {
+// A label made from a translated template with its {count} and {size} filled,
+// the size written in the shown language.
+AppText* countAndSizeLabel(const QString& templateText, qsizetype count, qint64 bytes,
+                           const TextStyle& style) {
     auto* label = new AppText(QString(), style);
     label->setTranslate(false);
-    bindTranslation(label, [label, templateText, values] {
-        PlaceholderValues shown = values;
-        // Sizes keep their units in the shown language.
-        for (auto& [placeholder, value] : shown) {
-            if (placeholder == QLatin1String("{size}")) value = AppLocaleScope::translate(label, value);
-        }
-        label->setText(AppLocaleScope::format(label, templateText, shown));
+    bindTranslation(label, [label, templateText, count, bytes] {
+        const QString size = formatBytes(bytes, ByteStyle::Overview, AppLocaleScope::languageOf(label));
+        label->setText(AppLocaleScope::format(
+            label, templateText,
+            {{QStringLiteral("{count}"), QString::number(count)}, {QStringLiteral("{size}"), size}}));
     });
     return label;
 }
@@ -66,7 +67,7 @@ QWidget* itemRow(const DryRunItem& item) {
     path->setTranslate(false);
     path->setSingleLine();
     layout->addWidget(path, 1);
-    auto* size = new AppText(item.size, muted(12), row);
+    auto* size = new AppText(ComposedText::size(item.sizeBytes, ByteStyle::Answer), muted(12), row);
     size->setSingleLine();
     layout->addWidget(size);
     return row;
@@ -118,10 +119,8 @@ TemporaryFilesDialog::TemporaryFilesDialog(const DryRunResult& preview, std::fun
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    auto* found = templateLabel(QStringLiteral("Найдено {count} безопасных элементов на {size}."),
-                                {{QStringLiteral("{count}"), QString::number(preview.items.size())},
-                                 {QStringLiteral("{size}"), OverviewFormat::bytes(preview.totalBytes)}},
-                                TextStyle{});
+    auto* found = countAndSizeLabel(QStringLiteral("Найдено {count} безопасных элементов на {size}."),
+                                    preview.items.size(), preview.totalBytes, TextStyle{});
     found->setObjectName(QStringLiteral("temporaryFilesFound"));
     column->addWidget(found);
     column->addWidget(new AppText(
@@ -201,10 +200,8 @@ void TemporaryFilesDialog::renderGroups() {
         auto* name = new AppText(group.category, nameStyle, content);
         name->setSingleLine();
         texts->addWidget(name);
-        texts->addWidget(templateLabel(QStringLiteral("{count} элементов · {size}"),
-                                       {{QStringLiteral("{count}"), QString::number(group.items.size())},
-                                        {QStringLiteral("{size}"), OverviewFormat::bytes(groupBytes(group))}},
-                                       muted(12)));
+        texts->addWidget(countAndSizeLabel(QStringLiteral("{count} элементов · {size}"), group.items.size(),
+                                           groupBytes(group), muted(12)));
         head->addLayout(texts, 1);
         auto* arrow = new MaterialIconView(
             expanded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"), 22,

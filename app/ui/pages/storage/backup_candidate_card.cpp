@@ -91,8 +91,8 @@ BackupCandidateCard::BackupCandidateCard(const BackupCandidate& candidate, Flags
 
     auto* figures = new QVBoxLayout();
     figures->setSpacing(3);
-    auto* size = backupCardValue(formatBytes(candidate.sizeBytes), backupCardStyle(13, true), this);
-    size->setTranslate(true);
+    auto* size = backupCardValue(QString(), backupCardStyle(13, true), this);
+    size->setText(ComposedText::size(candidate.sizeBytes));
     figures->addWidget(size);
     auto* date = backupCardValue(dateLabel(candidate.modifiedAtMs), muted(10), this);
     date->setTranslate(candidate.modifiedAtMs <= 0);

@@ -52,10 +52,9 @@ BackupMoveDialog::BackupMoveDialog(const QList<BackupCandidate>& candidates, QWi
                     body, this));
     qint64 total = 0;
     for (const BackupCandidate& candidate : candidates) total += candidate.sizeBytes;
-    column->addWidget(composedLabel(ComposedText(QStringLiteral("Будет освобождено до "))
-                                        .add(formatBytes(total))
-                                        .add(QStringLiteral(".")),
-                                    backupDialogStyle(13, true), this));
+    column->addWidget(composedLabel(
+        ComposedText(QStringLiteral("Будет освобождено до ")).addSize(total).add(QStringLiteral(".")),
+        backupDialogStyle(13, true), this));
     for (const BackupCandidate& candidate : candidates.mid(0, kListedNames)) {
         listedNames_.append(displayFileName(displayPath(candidate.path)));
         auto* name = new AppText(listedNames_.last(), backupDialogStyle(12, false), this);

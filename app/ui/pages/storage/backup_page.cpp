@@ -32,7 +32,7 @@ namespace {
 constexpr int kStatWidth = 110;
 
 // A small tile: the label muted above the value.
-QWidget* backupStat(const QString& label, const QString& value, QWidget* parent) {
+QWidget* backupStat(const QString& label, const ComposedText& value, QWidget* parent) {
     auto* tile = new QWidget(parent);
     tile->setFixedWidth(kStatWidth);
     auto* column = new QVBoxLayout(tile);
@@ -57,13 +57,18 @@ ComposedText moveLabel(qsizetype selected) {
         .add(QStringLiteral(")"));
 }
 
-QString moveResultText(const BackupCleanupResult& result) {
+ComposedText moveResultText(const BackupCleanupResult& result) {
     if (result.status == QLatin1String("completed")) {
-        return QStringLiteral("В корзину перемещено: ") + QString::number(result.moved) +
-               QStringLiteral(" · ") + result.movedSize;
+        return ComposedText(QStringLiteral("В корзину перемещено: "))
+            .addValue(QString::number(result.moved) + QStringLiteral(" · "))
+            .addSize(result.movedBytes, ByteStyle::Answer);
     }
-    return QStringLiteral("Перемещено: ") + QString::number(result.moved) + QStringLiteral("; пропущено: ") +
-           QString::number(result.skipped) + QStringLiteral("; ошибок: ") + QString::number(result.failed);
+    return ComposedText(QStringLiteral("Перемещено: "))
+        .addValue(QString::number(result.moved))
+        .add(QStringLiteral("; пропущено: "))
+        .addValue(QString::number(result.skipped))
+        .add(QStringLiteral("; ошибок: "))
+        .addValue(QString::number(result.failed));
 }
 
 }  // namespace
@@ -265,8 +270,9 @@ QWidget* BackupPage::headerCard() {
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    row->addWidget(backupStat(QStringLiteral("Объектов"), QString::number(candidates.size()), content));
-    row->addWidget(backupStat(QStringLiteral("Занимают"), formatBytes(total), content));
+    row->addWidget(backupStat(QStringLiteral("Объектов"),
+                              ComposedText().addValue(QString::number(candidates.size())), content));
+    row->addWidget(backupStat(QStringLiteral("Занимают"), ComposedText::size(total), content));
     auto* note =
         new AppText(QStringLiteral("Здесь показываются только распознанные резервные копии. Установщики, "
                                    "образы и обычные архивы ищите в разделе «Крупные файлы». Анализ "

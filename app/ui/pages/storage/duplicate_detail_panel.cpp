@@ -158,7 +158,7 @@ void DuplicateDetailPanel::render() {
     const QString originalName = displayFileName(original);
     preview_->setPath(original);
     name_->setText(originalName);
-    size_->setText(group.size);
+    size_->setText(ComposedText::size(group.sizeBytes, ByteStyle::Answer));
     modified_->setText(formatDuplicateDate(group, original));
     ComposedText count;
     showComposedText(count_, &countText_,

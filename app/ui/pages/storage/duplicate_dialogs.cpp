@@ -214,7 +214,7 @@ DuplicateModeDialog::DuplicateModeDialog(const QStringList& selectedPaths, qint6
     ComposedText summary;
     summary.addValue(QString::number(selectedPaths.size()))
         .add(QStringLiteral(" копий · "))
-        .add(formatBytes(selectedBytes));
+        .addSize(selectedBytes);
     TextStyle summaryStyle;
     summaryStyle.fontSize = 14;
     summaryStyle.weight = QFont::DemiBold;
@@ -289,7 +289,7 @@ DuplicateFinalConfirmation::DuplicateFinalConfirmation(DuplicateRemovalMode mode
     head->addWidget(parts::headline(ComposedText(title), this), 1);
     column->addLayout(head);
     ComposedText text;
-    text.addValue(QString::number(count)).add(QStringLiteral(" копий (")).add(formatBytes(bytes));
+    text.addValue(QString::number(count)).add(QStringLiteral(" копий (")).addSize(bytes);
     text.add(
         secure
             ? QStringLiteral(") будут трижды перезаписаны и удалены. На SSD, носителях с copy-on-write и в "

@@ -62,19 +62,19 @@ class DuplicateGroupDelegate : public QStyledItemDelegate {
         const QRect text(int(icon.right()) + 10, card.top() + 8,
                          card.right() - int(icon.right()) - 10 - kInner, card.height() - 16);
         const QFont titleFont = storage_page_parts::sizedFont(list_->font(), 13, true);
-        const QString title = displayFileName(paths.value(0)) + QStringLiteral(" · ") +
-                              QString::number(paths.size()) +
-                              AppLocaleScope::translate(list_, QStringLiteral(" копии · ")) +
-                              AppLocaleScope::translate(list_, group.size);
+        const QString title =
+            displayFileName(paths.value(0)) + QStringLiteral(" · ") + QString::number(paths.size()) +
+            AppLocaleScope::translate(list_, QStringLiteral(" копии · ")) +
+            formatBytes(group.sizeBytes, ByteStyle::Answer, AppLocaleScope::languageOf(list_));
         painter->setFont(titleFont);
         painter->setPen(theme.text);
         painter->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2),
                           Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetrics(titleFont).elidedText(title, Qt::ElideMiddle, text.width()));
         const QFont lineFont = storage_page_parts::sizedFont(list_->font(), 11, false);
-        const QString line =
-            AppLocaleScope::translate(list_, QStringLiteral("Можно освободить ")) +
-            AppLocaleScope::translate(list_, formatBytes(group.sizeBytes * (paths.size() - 1)));
+        const QString line = AppLocaleScope::translate(list_, QStringLiteral("Можно освободить ")) +
+                             formatBytes(group.sizeBytes * (paths.size() - 1), ByteStyle::Rounded,
+                                         AppLocaleScope::languageOf(list_));
         painter->setFont(lineFont);
         painter->setPen(withOpacity(theme.text, 0.57));
         painter->drawText(QRect(text.left(), text.center().y(), text.width(), text.height() / 2),

@@ -168,10 +168,7 @@ void DuplicatesPage::buildChips() {
     for (const DuplicateCategory category : duplicateCategories()) {
         auto* chip = new QPushButton(this);
         chip->setCheckable(true);
-        chip->setStyleSheet(QStringLiteral(
-            "QPushButton { padding: 5px 14px; border-radius: 13px; border: 1px solid palette(mid); }"
-            "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text); "
-            "border-color: palette(highlight); }"));
+        // Drawn by the application style from the window's theme, like the disk chips.
         chip->setObjectName(QStringLiteral("chip%1").arg(int(category)));
         const QString label = duplicateCategoryLabel(category);
         bindTranslation(chip, [chip, label] { chip->setText(AppLocaleScope::translate(chip, label)); });
@@ -241,7 +238,11 @@ void DuplicatesPage::render() {
     const DuplicateCounters& counters = session_->counters();
     metrics_.at(0)->setValue(loading ? dash : QString::number(counters.groups));
     metrics_.at(1)->setValue(loading ? dash : QString::number(counters.copies));
-    metrics_.at(2)->setValue(loading ? dash : formatBytes(counters.potentialBytes));
+    if (loading) {
+        metrics_.at(2)->setValue(dash);
+    } else {
+        metrics_.at(2)->setValue(ComposedText::size(counters.potentialBytes));
+    }
     for (int index = 0; index < chips_.size(); ++index)
         chips_.at(index)->setChecked(duplicateCategories().at(index) == state.category);
 

@@ -100,7 +100,7 @@ void LargeFileDetailPane::showItem(const std::optional<CleanupPlanItemResult>& i
     }
     stack_->setCurrentIndex(1);
     name_->setText(displayFileName(item->path));
-    size_->setText(item->size);
+    size_->setText(ComposedText::size(item->sizeBytes, ByteStyle::Answer));
     modified_->setText(large_file_texts::fileDate(times ? std::optional(times->modifiedMs) : std::nullopt));
     added_->setText(large_file_texts::fileDate(times ? std::optional(times->changedMs) : std::nullopt));
     volumeText_ = large_file_texts::volumeLabel(item->path);

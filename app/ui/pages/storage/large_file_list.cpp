@@ -9,6 +9,7 @@
 #include "domain/cleanup/cleanup_plan_items.h"
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
+#include "l10n/format_bytes.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/table_header.h"
@@ -80,7 +81,7 @@ class LargeFileDelegate : public QStyledItemDelegate {
         painter->setFont(sizeFont);
         painter->setPen(theme.text);
         painter->drawText(columns.size, Qt::AlignRight | Qt::AlignVCenter,
-                          AppLocaleScope::translate(list_, item.size));
+                          formatBytes(item.sizeBytes, ByteStyle::Answer, AppLocaleScope::languageOf(list_)));
         paintRisk(*painter, columns.risk);
         MaterialIcons::paint(
             *painter, QRectF(columns.exclude.center().x() - 9, columns.exclude.center().y() - 9, 18, 18),

@@ -42,7 +42,7 @@ QWidget* fileRow(const CleanupPlanItemResult& item, QWidget* parent) {
     line->addLayout(texts, 1);
     TextStyle sizeStyle;
     sizeStyle.fontSize = 12;
-    line->addWidget(new AppText(item.size, sizeStyle, row));
+    line->addWidget(new AppText(ComposedText::size(item.sizeBytes, ByteStyle::Answer), sizeStyle, row));
     return row;
 }
 
@@ -79,7 +79,7 @@ LargeFileRemovalDialog::LargeFileRemovalDialog(const QList<CleanupPlanItemResult
     qint64 bytes = 0;
     for (const CleanupPlanItemResult& item : items) bytes += item.sizeBytes;
     ComposedText summary;
-    summary.addValue(QString::number(items.size())).add(QStringLiteral(" файлов · ")).add(formatBytes(bytes));
+    summary.addValue(QString::number(items.size())).add(QStringLiteral(" файлов · ")).addSize(bytes);
     TextStyle summaryStyle;
     summaryStyle.fontSize = 14;
     summaryStyle.weight = QFont::DemiBold;

@@ -59,9 +59,9 @@ ComposedText storageDetails(const ConnectedStorageItem& storage) {
     } else {
         const qint64 used =
             storage.availableBytes < storage.totalBytes ? storage.totalBytes - storage.availableBytes : 0;
-        details.add(formatBytes(used, ByteStyle::Compact))
+        details.addSize(used, ByteStyle::Compact)
             .add(QStringLiteral(" из "))
-            .add(formatBytes(storage.totalBytes, ByteStyle::Compact));
+            .addSize(storage.totalBytes, ByteStyle::Compact);
     }
     details.addValue(lineBreak + displayPath(storage.mount));
     if (!storage.remoteAddress.isEmpty()) details.addValue(lineBreak + storage.remoteAddress);

@@ -498,9 +498,15 @@ void LargeFilesPage::renderList() {
     for (const CleanupPlanItemResult& item : visible) keys.append(maintenanceItemKey(item));
     const QString dash = QStringLiteral("—");
     metrics_.at(0)->setValue(state.busy ? dash : QString::number(visible.size()));
-    metrics_.at(1)->setValue(state.busy ? dash : state.result ? state.result->totalText : formatBytes(0));
+    if (state.busy) {
+        metrics_.at(1)->setValue(dash);
+    } else {
+        metrics_.at(1)->setValue(state.result
+                                     ? ComposedText::size(state.result->totalBytes, ByteStyle::PlanTotal)
+                                     : ComposedText::size(0));
+    }
     metrics_.at(2)->setValue(QString::number(state.selection.selectedCount()));
-    metrics_.at(3)->setValue(formatBytes(session_->selectedBytes()));
+    metrics_.at(3)->setValue(ComposedText::size(session_->selectedBytes()));
     ComposedText shown(QStringLiteral("Показано: "));
     showComposed(shownCount_, &shownText_, shown.addValue(QString::number(visible.size())));
 
@@ -526,7 +532,7 @@ void LargeFilesPage::renderList() {
     ComposedText footer(QStringLiteral("Выбрано: "));
     footer.addValue(QString::number(state.selection.selectedCount()))
         .addValue(QStringLiteral(" · "))
-        .add(formatBytes(session_->selectedBytes()));
+        .addSize(session_->selectedBytes());
     showComposed(footerText_, &footer_, footer);
     actionButton_->setEnabled(state.selection.selectedCount() > 0 && !state.busy);
 

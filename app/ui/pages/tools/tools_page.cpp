@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -66,6 +67,34 @@ class ToolIconSquare : public QWidget {
     QColor accent_;
 };
 
+// A step's number in a circle tinted with the theme's primary colour, in the
+// theme's text colour.
+class StepBadge : public QWidget {
+  public:
+    StepBadge(int number, QWidget* parent) : QWidget(parent), number_(QString::number(number)) {
+        setFixedSize(22, 22);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const AppTheme theme = AppTheme::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withOpacity(theme.primary, 0.16));
+        painter.drawEllipse(rect());
+        QFont font = painter.font();
+        font.setPixelSize(11);
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(theme.text);
+        painter.drawText(rect(), Qt::AlignCenter, number_);
+    }
+
+  private:
+    QString number_;
+};
+
 QWidget* infoRow(const QString& label, const QString& value, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
@@ -85,12 +114,7 @@ QWidget* stepRow(int number, const QString& step, QWidget* parent) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto* badge = new AppText(QString::number(number), strongStyle(11), row);
-    badge->setTranslate(false);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setFixedSize(22, 22);
-    badge->setStyleSheet(QStringLiteral("border-radius: 11px; background: rgba(37, 143, 255, 40);"));
-    layout->addWidget(badge, 0, Qt::AlignTop);
+    layout->addWidget(new StepBadge(number, row), 0, Qt::AlignTop);
     // The steps come from the bridge or the helper, in Russian; translated whole when a key.
     layout->addWidget(new AppText(step, TextStyle{}, row), 1);
     return row;
