@@ -63,7 +63,14 @@ CodedError scanChanged() {
     return {"scan_changed", "Состав файлов изменился при постраничном поиске. Повторите проверку."};
 }
 
-CodedError exclusionsLost() {
+CodedError exclusionsLost(const QString& path) {
+    if (path.endsWith(QStringLiteral("/browser-domain-exclusions.json"))) {
+        return {
+            "exclusions_damaged",
+            "Файл списка исключённых сайтов browser-domain-exclusions.json повреждён, а его резервная копия "
+            "не читается. Очистка остановлена, чтобы не удалить данные защищённых сайтов; измените список "
+            "исключённых сайтов, чтобы сохранить его заново."};
+    }
     return {"exclusions_damaged",
             "Файл списка исключений exclusions.json повреждён, а его резервная копия не читается. Очистка "
             "остановлена, чтобы не удалить защищённые файлы; измените список исключений в настройках, чтобы "

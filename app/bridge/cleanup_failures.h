@@ -23,7 +23,8 @@ CodedError invalidResponse();
 CodedError paginationUnavailable();
 CodedError invalidPage();
 CodedError scanChanged();
-// The protected paths' file is damaged and its backup unreadable.
-CodedError exclusionsLost();
+// The exclusion file at PATH (the protected paths' or the protected sites')
+// is damaged and its backup unreadable.
+CodedError exclusionsLost(const QString& path);
 
 }  // namespace cleanup_failure

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
+#include "platform/capped_read.h"
 #include "platform/flushed_file.h"
 #include "platform/json_text.h"
 
@@ -18,6 +19,11 @@ namespace {
 bool exists(const QByteArray& path) {
     struct stat info {};
     return ::lstat(path.constData(), &info) == 0;
+}
+
+bool isRegularFile(const QByteArray& path) {
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool removeIfPresent(const QByteArray& path) { return ::unlink(path.constData()) == 0 || errno == ENOENT; }
@@ -51,9 +57,10 @@ void syncDirectory(const QByteArray& directory) {
 
 }  // namespace
 
-bool saveAtomically(const QString& path, const QByteArray& contents, const AtomicSaveObserver& afterStep) {
+AtomicSaveResult saveAtomically(const QString& path, const QByteArray& contents,
+                                const AtomicSaveObserver& afterStep) {
     const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath())) return false;
+    if (!QDir().mkpath(target.absolutePath())) return {};
 
     const QByteArray finalPath = QFile::encodeName(path);
     const QByteArray temporary = finalPath + ".tmp";
@@ -61,42 +68,48 @@ bool saveAtomically(const QString& path, const QByteArray& contents, const Atomi
 
     // An earlier save that died after moving the file aside left the only
     // current copy in the backup; put it back before the backup is reused.
-    if (!exists(finalPath) && exists(backup) && ::rename(backup.constData(), finalPath.constData()) != 0) {
-        return false;
+    if (!exists(finalPath) && isRegularFile(backup) &&
+        ::rename(backup.constData(), finalPath.constData()) != 0) {
+        return {};
     }
-    if (!writeTemporary(temporary, contents, afterStep)) return false;
+    if (!writeTemporary(temporary, contents, afterStep)) return {};
 
-    if (!removeIfPresent(backup)) return false;
-    notify(afterStep, AtomicSaveStep::StaleBackupRemoved);
+    // A stale backup that will not go (a folder, an immutable file) must not
+    // block every later save: the new file then replaces the old one directly.
+    const bool backupCleared = removeIfPresent(backup);
+    if (backupCleared) notify(afterStep, AtomicSaveStep::StaleBackupRemoved);
 
-    if (exists(finalPath)) {
-        if (::rename(finalPath.constData(), backup.constData()) != 0) return false;
+    const bool movedAside = backupCleared && exists(finalPath);
+    if (movedAside) {
+        if (::rename(finalPath.constData(), backup.constData()) != 0) return {};
         notify(afterStep, AtomicSaveStep::PreviousMovedAside);
     }
 
     if (::rename(temporary.constData(), finalPath.constData()) != 0) {
-        if (exists(backup) && !exists(finalPath)) ::rename(backup.constData(), finalPath.constData());
-        return false;
+        if (movedAside && !exists(finalPath)) ::rename(backup.constData(), finalPath.constData());
+        return {};
     }
     syncDirectory(QFile::encodeName(target.absolutePath()));
     notify(afterStep, AtomicSaveStep::NewMovedIntoPlace);
 
-    if (!removeIfPresent(backup)) return false;
+    if (!backupCleared || !removeIfPresent(backup)) return {true, true};
     notify(afterStep, AtomicSaveStep::BackupRemoved);
-    return true;
+    return {true, false};
 }
 
-bool saveJsonAtomically(const QString& path, const nlohmann::ordered_json& value) {
+AtomicSaveResult saveJsonAtomically(const QString& path, const nlohmann::ordered_json& value) {
     return saveAtomically(path, indentedJson(value));
 }
 
-std::optional<QByteArray> readAtomicallySaved(const QString& path) {
-    const QString source = QFileInfo::exists(path) || !QFileInfo::exists(path + QStringLiteral(".bak"))
-                               ? path
-                               : path + QStringLiteral(".bak");
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return contents;
+std::optional<QString> atomicallySavedSource(const QString& path) {
+    const QString backup = path + QStringLiteral(".bak");
+    if (exists(QFile::encodeName(path))) return path;
+    if (exists(QFile::encodeName(backup))) return backup;
+    return std::nullopt;
+}
+
+std::optional<QByteArray> readAtomicallySaved(const QString& path, qint64 cap) {
+    const std::optional<QString> source = atomicallySavedSource(path);
+    if (!source) return std::nullopt;
+    return readCapped(*source, cap);
 }

@@ -49,14 +49,3 @@ void signalChildGroup(QProcess& process, int signal) {
     // Right after the start the child may not lead its group yet.
     if (::kill(-pid_t(pid), signal) != 0) ::kill(pid_t(pid), signal);
 }
-
-namespace {
-// The application starts and reaps its children on its one event-loop thread.
-int heldChildren = 0;
-}  // namespace
-
-HeldChildProcess::HeldChildProcess() { ++heldChildren; }
-
-HeldChildProcess::~HeldChildProcess() { --heldChildren; }
-
-int HeldChildProcess::count() { return heldChildren; }

@@ -15,17 +15,3 @@ void configureChildProcess(QProcess& process, const QString& program, const QStr
 
 // Sends SIGNAL to the child and to everything it started.
 void signalChildGroup(QProcess& process, int signal);
-
-// Marks one child as held by the application from the moment it is prepared
-// until its holder, with the waiter it reports to, is done with it. Whoever
-// tears down what those waiters report to first waits until none is held.
-class HeldChildProcess {
-  public:
-    HeldChildProcess();
-    ~HeldChildProcess();
-    HeldChildProcess(const HeldChildProcess&) = delete;
-    HeldChildProcess& operator=(const HeldChildProcess&) = delete;
-
-    // How many children are held now.
-    static int count();
-};

@@ -8,10 +8,15 @@
 #include <deque>
 
 #include "platform/child_process.h"
+#include "platform/held_child_process.h"
 
 class ProcessLineStream::State {
   public:
-    State(const QString& program, const QStringList& arguments) {
+    State(const QString& program, const QStringList& arguments) : held_(process_) {
+        if (HeldChildProcess::applicationEnding()) {
+            ended_ = true;
+            return;
+        }
         configureChildProcess(process_, program, arguments);
         process_.setStandardErrorFile(QProcess::nullDevice());
         QObject::connect(&process_, &QProcess::readyReadStandardOutput, &signalContext_, [this] {
@@ -110,8 +115,9 @@ class ProcessLineStream::State {
         QTimer::singleShot(0, &resumeContext_, [waiter] { waiter.resume(); });
     }
 
-    HeldChildProcess held_;
     QProcess process_;
+    // After the process, so that its timers, which signal the process, go first.
+    HeldChildProcess held_;
     QTimer waitTimer_;
     QTimer graceTimer_;
     // Declared after the process and the timers, so the connections are gone

@@ -7,10 +7,22 @@
 #include <QTimer>
 
 #include "platform/child_process.h"
+#include "platform/held_child_process.h"
+
+namespace {
+
+// A child given a termination grace or allowed to outlive its limit changes the
+// machine: when the application ends it is waited for until its limit rather
+// than stopped at once.
+bool changesMachine(const ProcessRequest& request) {
+    return request.terminationGrace.count() > 0 || request.outliveTimeout;
+}
+
+}  // namespace
 
 class ProcessRun::Session {
   public:
-    explicit Session(ProcessRequest request) : request_(std::move(request)) {}
+    explicit Session(ProcessRequest request) : request_(std::move(request)), held_(process_) {}
 
     ~Session() {
         // Only reached with a running child when its waiting coroutine was torn
@@ -23,6 +35,11 @@ class ProcessRun::Session {
 
     void start(std::coroutine_handle<> waiter) {
         waiter_ = waiter;
+        if (HeldChildProcess::applicationEnding()) {
+            result_.failedToStart = true;
+            settle();
+            return;
+        }
         configureChildProcess(process_, request_.program, request_.arguments, request_.environmentAdditions);
         if (request_.standardInput) feedStandardInput();
         QObject::connect(&process_, &QProcess::finished, &signalContext_,
@@ -46,6 +63,8 @@ class ProcessRun::Session {
         QObject::connect(&graceTimer_, &QTimer::timeout, &signalContext_,
                          [this] { signalChildGroup(process_, SIGKILL); });
         timer_.start(request_.timeout);
+        if (changesMachine(request_))
+            held_.changesUntil(std::chrono::steady_clock::now() + request_.timeout);
         process_.start();
     }
 
@@ -100,8 +119,9 @@ class ProcessRun::Session {
     }
 
     ProcessRequest request_;
-    HeldChildProcess held_;
     QProcess process_;
+    // After the process, so that its timers, which signal the process, go first.
+    HeldChildProcess held_;
     QTimer timer_;
     QTimer graceTimer_;
     // Declared after the process and the timers, so the connections are gone

@@ -9,7 +9,9 @@
 #include <QWidget>
 
 #include "shell/app_entry.h"
+#include "shell/exit_wait.h"
 #include "shell/kalvor_ravirov.h"
+#include "shell/only_copy.h"
 #include "ui/components/app_style.h"
 
 namespace {
@@ -29,8 +31,20 @@ void placeMainWindow(QWidget* window) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setStyle(new AppStyle());
+    const OnlyCopy onlyCopy = claimOnlyCopy(QApplication::arguments());
+    if (onlyCopy.anotherRuns) return 0;
     const AppEntry entry(QApplication::arguments());
     if (entry.shell() != nullptr) placeMainWindow(entry.window());
     entry.window()->show();
-    return QApplication::exec();
+    if (onlyCopy.claim != nullptr) {
+        QObject::connect(onlyCopy.claim.get(), &SingleInstance::activationRequested, entry.window(),
+                         [window = entry.window()] {
+                             window->showNormal();
+                             window->raise();
+                             window->activateWindow();
+                         });
+    }
+    const int status = QApplication::exec();
+    endChildProcessesBeforeExit(entry.window());
+    return status;
 }

@@ -20,6 +20,7 @@
 #include "shell/theme_transition.h"
 #include "shell/tray_command_handler.h"
 #include "ui/components/dialog_presenter.h"
+#include "ui/components/message_bar.h"
 
 KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags, QWidget* parent)
     : QWidget(parent),
@@ -74,10 +75,22 @@ void KalvorRavirov::start() {
 
 QCoro::Task<> KalvorRavirov::loadSettings() {
     const QPointer<KalvorRavirov> alive(this);
+    // Damaged files are kept aside before anything can save over them.
+    const bool settingsSetAside = co_await services_.settings.setAsideDamaged();
+    const bool profilesSetAside = co_await services_.maintenanceProfiles.setAsideDamaged();
     const AppSettings settings = co_await services_.settings.load();
     if (!alive) co_return;
     applySettings(settings);
     syncNativeMonitorStrings();
+    if (settingsSetAside || profilesSetAside) {
+        MessageBar::show(
+            this,
+            AppLocaleScope::translate(
+                this,
+                QStringLiteral("Файл настроек или профилей повреждён и сохранён рядом с пометкой «.corrupt»; "
+                               "действуют значения по умолчанию.")),
+            MessageBar::Kind::Warning);
+    }
     if (settings.startWithSystem) {
         // Registered again at every start while the setting is on, so a job
         // removed behind the application's back comes back; a failure shows nothing.

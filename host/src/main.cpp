@@ -6,13 +6,25 @@
 #include <QStyleFactory>
 
 #include "host_application.h"
+#include "main_host_window.h"
+#include "shell/app_entry.h"
+#include "shell/exit_wait.h"
+#include "shell/only_copy.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Closing the main window only hides it; the application keeps running.
     QApplication::setQuitOnLastWindowClosed(false);
+    const OnlyCopy onlyCopy = claimOnlyCopy(QApplication::arguments());
+    if (onlyCopy.anotherRuns) return 0;
     HostApplication delegate(QApplication::arguments());
     delegate.start();
-    return QApplication::exec();
+    if (onlyCopy.claim != nullptr) {
+        QObject::connect(onlyCopy.claim.get(), &SingleInstance::activationRequested, &delegate,
+                         [&delegate] { delegate.restoreMainWindow(false); });
+    }
+    const int status = QApplication::exec();
+    endChildProcessesBeforeExit(delegate.mainWindow()->entry().window());
+    return status;
 }

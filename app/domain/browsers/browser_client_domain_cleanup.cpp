@@ -9,6 +9,8 @@
 #include "bridge/coded_error.h"
 #include "domain/browsers/browser_client.h"
 #include "domain/cleanup/cleanup_plan_client.h"
+#include "domain/cleanup/exclusions_guard.h"
+#include "domain/settings/exclusion_service.h"
 
 namespace {
 
@@ -124,6 +126,9 @@ QCoro::Task<CleanupExecutionResult> BrowserClient::executeBrowserDomainCleanupPl
     }
 
     const QString operation = QStringLiteral("browser_domain_cleanup");
+    // Stateless: every call reads the lists afresh.
+    const ExclusionService exclusions;
+    co_await requireExclusionsKnown(exclusions, bridge_, operation);
     const nlohmann::json answer = co_await bridge_.runChanging(arguments, {operation, !deletePermanently});
     CleanupExecutionResult result = CleanupPlanClient::parseExecutionResult(answer);
     bridge_.record(operation, result.journalStatus(), result.journalDetails());

@@ -7,7 +7,7 @@
 #include "bridge/bridge_runner.h"
 #include "bridge/cleanup_failures.h"
 #include "domain/cleanup/cleanup_plan_client.h"
-#include "domain/settings/exclusion_service.h"
+#include "domain/cleanup/exclusions_guard.h"
 
 namespace {
 
@@ -84,11 +84,7 @@ QCoro::Task<CleanupExecutionResult> CleanupPlanClient::executeCleanupPlan(
     arguments << QStringLiteral("--selection-bitmap") << selectionBitmap(plan, selection);
 
     const QString operation = QStringLiteral("cleanup:") + plan.ruleId;
-    if (co_await exclusions_.pathsLost()) {
-        const CodedError failure = cleanup_failure::exclusionsLost();
-        bridge_.record(operation, QStringLiteral("failed"), failure.message());
-        throw failure;
-    }
+    co_await requireExclusionsKnown(exclusions_, bridge_, operation);
     ChangingBridgeRequest request{operation, !deletePermanently};
     const nlohmann::json answer = co_await bridge_.runChanging(arguments, std::move(request));
     CleanupExecutionResult result = parseExecutionResult(answer);

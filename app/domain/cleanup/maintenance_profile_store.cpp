@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
@@ -11,12 +10,16 @@
 #include "domain/cleanup/maintenance_profile_service.h"
 #include "platform/app_storage.h"
 #include "platform/atomic_save.h"
+#include "platform/capped_read.h"
+#include "platform/damaged_file.h"
 #include "platform/flushed_file.h"
 #include "platform/json_text.h"
 
 namespace {
 
 const char* const exportFormat = "kalvor-cleaner-maintenance-profiles-v1";
+// Hundreds of profiles; a store or an export file beyond this is damaged.
+constexpr qint64 kProfileFileCap = 8 * 1024 * 1024;
 
 // A profile the store file may hold: custom, valid, and with an id that is
 // neither reserved nor taken by an earlier one.
@@ -43,14 +46,13 @@ nlohmann::ordered_json profilesJson(const QList<MaintenanceProfile>& profiles) {
     return list;
 }
 
-MaintenanceProfileStoreState readState() {
-    const std::optional<QByteArray> contents = readAtomicallySaved(MaintenanceProfileStore::storePath());
-    if (!contents) return {};
+// None when the file is damaged: no JSON object, or a selection that is no text.
+std::optional<MaintenanceProfileStoreState> decodeState(const QByteArray& contents) {
     const nlohmann::json file =
-        nlohmann::json::parse(contents->constBegin(), contents->constEnd(), nullptr, false);
-    if (!file.is_object()) return {};
+        nlohmann::json::parse(contents.constBegin(), contents.constEnd(), nullptr, false);
+    if (!file.is_object()) return std::nullopt;
     const std::optional<std::optional<QString>> selection = readSelection(file);
-    if (!selection) return {};
+    if (!selection) return std::nullopt;
 
     MaintenanceProfileStoreState state{{}, *selection};
     const auto profiles = file.find("profiles");
@@ -63,6 +65,19 @@ MaintenanceProfileStoreState readState() {
         state.profiles.append(*profile);
     }
     return state;
+}
+
+MaintenanceProfileStoreState readState() {
+    const std::optional<QByteArray> contents =
+        readAtomicallySaved(MaintenanceProfileStore::storePath(), kProfileFileCap);
+    if (!contents) return {};
+    return decodeState(*contents).value_or(MaintenanceProfileStoreState{});
+}
+
+DamagedFileCheck setAsideDamagedStore(const WallClock& clock) {
+    return setAsideIfDamaged(
+        MaintenanceProfileStore::storePath(), kProfileFileCap,
+        [](const QByteArray& contents) { return decodeState(contents).has_value(); }, clock);
 }
 
 // As typed by the user: a leading "~" stands for $HOME when that is set.
@@ -87,11 +102,10 @@ struct ImportedFile {
 ImportedFile readImportFile(const QString& path) {
     const QString unreadable = QStringLiteral("Не удалось прочитать файл профилей.");
     const QString invalidProfile = QStringLiteral("Файл профилей содержит недопустимый профиль.");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {{}, {}, unreadable};
-    const QByteArray contents = file.readAll();
+    const std::optional<QByteArray> contents = readCapped(path, kProfileFileCap);
+    if (!contents) return {{}, {}, unreadable};
     const nlohmann::json value =
-        nlohmann::json::parse(contents.constBegin(), contents.constEnd(), nullptr, false);
+        nlohmann::json::parse(contents->constBegin(), contents->constEnd(), nullptr, false);
     if (value.is_discarded()) return {{}, {}, unreadable};
 
     const bool supported = value.is_object() && value.contains("format") && value["format"] == exportFormat &&
@@ -136,18 +150,23 @@ QString MaintenanceProfileStore::storePath() {
 
 QCoro::Task<MaintenanceProfileStoreState> MaintenanceProfileStore::load() const { co_return readState(); }
 
+QCoro::Task<bool> MaintenanceProfileStore::setAsideDamaged() const {
+    co_return setAsideDamagedStore(clock_) == DamagedFileCheck::MovedAside;
+}
+
 QCoro::Task<bool> MaintenanceProfileStore::save(MaintenanceProfileStoreState state) const {
     QSet<QString> earlierIds;
     for (const MaintenanceProfile& profile : state.profiles) {
         if (!isStorable(profile, earlierIds)) co_return false;
         earlierIds.insert(profile.id);
     }
+    if (setAsideDamagedStore(clock_) == DamagedFileCheck::Stuck) co_return false;
     const nlohmann::ordered_json file = {
         {"version", 1},
         {"selected_profile_id", selectionJson(state.selectedProfileId)},
         {"profiles", profilesJson(state.profiles)},
     };
-    co_return saveJsonAtomically(storePath(), file);
+    co_return saveJsonAtomically(storePath(), file).replaced;
 }
 
 QCoro::Task<std::optional<QString>> MaintenanceProfileStore::exportJson() const {

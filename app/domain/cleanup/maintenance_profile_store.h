@@ -37,8 +37,14 @@ class MaintenanceProfileStore {
     // valid custom ones with a new, unreserved id are dropped.
     QCoro::Task<MaintenanceProfileStoreState> load() const;
 
+    // Moves a damaged file (unreadable, above its cap, no JSON object or a
+    // wrongly typed selection) aside to maintenance-profiles.json.corrupt-<time>,
+    // so that no save replaces it; whether one was moved.
+    QCoro::Task<bool> setAsideDamaged() const;
+
     // False, writing nothing, when a profile is not custom, does not validate,
-    // repeats an earlier id or uses a built-in one.
+    // repeats an earlier id or uses a built-in one, or when a damaged file
+    // cannot be moved aside first.
     QCoro::Task<bool> save(MaintenanceProfileStoreState state) const;
 
     // Writes the custom profiles to Downloads and gives the path; none on failure.

@@ -14,6 +14,9 @@
 
 namespace {
 
+// A year of daily snapshots with their largest paths stays far below this.
+constexpr qint64 kHistoryFileCap = 32 * 1024 * 1024;
+
 using namespace std::chrono;
 
 const char* const historyFormat = "kalvor-cleaner-disk-history-v1";
@@ -42,7 +45,7 @@ QList<DiskHistoryPath> largestPathsOf(const std::optional<StorageMapResult>& sto
 // none when a file is there but cannot be read or decoded.
 std::optional<QList<DiskHistorySnapshot>> decodeSnapshots(const QString& path) {
     const bool present = QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral(".bak"));
-    const std::optional<QByteArray> contents = readAtomicallySaved(path);
+    const std::optional<QByteArray> contents = readAtomicallySaved(path, kHistoryFileCap);
     if (!contents) return present ? std::nullopt : std::optional(QList<DiskHistorySnapshot>());
     const nlohmann::json document = nlohmann::json::parse(contents->toStdString(), nullptr, false);
     if (!document.is_object()) return std::nullopt;
@@ -141,7 +144,7 @@ QCoro::Task<bool> DiskHistoryService::record(DiskScanResult disks,
     const nlohmann::ordered_json document = {{"format", historyFormat},
                                              {"snapshots", snapshotsJson(history)}};
     if (!QDir().mkpath(QFileInfo(path).path())) co_return false;
-    co_return saveJsonAtomically(path, document);
+    co_return saveJsonAtomically(path, document).replaced;
 }
 
 QCoro::Task<bool> DiskHistoryService::setAsideDamagedHistory(QString path) const {

@@ -9,10 +9,15 @@
 #include "domain/settings/app_settings_service.h"
 #include "domain/updates/application_version.h"
 #include "platform/app_storage.h"
+#include "platform/capped_read.h"
 #include "platform/flushed_file.h"
 #include "platform/json_text.h"
 
 namespace {
+
+// The newest entries that are ever read (10,000 for an export) fit in this
+// much of the journal's end; the rest of a long journal is never read.
+constexpr qint64 kReadTailCap = 16 * 1024 * 1024;
 
 bool isLineBreak(char character) { return character == '\n' || character == '\r'; }
 
@@ -52,8 +57,7 @@ QCoro::Task<bool> ActivityLogService::append(QString operation, QString status, 
     // A journal folder that is a link could place the journal anywhere.
     if (folder.isSymLink() || !QDir().mkpath(folder.absoluteFilePath())) co_return false;
 
-    const AppSettings settings = co_await settings_.load();
-    if (settings.diagnostics) {
+    if (co_await settings_.diagnosticsEnabled()) {
         details += QStringLiteral(" · platform=macos · app=") + QLatin1String(applicationVersion);
     }
     const ActivityLogEntry entry{std::chrono::floor<std::chrono::microseconds>(clock_()),
@@ -62,11 +66,9 @@ QCoro::Task<bool> ActivityLogService::append(QString operation, QString status, 
 }
 
 QCoro::Task<QList<ActivityLogEntry>> ActivityLogService::readRecent(int limit) const {
-    QFile file(journalPath());
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) co_return {};
-    const QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError) co_return {};
-    co_return newestEntries(contents, limit);
+    const std::optional<QByteArray> contents = readLastLines(journalPath(), kReadTailCap);
+    if (!contents) co_return {};
+    co_return newestEntries(*contents, limit);
 }
 
 QCoro::Task<bool> ActivityLogService::clear() const {

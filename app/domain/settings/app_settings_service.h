@@ -2,19 +2,37 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <optional>
 
 #include "domain/settings/app_settings.h"
+#include "platform/wall_clock.h"
 
-// Loads and saves settings.json. Holds nothing between calls: every load reads
-// the file again.
+// Loads and saves settings.json. Every load reads the file again; only the
+// diagnostics switch, which every journal entry asks for, is kept.
 class AppSettingsService {
   public:
+    explicit AppSettingsService(WallClock clock = systemWallClock());
+
     static QString defaultPath();
 
     // The defaults record when the file is missing, damaged or holds a wrongly
     // typed value. Never fails.
     QCoro::Task<AppSettings> load() const;
 
-    // True when the file was replaced. Never throws.
+    // Moves a damaged file (unreadable, above its cap, no settings record)
+    // aside to settings.json.corrupt-<time>, so that no save replaces it;
+    // whether one was moved.
+    QCoro::Task<bool> setAsideDamaged() const;
+
+    // True when the file was replaced. A damaged file is moved aside first and
+    // never saved over. Never throws.
     QCoro::Task<bool> save(AppSettings settings) const;
+
+    // Whether journal entries carry diagnostic details: read from the file at
+    // the first call, then as last saved.
+    QCoro::Task<bool> diagnosticsEnabled() const;
+
+  private:
+    WallClock clock_;
+    mutable std::optional<bool> diagnostics_;
 };

@@ -1,24 +1,26 @@
 #include "domain/settings/exclusion_list_file.h"
 
-#include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/atomic_save.h"
+#include "platform/capped_read.h"
+#include "platform/damaged_file.h"
 
 namespace {
 
-// None when the file cannot be read, is no JSON object or lacks the array.
+// Tens of thousands of entries; a list beyond this is damaged.
+constexpr qint64 kListFileCap = 8 * 1024 * 1024;
+
+// None when the file cannot be read, is above its cap, is no JSON object or
+// lacks the array.
 std::optional<QStringList> entriesOf(const QString& path, const char* key) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    const std::optional<QByteArray> contents = readCapped(path, kListFileCap);
+    if (!contents) return std::nullopt;
     const nlohmann::json value =
-        nlohmann::json::parse(contents.constBegin(), contents.constEnd(), nullptr, false);
+        nlohmann::json::parse(contents->constBegin(), contents->constEnd(), nullptr, false);
     if (!value.is_object()) return std::nullopt;
     const auto array = value.find(key);
     if (array == value.end() || !array->is_array()) return std::nullopt;
@@ -55,7 +57,7 @@ ExclusionListFile::Contents ExclusionListFile::load() const {
 bool ExclusionListFile::change(const std::function<void(QStringList&)>& edit) const {
     Contents contents = load();
     // The damaged file may still hold the user's protections; keep it for recovery.
-    if (contents.damaged && !moveDamagedAside()) return false;
+    if (contents.damaged && !moveDamagedAside(path_, clock_)) return false;
     edit(contents.entries);
     std::sort(contents.entries.begin(), contents.entries.end());
     contents.entries.erase(std::unique(contents.entries.begin(), contents.entries.end()),
@@ -63,13 +65,5 @@ bool ExclusionListFile::change(const std::function<void(QStringList&)>& edit) co
 
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const QString& entry : contents.entries) list.push_back(entry.toStdString());
-    return saveJsonAtomically(path_, nlohmann::ordered_json{{"version", 1}, {key_, list}});
-}
-
-bool ExclusionListFile::moveDamagedAside() const {
-    const auto millis = std::chrono::floor<std::chrono::milliseconds>(clock_()).time_since_epoch().count();
-    const QString stamp =
-        QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    // QFile::rename never replaces an existing file, so an earlier copy survives.
-    return QFile::rename(path_, path_ + QStringLiteral(".corrupt-") + stamp);
+    return saveJsonAtomically(path_, nlohmann::ordered_json{{"version", 1}, {key_, list}}).replaced;
 }

@@ -31,7 +31,6 @@ class ExclusionListFile {
         bool damaged = false;
     };
     Contents load() const;
-    bool moveDamagedAside() const;
 
     QString path_;
     const char* key_;

@@ -58,8 +58,10 @@ QCoro::Task<QStringList> ExclusionService::load() const {
     co_return canonicalPaths(ExclusionListFile(pathsFilePath(), pathsKey, clock_).read());
 }
 
-QCoro::Task<bool> ExclusionService::pathsLost() const {
-    co_return ExclusionListFile(pathsFilePath(), pathsKey, clock_).lost();
+QCoro::Task<std::optional<QString>> ExclusionService::lostListFile() const {
+    if (ExclusionListFile(pathsFilePath(), pathsKey, clock_).lost()) co_return pathsFilePath();
+    if (ExclusionListFile(domainsFilePath(), domainKeysKey, clock_).lost()) co_return domainsFilePath();
+    co_return std::nullopt;
 }
 
 QCoro::Task<QSet<QString>> ExclusionService::excludedPaths(QStringList paths) const {

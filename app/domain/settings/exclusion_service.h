@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/wall_clock.h"
 
@@ -21,10 +22,11 @@ class ExclusionService {
     // The excluded paths in canonical form, each once, sorted.
     QCoro::Task<QStringList> load() const;
 
-    // Whether the protected paths' file is damaged with no readable backup. Until
-    // the list is changed (which moves the damaged file aside), no cleanup may
-    // run: the paths it protected are unknown.
-    QCoro::Task<bool> pathsLost() const;
+    // The path of the first exclusion file (paths, then sites) that is damaged
+    // with no readable backup; none when both lists are usable. Until that list
+    // is changed (which moves the damaged file aside), no cleanup may run: what
+    // it protected is unknown.
+    QCoro::Task<std::optional<QString>> lostListFile() const;
 
     // Those of PATHS (as given, not canonicalised) that an exclusion covers:
     // their canonical form equals an excluded path or lies below it.

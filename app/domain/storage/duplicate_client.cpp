@@ -8,6 +8,7 @@
 #include "bridge/bridge_runner.h"
 #include "bridge/cleanup_failures.h"
 #include "domain/cleanup/cleanup_plan_client.h"
+#include "domain/cleanup/exclusions_guard.h"
 #include "domain/settings/exclusion_service.h"
 
 namespace {
@@ -150,6 +151,7 @@ QCoro::Task<CleanupExecutionResult> DuplicateClient::executeDuplicates(Duplicate
     for (const QString& id : originalItemIds) arguments << QStringLiteral("--original-id") << id;
 
     const QString operation = QStringLiteral("duplicates:") + modeName;
+    co_await requireExclusionsKnown(exclusions_, bridge_, operation);
     ChangingBridgeRequest request{operation, mode == DuplicateRemovalMode::trash};
     const nlohmann::json answer = co_await bridge_.runChanging(arguments, request);
     CleanupExecutionResult result = CleanupPlanClient::parseExecutionResult(answer);

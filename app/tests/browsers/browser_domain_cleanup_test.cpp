@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "bridge/bridge_clients.h"
+#include "bridge/cleanup_failures.h"
 #include "bridge/coded_error.h"
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
+#include "event_loop_wait.h"
 #include "in_memory_bridge.h"
 #include "qt_printers.h"
 
@@ -142,6 +148,36 @@ TEST_F(BrowserDomainCleanupTest, UntrustedOrEmptyPlansAreRefusedBeforeTheBridge)
     }
     EXPECT_EQ(bridge_->calls().size(), callsBefore);
     EXPECT_EQ(journal(), journalBefore);
+}
+
+// A damaged site list with no readable backup may have protected any site: no
+// cleanup runs until the list is saved anew, and the journal says why.
+TEST_F(BrowserDomainCleanupTest, ADamagedSiteListWithoutBackupStopsCleanupUntilItIsChanged) {
+    const QString sites = ExclusionService::domainsFilePath();
+    QDir().mkpath(QFileInfo(sites).absolutePath());
+    QFile damaged(sites);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(R"({"version": 1, "domain_keys": [)");
+    damaged.close();
+    answerPlan(sitePlan(json::array({siteItem(1)})));
+    const CleanupPlanResult sitePlanResult = *plan();
+
+    const CodedError expected = cleanup_failure::exclusionsLost(sites);
+    EXPECT_TRUE(expected.message().contains("browser-domain-exclusions.json"));
+    try {
+        blockingWait(clients_->browsers.executeBrowserDomainCleanupPlan(sitePlanResult, false));
+        ADD_FAILURE() << "executed with the site list lost";
+    } catch (const CodedError& error) {
+        EXPECT_EQ(error.code(), QString("exclusions_damaged"));
+        EXPECT_EQ(error.message(), expected.message());
+    }
+    EXPECT_TRUE(bridge_->callsOf("execute-browser-domain-cleanup").isEmpty());
+    const QString stopped = "browser_domain_cleanup|failed|" + expected.message();
+    EXPECT_TRUE(runEventLoopUntil([this, &stopped] { return journal().contains(stopped); }));
+
+    ASSERT_TRUE(blockingWait(exclusions_.addDomainExclusion("https://b.example")));
+    EXPECT_EQ(blockingWait(clients_->browsers.executeBrowserDomainCleanupPlan(sitePlanResult, false)).moved,
+              2);
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ TEST_F(CleanupPageTest, ADamagedExclusionListWithoutBackupStopsEveryCleanupUntil
     EXPECT_TRUE(bridge_->callsOf("execute-cleanup").isEmpty());
     ASSERT_EQ(dialogs_.size(), 2);
     EXPECT_EQ(dialogs_.at(1).name, "cleanupError");
-    const QString message = cleanup_failure::exclusionsLost().message();
+    const QString message = cleanup_failure::exclusionsLost(ExclusionService::pathsFilePath()).message();
     EXPECT_TRUE(message.contains("exclusions.json"));
     EXPECT_TRUE(dialogs_.at(1).texts.contains(message)) << dialogs_.at(1).texts.join('|').toStdString();
     EXPECT_TRUE(page_->state().scanned) << "the plans stay on show";

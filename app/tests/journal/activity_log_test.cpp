@@ -190,6 +190,22 @@ TEST_F(ActivityLog, DiagnosticsAddTheSuffixWhileOn) {
     EXPECT_EQ(recent[0].details, QStringLiteral("снова"));
 }
 
+// Every entry asks for the diagnostics switch: the settings are read for the
+// first one only, and then follow the service's saves.
+TEST_F(ActivityLog, ReadsTheSettingsOnceThenFollowsTheirSaves) {
+    writeTestFile(AppSettingsService::defaultPath(), R"({"version": 6, "diagnostics": true})");
+    ASSERT_TRUE(append("disks", "read_only", "первая"));
+    writeTestFile(AppSettingsService::defaultPath(), R"({"version": 6, "diagnostics": false})");
+    ASSERT_TRUE(append("disks", "read_only", "вторая"));
+    enableDiagnostics(false);
+    ASSERT_TRUE(append("disks", "read_only", "третья"));
+
+    const QList<ActivityLogEntry> recent = readRecent();
+    ASSERT_EQ(recent.size(), 3);
+    EXPECT_EQ(recent[1].details, QStringLiteral("вторая · platform=macos · app=1.0.32"));
+    EXPECT_EQ(recent[0].details, QStringLiteral("третья"));
+}
+
 TEST_F(ActivityLog, ExportsOldestFirstToDownloads) {
     ASSERT_TRUE(append("first", "completed", "1"));
     {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <nlohmann/json.hpp>
 
 #include "domain/settings/app_settings_service.h"
@@ -48,13 +49,36 @@ TEST_F(AtomicSave, CreatesMissingFoldersAndFailsWhereAFileIsInTheWay) {
 }
 
 TEST_F(AtomicSave, ReadsTheBackupOnlyWhileTheFileIsMovedAside) {
-    EXPECT_EQ(readAtomicallySaved(target()), std::nullopt);
+    EXPECT_EQ(readAtomicallySaved(target(), 1024), std::nullopt);
 
     writeTestFile(target() + ".bak", "previous");
-    EXPECT_EQ(readAtomicallySaved(target()), QByteArray("previous"));
+    EXPECT_EQ(readAtomicallySaved(target(), 1024), QByteArray("previous"));
 
     writeTestFile(target(), "current");
-    EXPECT_EQ(readAtomicallySaved(target()), QByteArray("current"));
+    EXPECT_EQ(readAtomicallySaved(target(), 1024), QByteArray("current"));
+}
+
+// A backup that will not go must not block every later save.
+TEST_F(AtomicSave, ReplacesTheFileWhenItsStaleBackupCannotBeRemovedAndSaysSo) {
+    writeTestFile(target(), "old");
+    writeTestFile(target() + ".bak/inside", "a folder where the backup goes");
+
+    const AtomicSaveResult saved = saveAtomically(target(), "new");
+    EXPECT_TRUE(saved.replaced);
+    EXPECT_TRUE(saved.backupLeft);
+    EXPECT_EQ(readAtomicallySaved(target(), 1024), QByteArray("new"));
+
+    QDir(target() + ".bak").removeRecursively();
+    const AtomicSaveResult clean = saveAtomically(target(), "newer");
+    EXPECT_TRUE(clean.replaced);
+    EXPECT_FALSE(clean.backupLeft);
+}
+
+// A data file above its reader's cap is damaged, not read whole.
+TEST_F(AtomicSave, AFileAboveTheReadersCapReadsAsNone) {
+    writeTestFile(target(), "1234");
+    EXPECT_EQ(readAtomicallySaved(target(), 4), QByteArray("1234"));
+    EXPECT_EQ(readAtomicallySaved(target(), 3), std::nullopt);
 }
 
 // A save killed at each of its steps, in a child process, so the files are left

@@ -5,7 +5,7 @@
 
 #include "event_loop_wait.h"
 #include "platform/blocking_wait.h"
-#include "platform/child_process.h"
+#include "platform/held_child_process.h"
 #include "platform/process_run.h"
 
 namespace {

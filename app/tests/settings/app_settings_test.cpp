@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "domain/settings/app_settings_service.h"
+#include "platform/app_storage.h"
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
 #include "temporary_home.h"
@@ -109,6 +112,19 @@ TEST_F(AppSettingsFile, SaveWritesTheKeysInOrderWithTwoSpacesAndNoTrailingNewlin
     EXPECT_EQ(fileMode(path), 0600u);
     EXPECT_EQ(folderEntries(AppStorage::dataDirectory()), QStringList{"settings.json"});
     EXPECT_EQ(load(), settings);
+}
+
+// The defaults a damaged file loads as must never silently replace it.
+TEST_F(AppSettingsFile, ADamagedFileIsMovedAsideBeforeTheFirstSave) {
+    writeSettingsFile(R"({"version": 6, "dark_mode": "yes"})");
+    ASSERT_TRUE(save(AppSettings{}.copyWith({.weeklyScan = true})));
+
+    const QDir data(AppStorage::dataDirectory());
+    const QStringList aside = data.entryList({"settings.json.corrupt-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readTestFile(data.filePath(aside.first())), R"({"version": 6, "dark_mode": "yes"})");
+    EXPECT_TRUE(load().weeklyScan);
+    EXPECT_FALSE(blockingWait(service_.setAsideDamaged())) << "the saved file is sound";
 }
 
 TEST_F(AppSettingsFile, SaveFailsWhereAFileBlocksTheDataDirectory) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <memory>
 
@@ -226,6 +227,27 @@ TEST_F(StartUpTest, ScheduledScanRunsNoJobNoWelcomeAndWritesNoMarker) {
             EXPECT_FALSE(commands().contains(job)) << job;
         }
     }
+}
+
+TEST_F(StartUpTest, DamagedSettingsAndProfilesAreMovedAsideUnderOneMessage) {
+    writeMarker();
+    writeTestFile(AppSettingsService::defaultPath(), "{\"version\": 6");
+    writeTestFile(MaintenanceProfileStore::storePath(), "[]");
+    KalvorRavirov& shell = startShell({}, kDistantDelays);
+    ASSERT_TRUE(runEventLoopUntil([&shell] { return MessageBar::shownOver(&shell) != nullptr; }));
+    EXPECT_EQ(MessageBar::shownOver(&shell)->kind(), MessageBar::Kind::Warning);
+    EXPECT_EQ(MessageBar::shownOver(&shell)->text(),
+              "Файл настроек или профилей повреждён и сохранён рядом с пометкой «.corrupt»; действуют "
+              "значения по умолчанию.");
+    EXPECT_EQ(shell.findChildren<MessageBar*>().size(), 1);
+
+    shell.toggleTheme();
+    ASSERT_TRUE(runEventLoopUntil([] { return QFile::exists(AppSettingsService::defaultPath()); }));
+    const QDir data(AppStorage::dataDirectory());
+    const QStringList aside = data.entryList({"*.corrupt-*"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(aside.size(), 2) << aside.join(' ').toStdString();
+    EXPECT_EQ(readTestFile(data.filePath(aside[0])), "[]");
+    EXPECT_EQ(readTestFile(data.filePath(aside[1])), "{\"version\": 6");
 }
 
 TEST_F(StartUpTest, AFailedUpdateShowsOneRedMessageOnceAndTheStatusFileIsGone) {

@@ -13,7 +13,7 @@
 #include "bridge_client_test.h"
 #include "event_loop_wait.h"
 #include "platform/blocking_wait.h"
-#include "platform/child_process.h"
+#include "platform/held_child_process.h"
 #include "temporary_home.h"
 
 // Helpers every fake bridge script has at hand.

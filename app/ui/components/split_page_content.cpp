@@ -36,7 +36,8 @@ QWidget* splitPageContent(QWidget* toolbar, QWidget* main, QWidget* side, bool w
 
 void swapPageContent(QBoxLayout* layout, QWidget*& current, QWidget* next) {
     if (current != nullptr) {
-        layout->replaceWidget(current, next);
+        // The item that held the old widget is handed back for the caller to delete.
+        delete layout->replaceWidget(current, next);
         current->hide();
         current->deleteLater();
     } else {

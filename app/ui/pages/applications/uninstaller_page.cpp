@@ -163,7 +163,8 @@ void UninstallerPage::render() {
     restoreScroll(residualScroll_, residualScroll);
     restoreScroll(detailsScroll_, detailsScroll);
     if (body_ != nullptr) {
-        layout_->replaceWidget(body_, body);
+        // The item that held the old widget is handed back for the caller to delete.
+        delete layout_->replaceWidget(body_, body);
         body_->deleteLater();
         body_->hide();
     } else {

@@ -229,7 +229,8 @@ void DiskHistoryPage::render() {
         column->addWidget(transparentScroll(list), 1);
     }
     if (content_ != nullptr) {
-        layout_->replaceWidget(content_, content);
+        // The item that held the old widget is handed back for the caller to delete.
+        delete layout_->replaceWidget(content_, content);
         content_->hide();
         content_->deleteLater();
     } else {

@@ -117,7 +117,8 @@ void StabilityPage::render() {
     column->addWidget(toolbar());
     column->addWidget(body(), 1);
     if (content_ != nullptr) {
-        layout_->replaceWidget(content_, content);
+        // The item that held the old widget is handed back for the caller to delete.
+        delete layout_->replaceWidget(content_, content);
         content_->hide();
         content_->deleteLater();
     } else {

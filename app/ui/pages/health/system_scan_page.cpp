@@ -204,7 +204,8 @@ void SystemScanPage::render() {
     column->addStretch(1);
     QScrollArea* scroll = transparentScroll(content, this);
     if (content_ != nullptr) {
-        layout_->replaceWidget(content_, scroll);
+        // The item that held the old widget is handed back for the caller to delete.
+        delete layout_->replaceWidget(content_, scroll);
         content_->hide();
         content_->deleteLater();
     } else {

@@ -1,0 +1,34 @@
+#include "platform/capped_read.h"
+
+#include <gtest/gtest.h>
+
+#include "qt_printers.h"
+#include "temporary_home.h"
+
+namespace {
+
+TEST(CappedRead, AFileAboveItsCapIsNotRead) {
+    TemporaryHome home;
+    const QString path = home.path() + "/data.json";
+    writeTestFile(path, "1234");
+    EXPECT_EQ(readCapped(path, 4), QByteArray("1234"));
+    EXPECT_EQ(readCapped(path, 3), std::nullopt);
+    EXPECT_EQ(readCapped(home.path() + "/missing.json", 4), std::nullopt);
+}
+
+// Only whole lines of the end: a line the cap cuts is left out.
+TEST(CappedRead, TheLastLinesWithinTheCap) {
+    TemporaryHome home;
+    const QString path = home.path() + "/journal.jsonl";
+    writeTestFile(path, "a\nbb\nccc\n");
+    const struct {
+        qint64 cap;
+        QByteArray expected;
+    } cases[] = {{100, "a\nbb\nccc\n"}, {9, "a\nbb\nccc\n"}, {8, "bb\nccc\n"}, {7, "bb\nccc\n"},
+                 {6, "ccc\n"},          {4, "ccc\n"},        {3, ""}};
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(readLastLines(path, testCase.cap), testCase.expected) << testCase.cap;
+    }
+}
+
+}  // namespace
