@@ -35,5 +35,6 @@ GalleryRegistry galleryScenarios() {
     addBrowserScenarios(registry);
     addLargeFilesScenarios(registry);
     addDuplicatesScenarios(registry);
+    addInstallationMonitorScenarios(registry);
     return registry;
 }

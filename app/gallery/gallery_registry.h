@@ -66,3 +66,5 @@ void addBrowserScenarios(GalleryRegistry& registry);
 void addLargeFilesScenarios(GalleryRegistry& registry);
 // The duplicates page: loading, groups, an empty search, its four dialogs.
 void addDuplicatesScenarios(GalleryRegistry& registry);
+// The installation monitor page: no baseline, detected changes, live with a failure.
+void addInstallationMonitorScenarios(GalleryRegistry& registry);

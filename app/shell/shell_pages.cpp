@@ -1,5 +1,6 @@
 #include "shell/shell_pages.h"
 
+#include "domain/applications/installation_monitor_service.h"
 #include "domain/disks/ntfs_service.h"
 #include "domain/storage/backup_service.h"
 #include "domain/tools/system_tool_service.h"
@@ -8,6 +9,7 @@
 #include "shell/page_table.h"
 #include "shell/placeholders.h"
 #include "ui/components/prompt_presenter.h"
+#include "ui/pages/applications/installation_monitor_page.h"
 #include "ui/pages/browsers/browser_extensions_page.h"
 #include "ui/pages/browsers/browser_page.h"
 #include "ui/pages/cleanup/cleanup_page.h"
@@ -149,6 +151,12 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
         }
         case Page::About:
             return new AboutPage([&shell] { shell.checkForUpdates(); });
+        case Page::InstallMonitor: {
+            auto* monitor = new InstallationMonitorPage(std::make_shared<InstallationMonitorService>(
+                ApplicationService(services.bridge.runner()), services.activityLog));
+            monitor->start();
+            return monitor;
+        }
         default:
             // Each page takes its own case here as it is built; until then the
             // page shows its title.

@@ -30,6 +30,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/pages/applications/installation_monitor_page.h"
 #include "ui/pages/browsers/browser_extensions_page.h"
 #include "ui/pages/browsers/browser_page.h"
 #include "ui/pages/cleanup/cleanup_page.h"
@@ -225,6 +226,8 @@ TEST_F(ShellTest, ClickingAnItemSelectsItsPageAndMarksOnlyThatItem) {
             EXPECT_NE(qobject_cast<LargeFilesPage*>(shell.currentPage()), nullptr);
         } else if (item->page() == Page::Duplicates) {
             EXPECT_NE(qobject_cast<DuplicatesPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::InstallMonitor) {
+            EXPECT_NE(qobject_cast<InstallationMonitorPage*>(shell.currentPage()), nullptr);
         } else {
             const auto* placeholder = qobject_cast<PagePlaceholder*>(shell.currentPage());
             ASSERT_NE(placeholder, nullptr);
@@ -341,6 +344,18 @@ TEST_F(ShellTest, APageLivesWhileItIsSelected) {
     shell.selectPage(Page::DiskHealth);
     deletePendingWidgets();
     EXPECT_TRUE(page.isNull());
+}
+
+TEST_F(ShellTest, TheInstallationMonitorWithoutAFileAsksNoBridgeAndWaitsForABaseline) {
+    KalvorRavirov& shell = startShell();
+    shell.selectPage(Page::InstallMonitor);
+    auto* monitor = qobject_cast<InstallationMonitorPage*>(shell.currentPage());
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_TRUE(waitFor([monitor] { return !monitor->state().busy; }));
+    for (const QStringList& call : bridge_.calls()) EXPECT_NE(call.value(0), "installed-applications");
+    EXPECT_TRUE(monitor->baselineButton()->isEnabled());
+    EXPECT_FALSE(monitor->checkButton()->isEnabled());
+    EXPECT_FALSE(monitor->liveButton()->isEnabled());
 }
 
 TEST_F(ShellTest, ThemeSwitchShowsTheOtherThemeAndSavesDarkMode) {
