@@ -32,6 +32,7 @@ GalleryRegistry galleryScenarios() {
     addStorageNtfsScenarios(registry);
     addStartupToolsScenarios(registry);
     addUninstallerScenarios(registry);
+    addApplicationUpdaterScenarios(registry);
     addBrowserScenarios(registry);
     addLargeFilesScenarios(registry);
     addDuplicatesScenarios(registry);

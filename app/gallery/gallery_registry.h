@@ -59,6 +59,8 @@ void addStorageNtfsScenarios(GalleryRegistry& registry);
 void addStartupToolsScenarios(GalleryRegistry& registry);
 // The uninstaller page: wide and narrow, scanning, unavailable, a batch, its dialogs.
 void addUninstallerScenarios(GalleryRegistry& registry);
+// The application updater: mid-check, with results, unavailable, its dialogs.
+void addApplicationUpdaterScenarios(GalleryRegistry& registry);
 // The browser data page (files, cleaning, per-site), its dialogs, the browser
 // extensions page and the registry audit page.
 void addBrowserScenarios(GalleryRegistry& registry);

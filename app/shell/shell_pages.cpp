@@ -10,6 +10,7 @@
 #include "shell/placeholders.h"
 #include "ui/components/prompt_presenter.h"
 #include "ui/pages/applications/installation_monitor_page.h"
+#include "ui/pages/applications/application_updater_page.h"
 #include "ui/pages/browsers/browser_extensions_page.h"
 #include "ui/pages/browsers/browser_page.h"
 #include "ui/pages/cleanup/cleanup_page.h"
@@ -156,6 +157,12 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
                 ApplicationService(services.bridge.runner()), services.activityLog));
             monitor->start();
             return monitor;
+        }
+        case Page::Updates: {
+            auto* updater =
+                new ApplicationUpdaterPage(std::make_shared<ApplicationService>(services.bridge.runner()));
+            updater->start();
+            return updater;
         }
         default:
             // Each page takes its own case here as it is built; until then the

@@ -13,6 +13,7 @@
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
 #include "qt_printers.h"
+#include "scripted_dialogs.h"
 #include "scoped_environment.h"
 #include "ui/components/app_text.h"
 #include "ui/components/message_bar.h"
@@ -94,21 +95,7 @@ class UninstallerPageTest : public BridgeClientTest {
         return InMemoryReply::answer(reply);
     }
 
-    DialogPresenter presenter() {
-        return [this](QDialog* dialog) -> QCoro::Task<int> {
-            QStringList texts;
-            for (const AppText* text : dialog->findChildren<AppText*>()) texts.append(text->displayedText());
-            dialogs_.append(texts.join(" | "));
-            int result = QDialog::Rejected;
-            const QString button = dialogAnswers_.isEmpty() ? QString() : dialogAnswers_.takeFirst();
-            if (auto* pressed = dialog->findChild<QPushButton*>(button)) {
-                pressed->click();
-                result = dialog->result();
-            }
-            delete dialog;
-            co_return result;
-        };
-    }
+    DialogPresenter presenter() { return scriptedDialogPresenter(dialogAnswers_, dialogs_); }
 
     void startPage() {
         page_ = std::make_unique<UninstallerPage>(ApplicationService(*runner_), presenter());

@@ -31,6 +31,7 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/pages/applications/installation_monitor_page.h"
+#include "ui/pages/applications/application_updater_page.h"
 #include "ui/pages/browsers/browser_extensions_page.h"
 #include "ui/pages/browsers/browser_page.h"
 #include "ui/pages/cleanup/cleanup_page.h"
@@ -228,6 +229,8 @@ TEST_F(ShellTest, ClickingAnItemSelectsItsPageAndMarksOnlyThatItem) {
             EXPECT_NE(qobject_cast<DuplicatesPage*>(shell.currentPage()), nullptr);
         } else if (item->page() == Page::InstallMonitor) {
             EXPECT_NE(qobject_cast<InstallationMonitorPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::Updates) {
+            EXPECT_NE(qobject_cast<ApplicationUpdaterPage*>(shell.currentPage()), nullptr);
         } else {
             const auto* placeholder = qobject_cast<PagePlaceholder*>(shell.currentPage());
             ASSERT_NE(placeholder, nullptr);

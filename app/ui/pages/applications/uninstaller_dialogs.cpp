@@ -16,6 +16,7 @@
 #include "ui/components/tick_box.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
+#include "ui/pages/applications/application_page_parts.h"
 #include "ui/pages/applications/uninstaller_views.h"
 #include "ui/pages/health/composed_label.h"
 
@@ -27,19 +28,6 @@ constexpr int kUninstallDialogWidth = 620;
 constexpr int kSummaryDialogWidth = 600;
 constexpr int kCacheBusyDialogWidth = 560;
 constexpr int kCacheDialogWidth = 640;
-
-QVBoxLayout* dialogColumn(QDialog* dialog, int width, const ComposedText& title) {
-    dialog->setFixedWidth(width);
-    bindTranslation(dialog, [dialog, title] { dialog->setWindowTitle(title.shownIn(dialog)); });
-    auto* column = new QVBoxLayout(dialog);
-    column->setContentsMargins(24, 22, 24, 20);
-    column->setSpacing(12);
-    TextStyle headline;
-    headline.fontSize = 18;
-    headline.weight = QFont::DemiBold;
-    column->addWidget(composedLabel(title, headline, dialog));
-    return column;
-}
 
 QPushButton* dialogButton(const QString& text, QDialog* dialog, QHBoxLayout* row, bool primary = false) {
     auto* button = new QPushButton(dialog);
@@ -130,10 +118,10 @@ BusyObjectsDialog::BusyObjectsDialog(const QList<ApplicationBusyObject>& busyObj
                                      QWidget* parent)
     : QDialog(parent) {
     const bool uninstalling = purpose == Purpose::Uninstall;
-    QVBoxLayout* column =
-        dialogColumn(this, uninstalling ? kUninstallDialogWidth : kCacheBusyDialogWidth,
-                     ComposedText(uninstalling ? QStringLiteral("Закрыть приложение перед удалением?")
-                                               : QStringLiteral("Закрыть приложение перед очисткой?")));
+    QVBoxLayout* column = applicationDialogColumn(
+        this, uninstalling ? kUninstallDialogWidth : kCacheBusyDialogWidth,
+        ComposedText(uninstalling ? QStringLiteral("Закрыть приложение перед удалением?")
+                                  : QStringLiteral("Закрыть приложение перед очисткой?")));
     column->addWidget(new AppText(
         uninstalling
             ? QStringLiteral("Эти процессы используют файлы приложения. Выберите только те, которые можно "
@@ -204,7 +192,7 @@ void BusyObjectsDialog::finishWith(const QString& answer) {
 CacheConfirmationDialog::CacheConfirmationDialog(const ApplicationCleanupPlan& plan, QWidget* parent)
     : QDialog(parent) {
     QVBoxLayout* column =
-        dialogColumn(this, kCacheDialogWidth, ComposedText(QStringLiteral("Кэш приложений")));
+        applicationDialogColumn(this, kCacheDialogWidth, ComposedText(QStringLiteral("Кэш приложений")));
     for (const ApplicationCleanupItem& item : plan.items) chosen_.append(item.id);
     TextStyle bold;
     bold.fontSize = 14;
@@ -291,7 +279,7 @@ UninstallConfirmationDialog::UninstallConfirmationDialog(const QString& applicat
             ? ComposedText(QStringLiteral("Удалить все следы"))
                   .addValue(QStringLiteral(": ") + applicationName + "?")
             : ComposedText(QStringLiteral("Удалить")).addValue(QStringLiteral(" ") + applicationName + "?");
-    QVBoxLayout* column = dialogColumn(this, kUninstallDialogWidth, title);
+    QVBoxLayout* column = applicationDialogColumn(this, kUninstallDialogWidth, title);
     column->addWidget(new AppText(
         removeAllTraces
             ? QStringLiteral("Штатный деинсталлятор будет пропущен. Kalvor удалит все подтверждённые следы "
@@ -323,9 +311,9 @@ BatchConfirmationDialog::BatchConfirmationDialog(const QList<InstalledApplicatio
                                                  QWidget* parent)
     : QDialog(parent) {
     QVBoxLayout* column =
-        dialogColumn(this, kUninstallDialogWidth,
-                     ComposedText(QStringLiteral("Удалить выбранные приложения ("))
-                         .addValue(QString::number(applications.size()) + QStringLiteral(")?")));
+        applicationDialogColumn(this, kUninstallDialogWidth,
+                                ComposedText(QStringLiteral("Удалить выбранные приложения ("))
+                                    .addValue(QString::number(applications.size()) + QStringLiteral(")?")));
     column->addWidget(
         new AppText(QStringLiteral("Kalvor последовательно построит свежий план для каждого приложения, "
                                    "запустит штатный деинсталлятор и обработает только безопасные следы, "
@@ -365,7 +353,7 @@ BatchConfirmationDialog::BatchConfirmationDialog(const QList<InstalledApplicatio
 
 BatchSummaryDialog::BatchSummaryDialog(qsizetype removedCount, const QStringList& failures, QWidget* parent)
     : QDialog(parent) {
-    QVBoxLayout* column = dialogColumn(
+    QVBoxLayout* column = applicationDialogColumn(
         this, kSummaryDialogWidth,
         ComposedText(failures.isEmpty() ? QStringLiteral("Пакетное удаление завершено")
                                         : QStringLiteral("Пакетное удаление завершено частично")));

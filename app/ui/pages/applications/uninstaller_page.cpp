@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "l10n/app_locale_scope.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
@@ -19,6 +18,7 @@
 #include "ui/components/source_badge.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
+#include "ui/pages/applications/application_page_parts.h"
 #include "ui/pages/applications/uninstaller_views.h"
 
 namespace {
@@ -27,30 +27,6 @@ constexpr int kListColumnWidth = 330;
 constexpr int kDetailsColumnWidth = 280;
 constexpr int kNarrowListHeight = 430;
 constexpr int kNarrowPlanHeight = 560;
-
-QWidget* errorBanner(const QString& message, QWidget* parent) {
-    auto* banner = new QWidget(parent);
-    banner->setObjectName(QStringLiteral("errorBanner"));
-    banner->setAttribute(Qt::WA_StyledBackground);
-    banner->setStyleSheet(
-        QStringLiteral("#errorBanner { background: rgba(255, 83, 83, 38); border: 1px solid "
-                       "rgba(255, 83, 83, 110); border-radius: 9px; }"));
-    auto* row = new QHBoxLayout(banner);
-    row->setContentsMargins(14, 10, 14, 10);
-    auto* text = new AppText(message, banner);
-    text->setObjectName(QStringLiteral("errorText"));
-    row->addWidget(text, 1);
-    return banner;
-}
-
-int scrollValue(const QPointer<QScrollArea>& area) { return area ? area->verticalScrollBar()->value() : 0; }
-
-void restoreScroll(QScrollArea* area, int value) {
-    if (area == nullptr) return;
-    // The bar's range is known once the content is laid out.
-    QMetaObject::invokeMethod(
-        area, [area, value] { area->verticalScrollBar()->setValue(value); }, Qt::QueuedConnection);
-}
 
 }  // namespace
 
@@ -75,19 +51,7 @@ void UninstallerPage::showState(UninstallerPageState state) {
 
 QWidget* UninstallerPage::toolbar() {
     badge_ = new SourceBadge(QStringLiteral("pending"), true);
-    search_ = new QLineEdit();
-    search_->setObjectName(QStringLiteral("applicationSearch"));
-    search_->setFixedWidth(285);
-    search_->setClearButtonEnabled(true);
-    bindTranslation(search_, [this] {
-        search_->setPlaceholderText(AppLocaleScope::translate(search_, QStringLiteral("Поиск приложений…")));
-        // The line edit's own clear button carries this tooltip.
-        for (QObject* child : search_->children()) {
-            if (auto* action = qobject_cast<QAction*>(child)) {
-                action->setToolTip(AppLocaleScope::translate(search_, QStringLiteral("Очистить поиск")));
-            }
-        }
-    });
+    search_ = applicationSearchField();
     connect(search_, &QLineEdit::textChanged, this, &UninstallerPage::setSearchText);
     selectAll_ = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("select_all"),
                                   QStringLiteral("Выбрать всё"));
@@ -157,7 +121,7 @@ void UninstallerPage::render() {
         bindTranslation(line, [line, text] { line->setText(text.shownIn(line)); });
         column->addWidget(line);
     }
-    if (state_.errorMessage) column->addWidget(errorBanner(*state_.errorMessage, body));
+    if (state_.errorMessage) column->addWidget(applicationErrorBanner(*state_.errorMessage, body));
     column->addWidget(panels(), 1);
     restoreScroll(listScroll_, listScroll);
     restoreScroll(residualScroll_, residualScroll);

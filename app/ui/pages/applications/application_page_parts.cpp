@@ -1,0 +1,65 @@
+#include "ui/pages/applications/application_page_parts.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "l10n/app_locale_scope.h"
+#include "ui/components/app_text.h"
+#include "ui/components/composed_text.h"
+#include "ui/components/translation_binding.h"
+#include "ui/pages/storage/storage_dialog_parts.h"
+
+QWidget* applicationErrorBanner(const QString& message, QWidget* parent) {
+    auto* banner = new QWidget(parent);
+    banner->setObjectName(QStringLiteral("errorBanner"));
+    banner->setAttribute(Qt::WA_StyledBackground);
+    banner->setStyleSheet(
+        QStringLiteral("#errorBanner { background: rgba(255, 83, 83, 38); border: 1px solid "
+                       "rgba(255, 83, 83, 110); border-radius: 9px; }"));
+    auto* row = new QHBoxLayout(banner);
+    row->setContentsMargins(14, 10, 14, 10);
+    auto* text = new AppText(message, banner);
+    text->setObjectName(QStringLiteral("errorText"));
+    row->addWidget(text, 1);
+    return banner;
+}
+
+int scrollValue(const QPointer<QScrollArea>& area) { return area ? area->verticalScrollBar()->value() : 0; }
+
+void restoreScroll(QScrollArea* area, int value) {
+    if (area == nullptr) return;
+    // The bar's range is known once the content is laid out.
+    QMetaObject::invokeMethod(
+        area, [area, value] { area->verticalScrollBar()->setValue(value); }, Qt::QueuedConnection);
+}
+
+QLineEdit* applicationSearchField(QWidget* parent) {
+    auto* search = new QLineEdit(parent);
+    search->setObjectName(QStringLiteral("applicationSearch"));
+    search->setFixedWidth(285);
+    search->setClearButtonEnabled(true);
+    bindTranslation(search, [search] {
+        search->setPlaceholderText(AppLocaleScope::translate(search, QStringLiteral("Поиск приложений…")));
+        // The line edit's own clear button carries this tooltip.
+        for (QObject* child : search->children()) {
+            if (auto* action = qobject_cast<QAction*>(child)) {
+                action->setToolTip(AppLocaleScope::translate(search, QStringLiteral("Очистить поиск")));
+            }
+        }
+    });
+    return search;
+}
+
+QVBoxLayout* applicationDialogColumn(QDialog* dialog, int width, const ComposedText& title) {
+    dialog->setFixedWidth(width);
+    bindTranslation(dialog, [dialog, title] { dialog->setWindowTitle(title.shownIn(dialog)); });
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 22, 24, 20);
+    column->setSpacing(12);
+    column->addWidget(storage_dialog_parts::headline(title, dialog));
+    return column;
+}
