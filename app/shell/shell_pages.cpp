@@ -8,6 +8,7 @@
 #include "shell/page_table.h"
 #include "shell/placeholders.h"
 #include "ui/components/prompt_presenter.h"
+#include "ui/pages/applications/uninstaller_page.h"
 #include "ui/pages/browsers/browser_extensions_page.h"
 #include "ui/pages/browsers/browser_page.h"
 #include "ui/pages/cleanup/cleanup_page.h"
@@ -149,6 +150,12 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
         }
         case Page::About:
             return new AboutPage([&shell] { shell.checkForUpdates(); });
+        case Page::Uninstaller: {
+            auto* uninstaller =
+                new UninstallerPage(std::make_shared<ApplicationService>(services.bridge.runner()));
+            uninstaller->start();
+            return uninstaller;
+        }
         default:
             // Each page takes its own case here as it is built; until then the
             // page shows its title.
