@@ -136,7 +136,9 @@ TEST_F(CleanupEndToEndTest, AScanOfABusyTemporaryFolderEndsInAPlanOrItsFailureNo
     QList<qsizetype> offered;
     const DialogPresenter cancelEverything = [&offered](QDialog* dialog) -> QCoro::Task<int> {
         if (const auto* confirmation = qobject_cast<CleanupConfirmationDialog*>(dialog)) {
-            offered.append(confirmation->itemList()->items().size());
+            // An empty confirmation shows its empty state instead of a list.
+            const CleanupItemList* list = confirmation->itemList();
+            offered.append(list != nullptr ? list->items().size() : 0);
         }
         delete dialog;
         co_return QDialog::Rejected;
