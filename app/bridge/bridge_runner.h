@@ -10,10 +10,9 @@
 #include <optional>
 
 #include "bridge/bridge_transport.h"
+#include "domain/journal/activity_log_service.h"
 #include "domain/storage/large_file_scan.h"
 #include "platform/cancellation_token.h"
-
-class ActivityLogService;
 
 // How long the bridge may take. Injectable so tests never wait for the real limits.
 struct BridgeTimeLimits {
@@ -90,7 +89,8 @@ class BridgeRunner {
         QString program, QStringList arguments, LargeFileScanProgressCallback onProgress,
         std::shared_ptr<CancellationToken> token) const;
 
-    const ActivityLogService& journal_;
+    // A copy: a runner copied into a call that outlives the shared one still has its journal.
+    ActivityLogService journal_;
     std::shared_ptr<const BridgeTransport> transport_;
     BridgeTimeLimits limits_;
 };

@@ -131,7 +131,7 @@ UninstallerPageState galleryState() {
 }
 
 QWidget* galleryPage(UninstallerPageState state) {
-    auto* page = new UninstallerPage(ApplicationService(galleryBridge()));
+    auto* page = new UninstallerPage(std::make_shared<ApplicationService>(galleryBridge()));
     page->showState(std::move(state));
     return page;
 }

@@ -11,6 +11,7 @@
 #include "ui/components/prompt_presenter.h"
 #include "ui/pages/applications/installation_monitor_page.h"
 #include "ui/pages/applications/application_updater_page.h"
+#include "ui/pages/applications/uninstaller_page.h"
 #include "ui/pages/browsers/browser_extensions_page.h"
 #include "ui/pages/browsers/browser_page.h"
 #include "ui/pages/cleanup/cleanup_page.h"
@@ -163,6 +164,12 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
                 new ApplicationUpdaterPage(std::make_shared<ApplicationService>(services.bridge.runner()));
             updater->start();
             return updater;
+        }
+        case Page::Uninstaller: {
+            auto* uninstaller =
+                new UninstallerPage(std::make_shared<ApplicationService>(services.bridge.runner()));
+            uninstaller->start();
+            return uninstaller;
         }
         default:
             // Each page takes its own case here as it is built; until then the

@@ -6,14 +6,12 @@
 #include <chrono>
 #include <nlohmann/json_fwd.hpp>
 
+#include "bridge/bridge_runner.h"
 #include "domain/applications/application_plans.h"
 #include "domain/applications/application_records.h"
 #include "domain/applications/application_service_exception.h"
 #include "domain/applications/application_uninstall_result.h"
 #include "domain/applications/application_update_records.h"
-
-class BridgeRunner;
-struct ChangingBridgeRequest;
 
 // How long each application command may take. Injectable so tests never wait
 // for the real limits.
@@ -49,7 +47,10 @@ struct ApplicationUninstallOptions {
 // accepted status), reads it into its record and journals what the user did.
 // Every failure is an ApplicationServiceException with the user's message;
 // the plan and selection checks fail before any process starts. Keeps no state
-// between calls; the shell makes one per page it builds.
+// between calls; the shell makes one per page it builds. It runs through its
+// own copy of the runner, so a caller that may go away while a call runs holds
+// the service through a shared pointer for the length of the call and nothing
+// the call touches goes away with the window.
 class ApplicationService {
   public:
     explicit ApplicationService(const BridgeRunner& bridge, ApplicationTimeLimits limits = {});
@@ -91,6 +92,6 @@ class ApplicationService {
                                                  QStringList selected) const;
     void record(const QString& operation, const QString& status, const QString& details) const;
 
-    const BridgeRunner& bridge_;
+    const BridgeRunner bridge_;
     ApplicationTimeLimits limits_;
 };

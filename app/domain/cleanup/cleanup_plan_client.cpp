@@ -96,16 +96,17 @@ CleanupPlanResult CleanupPlanClient::combineCleanupPages(const QList<CleanupPlan
     combined.digest = first.digest;
     combined.source = first.source;
     combined.limit = first.limit;
-    // Each page skipped items of its own, so the counts add up; what any page
-    // needs or lacks (elevation, a limit that cut it short) holds for the whole
-    // plan, so a truncated page keeps the merged plan from being executed.
+    // Every page comes from a walk of the whole rule, so the last page's
+    // counts describe the whole plan. An earlier page reads as truncated only
+    // because more pages follow it; taking that for a walk cut short would
+    // keep every plan of more than one page from running.
     for (const CleanupPlanResult& page : pages) {
         combined.items.append(page.items);
         combined.requiresElevation = combined.requiresElevation || page.requiresElevation;
         combined.exclusionsApplied = combined.exclusionsApplied || page.exclusionsApplied;
-        combined.truncated = combined.truncated || page.truncated;
-        combined.skipped += page.skipped;
     }
+    combined.truncated = pages.last().truncated;
+    combined.skipped = pages.last().skipped;
     combined.totalBytes = totalBytesOf(combined.items);
     combined.totalText = formatBytes(combined.totalBytes, ByteStyle::PlanTotal);
     return combined;

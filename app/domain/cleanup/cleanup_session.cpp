@@ -247,7 +247,8 @@ QCoro::Task<bool> CleanupSession::scan() {
         emit noticed(QStringLiteral("Не удалось подготовить часть плана очистки. Повторите сканирование."),
                      true);
     }
-    co_return true;
+    // The notice is the answer then: a confirmation would offer nothing.
+    co_return !somethingFailed || hasCleanupSelection();
 }
 
 QCoro::Task<> CleanupSession::setCategory(QString ruleId, bool ticked) {

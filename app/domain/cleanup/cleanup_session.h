@@ -72,7 +72,8 @@ class CleanupSession : public QObject {
     // Loads the stored profile choice, then scans.
     QCoro::Task<> start();
     // Fetches the plans of the ticked categories and the Trash size, then ticks
-    // every executable item; false when the session went away meanwhile.
+    // every executable item; false when the session went away meanwhile, or
+    // when a category failed and nothing is left to confirm.
     QCoro::Task<bool> scan();
     // Ticks or unticks the category of RULE_ID; a newly ticked one without a plan is fetched.
     QCoro::Task<> setCategory(QString ruleId, bool ticked);

@@ -6,9 +6,8 @@
 #include <optional>
 
 #include "domain/journal/activity_log_entry.h"
+#include "domain/settings/app_settings_service.h"
 #include "platform/wall_clock.h"
-
-class AppSettingsService;
 
 // The application's only log: logs/operations.jsonl in the data directory, one
 // JSON object per line, only ever appended to. Holds no open file and no cache;
@@ -35,6 +34,8 @@ class ActivityLogService {
   private:
     QString exportPath() const;
 
-    const AppSettingsService& settings_;
+    // A copy: the settings service holds nothing, and a journal copied into a
+    // call still running must not depend on the one it was copied from.
+    AppSettingsService settings_;
     WallClock clock_;
 };

@@ -57,9 +57,17 @@ class UninstallerPageTest : public BridgeClientTest {
         json reply = {{"protocol_version", 1}, {"source", "core"}};
         if (command == "installed-applications") {
             reply.update({{"status", "ok"}, {"items", applications_}});
+            InMemoryReply result = InMemoryReply::answer(reply);
+            result.delay = scanDelay_;
+            return result;
         } else if (command == "application-signature") {
-            reply.update(
-                {{"status", "completed"}, {"signature", {{"status", "valid"}, {"source", "codesign"}}}});
+            // Signed by the application's own id, slow when its plan is.
+            reply.update({{"status", "completed"},
+                          {"signature",
+                           {{"status", "valid"}, {"source", "codesign"}, {"team_id", id.toStdString()}}}});
+            InMemoryReply result = InMemoryReply::answer(reply);
+            result.delay = planDelays_.value(id.toStdString(), 0ms);
+            return result;
         } else if (command == "application-uninstall-plan") {
             const auto known = plans_.find(id.toStdString());
             json plan = known == plans_.end() ? json::object() : known->second;
@@ -98,7 +106,8 @@ class UninstallerPageTest : public BridgeClientTest {
     DialogPresenter presenter() { return scriptedDialogPresenter(dialogAnswers_, dialogs_); }
 
     void startPage() {
-        page_ = std::make_unique<UninstallerPage>(ApplicationService(*runner_), presenter());
+        page_ =
+            std::make_unique<UninstallerPage>(std::make_shared<ApplicationService>(*runner_), presenter());
         page_->resize(1200, 800);
         page_->show();
         page_->start();
@@ -119,6 +128,7 @@ class UninstallerPageTest : public BridgeClientTest {
     QList<json> applications_;
     std::map<std::string, json> plans_;
     QMap<std::string, std::chrono::milliseconds> planDelays_;
+    std::chrono::milliseconds scanDelay_{0};
     QStringList failingUninstalls_;
     json cacheItems_ = json::array();
     int cacheFailures_ = 0;
@@ -161,6 +171,24 @@ TEST_F(UninstallerPageTest, APlanForAnApplicationNoLongerSelectedIsDropped) {
     EXPECT_EQ(page_->state().selected->name, QString("Beta"));
     ASSERT_TRUE(page_->state().plan.has_value());
     EXPECT_EQ(page_->state().plan->residuals.first().id, QString("rb"));
+    ASSERT_TRUE(page_->state().signature.has_value());
+    EXPECT_EQ(page_->state().signature->teamId, QString::fromStdString(appId('b')));
+}
+
+TEST_F(UninstallerPageTest, AScanOutlivesItsPageAndTheServicesThatMadeIt) {
+    scanDelay_ = 200ms;
+    auto sharedJournal = std::make_unique<ActivityLogService>(settings_);
+    auto runner = std::make_unique<BridgeRunner>(*sharedJournal, bridge_);
+    page_ = std::make_unique<UninstallerPage>(std::make_shared<ApplicationService>(*runner), presenter());
+    page_->start();
+    ASSERT_TRUE(page_->state().scanning);
+    // The window closes mid-scan: the page goes, then the shared runner and journal.
+    page_.reset();
+    runner.reset();
+    sharedJournal.reset();
+    // The answer arrives afterwards; the scan ends without touching what is gone.
+    ASSERT_TRUE(runEventLoopUntil([this] { return !journal().isEmpty(); }));
+    EXPECT_EQ(journal(), QStringList{"applications:scan|read_only|3 приложений"});
 }
 
 TEST(UninstallerTexts, LastUsedTimeAndCategories) {

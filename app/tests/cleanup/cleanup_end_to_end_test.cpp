@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QProcess>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -21,6 +22,8 @@
 #include "qt_printers.h"
 #include "scoped_environment.h"
 #include "temporary_home.h"
+#include "ui/pages/cleanup/cleanup_dialogs.h"
+#include "ui/pages/cleanup/cleanup_item_list.h"
 #include "ui/pages/cleanup/cleanup_page.h"
 
 namespace {
@@ -88,6 +91,75 @@ TEST_F(CleanupEndToEndTest, ScanTickAndConfirmMoveTheFilesToTheTrashAndWriteTheJ
     ASSERT_TRUE(runEventLoopUntil([&cleanups] { return cleanups().size() >= 2; }));
     EXPECT_EQ(cleanups(),
               QStringList({"cleanup:macos_user_cache|completed", "cleanup:macos_user_logs|completed"}));
+}
+
+// Creates and removes files in FOLDER until it is killed, as a program at work would.
+class BusyFolderWriter {
+  public:
+    explicit BusyFolderWriter(const QString& folder) {
+        process_.setProgram("/usr/bin/python3");
+        process_.setArguments({"-c", R"(import os, sys, time
+folder = sys.argv[1]
+os.makedirs(folder, exist_ok=True)
+number = 0
+while True:
+    with open(os.path.join(folder, "part-%06d" % number), "w") as part:
+        part.write("x")
+    if number >= 20:
+        os.remove(os.path.join(folder, "part-%06d" % (number - 20)))
+    number += 1
+    time.sleep(0.0005)
+)",
+                               folder});
+        process_.start();
+        process_.waitForStarted();
+    }
+    ~BusyFolderWriter() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+  private:
+    QProcess process_;
+};
+
+TEST_F(CleanupEndToEndTest, AScanOfABusyTemporaryFolderEndsInAPlanOrItsFailureNotice) {
+    // More files than one plan page holds: the plan comes in two pages.
+    for (int number = 0; number < 5200; ++number) {
+        writeTestFile(home(QString("tmp/stable/file-%1").arg(number, 5, 10, QChar('0'))), "t");
+    }
+    const BusyFolderWriter writer(home("tmp/work"));
+    ASSERT_TRUE(runEventLoopUntil([this] { return !folderEntries(home("tmp/work")).isEmpty(); }));
+    const QString bridge = QCoreApplication::applicationDirPath() + "/kalvor_ravirov_core_bridge";
+    const BridgeClients clients(journal_, exclusions_, [bridge] { return QStringList{bridge}; });
+
+    QList<qsizetype> offered;
+    const DialogPresenter cancelEverything = [&offered](QDialog* dialog) -> QCoro::Task<int> {
+        if (const auto* confirmation = qobject_cast<CleanupConfirmationDialog*>(dialog)) {
+            // An empty confirmation shows its empty state instead of a list.
+            const CleanupItemList* list = confirmation->itemList();
+            offered.append(list != nullptr ? list->items().size() : 0);
+        }
+        delete dialog;
+        co_return QDialog::Rejected;
+    };
+    CleanupPage page(clients, exclusions_, profiles_, false, false, cancelEverything);
+    QStringList notices;
+    QObject::connect(&page.session(), &CleanupSession::noticed,
+                     [&notices](const QString& text, bool) { notices.append(text); });
+    for (int scan = 1; scan <= 3; ++scan) {
+        offered.clear();
+        notices.clear();
+        blockingWait(page.scan(true));
+        if (offered.isEmpty()) {
+            EXPECT_EQ(notices,
+                      QStringList{"Не удалось подготовить часть плана очистки. Повторите сканирование."})
+                << "scan " << scan;
+        } else {
+            ASSERT_EQ(offered.size(), 1) << "scan " << scan;
+            EXPECT_GE(offered.first(), 5200) << "scan " << scan << " offered every file the plan holds";
+        }
+    }
 }
 
 }  // namespace

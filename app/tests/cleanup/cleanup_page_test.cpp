@@ -292,4 +292,23 @@ TEST_F(CleanupPageTest, AFailedRuleIsLeftOutWithOneNotice) {
     EXPECT_EQ(page_->state().trashBytes, 0) << "a failed reading counts as an empty Trash";
 }
 
+TEST_F(CleanupPageTest, AManualScanWhosePlanFailedEndsInTheNoticeWithoutAConfirmation) {
+    // The temporary files changed between two pages: the second repeats an id of the first.
+    startPage(InMemoryBridge::answering([](const QStringList& arguments) {
+        if (arguments.value(0) != "cleanup-plan") return InMemoryReply::error("unavailable");
+        if (option(arguments, "--rule") != "user_temp") {
+            return InMemoryReply::answer(planPage(arguments, json::array()));
+        }
+        const bool first = option(arguments, "--offset", "0") == "0";
+        return InMemoryReply::answer(first ? planPage(arguments, json{planItem(1)}, 0, true)
+                                           : planPage(arguments, json{planItem(1)}, 5000));
+    }));
+    dialogs_.clear();
+    blockingWait(page_->scan(true));
+    EXPECT_TRUE(dialogs_.isEmpty()) << "a confirmation would offer nothing";
+    const MessageBar* notice = MessageBar::shownOver(page_.get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), "Не удалось подготовить часть плана очистки. Повторите сканирование.");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "bridge/cleanup_failures.h"
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
+#include "domain/cleanup/cleanup_plan_items.h"
 #include "fake_bridge.h"
 #include "in_memory_bridge.h"
 #include "l10n/format_bytes.h"
@@ -116,8 +117,10 @@ TEST_F(DryRunPlanTest, ALongPlanIsFetchedPageByPage) {
     EXPECT_EQ(combined.digest, pages[0].digest);
 }
 
-TEST(CombineCleanupPages, AddsSkippedCountsAndKeepsWhatAnyPageNeeds) {
-    const auto page = [](int first, int skipped, bool elevation, bool truncated) {
+TEST(CombineCleanupPages, TheLastPageTellsWhetherTheWalkWasCutShort) {
+    // As the bridge sends them: every page but the last reads as truncated,
+    // since more follow, and each counts the skipped entries of its own walk.
+    const auto page = [](int first, bool truncated, int skipped, bool elevation) {
         CleanupPlanResult result;
         result.ruleId = "user_temp";
         result.digest = QString(64, 'a');
@@ -129,19 +132,24 @@ TEST(CombineCleanupPages, AddsSkippedCountsAndKeepsWhatAnyPageNeeds) {
             result.items.append(item);
         }
         result.totalBytes = 1;
+        result.truncated = truncated;
         result.skipped = skipped;
         result.requiresElevation = elevation;
-        result.truncated = truncated;
         return result;
     };
-    const CleanupPlanResult combined =
-        CleanupPlanClient::combineCleanupPages({page(1, 1, false, true), page(3, 2, true, false)});
-    EXPECT_EQ(combined.items.size(), 4);
-    EXPECT_EQ(combined.skipped, 3);
-    EXPECT_TRUE(combined.requiresElevation);
-    EXPECT_TRUE(combined.truncated) << "a page cut short keeps the whole plan from running";
-    EXPECT_EQ(combined.totalBytes, 4096) << "the total is that of the items, not of the page totals";
-    EXPECT_EQ(combined.totalText, QString("4.0 КБ"));
+    const CleanupPlanResult whole =
+        CleanupPlanClient::combineCleanupPages({page(1, true, 2, false), page(3, false, 2, true)});
+    EXPECT_EQ(whole.items.size(), 4);
+    EXPECT_FALSE(whole.truncated);
+    EXPECT_TRUE(isExecutablePlan(whole)) << "a plan of several pages runs";
+    EXPECT_EQ(whole.skipped, 2);
+    EXPECT_TRUE(whole.requiresElevation);
+    EXPECT_EQ(whole.totalBytes, 4096) << "the total is that of the items, not of the page totals";
+    EXPECT_EQ(whole.totalText, QString("4.0 КБ"));
+
+    const CleanupPlanResult cutShort =
+        CleanupPlanClient::combineCleanupPages({page(1, true, 0, false), page(3, true, 0, false)});
+    EXPECT_FALSE(isExecutablePlan(cutShort)) << "a walk that ran out of budget keeps the plan from running";
 }
 
 TEST_F(DryRunPlanTest, PagesThatDoNotFitTogetherFailTheWholePlan) {

@@ -32,6 +32,7 @@
 #include "ui/components/app_theme.h"
 #include "ui/pages/applications/installation_monitor_page.h"
 #include "ui/pages/applications/application_updater_page.h"
+#include "ui/pages/applications/uninstaller_page.h"
 #include "ui/pages/browsers/browser_extensions_page.h"
 #include "ui/pages/browsers/browser_page.h"
 #include "ui/pages/cleanup/cleanup_page.h"
@@ -231,6 +232,8 @@ TEST_F(ShellTest, ClickingAnItemSelectsItsPageAndMarksOnlyThatItem) {
             EXPECT_NE(qobject_cast<InstallationMonitorPage*>(shell.currentPage()), nullptr);
         } else if (item->page() == Page::Updates) {
             EXPECT_NE(qobject_cast<ApplicationUpdaterPage*>(shell.currentPage()), nullptr);
+        } else if (item->page() == Page::Uninstaller) {
+            EXPECT_NE(qobject_cast<UninstallerPage*>(shell.currentPage()), nullptr);
         } else {
             const auto* placeholder = qobject_cast<PagePlaceholder*>(shell.currentPage());
             ASSERT_NE(placeholder, nullptr);
@@ -527,6 +530,45 @@ TEST_F(ShellTest, TeardownCancelsThePendingTimers) {
     elapsed.start();
     while (elapsed.elapsed() < 50) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(fired, 0);
+}
+
+TEST(ShellTeardown, AnUninstallerScanOutlivesTheWindowAndTheServices) {
+    TemporaryHome home;
+    writeTestFile(AppStorage::dataPath("onboarding-v1.done"), "completed");
+    const FakeBridge bridge(R"(
+if args[0] == "installed-applications":
+    time.sleep(0.5)
+    emit({"protocol_version": 1, "status": "ok", "source": "core", "items": []})
+else: fail("not_implemented"))");
+    auto services =
+        std::make_unique<AppServices>(candidatesOf({bridge.path()}), UpdateServer{"No.Update.Server", 443});
+    auto shell = std::make_unique<KalvorRavirov>(*services, ShellStartFlags{});
+    shell->startUpJobs().setDelays({std::chrono::hours(1), std::chrono::hours(1), std::chrono::hours(1)});
+    shell->start();
+    // Only the uninstaller's scan is left running.
+    ASSERT_TRUE(settleChildProcesses());
+    shell->selectPage(Page::Uninstaller);
+    ASSERT_TRUE(waitFor(
+        [&bridge] {
+            const QList<QStringList> calls = bridge.calls();
+            return std::any_of(calls.begin(), calls.end(), [](const QStringList& call) {
+                return call.value(0) == "installed-applications";
+            });
+        },
+        kBridgeLimitMilliseconds));
+
+    // The window closes while the scan runs; the scan ends afterwards without them.
+    shell.reset();
+    services.reset();
+    ASSERT_TRUE(settleChildProcesses());
+    const AppSettingsService settings;
+    const ActivityLogService journal(settings);
+    EXPECT_TRUE(waitFor(
+        [&journal] {
+            const QList<ActivityLogEntry> entries = blockingWait(journal.readRecent());
+            return !entries.isEmpty() && entries.first().operation == "applications:scan";
+        },
+        kBridgeLimitMilliseconds));
 }
 
 TEST(AppEntry, InstallerSwitchesShowTheInstallerLauncherAndNoShell) {

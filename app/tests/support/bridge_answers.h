@@ -37,7 +37,8 @@ inline json planItem(int number, qint64 size = 100, std::optional<QString> path 
 
 inline const std::string kPlanDigest = QByteArray("ab").repeated(32).toStdString();
 
-// One plan page of the rule asked for in ARGUMENTS.
+// One plan page of the rule asked for in ARGUMENTS. As the bridge's, a page
+// with more after it reads as truncated.
 inline json planPage(const QStringList& arguments, const json& items, qint64 offset = 0,
                      bool hasMore = false) {
     qint64 total = 0;
@@ -51,7 +52,7 @@ inline json planPage(const QStringList& arguments, const json& items, qint64 off
             {"total_bytes", total},
             {"requires_elevation", false},
             {"skipped", 0},
-            {"truncated", false},
+            {"truncated", hasMore},
             {"items", items},
             {"offset", offset},
             {"has_more", hasMore}};

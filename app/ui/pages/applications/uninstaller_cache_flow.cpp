@@ -9,13 +9,14 @@
 QCoro::Task<> UninstallerPage::cleanApplicationCache() {
     if (!state_.selected || state_.busy) co_return;
     const QPointer<UninstallerPage> alive(this);
+    const std::shared_ptr<const ApplicationService> service = service_;
     const InstalledApplication application = *state_.selected;
     state_.busy = true;
     state_.errorMessage.reset();
     render();
     std::optional<ApplicationCleanupPlan> plan;
     try {
-        plan = co_await service_.buildApplicationCleanupPlan(application);
+        plan = co_await service->buildApplicationCleanupPlan(application);
     } catch (const ApplicationServiceException& failure) {
         if (!alive) co_return;
         state_.busy = false;
@@ -39,6 +40,7 @@ QCoro::Task<> UninstallerPage::cleanApplicationCache() {
 
 QCoro::Task<> UninstallerPage::closeCacheBusyObjects(ApplicationCleanupPlan plan) {
     const QPointer<UninstallerPage> alive(this);
+    const std::shared_ptr<const ApplicationService> service = service_;
     auto* dialog = new BusyObjectsDialog(plan.busyObjects, BusyObjectsDialog::Purpose::CacheCleanup, this);
     // The presenter deletes the dialog once it closes; its answer is read before.
     std::optional<QString> answer;
@@ -52,7 +54,7 @@ QCoro::Task<> UninstallerPage::closeCacheBusyObjects(ApplicationCleanupPlan plan
     state_.busy = true;
     render();
     try {
-        const ApplicationBusyResult closing = co_await service_.closeApplicationBusyObjects(plan, chosen);
+        const ApplicationBusyResult closing = co_await service->closeApplicationBusyObjects(plan, chosen);
         if (!alive) co_return;
         state_.busy = false;
         if (closing.status != QLatin1String("completed")) {
@@ -74,6 +76,7 @@ QCoro::Task<> UninstallerPage::closeCacheBusyObjects(ApplicationCleanupPlan plan
 
 QCoro::Task<> UninstallerPage::executeCacheCleanup(ApplicationCleanupPlan plan) {
     const QPointer<UninstallerPage> alive(this);
+    const std::shared_ptr<const ApplicationService> service = service_;
     auto* dialog = new CacheConfirmationDialog(plan, this);
     QStringList chosen;
     connect(dialog, &QDialog::accepted, this, [dialog, &chosen] { chosen = dialog->chosen(); });
@@ -82,7 +85,7 @@ QCoro::Task<> UninstallerPage::executeCacheCleanup(ApplicationCleanupPlan plan) 
     state_.busy = true;
     render();
     try {
-        const ApplicationCleanupResult result = co_await service_.executeApplicationCleanup(plan, chosen);
+        const ApplicationCleanupResult result = co_await service->executeApplicationCleanup(plan, chosen);
         if (!alive) co_return;
         state_.busy = false;
         render();

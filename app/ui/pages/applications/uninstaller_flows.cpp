@@ -31,6 +31,7 @@ QCoro::Task<> UninstallerPage::uninstall(bool removeAllTraces) {
 
 QCoro::Task<> UninstallerPage::runUninstall(bool removeAllTraces) {
     const QPointer<UninstallerPage> alive(this);
+    const std::shared_ptr<const ApplicationService> service = service_;
     if (removeAllTraces && state_.plan->impactAnalysis.blockForceCleanup) {
         state_.errorMessage = QStringLiteral(
             "Удаление всех следов заблокировано анализом зависимостей. Используйте "
@@ -58,7 +59,7 @@ QCoro::Task<> UninstallerPage::runUninstall(bool removeAllTraces) {
     state_.errorMessage.reset();
     render();
     try {
-        const ApplicationUninstallResult result = co_await service_.executeUninstall(
+        const ApplicationUninstallResult result = co_await service->executeUninstall(
             plan, residualIdsOf(chosen), {.runOfficialUninstaller = !removeAllTraces});
         if (!alive) co_return;
         if (result.failed > 0) {
@@ -87,6 +88,7 @@ QCoro::Task<> UninstallerPage::runUninstall(bool removeAllTraces) {
 
 QCoro::Task<bool> UninstallerPage::settleBusyObjects() {
     const QPointer<UninstallerPage> alive(this);
+    const std::shared_ptr<const ApplicationService> service = service_;
     const ApplicationUninstallPlan plan = *state_.plan;
     auto* dialog = new BusyObjectsDialog(plan.busyObjects, BusyObjectsDialog::Purpose::Uninstall, this);
     // The presenter deletes the dialog once it closes; its answer is read before.
@@ -106,7 +108,7 @@ QCoro::Task<bool> UninstallerPage::settleBusyObjects() {
         co_return false;
     }
     try {
-        const ApplicationBusyResult closing = co_await service_.closeBusyObjects(plan, chosen);
+        const ApplicationBusyResult closing = co_await service->closeBusyObjects(plan, chosen);
         if (!alive) co_return false;
         if (closing.status != QLatin1String("completed")) {
             state_.errorMessage =
@@ -172,14 +174,15 @@ QCoro::Task<> UninstallerPage::runBatch(QList<InstalledApplication> applications
 
 QCoro::Task<QString> UninstallerPage::uninstallInBatch(InstalledApplication application,
                                                        QStringList& removed) {
+    const std::shared_ptr<const ApplicationService> service = service_;
     try {
-        const ApplicationUninstallPlan plan = co_await service_.buildUninstallPlan(application);
+        const ApplicationUninstallPlan plan = co_await service->buildUninstallPlan(application);
         if (!plan.busyObjects.isEmpty()) {
             co_return application.name +
                 QStringLiteral(": приложение запущено — закройте его и повторите удаление.");
         }
         const ApplicationUninstallResult result =
-            co_await service_.executeUninstall(plan, defaultResidualIds(plan));
+            co_await service->executeUninstall(plan, defaultResidualIds(plan));
         if (result.failed == 0 && result.status == QLatin1String("completed")) {
             removed.append(application.name);
             co_return QString();

@@ -30,7 +30,8 @@ constexpr int kNarrowPlanHeight = 560;
 
 }  // namespace
 
-UninstallerPage::UninstallerPage(ApplicationService service, DialogPresenter presenter, QWidget* parent)
+UninstallerPage::UninstallerPage(std::shared_ptr<const ApplicationService> service, DialogPresenter presenter,
+                                 QWidget* parent)
     : QWidget(parent),
       service_(std::move(service)),
       presenter_(std::move(presenter)),
@@ -214,11 +215,12 @@ QCoro::Task<> UninstallerPage::guarded(QCoro::Task<> action) {
 
 QCoro::Task<> UninstallerPage::scan() {
     const QPointer<UninstallerPage> alive(this);
+    const std::shared_ptr<const ApplicationService> service = service_;
     state_.scanning = true;
     state_.errorMessage.reset();
     render();
     try {
-        InstalledApplicationScan scan = co_await service_.scanInstalledApplications();
+        InstalledApplicationScan scan = co_await service->scanInstalledApplications();
         if (!alive) co_return;
         state_.scan = std::move(scan);
     } catch (const ApplicationServiceException& failure) {
@@ -259,11 +261,12 @@ QCoro::Task<> UninstallerPage::selectApplication(InstalledApplication applicatio
         render();
         co_return;
     }
+    const std::shared_ptr<const ApplicationService> service = service_;
     const auto stillSelected = [this, &alive, &application] {
         return alive && state_.selected && state_.selected->id == application.id;
     };
     try {
-        ApplicationUninstallPlan plan = co_await service_.buildUninstallPlan(application);
+        ApplicationUninstallPlan plan = co_await service->buildUninstallPlan(application);
         if (!stillSelected()) co_return;
         state_.plan = std::move(plan);
         state_.planning = false;
@@ -278,9 +281,10 @@ QCoro::Task<> UninstallerPage::selectApplication(InstalledApplication applicatio
 
 QCoro::Task<> UninstallerPage::loadSignature(InstalledApplication application) {
     const QPointer<UninstallerPage> alive(this);
+    const std::shared_ptr<const ApplicationService> service = service_;
     std::optional<ApplicationSignature> signature;
     try {
-        signature = co_await service_.inspectApplicationSignature(application);
+        signature = co_await service->inspectApplicationSignature(application);
     } catch (const ApplicationServiceException&) {
         // A failed check reads "Нет данных"; it is no reason for a banner.
     }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 #include "domain/applications/application_service.h"
 #include "domain/applications/uninstaller_state.h"
@@ -26,7 +27,7 @@ class UninstallerPage : public QWidget {
     // From this width on the list, the plan and the details stand side by side.
     static constexpr int kWideLayoutWidth = 980;
 
-    explicit UninstallerPage(ApplicationService service,
+    explicit UninstallerPage(std::shared_ptr<const ApplicationService> service,
                              DialogPresenter presenter = windowModalDialogPresenter(),
                              QWidget* parent = nullptr);
 
@@ -76,7 +77,8 @@ class UninstallerPage : public QWidget {
     QWidget* toolbar();
     QWidget* panels();
 
-    ApplicationService service_;
+    // Each operation holds it while it waits: the page may close meanwhile.
+    std::shared_ptr<const ApplicationService> service_;
     DialogPresenter presenter_;
     UninstallerPageState state_;
     QVBoxLayout* layout_;
