@@ -204,7 +204,7 @@ TEST_F(ApplicationUpdaterPageTest, AFailedUpdateCenterKeepsTheListButTakesThisCh
     openPage();
     waitUntilIdle();
     EXPECT_EQ(bannerText(), QString("Системный модуль Kalvor Ravirov не найден. Переустановите приложение."));
-    EXPECT_EQ(page_->findChild<SourceBadge*>()->displayedText(), SourceBadge::textFor("unavailable", false));
+    EXPECT_EQ(page_->findChild<SourceBadge*>()->displayedText(), SourceBadge::textFor("unavailable", true));
     EXPECT_EQ(textsOf(page_.get()).filter("Приложения не найдены").size(), 1);
     EXPECT_TRUE(named("homebrewCard").isEmpty());
 
