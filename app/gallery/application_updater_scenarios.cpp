@@ -11,9 +11,9 @@
 namespace {
 
 const QSize kPageSize(1180, 860);
-const QSize kDialogSize(600, 330);
-const QSize kUpdateAllDialogSize(600, 420);
-const QSize kResultDialogSize(640, 330);
+const QSize kDialogSize(600, 290);
+const QSize kUpdateAllDialogSize(600, 360);
+const QSize kResultDialogSize(640, 260);
 
 // No bridge: the scenarios show prepared states and never ask it.
 std::shared_ptr<const ApplicationService> galleryService() {

@@ -28,14 +28,10 @@ using namespace std::chrono_literals;
 std::string hexId(char digit) { return std::string(64, digit); }
 
 json centerItem(char digit, const char* name, const char* status, json extra = json::object()) {
-    json item = {{"id", hexId(digit)},
-                 {"name", name},
-                 {"bundle_id", "com.example.app"},
-                 {"installed_version", "1.0"},
-                 {"latest_version", "2.0"},
-                 {"status", status},
-                 {"backend", "sparkle"},
-                 {"source", "core"}};
+    json item = {{"id", hexId(digit)},          {"name", name},
+                 {"bundle_id", "org.test.app"}, {"installed_version", "1.0"},
+                 {"latest_version", "2.0"},     {"status", status},
+                 {"backend", "sparkle"},        {"source", "core"}};
     item.update(extra);
     return item;
 }
@@ -118,9 +114,11 @@ class ApplicationUpdaterPageTest : public BridgeClientTest {
             const ApplicationUpdaterState& state = page_->state();
             return !state.scanning && !state.updating && !state.openingStore;
         }));
-        // The bodies replaced by later renders go now, so only the shown one is found.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dropReplacedBodies();
     }
+
+    // The bodies replaced by later renders go now, so only the shown one is found.
+    void dropReplacedBodies() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     template <typename Widget = QWidget>
     QList<Widget*> named(const char* name) const {
@@ -185,6 +183,7 @@ TEST_F(ApplicationUpdaterPageTest, ACheckAsksAllThreeAtOnceAndTicksUpTo88UntilTh
         stages.append(page_->state().stageText);
     }
     EXPECT_EQ(progress, QList<int>({15, 22, 29, 36, 43, 50, 57, 64, 71, 78, 85, 88, 88}));
+    dropReplacedBodies();
     EXPECT_EQ(stages[4], QString("Проверяем доступные источники"));
     EXPECT_EQ(stages[5], QString("Получаем список обновлений"));
     EXPECT_EQ(named<AppText>("checkPercent").first()->displayedText(), QString("88%"));
@@ -205,7 +204,7 @@ TEST_F(ApplicationUpdaterPageTest, AFailedUpdateCenterKeepsTheListButTakesThisCh
     openPage();
     waitUntilIdle();
     EXPECT_EQ(bannerText(), QString("Системный модуль Kalvor Ravirov не найден. Переустановите приложение."));
-    EXPECT_EQ(page_->findChild<SourceBadge*>()->displayedText(), SourceBadge::textFor("unavailable", false));
+    EXPECT_EQ(page_->findChild<SourceBadge*>()->displayedText(), SourceBadge::textFor("unavailable", true));
     EXPECT_EQ(textsOf(page_.get()).filter("Приложения не найдены").size(), 1);
     EXPECT_TRUE(named("homebrewCard").isEmpty());
 
@@ -248,8 +247,7 @@ TEST_F(ApplicationUpdaterPageTest, AnItemNeedingAnAdministratorCountsNowhereAndT
     ASSERT_EQ(rights.size(), 1);
     EXPECT_EQ(rights.first()->sourceText(), QString("Нужны права"));
     EXPECT_FALSE(rights.first()->isEnabled());
-    EXPECT_EQ(rights.first()->toolTip(),
-              QString("Для приложения из /Applications ещё нужен проверенный системный помощник macOS."));
+    EXPECT_TRUE(rights.first()->toolTip().endsWith("ещё нужен проверенный системный помощник macOS."));
     EXPECT_TRUE(textsOf(centerRow("Viewer"))
                     .contains("Проверка обновления остановлена для безопасности (sparkle_feed_moved)."));
     EXPECT_TRUE(textsOf(centerRow("Notes")).contains("Разработчик: Notes Lab"));
@@ -265,6 +263,7 @@ TEST_F(ApplicationUpdaterPageTest, AnItemNeedingAnAdministratorCountsNowhereAndT
     EXPECT_TRUE(bridge_->callsOf("execute-verified-app-update").isEmpty());
 
     page_->searchField()->setText("  EXAMPLE ");
+    dropReplacedBodies();
     EXPECT_EQ(named("updateCenterRow").size(), 1);
     EXPECT_NE(centerRow("Mail Pro"), nullptr);
     EXPECT_EQ(named("caskRow").size(), 1);

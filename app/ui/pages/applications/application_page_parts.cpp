@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -13,13 +14,29 @@
 #include "ui/components/translation_binding.h"
 #include "ui/pages/storage/storage_dialog_parts.h"
 
+namespace {
+
+// Painted rather than styled: a style sheet would give the text inside the
+// default palette, dark on dark in the dark theme.
+class ErrorBanner : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(255, 83, 83, 110), 1));
+        painter.setBrush(QColor(255, 83, 83, 38));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+    }
+};
+
+}  // namespace
+
 QWidget* applicationErrorBanner(const QString& message, QWidget* parent) {
-    auto* banner = new QWidget(parent);
+    auto* banner = new ErrorBanner(parent);
     banner->setObjectName(QStringLiteral("errorBanner"));
-    banner->setAttribute(Qt::WA_StyledBackground);
-    banner->setStyleSheet(
-        QStringLiteral("#errorBanner { background: rgba(255, 83, 83, 38); border: 1px solid "
-                       "rgba(255, 83, 83, 110); border-radius: 9px; }"));
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(14, 10, 14, 10);
     auto* text = new AppText(message, banner);

@@ -29,6 +29,7 @@ TextStyle bodyStyle() {
 // The buttons at the right: the first rejects, the last (the main one) accepts.
 // Each is named by its Russian text.
 void addButtons(QDialog* dialog, QVBoxLayout* column, const QString& reject, const QString& accept) {
+    column->addStretch(1);
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
     row->addStretch(1);

@@ -35,20 +35,21 @@ QCoro::Task<ComposedText> upgradedMessage(QCoro::Task<ApplicationUpdateResult> u
 QCoro::Task<> ApplicationUpdaterPage::updateApplication(UpdateCenterApplication item) {
     if (!item.canUpdate() || state_.updating) co_return;
     const std::shared_ptr<const ApplicationService> service = service_;
-    co_await runConfirmedUpdate(UpdateConfirmationDialog::forVerifiedUpdate(item, this),
-                                [service, item] { return installVerified(service, item); });
+    const UpdateInstaller install = [service, item] { return installVerified(service, item); };
+    co_await runConfirmedUpdate(UpdateConfirmationDialog::forVerifiedUpdate(item, this), install);
 }
 
 QCoro::Task<> ApplicationUpdaterPage::updateCask(ApplicationUpdate update) {
     if (!update.canUpdate || state_.updating) co_return;
     const QPointer<ApplicationUpdaterPage> alive(this);
-    co_await runConfirmedUpdate(UpdateConfirmationDialog::forCask(update, this), [alive, update] {
+    const UpdateInstaller install = [alive, update] {
         return upgradedMessage(alive->upgradeCask(update), update.name);
-    });
+    };
+    co_await runConfirmedUpdate(UpdateConfirmationDialog::forCask(update, this), install);
 }
 
 QCoro::Task<> ApplicationUpdaterPage::runConfirmedUpdate(QDialog* confirmation,
-                                                         std::function<QCoro::Task<ComposedText>()> update) {
+                                                         const UpdateInstaller& update) {
     const QPointer<ApplicationUpdaterPage> alive(this);
     const int answer = co_await presenter_(confirmation);
     if (!alive || answer != QDialog::Accepted) co_return;
@@ -120,8 +121,8 @@ QCoro::Task<> ApplicationUpdaterPage::updateAll() {
     co_await finishUpdateAll(failures, successes, plan.count());
 }
 
-QCoro::Task<> ApplicationUpdaterPage::finishUpdateAll(QList<ApplicationUpdateFailure> failures, int successes,
-                                                      int total) {
+QCoro::Task<> ApplicationUpdaterPage::finishUpdateAll(const QList<ApplicationUpdateFailure>& failures,
+                                                      int successes, int total) {
     const QPointer<ApplicationUpdaterPage> alive(this);
     state_.updating = false;
     QStringList lines;

@@ -67,7 +67,7 @@ void ApplicationUpdaterPage::showState(ApplicationUpdaterState state) {
 }
 
 QWidget* ApplicationUpdaterPage::toolbar() {
-    badge_ = new SourceBadge(QStringLiteral("pending"), false);
+    badge_ = new SourceBadge(QStringLiteral("pending"), true);
     search_ = applicationSearchField();
     connect(search_, &QLineEdit::textChanged, this, &ApplicationUpdaterPage::setSearchText);
     checkButton_ = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("refresh"),
@@ -85,7 +85,7 @@ void ApplicationUpdaterPage::updateToolbar() {
     badge_->setSource(state_.scanning       ? QStringLiteral("pending")
                       : state_.updateCenter ? state_.updateCenter->source
                                             : QStringLiteral("unavailable"),
-                      false);
+                      true);
     const int count = state_.updateAllPlan().count();
     updateAllButton_->setLabel(ComposedText(QStringLiteral("Обновить всё ("))
                                    .addValue(QString::number(count) + QStringLiteral(")")));
@@ -110,7 +110,7 @@ void ApplicationUpdaterPage::render() {
         if (alive) alive->guarded(alive->openAppStore());
     };
 
-    auto* body = new QWidget();
+    auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -125,6 +125,7 @@ void ApplicationUpdaterPage::render() {
     restoreScroll(listScroll_, listScroll);
     restoreScroll(caskScroll_, caskScroll);
     swapPageContent(layout_, body_, body);
+    layout_->setStretchFactor(body_, 1);
 }
 
 void ApplicationUpdaterPage::tick() {

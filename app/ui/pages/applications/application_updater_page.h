@@ -74,13 +74,16 @@ class ApplicationUpdaterPage : public QWidget {
     QLineEdit* searchField() const { return search_; }
 
   private:
-    // Asks with CONFIRMATION, then runs UPDATE, which gives the short message
-    // of its success, and checks again.
-    QCoro::Task<> runConfirmedUpdate(QDialog* confirmation,
-                                     std::function<QCoro::Task<ComposedText>()> update);
+    // Installs one update and gives the short message of its success.
+    using UpdateInstaller = std::function<QCoro::Task<ComposedText>()>;
+
+    // Asks with CONFIRMATION, then runs UPDATE and checks again. UPDATE is the
+    // caller's, which waits for the whole run.
+    QCoro::Task<> runConfirmedUpdate(QDialog* confirmation, const UpdateInstaller& update);
     // The cask upgrade, tried once more after a pause when it could not start.
     QCoro::Task<ApplicationUpdateResult> upgradeCask(ApplicationUpdate update);
-    QCoro::Task<> finishUpdateAll(QList<ApplicationUpdateFailure> failures, int successes, int total);
+    // FAILURES belong to the caller, which waits for this.
+    QCoro::Task<> finishUpdateAll(const QList<ApplicationUpdateFailure>& failures, int successes, int total);
     // Runs an action, turning a failure no flow expected into the banner.
     QCoro::Task<> guarded(QCoro::Task<> action);
 
