@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "closure_button.h"
+#include "event_loop_wait.h"
 #include "fake_repeating_timer.h"
 #include "monitor/monitor_format.h"
 #include "monitor/monitor_metric_view.h"
@@ -49,7 +50,7 @@ class ControllerTest : public ::testing::Test {
     // Answers are handled on a later turn of the event loop.
     void deliver(const QString& method, qsizetype index, MonitorAnswer answer) {
         requests_.answer(method, index, std::move(answer));
-        QCoreApplication::processEvents();
+        runEventLoopFor(20ms);
     }
 
     QString noticeButton() const { return controller_.notice()->button()->text(); }
@@ -76,7 +77,7 @@ TEST_F(ControllerTest, ShownPanelAsksAtOnceAndEveryFiveSecondsWithOneRequestOuts
 
     requests_.answer(kSnapshot, 0, QVariantMap{{"cpu_percent", 12.0}});
     EXPECT_TRUE(controller_.isRefreshing()) << "the answer is handled on a later turn, not inside the call";
-    QCoreApplication::processEvents();
+    runEventLoopFor(20ms);
     EXPECT_FALSE(controller_.isRefreshing());
     EXPECT_TRUE(controller_.refreshButton()->isEnabled());
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "event_loop_wait.h"
 #include "fake_repeating_timer.h"
 #include "monitor/monitor_format.h"
 #include "monitor/monitor_metric_view.h"
@@ -284,7 +285,7 @@ TEST_F(RenderingTest, ReleaseResultReplacesTheMemoryNoteUntilItExpires) {
     controller_.setRequester(requests.requester());
     controller_.releaseMemory();
     requests.answer(QStringLiteral("releaseMemory"), 0, machineWith({{"released_bytes", 512 * 1048576LL}}));
-    QCoreApplication::processEvents();
+    runEventLoopFor(std::chrono::milliseconds(20));
     EXPECT_EQ(controller_.memory()->noteLabel()->text(), "Освобождено 512 МБ");
 
     now_ += 5s;
