@@ -141,7 +141,9 @@ bool InstallationMonitorSnapshot::existsAt(const QString& path) {
 
 std::optional<InstallationMonitorSnapshot> InstallationMonitorSnapshot::readFrom(const QString& path) {
     if (!existsAt(path)) return std::nullopt;
-    const std::optional<QByteArray> contents = readAtomicallySaved(path);
+    // A list of every installed application and 200 changes stays far below this.
+    constexpr qint64 kSnapshotFileCap = 8 * 1024 * 1024;
+    const std::optional<QByteArray> contents = readAtomicallySaved(path, kSnapshotFileCap);
     if (!contents) throw snapshotInvalid();
     return fromText(*contents);
 }
