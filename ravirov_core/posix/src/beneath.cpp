@@ -8,21 +8,21 @@
 #include <cerrno>
 #include <string>
 
+#include "kalvor_posix/folder_handle.h"
+
 namespace posix {
 namespace {
 
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
 int open_with_resolve(int root_fd, const char* relative) {
     open_how how{};
-    how.flags = kFolderFlags;
+    how.flags = kFolderOpenFlags;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     return static_cast<int>(::syscall(SYS_openat2, root_fd, relative, &how, sizeof how));
 }
 
 // One component at a time: O_NOFOLLOW refuses a link in each of them.
 FileDescriptor open_component_by_component(int root_fd, std::string_view relative) {
-    FileDescriptor folder(::openat(root_fd, ".", kFolderFlags));
+    FileDescriptor folder(::openat(root_fd, ".", kFolderOpenFlags));
     std::string component;
     while (folder.is_open() && !relative.empty()) {
         const auto slash = relative.find('/');
@@ -33,7 +33,7 @@ FileDescriptor open_component_by_component(int root_fd, std::string_view relativ
             errno = EXDEV;
             return FileDescriptor();
         }
-        folder = FileDescriptor(::openat(folder.fd(), component.c_str(), kFolderFlags));
+        folder = FileDescriptor(::openat(folder.fd(), component.c_str(), kFolderOpenFlags));
     }
     return folder;
 }
