@@ -29,6 +29,11 @@ bool groupMatches(const QStringList& paths, const QString& key) {
     return false;
 }
 
+CopiesMark markOf(qsizetype marked, qsizetype copies) {
+    if (marked == 0) return CopiesMark::none;
+    return marked == copies ? CopiesMark::all : CopiesMark::some;
+}
+
 }  // namespace
 
 DuplicatesSession::DuplicatesSession(const BridgeClients& clients, const ExclusionService& exclusions,
@@ -119,15 +124,16 @@ void DuplicatesSession::setCurrentGroup(int visibleIndex) {
 }
 
 void DuplicatesSession::toggleVisibleCopies() {
+    const bool select = visibleMark() != CopiesMark::all;
     QStringList copiesShown;
     for (const int index : visible_) copiesShown += copies(index);
-    state_.selection.toggleAll(copiesShown, markOf(copiesShown) != CopiesMark::all);
-    emit changed();
+    state_.selection.toggleAll(copiesShown, select);
+    marksChanged();
 }
 
 void DuplicatesSession::clearSelection() {
     state_.selection.clear();
-    emit changed();
+    marksChanged();
 }
 
 void DuplicatesSession::toggleGroupCopies(int group) {
@@ -136,12 +142,12 @@ void DuplicatesSession::toggleGroupCopies(int group) {
 
 void DuplicatesSession::setGroupCopies(int group, bool selected) {
     state_.selection.toggleAll(copies(group), selected);
-    emit changed();
+    marksChanged();
 }
 
 void DuplicatesSession::toggleCopy(int group, const QString& path, bool selected, bool shift) {
     state_.selection.toggle(copies(group), path, selected, shift);
-    emit changed();
+    marksChanged();
 }
 
 void DuplicatesSession::chooseOriginal(int group, const QString& newOriginal) {
@@ -156,19 +162,21 @@ std::optional<int> DuplicatesSession::currentGroup() const {
     return visible_.at(std::clamp(state_.currentGroup, 0, int(visible_.size()) - 1));
 }
 
-CopiesMark DuplicatesSession::groupMark(int group) const { return markOf(copies(group)); }
+CopiesMark DuplicatesSession::groupMark(int group) const {
+    return markOf(markedCopies_.at(group), ordered_.at(group).size() - 1);
+}
 
 CopiesMark DuplicatesSession::visibleMark() const {
-    QStringList copiesShown;
-    for (const int index : visible_) copiesShown += copies(index);
-    return markOf(copiesShown);
+    qsizetype marked = 0;
+    qsizetype shown = 0;
+    for (const int index : visible_) {
+        marked += markedCopies_.at(index);
+        shown += std::max<qsizetype>(ordered_.at(index).size() - 1, 0);
+    }
+    return markOf(marked, shown);
 }
 
-qint64 DuplicatesSession::selectedCopies(int group) const {
-    const QStringList groupCopies = copies(group);
-    return std::count_if(groupCopies.begin(), groupCopies.end(),
-                         [this](const QString& path) { return state_.selection.contains(path); });
-}
+qint64 DuplicatesSession::selectedCopies(int group) const { return markedCopies_.at(group); }
 
 qint64 DuplicatesSession::selectedBytes() const {
     return selectedDuplicateBytes(state_.result ? &*state_.result : nullptr, state_.selection);
@@ -201,7 +209,24 @@ void DuplicatesSession::reorder() {
             ordered_.append(orderedDuplicatePaths(found, state_.chosenOriginals));
     }
     counters_ = duplicateCounters(result);
+    recount();
     refilter();
+}
+
+void DuplicatesSession::marksChanged() {
+    recount();
+    emit changed();
+}
+
+void DuplicatesSession::recount() {
+    markedCopies_.clear();
+    markedCopies_.reserve(ordered_.size());
+    for (const QStringList& paths : ordered_) {
+        qsizetype marked = 0;
+        for (qsizetype index = 1; index < paths.size(); ++index)
+            marked += state_.selection.contains(paths.at(index)) ? 1 : 0;
+        markedCopies_.append(marked);
+    }
 }
 
 void DuplicatesSession::refilter() {
@@ -217,11 +242,4 @@ void DuplicatesSession::refilter() {
         if (!key.isEmpty() && !groupMatches(paths, key)) continue;
         visible_.append(index);
     }
-}
-
-CopiesMark DuplicatesSession::markOf(const QStringList& paths) const {
-    qsizetype marked = 0;
-    for (const QString& path : paths) marked += state_.selection.contains(path) ? 1 : 0;
-    if (marked == 0) return CopiesMark::none;
-    return marked == paths.size() ? CopiesMark::all : CopiesMark::some;
 }

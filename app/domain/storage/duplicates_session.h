@@ -35,9 +35,10 @@ enum class CopiesMark { none, some, all };
 // The duplicates page's state and operations apart from its widgets: the scan,
 // the category and search filters, the copies marked for removal, the chosen
 // originals, the removal and the exclusion. Each group's ordered paths are
-// worked out once per change of result or choice of original, not per redraw,
-// since a group may hold thousands of paths. Every change emits changed();
-// message-bar notices come through noticed().
+// worked out once per change of result or choice of original, and its count of
+// marked copies once per change of the marks, not per redraw, since a group may
+// hold thousands of paths. Every change emits changed(); message-bar notices
+// come through noticed().
 class DuplicatesSession : public QObject {
     Q_OBJECT
 
@@ -92,12 +93,16 @@ class DuplicatesSession : public QObject {
   private:
     void reorder();
     void refilter();
-    CopiesMark markOf(const QStringList& paths) const;
+    // Counts each group's marked copies again and tells of the change.
+    void marksChanged();
+    void recount();
 
     const BridgeClients& clients_;
     const ExclusionService& exclusions_;
     DuplicatesState state_;
     QList<QStringList> ordered_;
     QList<int> visible_;
+    // Per group (index into the result's groups): how many of its copies are marked.
+    QList<qsizetype> markedCopies_;
     DuplicateCounters counters_;
 };

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "kalvor_posix/folder_handle.h"
+
 namespace posix {
 namespace {
-
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 #ifdef KALVOR_TEST_HOOKS
 // Test builds: KALVOR_TEST_NO_OPENAT2 makes the kernel look as if it lacked
@@ -30,7 +30,7 @@ int open_with_resolve(int root_fd, const char* relative) {
     }
     open_how how{};
     // Without O_NOFOLLOW a link as the last component fails as one on the way does (ELOOP).
-    how.flags = kFolderFlags & ~O_NOFOLLOW;
+    how.flags = kFolderOpenFlags & ~O_NOFOLLOW;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     return static_cast<int>(::syscall(SYS_openat2, root_fd, relative, &how, sizeof how));
 }
@@ -51,7 +51,7 @@ bool for_each_component(std::string_view relative, Visit visit) {
 // The entry `name` of the open folder as a folder, never through a link:
 // a link fails with ELOOP, as openat2 fails it.
 FileDescriptor open_component(int folder_fd, const char* name) {
-    FileDescriptor component(::openat(folder_fd, name, kFolderFlags));
+    FileDescriptor component(::openat(folder_fd, name, kFolderOpenFlags));
     struct stat status {};
     if (!component.is_open() && errno == ENOTDIR &&
         ::fstatat(folder_fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) {
@@ -62,7 +62,7 @@ FileDescriptor open_component(int folder_fd, const char* name) {
 
 // One component at a time: O_NOFOLLOW refuses a link in each of them.
 FileDescriptor open_component_by_component(int root_fd, std::string_view relative) {
-    FileDescriptor folder(::openat(root_fd, ".", kFolderFlags));
+    FileDescriptor folder(::openat(root_fd, ".", kFolderOpenFlags));
     std::string name;
     for_each_component(relative, [&](std::string_view component) {
         name.assign(component);

@@ -4,11 +4,6 @@
 #include <unistd.h>
 
 namespace posix {
-namespace {
-
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-}  // namespace
 
 FolderHandle folder_from_descriptor(int fd) {
     if (fd < 0) return FolderHandle();
@@ -17,10 +12,10 @@ FolderHandle folder_from_descriptor(int fd) {
     return folder;
 }
 
-FolderHandle open_folder(const char* path) { return folder_from_descriptor(::open(path, kFolderFlags)); }
+FolderHandle open_folder(const char* path) { return folder_from_descriptor(::open(path, kFolderOpenFlags)); }
 
 FolderHandle open_folder_at(int parent_fd, const char* name) {
-    return folder_from_descriptor(::openat(parent_fd, name, kFolderFlags));
+    return folder_from_descriptor(::openat(parent_fd, name, kFolderOpenFlags));
 }
 
 }  // namespace posix

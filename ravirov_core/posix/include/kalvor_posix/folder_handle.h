@@ -1,6 +1,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 
 #include <memory>
 
@@ -12,6 +13,10 @@ struct CloseFolder {
 
 // An open directory stream, closed when it goes out of scope.
 using FolderHandle = std::unique_ptr<DIR, CloseFolder>;
+
+// How a folder is opened to be walked: read only, as a folder, never through a
+// symbolic link, closed on exec.
+inline constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // The folder at `path`, never reached through a symbolic link in its last
 // component; empty when it cannot be opened as a folder.
