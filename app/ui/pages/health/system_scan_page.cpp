@@ -395,7 +395,8 @@ QWidget* SystemScanPage::resultCards() {
                            ComposedText(QStringLiteral("пароли не проверяются")), grid);
     auto* safetyCard =
         new ScanResultCard(QStringLiteral("Безопасность"), QStringLiteral("verified_user"), kGreen,
-                           state_.errorText ? QStringLiteral("Проверьте журнал") : QStringLiteral("Защищено"),
+                           ComposedText(state_.errorText ? QStringLiteral("Проверьте журнал")
+                                                         : QStringLiteral("Защищено")),
                            ComposedText(QStringLiteral("только разрешённые корни")), grid);
     grid->addCard(cleanupCard);
     grid->addCard(browserCard);
