@@ -12,6 +12,7 @@
 #include "domain/health/stability_service.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
+#include "l10n/format_bytes.h"
 #include "qt_printers.h"
 #include "scoped_environment.h"
 #include "ui/components/app_text.h"

@@ -126,7 +126,7 @@ TEST_F(BackgroundMonitorTest, AShownHintIsSentAgainInTheNewLanguageAndATrashHint
     EXPECT_EQ(updates[0].value("action"), "cleanup");
     EXPECT_EQ(updates[0].value("title"),
               AppLocaleScope::translateForLanguage("English", "На диске заканчивается место"));
-    EXPECT_TRUE(updates[0].value("message").toString().contains("5.00 GB")) << updates[0].value("message").toString();
+    EXPECT_TRUE(updates[0].value("message").toString().contains("5.00 GB")) << updates[0].value("message").toString().toStdString();
 
     setReading({{"trash_bytes", 3LL << 30}});
     now_ += 15s;

@@ -339,7 +339,8 @@ QWidget* SystemScanPage::resultCards() {
                            ComposedText(QStringLiteral("пароли не проверяются")), grid);
     auto* safetyCard =
         new ScanResultCard(QStringLiteral("Безопасность"), QStringLiteral("verified_user"), kGreen,
-                           state().errorText ? QStringLiteral("Проверьте журнал") : QStringLiteral("Защищено"),
+                           ComposedText(state().errorText ? QStringLiteral("Проверьте журнал")
+                                                         : QStringLiteral("Защищено")),
                            ComposedText(QStringLiteral("только разрешённые корни")), grid);
     grid->addCard(cleanupCard);
     grid->addCard(browserCard);

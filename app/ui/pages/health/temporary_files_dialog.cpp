@@ -216,10 +216,13 @@ void TemporaryFilesDialog::renderGroups() {
             }
             if (group.items.size() > kShownItems) {
                 column->addWidget(divider());
-                auto* more = templateLabel(
-                    QStringLiteral("И ещё {count} элементов"),
-                    {{QStringLiteral("{count}"), QString::number(group.items.size() - kShownItems)}},
-                    muted(12));
+                auto* more = new AppText(QString(), muted(12));
+                more->setTranslate(false);
+                const QString count = QString::number(group.items.size() - kShownItems);
+                bindTranslation(more, [more, count] {
+                    more->setText(AppLocaleScope::format(more, QStringLiteral("И ещё {count} элементов"),
+                                                         {{QStringLiteral("{count}"), count}}));
+                });
                 more->setObjectName(QStringLiteral("temporaryFilesMore"));
                 column->addWidget(more);
             }
