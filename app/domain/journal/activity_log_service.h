@@ -34,7 +34,7 @@ class ActivityLogService {
   private:
     QString exportPath() const;
 
-    // A copy: the settings service holds nothing, and a journal copied into a
+    // A copy (copies share the diagnostics switch): a journal copied into a
     // call still running must not depend on the one it was copied from.
     AppSettingsService settings_;
     WallClock clock_;

@@ -45,11 +45,11 @@ QCoro::Task<bool> AppSettingsService::setAsideDamaged() const {
 QCoro::Task<bool> AppSettingsService::save(AppSettings settings) const {
     if (setAsideDamagedSettings(clock_) == DamagedFileCheck::Stuck) co_return false;
     const bool saved = saveJsonAtomically(defaultPath(), settings.toJson()).replaced;
-    if (saved) diagnostics_ = settings.diagnostics;
+    if (saved) *diagnostics_ = settings.diagnostics;
     co_return saved;
 }
 
 QCoro::Task<bool> AppSettingsService::diagnosticsEnabled() const {
-    if (!diagnostics_) diagnostics_ = readSettings().diagnostics;
-    co_return *diagnostics_;
+    if (!*diagnostics_) *diagnostics_ = readSettings().diagnostics;
+    co_return **diagnostics_;
 }

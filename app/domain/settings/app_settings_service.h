@@ -2,13 +2,15 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "domain/settings/app_settings.h"
 #include "platform/wall_clock.h"
 
 // Loads and saves settings.json. Every load reads the file again; only the
-// diagnostics switch, which every journal entry asks for, is kept.
+// diagnostics switch, which every journal entry asks for, is kept, and copies
+// of a service share it, so a copy sees what the original saves.
 class AppSettingsService {
   public:
     explicit AppSettingsService(WallClock clock = systemWallClock());
@@ -34,5 +36,5 @@ class AppSettingsService {
 
   private:
     WallClock clock_;
-    mutable std::optional<bool> diagnostics_;
+    std::shared_ptr<std::optional<bool>> diagnostics_ = std::make_shared<std::optional<bool>>();
 };
