@@ -61,11 +61,11 @@ QStringList shownTexts(const QWidget* widget) {
 // ones: user data of the scenarios (file, folder, backup and profile names).
 QStringList russianTextsOf(const QWidget* window) {
     static const QStringList kAllowed = {
-        QStringLiteral("Отчёт"),          // a file name in the duplicates and large files fixtures
-        QStringLiteral("Налоги 2025"),    // a protected folder in the settings fixture
+        QStringLiteral("Отчёт"),            // a file name in the duplicates and large files fixtures
+        QStringLiteral("Налоги 2025"),      // a protected folder in the settings fixture
         QStringLiteral("Рабочий ноутбук"),  // profile names in the settings fixture
         QStringLiteral("Перед отпуском"),
-        QStringLiteral("Документы-"),     // cache folders in the uninstaller fixture
+        QStringLiteral("Документы-"),  // cache folders in the uninstaller fixture
     };
     QStringList found;
     QList<const QWidget*> widgets{window};
@@ -97,12 +97,24 @@ bool keepsRussian(const QString& scenario) { return scenario.startsWith(QStringL
 // fault still to mend; a name leaves this list once its screen reads English.
 bool stillShowsRussian(const QString& scenario) {
     static const QStringList kScenarios = {
-        "browser-page-cleaning",        "disk-health-nvme-warning",   "disk-health-ssd-without-counters",
-        "disk-health-two-disks",        "disk-health-usb-hdd-narrow", "duplicates-review-dialog",
-        "large-files-scanning",         "large-files-scanning-compact", "metric-boxes",
-        "overview-temporary-files",     "smart-cleanup-items",        "smart-cleanup-prepared",
-        "stability-quiet-period",       "uninstaller-batch-summary",  "uninstaller-cache-dialog", "uninstaller-confirmation",
-        "uninstaller-confirmation-all-traces", "updater-results",
+        "browser-page-cleaning",
+        "disk-health-nvme-warning",
+        "disk-health-ssd-without-counters",
+        "disk-health-two-disks",
+        "disk-health-usb-hdd-narrow",
+        "duplicates-review-dialog",
+        "large-files-scanning",
+        "large-files-scanning-compact",
+        "metric-boxes",
+        "overview-temporary-files",
+        "smart-cleanup-items",
+        "smart-cleanup-prepared",
+        "stability-quiet-period",
+        "uninstaller-batch-summary",
+        "uninstaller-cache-dialog",
+        "uninstaller-confirmation",
+        "uninstaller-confirmation-all-traces",
+        "updater-results",
     };
     return kScenarios.contains(scenario);
 }
