@@ -6,6 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "application_failure.h"
 #include "bridge/bridge_answer.h"
 #include "bridge/bridge_runner.h"
 #include "fake_bridge.h"
@@ -62,17 +63,6 @@ ApplicationCleanupPlan cleanupPlan(int items) {
 // The service over a bridge answered in memory by HANDLER_.
 class ApplicationServiceTest : public BridgeClientTest {
   protected:
-    template <typename T>
-    ApplicationServiceException failureOf(QCoro::Task<T> task) {
-        try {
-            blockingWait(std::move(task));
-        } catch (const ApplicationServiceException& failure) {
-            return failure;
-        }
-        ADD_FAILURE() << "the operation did not fail";
-        return {"", ""};
-    }
-
     std::function<InMemoryReply(const QStringList&)> handler_ = [](const QStringList&) {
         return InMemoryReply::error("unexpected");
     };

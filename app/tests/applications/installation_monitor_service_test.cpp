@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
 
+#include "application_failure.h"
 #include "bridge/bridge_runner.h"
 #include "bridge_client_test.h"
 #include "domain/applications/installation_change_detection.h"
@@ -52,16 +53,6 @@ class InstallationMonitorServiceTest : public BridgeClientTest {
   protected:
     InstallationMonitorResult check() { return blockingWait(service_.check()); }
     InstallationMonitorResult baseline() { return blockingWait(service_.createBaseline()); }
-
-    ApplicationServiceException failureOf(QCoro::Task<InstallationMonitorResult> task) {
-        try {
-            blockingWait(std::move(task));
-        } catch (const ApplicationServiceException& failure) {
-            return failure;
-        }
-        ADD_FAILURE() << "the operation did not fail";
-        return {"", ""};
-    }
 
     // The journal's lines of the monitor's changes.
     QStringList changeLines() {
