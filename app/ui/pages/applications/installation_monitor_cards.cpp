@@ -17,7 +17,7 @@ namespace {
 
 const QColor kLiveGreen(0x22, 0xC7, 0x79);
 const QColor kReadyBlue(0x2F, 0x9C, 0xFF);
-const QColor kFailureRed(0xEF, 0x44, 0x44);
+const QColor kAlertRed(0xEF, 0x44, 0x44);
 
 TextStyle colouredText(const QColor& colour, qreal fontSize = 0) {
     TextStyle style;
@@ -37,7 +37,7 @@ ChangeLook lookOf(InstallationChangeKind kind) {
         case InstallationChangeKind::Installed:
             return {QStringLiteral("add_circle_outline"), kLiveGreen, QStringLiteral("Установлено")};
         case InstallationChangeKind::Removed:
-            return {QStringLiteral("remove_circle_outline"), kFailureRed, QStringLiteral("Удалено")};
+            return {QStringLiteral("remove_circle_outline"), kAlertRed, QStringLiteral("Удалено")};
         case InstallationChangeKind::Updated:
             break;
     }
@@ -153,7 +153,7 @@ QWidget* installationMonitorStatusCard(const InstallationMonitorPageState& state
         column->addWidget(bar);
     }
     if (state.error) {
-        auto* error = new AppText(*state.error, colouredText(kFailureRed), content);
+        auto* error = new AppText(*state.error, colouredText(kAlertRed), content);
         error->setObjectName(QStringLiteral("monitorError"));
         column->addWidget(error);
     }
