@@ -37,5 +37,6 @@ GalleryRegistry galleryScenarios() {
     addLargeFilesScenarios(registry);
     addDuplicatesScenarios(registry);
     addInstallationMonitorScenarios(registry);
+    addHostAlertScenarios(registry);
     return registry;
 }

@@ -70,3 +70,5 @@ void addLargeFilesScenarios(GalleryRegistry& registry);
 void addDuplicatesScenarios(GalleryRegistry& registry);
 // The installation monitor page: no baseline, detected changes, live with a failure.
 void addInstallationMonitorScenarios(GalleryRegistry& registry);
+// The host's Trash confirmation and its failure alert.
+void addHostAlertScenarios(GalleryRegistry& registry);

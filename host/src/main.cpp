@@ -3,17 +3,19 @@
 // the window is hidden.
 
 #include <QApplication>
-#include <QStyleFactory>
 
 #include "host_application.h"
 #include "main_host_window.h"
 #include "shell/app_entry.h"
 #include "shell/exit_wait.h"
 #include "shell/only_copy.h"
+#include "ui/components/app_style.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The application's one style: the application inside the window and the
+    // host's own alerts look alike.
+    QApplication::setStyle(new AppStyle());
     // Closing the main window only hides it; the application keeps running.
     QApplication::setQuitOnLastWindowClosed(false);
     const OnlyCopy onlyCopy = claimOnlyCopy(QApplication::arguments());

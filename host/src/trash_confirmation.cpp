@@ -1,10 +1,8 @@
 #include "trash_confirmation.h"
 
 #include <QCoro/QCoroSignal>
-#include <QMessageBox>
+#include <QDialog>
 #include <QPointer>
-#include <QPushButton>
-#include <memory>
 
 #include "host_channel_calls.h"
 #include "monitor/monitor_labels.h"
@@ -23,22 +21,30 @@ QCoro::Task<int> runActivatedAlert(QDialog* alert) {
     co_return result;
 }
 
+PromptRequest emptyTrashQuestion(const MonitorStrings& strings) {
+    PromptRequest question{monitorLabel(strings, "empty_trash_title"),
+                           ComposedText().addValue(monitorLabel(strings, "empty_trash_message")),
+                           monitorLabel(strings, "cancel"), monitorLabel(strings, "clean"),
+                           QStringLiteral("delete_sweep")};
+    question.alreadyTranslated = true;
+    return question;
+}
+
+PromptRequest emptyTrashFailure(const MonitorStrings& strings, const QString& detail) {
+    PromptRequest failure{monitorLabel(strings, "empty_trash_failed"), ComposedText().addValue(detail),
+                          QString(), monitorLabel(strings, "close"), QString()};
+    failure.alreadyTranslated = true;
+    return failure;
+}
+
 namespace {
 
+// The alerts have no window above them (the panel may be gone): they take the
+// application's palette, which follows the theme the application shows.
 QCoro::Task<bool> userConfirms(const MonitorStrings& strings, const DialogPresenter& alerts) {
-    auto* alert =
-        new QMessageBox(QMessageBox::Warning, QString(), monitorLabel(strings, "empty_trash_title"));
-    alert->setInformativeText(monitorLabel(strings, "empty_trash_message"));
-    QPushButton* clean = alert->addButton(monitorLabel(strings, "clean"), QMessageBox::AcceptRole);
-    QPushButton* cancel = alert->addButton(monitorLabel(strings, "cancel"), QMessageBox::RejectRole);
-    alert->setDefaultButton(clean);
-    alert->setEscapeButton(cancel);
-    // Told before the alert finishes; the alert is the presenter's from here on.
-    auto confirmed = std::make_shared<bool>(false);
-    QObject::connect(alert, &QMessageBox::buttonClicked, alert,
-                     [confirmed, clean](QAbstractButton* button) { *confirmed = button == clean; });
-    co_await alerts(alert);
-    co_return *confirmed;
+    QDialog* alert = promptDialog(nullptr, emptyTrashQuestion(strings));
+    const int result = co_await alerts(alert);
+    co_return result == QDialog::Accepted;
 }
 
 // The application's own words when its answer has them (an empty text
@@ -54,10 +60,7 @@ QString failureDetail(const ChannelReply& reply, const MonitorStrings& strings) 
 
 QCoro::Task<> showFailure(const QString& detail, const MonitorStrings& strings,
                           const DialogPresenter& alerts) {
-    auto* alert =
-        new QMessageBox(QMessageBox::Critical, QString(), monitorLabel(strings, "empty_trash_failed"));
-    alert->setInformativeText(detail);
-    alert->setEscapeButton(alert->addButton(monitorLabel(strings, "close"), QMessageBox::AcceptRole));
+    QDialog* alert = promptDialog(nullptr, emptyTrashFailure(strings, detail));
     co_await alerts(alert);
 }
 

@@ -3,30 +3,45 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoro/QCoroTask>
-#include <QMessageBox>
+#include <QDialog>
 #include <QStringList>
 #include <QTimer>
 #include <memory>
 #include <vector>
 
+#include "ui/components/app_text.h"
+#include "ui/components/app_theme.h"
 #include "ui/components/dialog_presenter.h"
 
-// What an alert said when it was answered.
+// What an alert said when it was answered, and in which theme.
 struct AnsweredAlert {
-    QMessageBox::Icon icon;
+    QString title;
     QString text;
-    QString informativeText;
+    // In the order shown: the cancel button (when there is one), then the main action.
     QStringList buttons;
+    bool dark = false;
 };
+
+// The application's dialogs (promptDialog); an alert of any other look is none.
+inline bool isApplicationAlert(const QWidget* window) {
+    return qobject_cast<const QDialog*>(window) != nullptr &&
+           window->objectName() == QLatin1String("promptDialog");
+}
 
 // Answers ALERT as a person would: clicks the button with the first title of
 // CLICKS, which it uses up. An alert without such a button, or one that comes
 // when no title is left, is dismissed, so a test that goes wrong fails instead
 // of waiting for ever.
-inline AnsweredAlert answerAlert(QMessageBox& alert, QStringList& clicks) {
-    AnsweredAlert seen{alert.icon(), alert.text(), alert.informativeText(), {}};
+inline AnsweredAlert answerAlert(QDialog& alert, QStringList& clicks) {
+    const auto* text = alert.findChild<AppText*>(QStringLiteral("promptText"));
+    AnsweredAlert seen{alert.windowTitle(),
+                       text != nullptr ? text->displayedText() : QString(),
+                       {},
+                       AppTheme::of(&alert).isDark};
     QAbstractButton* chosen = nullptr;
-    for (QAbstractButton* button : alert.buttons()) {
+    for (const char* name : {"promptCancel", "promptAccept"}) {
+        auto* button = alert.findChild<QAbstractButton*>(QLatin1String(name));
+        if (button == nullptr) continue;
         seen.buttons.append(button->text());
         if (!clicks.isEmpty() && button->text() == clicks.first()) chosen = button;
     }
@@ -53,9 +68,8 @@ class ScriptedAlerts {
   private:
     QCoro::Task<int> answer(QDialog* dialog) {
         const std::unique_ptr<QDialog> owned(dialog);
-        auto* alert = qobject_cast<QMessageBox*>(dialog);
-        if (alert == nullptr) co_return QDialog::Rejected;
-        alerts_.push_back(answerAlert(*alert, clicks_));
+        if (!isApplicationAlert(dialog)) co_return QDialog::Rejected;
+        alerts_.push_back(answerAlert(*dialog, clicks_));
         co_return dialog->result();
     }
 
@@ -77,16 +91,15 @@ class AlertAnswerer {
   private:
     // Any open alert, not only the topmost modal window: the application may
     // have opened a dialog of its own meanwhile.
-    static QMessageBox* openAlert() {
+    static QDialog* openAlert() {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* alert = qobject_cast<QMessageBox*>(window);
-            if (alert != nullptr && alert->isVisible()) return alert;
+            if (isApplicationAlert(window) && window->isVisible()) return static_cast<QDialog*>(window);
         }
         return nullptr;
     }
 
     void answerOpenAlert() {
-        QMessageBox* alert = openAlert();
+        QDialog* alert = openAlert();
         if (alert != nullptr) alerts_.push_back(answerAlert(*alert, clicks_));
     }
 

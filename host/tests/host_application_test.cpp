@@ -17,8 +17,10 @@
 
 #include "alert_answerer.h"
 #include "closure_button.h"
+#include "domain/settings/app_settings_service.h"
 #include "event_loop_wait.h"
 #include "fake_repeating_timer.h"
+#include "l10n/native_monitor_strings.h"
 #include "main_host_window.h"
 #include "monitor/monitor_metric_view.h"
 #include "monitor/monitor_notice_view.h"
@@ -416,9 +418,34 @@ TEST_F(HostApplicationTest, TrashActionAsksTheUserAlsoWithTheWindowHiddenAndThen
     AlertAnswerer user({"Очистить"});
     panel.trash()->actionButton()->click();
     ASSERT_TRUE(runEventLoopUntil([this] { return received_.count("emptyTrash") == 1; }, 5s));
-    EXPECT_EQ(user.alerts().size(), 1U);
+    ASSERT_EQ(user.alerts().size(), 1U);
+    EXPECT_TRUE(user.alerts()[0].dark) << "a first start shows the dark theme";
     EXPECT_FALSE(delegate_->mainWindow()->isVisible());
     ASSERT_TRUE(runEventLoopUntil([&panel] { return panel.trash()->actionButton()->isEnabled(); }, 5s));
+}
+
+TEST_F(HostApplicationTest, TheTrashAlertSpeaksTheApplicationsLanguageInItsTheme) {
+    writeTestFile(AppSettingsService::defaultPath(),
+                  R"({"version": 6, "language": "English", "dark_mode": false})");
+    start({"--background-monitor"});
+    delegate_->hideWindow();
+    const QVariantMap english = nativeMonitorStringsForLanguage(QStringLiteral("English"));
+    const QString title = english.value("empty_trash_title").toString();
+    ASSERT_TRUE(runEventLoopUntil(
+        [this, &title] { return delegate_->monitorStrings().value("empty_trash_title") == title; }, 5s));
+    answerAs([](const QString&) { return ChannelReply::success(); });
+    AlertAnswerer user({english.value("cancel").toString()});
+    delegate_->monitorController().trash()->actionButton()->click();
+    ASSERT_TRUE(runEventLoopUntil([&user] { return !user.alerts().empty(); }, 5s));
+
+    const AnsweredAlert& alert = user.alerts()[0];
+    EXPECT_EQ(alert.title, title);
+    EXPECT_EQ(alert.text, english.value("empty_trash_message").toString());
+    EXPECT_EQ(alert.buttons,
+              (QStringList{english.value("cancel").toString(), english.value("clean").toString()}));
+    EXPECT_FALSE(alert.dark);
+    runEventLoopFor(50ms);
+    EXPECT_FALSE(received_.contains("emptyTrash"));
 }
 
 TEST_F(HostApplicationTest, InstallerStartHasNoChannelAndShowsItsWindow) {

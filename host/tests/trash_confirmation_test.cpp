@@ -64,10 +64,9 @@ TEST_F(TrashConfirmationTest, CancellingSendsNothing) {
     confirmAndEmptyTrash(controller_, channel_.hostEnd(), user.presenter());
     ASSERT_EQ(user.alerts().size(), 1U);
     const AnsweredAlert& alert = user.alerts()[0];
-    EXPECT_EQ(alert.icon, QMessageBox::Warning);
-    EXPECT_EQ(alert.text, "Очистить Корзину?");
-    EXPECT_EQ(alert.informativeText, "Все файлы в Корзине будут удалены без возможности восстановления.");
-    EXPECT_EQ(alert.buttons, (QStringList{kConfirm, kCancel}));
+    EXPECT_EQ(alert.title, "Очистить Корзину?");
+    EXPECT_EQ(alert.text, "Все файлы в Корзине будут удалены без возможности восстановления.");
+    EXPECT_EQ(alert.buttons, (QStringList{kCancel, kConfirm}));
 
     runEventLoopFor(50ms);
     EXPECT_TRUE(received_.isEmpty());
@@ -133,9 +132,8 @@ TEST_F(TrashConfirmationTest, AnyOtherAnswerShowsTheFailureAndKeepsTheFigures) {
         ASSERT_TRUE(runEventLoopUntil([&user] { return user.alerts().size() == 2; }, 5s));
 
         const AnsweredAlert& failure = user.alerts()[1];
-        EXPECT_EQ(failure.icon, QMessageBox::Critical);
-        EXPECT_EQ(failure.text, "Не удалось очистить Корзину");
-        EXPECT_EQ(failure.informativeText, test.detail);
+        EXPECT_EQ(failure.title, "Не удалось очистить Корзину");
+        EXPECT_EQ(failure.text, test.detail);
         EXPECT_EQ(failure.buttons, QStringList{kClose});
         EXPECT_TRUE(trashAction().isEnabled());
         EXPECT_EQ(trashFigure(), "1.0 ГБ");
@@ -167,8 +165,8 @@ TEST_F(TrashConfirmationTest, AlertsFollowThePushedLabels) {
     ScriptedAlerts user({"Cancel"});
     confirmAndEmptyTrash(controller_, channel_.hostEnd(), user.presenter());
     ASSERT_EQ(user.alerts().size(), 1U);
-    EXPECT_EQ(user.alerts()[0].text, "Empty the Trash?");
-    EXPECT_EQ(user.alerts()[0].buttons, (QStringList{"Empty", "Cancel"}));
+    EXPECT_EQ(user.alerts()[0].title, "Empty the Trash?");
+    EXPECT_EQ(user.alerts()[0].buttons, (QStringList{"Cancel", "Empty"}));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoro/QCoroSignal>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "bridge/bridge_clients.h"
 #include "bridge_client_test.h"
@@ -11,8 +13,11 @@
 #include "qt_printers.h"
 #include "scripted_prompts.h"
 #include "ui/components/app_text.h"
+#include "ui/components/busy_spinner.h"
+#include "ui/components/cross_fade.h"
 #include "ui/components/detail_line.h"
 #include "ui/components/message_bar.h"
+#include "ui/components/toggle_switch.h"
 #include "ui/pages/startup/startup_add_dialog.h"
 
 namespace {
@@ -64,6 +69,44 @@ InMemoryBridge::Handler startupBridge(std::shared_ptr<json> items) {
     };
 }
 
+// The in-memory bridge with its set-startup answers held back until the test
+// releases them, so a change stays busy as long as the test needs.
+class HeldChanges : public BridgeTransport {
+  public:
+    explicit HeldChanges(std::shared_ptr<InMemoryBridge> bridge) : bridge_(std::move(bridge)) {
+        release_.setSingleShot(true);
+    }
+
+    void release() {
+        holding_ = false;
+        release_.start(0);
+    }
+
+    QStringList programs() const override { return bridge_->programs(); }
+    QCoro::Task<ProcessResult> run(ProcessRequest request) const override {
+        if (holding_ && request.arguments.value(0) == "set-startup")
+            co_await qCoro(&release_, &QTimer::timeout);
+        QCoro::Task<ProcessResult> answer = bridge_->run(std::move(request));
+        co_return co_await std::move(answer);
+    }
+    std::unique_ptr<BridgeStream> stream(const QString& program,
+                                         const QStringList& arguments) const override {
+        return bridge_->stream(program, arguments);
+    }
+
+  private:
+    std::shared_ptr<InMemoryBridge> bridge_;
+    bool holding_ = true;
+    mutable QTimer release_;
+};
+
+// Waits for FADE's finished signal unless it has finished already.
+void waitForFade(CrossFade& fade) {
+    bool finished = !fade.isFading();
+    QObject::connect(&fade, &CrossFade::finished, [&finished] { finished = true; });
+    ASSERT_TRUE(runEventLoopUntil([&finished] { return finished; }));
+}
+
 template <typename T>
 T* shown(const QWidget* root, const QString& name = QString()) {
     for (T* widget : root->findChildren<T*>(name)) {
@@ -76,7 +119,11 @@ class StartupPageTest : public BridgeClientTest {
   protected:
     StartupPage& openPage(int width = 1200) {
         bridge_ = InMemoryBridge::answering(startupBridge(std::make_shared<json>(kItems)));
-        clients_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge_);
+        return openPageOver(bridge_, width);
+    }
+
+    StartupPage& openPageOver(std::shared_ptr<const BridgeTransport> transport, int width = 1200) {
+        clients_ = std::make_unique<BridgeClients>(journal_, exclusions_, std::move(transport));
         page_ = std::make_unique<StartupPage>(clients_->startup, prompts_, presenter());
         page_->resize(width, 800);
         page_->show();
@@ -136,6 +183,42 @@ TEST_F(StartupPageTest, ABulkDisableSkipsEntriesAlreadyOffAndCountsFailures) {
     EXPECT_EQ(bar->background(), QColor(0xFF, 0x8A, 0x3D));
     EXPECT_EQ(page.state().selection.selectedCount(), 0);
     EXPECT_TRUE(prompts_.dialogs.isEmpty());
+}
+
+TEST_F(StartupPageTest, AChangingEntrysSwitchAndSpinnerCrossFadeIntoEachOther) {
+    bridge_ = InMemoryBridge::answering(startupBridge(std::make_shared<json>(kItems)));
+    auto held = std::make_shared<HeldChanges>(bridge_);
+    StartupPage& page = openPageOver(held);
+    page.changeStartup(page.state().listing->items.at(0), false);
+
+    CrossFade* toSpinner = shown<CrossFade>(&page, "startupStateFade");
+    ASSERT_NE(toSpinner, nullptr);
+    ASSERT_NE(qobject_cast<ToggleSwitch*>(toSpinner->outgoing()), nullptr);
+    EXPECT_TRUE(toSpinner->outgoing()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    ASSERT_NE(qobject_cast<BusySpinner*>(toSpinner->incoming()), nullptr);
+    waitForFade(*toSpinner);
+    EXPECT_EQ(toSpinner->outgoing(), nullptr);
+    EXPECT_EQ(toSpinner->incoming()->graphicsEffect(), nullptr) << "the spinner paints at full opacity";
+    EXPECT_TRUE(page.state().busyMarker);
+
+    held->release();
+    waitUntilIdle();
+    CrossFade* toSwitch = shown<CrossFade>(&page, "startupStateFade");
+    ASSERT_NE(toSwitch, nullptr);
+    ASSERT_NE(qobject_cast<BusySpinner*>(toSwitch->outgoing()), nullptr);
+    auto* toggle = qobject_cast<ToggleSwitch*>(toSwitch->incoming());
+    ASSERT_NE(toggle, nullptr);
+    waitForFade(*toSwitch);
+    EXPECT_EQ(toSwitch->outgoing(), nullptr);
+    EXPECT_EQ(toggle->graphicsEffect(), nullptr);
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_TRUE(toggle->isEnabled());
+
+    // At its end state the switch works again.
+    toggle->click();
+    EXPECT_EQ(page.state().busyMarker.value_or(""), page.state().listing->items.at(0).id);
+    waitUntilIdle();
+    EXPECT_EQ(bridge_->callsOf("set-startup").size(), 2);
 }
 
 TEST_F(StartupPageTest, ASystemDaemonCannotBeRemovedAndAsksBeforeAChange) {

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "l10n/app_locale_scope.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/translation_binding.h"
@@ -16,9 +15,14 @@ namespace {
 
 constexpr int kPromptWidth = 440;
 
-QPushButton* translatedButton(const QString& text, QWidget* parent) {
+// TEXT of REQUEST as it is shown: translated, unless the request comes translated.
+ComposedText shownText(const PromptRequest& request, const QString& text) {
+    return request.alreadyTranslated ? ComposedText().addValue(text) : ComposedText(text);
+}
+
+QPushButton* translatedButton(const ComposedText& text, QWidget* parent) {
     auto* button = new QPushButton(parent);
-    bindTranslation(button, [button, text] { button->setText(AppLocaleScope::translate(button, text)); });
+    bindTranslation(button, [button, text] { button->setText(text.shownIn(button)); });
     return button;
 }
 
@@ -29,16 +33,15 @@ QDialog* promptDialog(QWidget* context, const PromptRequest& request) {
     dialog->setObjectName(QStringLiteral("promptDialog"));
     dialog->setAttribute(Qt::WA_WindowPropagation);
     dialog->setWindowModality(Qt::WindowModal);
-    bindTranslation(dialog, [dialog, title = request.title] {
-        dialog->setWindowTitle(AppLocaleScope::translate(dialog, title));
-    });
+    const ComposedText title = shownText(request, request.title);
+    bindTranslation(dialog, [dialog, title] { dialog->setWindowTitle(title.shownIn(dialog)); });
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(14);
     TextStyle titleStyle;
     titleStyle.fontSize = 17;
     titleStyle.weight = QFont::DemiBold;
-    column->addWidget(new AppText(request.title, titleStyle, dialog));
+    column->addWidget(new AppText(title, titleStyle, dialog));
     auto* text = new AppText(QString(), dialog);
     text->setObjectName(QStringLiteral("promptText"));
     text->setTranslate(false);
@@ -48,13 +51,13 @@ QDialog* promptDialog(QWidget* context, const PromptRequest& request) {
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
     if (!request.cancelLabel.isEmpty()) {
-        QPushButton* cancel = translatedButton(request.cancelLabel, dialog);
+        QPushButton* cancel = translatedButton(shownText(request, request.cancelLabel), dialog);
         cancel->setObjectName(QStringLiteral("promptCancel"));
         QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
         buttons->addWidget(cancel);
     }
-    auto* accept =
-        new ActionButton(ActionButton::Kind::Filled, request.acceptIcon, request.acceptLabel, dialog);
+    auto* accept = new ActionButton(ActionButton::Kind::Filled, request.acceptIcon,
+                                    shownText(request, request.acceptLabel), dialog);
     accept->setObjectName(QStringLiteral("promptAccept"));
     QObject::connect(accept, &QAbstractButton::clicked, dialog, &QDialog::accept);
     buttons->addWidget(accept);

@@ -16,6 +16,9 @@ struct PromptRequest {
     QString acceptLabel;
     // Material icon name of the accept button; empty for none.
     QString acceptIcon;
+    // The title and the labels are already in the reader's language (a text
+    // another program handed over): shown as they are instead of translated.
+    bool alreadyTranslated = false;
 };
 
 // Shows the dialogs of pages and dialogs. Injectable, so tests answer

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "bridge/coded_error.h"
 #include "domain/startup/startup_client.h"
@@ -22,6 +23,7 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/cross_fade.h"
 #include "ui/components/detail_line.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
@@ -466,6 +468,7 @@ void StartupPage::resizeEvent(QResizeEvent* event) {
 }
 
 void StartupPage::render() {
+    previousStateLooks_ = std::exchange(shownStateLooks_, {});
     const bool searching = search_->hasFocus();
     const bool wide = width() >= kWideLayoutWidth;
     renderedWide_ = wide;
@@ -640,21 +643,34 @@ QWidget* StartupPage::stateCell(const StartupItemResult& entry) {
         auto* label = new AppText(QStringLiteral("Защищено"), muted(12), cell);
         label->setSingleLine();
         layout->addWidget(label, 1);
-    } else if (state_.busyMarker == entry.id) {
-        layout->addWidget(new BusySpinner(18, cell));
-        layout->addStretch(1);
-    } else {
-        auto* toggle = new ToggleSwitch(cell);
+        return cell;
+    }
+    const StateLook look{state_.busyMarker == entry.id, entry.enabled, !state_.busyMarker};
+    QWidget* indicator = stateIndicator(look);
+    if (auto* toggle = qobject_cast<ToggleSwitch*>(indicator)) {
         toggle->setObjectName(QStringLiteral("startupSwitch"));
-        toggle->setOn(entry.enabled);
-        toggle->setEnabled(!state_.busyMarker);
         translateTooltip(toggle, stateTooltip(entry));
         connect(toggle, &ToggleSwitch::toggleRequested, this,
                 [this, entry](bool on) { changeStartup(entry, on); });
-        layout->addWidget(toggle);
-        layout->addStretch(1);
     }
+    const QString key = startupItemKey(entry);
+    shownStateLooks_.insert(key, look);
+    const auto before = previousStateLooks_.constFind(key);
+    if (before != previousStateLooks_.constEnd() && before->spinner != look.spinner) {
+        indicator = new CrossFade(stateIndicator(*before), indicator, kStateFadeMilliseconds);
+        indicator->setObjectName(QStringLiteral("startupStateFade"));
+    }
+    layout->addWidget(indicator);
+    layout->addStretch(1);
     return cell;
+}
+
+QWidget* StartupPage::stateIndicator(const StateLook& look) {
+    if (look.spinner) return new BusySpinner(18);
+    auto* toggle = new ToggleSwitch();
+    toggle->setOn(look.on);
+    toggle->setEnabled(look.enabled);
+    return toggle;
 }
 
 QWidget* StartupPage::detailCard() {

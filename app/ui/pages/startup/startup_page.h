@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,8 @@ class StartupPage : public QWidget {
     static constexpr int kWideLayoutWidth = 850;
     static inline const QString kAddMarker = QStringLiteral("__add__");
     static inline const QString kBulkMarker = QStringLiteral("__bulk__");
+    // A state cell's spinner and switch hand over to each other in this time.
+    static constexpr int kStateFadeMilliseconds = 160;
 
     explicit StartupPage(const StartupClient& client, const PromptPresenter& prompts = modalPrompts(),
                          DialogPresenter presenter = windowModalDialogPresenter(), QWidget* parent = nullptr);
@@ -78,12 +81,22 @@ class StartupPage : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // What a changeable entry's state cell showed, so that the next render can
+    // fade from it.
+    struct StateLook {
+        bool spinner = false;
+        bool on = false;
+        bool enabled = false;
+    };
+
     void render();
     QWidget* toolbar();
     QWidget* tableCard();
     QWidget* tableRows(const QList<StartupItemResult>& visible);
     QWidget* row(const StartupItemResult& entry, int visibleIndex);
     QWidget* stateCell(const StartupItemResult& entry);
+    // The switch, or the spinner, of a changeable entry's state cell.
+    static QWidget* stateIndicator(const StateLook& look);
     QWidget* detailCard();
     QWidget* details(const StartupItemResult& entry);
     // Stores a fresh listing: first row highlighted, no row ticked.
@@ -99,4 +112,7 @@ class StartupPage : public QWidget {
     QWidget* content_ = nullptr;
     // Kept across renders, so typing keeps its focus.
     QLineEdit* search_;
+    // The state cells of the render being built and of the one before, by row key.
+    QHash<QString, StateLook> shownStateLooks_;
+    QHash<QString, StateLook> previousStateLooks_;
 };

@@ -9,7 +9,7 @@
 #include "l10n/display_labels.h"
 #include "l10n/format_bytes.h"
 #include "ui/components/app_theme.h"
-#include "ui/components/material_icons.h"
+#include "ui/components/row_pixmaps.h"
 #include "ui/components/tick_box.h"
 #include "ui/pages/storage/storage_page_parts.h"
 
@@ -56,9 +56,10 @@ class DuplicateGroupDelegate : public QStyledItemDelegate {
         painter->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 
         const QRect box = DuplicateGroupList::boxArea(option.rect);
-        paintTickBox(*painter, box, checkStateOf(session.groupMark(groupIndex)), paths.size() > 1, theme);
+        pixmaps_.paintTickBox(*painter, box, checkStateOf(session.groupMark(groupIndex)), paths.size() > 1,
+                              theme);
         const QRectF icon(box.right() + 10, card.center().y() - 11, 22, 22);
-        MaterialIcons::paint(*painter, icon, QStringLiteral("content_copy"), withOpacity(theme.primary, 0.9));
+        pixmaps_.paintIcon(*painter, icon, QStringLiteral("content_copy"), withOpacity(theme.primary, 0.9));
         const QRect text(int(icon.right()) + 10, card.top() + 8,
                          card.right() - int(icon.right()) - 10 - kInner, card.height() - 16);
         const QFont titleFont = storage_page_parts::sizedFont(list_->font(), 13, true);
@@ -85,6 +86,7 @@ class DuplicateGroupDelegate : public QStyledItemDelegate {
 
   private:
     DuplicateGroupList* list_;
+    mutable RowPixmaps pixmaps_;
 };
 
 }  // namespace

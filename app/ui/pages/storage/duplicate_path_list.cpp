@@ -5,12 +5,13 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <optional>
 
 #include "domain/storage/duplicates_session.h"
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
 #include "ui/components/app_theme.h"
-#include "ui/components/material_icons.h"
+#include "ui/components/row_pixmaps.h"
 #include "ui/components/tick_box.h"
 #include "ui/pages/storage/storage_page_parts.h"
 
@@ -31,43 +32,81 @@ class DuplicatePathDelegate : public QStyledItemDelegate {
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         const AppTheme theme = AppTheme::of(list_);
+        const RowFonts& fonts = fontsFor(list_->font());
         const QRect row = option.rect;
         const QString& path = list_->paths().at(index.row());
         const bool original = index.row() == 0;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(withOpacity(theme.divider, 0.5), 1));
-        painter->drawLine(row.bottomLeft(), row.bottomRight());
+        paintDivider(*painter, row, withOpacity(theme.divider, 0.5));
         const QRectF icon(row.left() + kPadding, row.center().y() - 9, 18, 18);
-        MaterialIcons::paint(*painter, icon,
-                             original ? QStringLiteral("verified") : QStringLiteral("content_copy"),
-                             original ? kGreen : withOpacity(theme.text, 0.6));
+        pixmaps_.paintIcon(*painter, icon,
+                           original ? QStringLiteral("verified") : QStringLiteral("content_copy"),
+                           original ? kGreen : withOpacity(theme.text, 0.6));
         const bool selected = !original && list_->session().state().selection.contains(path);
-        paintTickBox(*painter, DuplicatePathList::boxArea(row), selected ? Qt::Checked : Qt::Unchecked,
-                     !original && list_->isEnabled(), theme);
+        pixmaps_.paintTickBox(*painter, DuplicatePathList::boxArea(row),
+                              selected ? Qt::Checked : Qt::Unchecked, !original && list_->isEnabled(), theme);
         const QRect exclude = DuplicatePathList::excludeArea(row);
-        MaterialIcons::paint(*painter, QRectF(exclude.center().x() - 8, exclude.center().y() - 8, 16, 16),
-                             QStringLiteral("shield"), withOpacity(theme.text, 0.6));
+        pixmaps_.paintIcon(*painter, QRectF(exclude.center().x() - 8, exclude.center().y() - 8, 16, 16),
+                           QStringLiteral("shield"), withOpacity(theme.text, 0.6));
         const int left = DuplicatePathList::boxArea(row).right() + 10;
         const QRect text(left, row.top() + 5, exclude.left() - left - 4, row.height() - 10);
-        const QFont nameFont = storage_page_parts::sizedFont(list_->font(), 12, original);
+        const QFont& nameFont = original ? fonts.originalName : fonts.name;
         painter->setFont(nameFont);
         painter->setPen(theme.text);
-        painter->drawText(
-            QRect(text.left(), text.top(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(nameFont).elidedText(displayFileName(path), Qt::ElideRight, text.width()));
-        const QFont pathFont = storage_page_parts::sizedFont(list_->font(), 10, false);
-        painter->setFont(pathFont);
+        painter->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          (original ? fonts.originalNameMetrics : fonts.nameMetrics)
+                              .elidedText(displayFileName(path), Qt::ElideRight, text.width()));
+        painter->setFont(fonts.path);
         painter->setPen(withOpacity(theme.text, 0.57));
-        painter->drawText(
-            QRect(text.left(), text.center().y(), text.width(), text.height() / 2),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(pathFont).elidedText(displayPath(path), Qt::ElideMiddle, text.width()));
+        painter->drawText(QRect(text.left(), text.center().y(), text.width(), text.height() / 2),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          fonts.pathMetrics.elidedText(displayPath(path), Qt::ElideMiddle, text.width()));
         painter->restore();
     }
 
   private:
+    // The antialiased line along the row's bottom, which spreads over the pixels
+    // around it: copied from a pixmap one pixel larger on every side.
+    void paintDivider(QPainter& painter, const QRect& row, const QColor& colour) const {
+        const QRectF around(row.left() - 1, row.bottom() - 1, row.width() + 2, 3);
+        pixmaps_.paint(painter, around, QStringLiteral("divider %1").arg(colour.rgba()),
+                       [&colour](QPainter& onPixmap, const QRectF& area) {
+                           onPixmap.setRenderHint(QPainter::Antialiasing);
+                           onPixmap.setPen(QPen(colour, 1));
+                           onPixmap.drawLine(QPoint(1, 1), QPoint(int(area.width()) - 2, 1));
+                       });
+    }
+
+    // The row's fonts and their metrics, made once per font of the list.
+    struct RowFonts {
+        explicit RowFonts(const QFont& base)
+            : base(base),
+              name(storage_page_parts::sizedFont(base, 12, false)),
+              originalName(storage_page_parts::sizedFont(base, 12, true)),
+              path(storage_page_parts::sizedFont(base, 10, false)),
+              nameMetrics(name),
+              originalNameMetrics(originalName),
+              pathMetrics(path) {}
+
+        QFont base;
+        QFont name;
+        QFont originalName;
+        QFont path;
+        QFontMetrics nameMetrics;
+        QFontMetrics originalNameMetrics;
+        QFontMetrics pathMetrics;
+    };
+
+    const RowFonts& fontsFor(const QFont& base) const {
+        if (!fonts_ || fonts_->base != base) fonts_.emplace(base);
+        return *fonts_;
+    }
+
     DuplicatePathList* list_;
+    mutable std::optional<RowFonts> fonts_;
+    mutable RowPixmaps pixmaps_;
 };
 
 }  // namespace
