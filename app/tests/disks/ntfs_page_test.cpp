@@ -80,16 +80,13 @@ QString ntfsMessage(const QWidget* page) {
 
 class NtfsPageTest : public ::testing::Test {
   protected:
+    // The page, once its first load has ended.
     NtfsPage& openPage(std::shared_ptr<const BridgeTransport> transport, milliseconds interval = hours(1)) {
         page_ = std::make_unique<NtfsPage>(std::make_shared<NtfsService>(std::move(transport)), 0, interval);
         page_->resize(1000, 800);
         page_->show();
-        page_->start();
+        blockingWait(page_->start());
         return *page_;
-    }
-
-    bool settled() {
-        return runEventLoopUntil([this] { return !page_->isRefreshing(); });
     }
 
     std::shared_ptr<NtfsListing> listing_ = std::make_shared<NtfsListing>();
@@ -100,7 +97,6 @@ TEST_F(NtfsPageTest, TheRealBridgeAnswerShowsAnUnknownEngineWithoutCapabilities)
     const QString bridge = QCoreApplication::applicationDirPath() + "/kalvor_ravirov_core_bridge";
     ASSERT_TRUE(QFile::exists(bridge));
     NtfsPage& page = openPage(processBridgeTransport([bridge] { return QStringList{bridge}; }));
-    ASSERT_TRUE(settled());
     ASSERT_TRUE(page.state().discovery);
     EXPECT_TRUE(ntfsTexts(&page).contains("NTFS Engine unknown · чтение недоступно · запись отключена"))
         << ntfsTexts(&page).join(" | ").toStdString();
@@ -111,7 +107,6 @@ TEST_F(NtfsPageTest, ASlowBridgeIsAskedOnceAtATimeAndBackgroundRefreshesStayQuie
     listing_->delay = milliseconds(400);
     const auto bridge = ntfsPageBridge(listing_);
     NtfsPage& page = openPage(bridge, milliseconds(20));
-    ASSERT_TRUE(settled());
 
     ASSERT_TRUE(runEventLoopUntil([&] { return page.isRefreshing(); }));
     bool spinnerSeen = false;
@@ -132,13 +127,13 @@ TEST_F(NtfsPageTest, ASlowBridgeIsAskedOnceAtATimeAndBackgroundRefreshesStayQuie
 TEST_F(NtfsPageTest, ARaisedRevisionRefreshesAtOnce) {
     const auto bridge = ntfsPageBridge(listing_);
     NtfsPage& page = openPage(bridge);
-    ASSERT_TRUE(settled());
     EXPECT_TRUE(ntfsTexts(&page).contains("NTFS-диски не найдены"));
     listing_->volumes = {ntfsPageVolume("ntfs:disk4s1", false)};
 
-    page.setDiskInventoryRevision(0);
-    page.setDiskInventoryRevision(1);
-    ASSERT_TRUE(settled());
+    // Awaited, not polled: the refresh the revision started is the one that ends.
+    blockingWait(page.setDiskInventoryRevision(0));
+    EXPECT_EQ(bridge->callsOf("ntfs-volumes").size(), 1) << "the same revision asks nothing";
+    blockingWait(page.setDiskInventoryRevision(1));
 
     EXPECT_EQ(bridge->callsOf("ntfs-volumes").size(), 2);
     const auto cards = page.findChildren<NtfsVolumeCard*>();
@@ -151,7 +146,6 @@ TEST_F(NtfsPageTest, ARaisedRevisionRefreshesAtOnce) {
 TEST_F(NtfsPageTest, TheStructureCheckOfAMountedVolumeShowsItsGeometry) {
     listing_->volumes = {ntfsPageVolume("ntfs:disk4s1", true)};
     NtfsPage& page = openPage(ntfsPageBridge(listing_));
-    ASSERT_TRUE(settled());
 
     blockingWait(page.inspect(0));
     runEventLoopFor(milliseconds(50));
@@ -167,7 +161,6 @@ TEST_F(NtfsPageTest, AnActionShowsTheBridgeSentenceAndReloadsTheList) {
     listing_->volumes = {ntfsPageVolume("ntfs:disk4s1", true)};
     const auto bridge = ntfsPageBridge(listing_);
     NtfsPage& page = openPage(bridge);
-    ASSERT_TRUE(settled());
 
     blockingWait(page.run(0, "eject"));
 

@@ -62,9 +62,10 @@ NtfsPage::NtfsPage(std::shared_ptr<const NtfsService> service, int diskInventory
     render();
 }
 
-void NtfsPage::start() {
-    refresh();
+QCoro::Task<> NtfsPage::start() {
+    QCoro::Task<> load = refresh();
     refreshTimer_.start();
+    return load;
 }
 
 void NtfsPage::showState(NtfsPageState state) {
@@ -72,10 +73,10 @@ void NtfsPage::showState(NtfsPageState state) {
     render();
 }
 
-void NtfsPage::setDiskInventoryRevision(int revision) {
-    if (revision == diskInventoryRevision_) return;
+QCoro::Task<> NtfsPage::setDiskInventoryRevision(int revision) {
+    if (revision == diskInventoryRevision_) co_return;
     diskInventoryRevision_ = revision;
-    refresh(true);
+    co_await refresh(true);
 }
 
 QCoro::Task<> NtfsPage::refresh(bool background) {

@@ -43,16 +43,16 @@ class NtfsPage : public QWidget {
     NtfsPage(std::shared_ptr<const NtfsService> service, int diskInventoryRevision,
              std::chrono::milliseconds refreshInterval = kRefreshInterval, QWidget* parent = nullptr);
 
-    // Loads the list in the foreground, then keeps it current.
-    void start();
+    // Loads the list in the foreground, then keeps it current; the task is that first load.
+    QCoro::Task<> start();
     const NtfsPageState& state() const { return state_; }
     // Shows STATE as it stands, without refreshing (screenshots).
     void showState(NtfsPageState state);
 
     // Returns at once while a refresh waits. The foreground shows the spinner.
     QCoro::Task<> refresh(bool background = false);
-    // A new revision refreshes in the background.
-    void setDiskInventoryRevision(int revision);
+    // A new revision refreshes in the background; the task is that refresh.
+    QCoro::Task<> setDiskInventoryRevision(int revision);
     // The read-only structure check of the card at INDEX.
     QCoro::Task<> inspect(int index);
     // "mount-ro", "unmount" or "eject" of the card at INDEX.
