@@ -218,7 +218,7 @@ void addUninstallerScenarios(GalleryRegistry& registry) {
                           {state.scan->items[0], state.scan->items[1], state.scan->items[3]}));
                   }});
     registry.add({"uninstaller-batch-summary", kSummaryDialogSize, [] {
-                      return galleryDialog(
-                          new BatchSummaryDialog(2, {QStringLiteral("Terminal Pro") + kRunningFailure}));
+                      return galleryDialog(new BatchSummaryDialog(
+                          2, {ComposedText().addValue(QStringLiteral("Terminal Pro")).add(kRunningFailure)}));
                   }});
 }

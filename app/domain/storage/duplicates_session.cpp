@@ -86,9 +86,9 @@ QCoro::Task<> DuplicatesSession::removeDuplicates(DuplicateRemovalMode mode) {
         emit noticed(failure, true);
         co_return;
     }
-    emit noticed(
-        QString::number(done->moved) + QStringLiteral(" копий (") + done->movedSize + removalEnding(mode),
-        false);
+    const RemovalNotice notice{done->moved, QStringLiteral(" копий ("), done->movedBytes,
+                               removalEnding(mode)};
+    emit noticed(notice.source(), false, notice);
     co_await scan();
 }
 

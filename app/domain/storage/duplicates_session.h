@@ -11,6 +11,7 @@
 #include "domain/cleanup/row_selection_controller.h"
 #include "domain/storage/duplicate_rules.h"
 #include "domain/storage/duplicate_scan.h"
+#include "domain/storage/removal_notice.h"
 
 class BridgeClients;
 class ExclusionService;
@@ -88,7 +89,10 @@ class DuplicatesSession : public QObject {
 
   signals:
     void changed();
-    void noticed(const QString& text, bool failure);
+    // A text for the message bar; FAILURE marks a failure notice. A removal's
+    // notice comes with its parts as well.
+    void noticed(const QString& text, bool failure,
+                 const std::optional<RemovalNotice>& removal = std::nullopt);
 
   private:
     void reorder();

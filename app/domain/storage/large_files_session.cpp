@@ -31,10 +31,10 @@ QString storageListNotice(const ConnectedStorageScan& scan) {
     return QStringLiteral("Найдено хранилищ: ") + QString::number(scan.items.size()) + QLatin1Char('.');
 }
 
-QString removalNotice(const CleanupExecutionResult& result, bool deletePermanently) {
-    return QString::number(result.moved) + QStringLiteral(" файлов (") + result.movedSize +
-           (deletePermanently ? QStringLiteral(") удалено навсегда.")
-                              : QStringLiteral(") перемещено в Корзину."));
+RemovalNotice removalNotice(const CleanupExecutionResult& result, bool deletePermanently) {
+    return {result.moved, QStringLiteral(" файлов ("), result.movedBytes,
+            deletePermanently ? QStringLiteral(") удалено навсегда.")
+                              : QStringLiteral(") перемещено в Корзину.")};
 }
 
 }  // namespace
@@ -250,7 +250,8 @@ QCoro::Task<> LargeFilesSession::removeCheckedItems() {
         emit noticed(failure, true);
         co_return;
     }
-    emit noticed(removalNotice(*done, deletePermanently_), false);
+    const RemovalNotice notice = removalNotice(*done, deletePermanently_);
+    emit noticed(notice.source(), false, notice);
     co_await scan(true);
 }
 

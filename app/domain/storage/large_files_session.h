@@ -16,6 +16,7 @@
 #include "domain/storage/connected_storage_records.h"
 #include "domain/storage/large_file_inventory.h"
 #include "domain/storage/large_file_scan.h"
+#include "domain/storage/removal_notice.h"
 #include "platform/wall_clock.h"
 
 class BridgeClients;
@@ -104,8 +105,10 @@ class LargeFilesSession : public QObject {
 
   signals:
     void changed();
-    // A text for the message bar; FAILURE marks a failure notice.
-    void noticed(const QString& text, bool failure);
+    // A text for the message bar; FAILURE marks a failure notice. A removal's
+    // notice comes with its parts as well.
+    void noticed(const QString& text, bool failure,
+                 const std::optional<RemovalNotice>& removal = std::nullopt);
 
   private:
     void applyBackgroundState(const LargeFileBackgroundScanState& scanner);

@@ -102,18 +102,10 @@ bool stillShowsRussian(const QString& scenario) {
         "disk-health-ssd-without-counters",
         "disk-health-two-disks",
         "disk-health-usb-hdd-narrow",
-        "duplicates-review-dialog",
-        "large-files-scanning",
-        "large-files-scanning-compact",
         "metric-boxes",
         "overview-temporary-files",
-        "smart-cleanup-items",
-        "smart-cleanup-prepared",
         "stability-quiet-period",
-        "uninstaller-batch-summary",
-        "uninstaller-cache-dialog",
-        "uninstaller-confirmation",
-        "uninstaller-confirmation-all-traces",
+        // The download size of an update keeps its Russian unit: its row translates the status alone.
         "updater-results",
     };
     return kScenarios.contains(scenario);

@@ -5,9 +5,11 @@
 #include <QDialog>
 #include <QPushButton>
 
+#include "l10n/app_locale_scope.h"
 #include "large_files_fixture.h"
 #include "qt_printers.h"
 #include "ui/components/app_text.h"
+#include "ui/components/message_bar.h"
 #include "ui/components/tick_box.h"
 #include "ui/pages/storage/connected_storage_dialog.h"
 #include "ui/pages/storage/large_file_list.h"
@@ -78,6 +80,17 @@ TEST_F(LargeFilesPageTest, AFileInAChosenCloudStorageAddsTheNotice) {
     ASSERT_EQ(seen_.size(), 1);
     EXPECT_TRUE(seen_.first().cloudNotice);
     EXPECT_EQ(bridge_->callsOf("execute-cleanup").size(), 1);
+}
+
+TEST_F(LargeFilesPageTest, ARemovalIsToldInTheReadersLanguage) {
+    items_ = json::array({bridge_answers::planItem(1, 200 * kMebibyte)});
+    openPage(QDialog::Accepted);
+    new AppLocaleScope(page_.get(), QStringLiteral("English"));
+    page_->session().toggleVisibleRows();
+    blockingWait(page_->moveSelectedToTrash());
+    const MessageBar* bar = MessageBar::shownOver(page_.get());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), QString("1 files (100 B) moved to the Trash."));
 }
 
 TEST(LargeFileRemovalDialogTest, IsTallerWithTheCloudNoticeAndWordedByDestination) {

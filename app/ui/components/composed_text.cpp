@@ -44,6 +44,11 @@ ComposedText& ComposedText::addWithValues(const QString& text, const QStringList
     return add(text.mid(start));
 }
 
+ComposedText& ComposedText::append(const ComposedText& other) {
+    parts_.append(other.parts_);
+    return *this;
+}
+
 QString ComposedText::source() const {
     QString result;
     for (const Part& part : parts_) result += part.text;

@@ -25,6 +25,8 @@ class ComposedText {
     ComposedText& addSize(qint64 bytes, ByteStyle style = ByteStyle::Rounded);
     // TEXT as pieces, keeping every occurrence of one of VALUES as a value.
     ComposedText& addWithValues(const QString& text, const QStringList& values);
+    // The parts of OTHER after these.
+    ComposedText& append(const ComposedText& other);
 
     // The Russian text.
     QString source() const;

@@ -95,8 +95,13 @@ QCoro::Task<> UninstallerPage::executeCacheCleanup(ApplicationCleanupPlan plan) 
                                  .addValue(QString::number(result.failed) + QStringLiteral(".")),
                              MessageBar::Kind::Warning);
         } else {
-            MessageBar::show(this,
-                             ComposedText(QStringLiteral("Очищено: ")).addValue(result.movedSize + "."));
+            ComposedText cleaned(QStringLiteral("Очищено: "));
+            if (result.movedBytes) {
+                cleaned.addSize(*result.movedBytes, ByteStyle::Answer);
+            } else {
+                cleaned.addValue(result.movedSize);
+            }
+            MessageBar::show(this, cleaned.addValue(QStringLiteral(".")));
         }
     } catch (const ApplicationServiceException& failure) {
         if (!alive) co_return;

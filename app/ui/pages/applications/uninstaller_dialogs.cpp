@@ -9,7 +9,6 @@
 
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
-#include "l10n/format_bytes.h"
 #include "ui/components/app_text.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/material_icon_view.h"
@@ -197,9 +196,8 @@ CacheConfirmationDialog::CacheConfirmationDialog(const ApplicationCleanupPlan& p
     TextStyle bold;
     bold.fontSize = 14;
     bold.weight = QFont::DemiBold;
-    auto* summary = new AppText(QString(), bold, this);
+    auto* summary = new AppText(ComposedText(), bold, this);
     summary->setObjectName(QStringLiteral("cacheSummary"));
-    summary->setTranslate(false);
     column->addWidget(summary);
     auto* profile = new AppText(plan.profileTitle, muted(12), this);
     profile->setTranslate(false);
@@ -245,8 +243,7 @@ CacheConfirmationDialog::CacheConfirmationDialog(const ApplicationCleanupPlan& p
         path->setSingleLine();
         path->setToolTip(item.path);
         texts->addWidget(path);
-        auto* size = new AppText(formatBytes(item.sizeBytes), muted(11), list);
-        texts->addWidget(size);
+        texts->addWidget(new AppText(ComposedText::size(item.sizeBytes), muted(11), list));
         row->addLayout(texts, 1);
         rows->addLayout(row);
     }
@@ -262,8 +259,10 @@ CacheConfirmationDialog::CacheConfirmationDialog(const ApplicationCleanupPlan& p
     connect(clean, &QPushButton::clicked, this, &QDialog::accept);
     const QString name = plan.application.name;
     const auto refresh = [this, summary, clean, plan, name] {
-        summary->setText(name + QStringLiteral(": ") + QString::number(chosen_.size()) +
-                         QStringLiteral(" · ") + formatBytes(chosenBytes(plan, chosen_)));
+        summary->setText(ComposedText()
+                             .addValue(name + QStringLiteral(": ") + QString::number(chosen_.size()) +
+                                       QStringLiteral(" · "))
+                             .addSize(chosenBytes(plan, chosen_)));
         clean->setEnabled(!chosen_.isEmpty());
     };
     refresh();
@@ -290,7 +289,7 @@ UninstallConfirmationDialog::UninstallConfirmationDialog(const QString& applicat
     column->addWidget(confirmationLine(ComposedText()
                                            .addValue(QString::number(traceCount))
                                            .add(QStringLiteral(" подтверждённых объектов · "))
-                                           .add(formatBytes(traceBytes)),
+                                           .addSize(traceBytes),
                                        this));
     column->addWidget(
         confirmationLine(ComposedText(QStringLiteral("Файлы перемещаются в системную Корзину")), this));
@@ -351,7 +350,8 @@ BatchConfirmationDialog::BatchConfirmationDialog(const QList<InstalledApplicatio
             this, &QDialog::accept);
 }
 
-BatchSummaryDialog::BatchSummaryDialog(qsizetype removedCount, const QStringList& failures, QWidget* parent)
+BatchSummaryDialog::BatchSummaryDialog(qsizetype removedCount, const QList<ComposedText>& failures,
+                                       QWidget* parent)
     : QDialog(parent) {
     QVBoxLayout* column = applicationDialogColumn(
         this, kSummaryDialogWidth,
@@ -370,11 +370,11 @@ BatchSummaryDialog::BatchSummaryDialog(qsizetype removedCount, const QStringList
         auto* lines = new QWidget();
         auto* rows = new QVBoxLayout(lines);
         rows->setContentsMargins(0, 0, 0, 0);
-        for (const QString& failure : failures) {
-            auto* line = new AppText(QStringLiteral("• ") + failure, muted(12), lines);
-            line->setTranslate(false);
-            rows->addWidget(line);
+        for (const ComposedText& failure : failures) {
+            rows->addWidget(composedLabel(ComposedText().addValue(QStringLiteral("• ")).append(failure),
+                                          muted(12), lines));
         }
+        rows->addStretch(1);
         QScrollArea* scroll = transparentScroll(lines, this);
         scroll->setMaximumHeight(320);
         column->addWidget(scroll);

@@ -8,6 +8,7 @@
 
 #include "domain/applications/application_plans.h"
 #include "domain/applications/application_records.h"
+#include "ui/components/composed_text.h"
 
 // The dialogs of the uninstall flows. Each is shown through the page's presenter.
 
@@ -72,7 +73,8 @@ class BatchSummaryDialog : public QDialog {
     Q_OBJECT
 
   public:
-    BatchSummaryDialog(qsizetype removedCount, const QStringList& failures, QWidget* parent = nullptr);
+    BatchSummaryDialog(qsizetype removedCount, const QList<ComposedText>& failures,
+                       QWidget* parent = nullptr);
 };
 
 // The subtitle of a busy object: its kind, PID, the manual-closing note and its reason.

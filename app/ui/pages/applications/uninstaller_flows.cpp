@@ -72,7 +72,8 @@ QCoro::Task<> UninstallerPage::runUninstall(bool removeAllTraces) {
             MessageBar::show(this, ComposedText()
                                        .addValue(plan.application.name)
                                        .add(QStringLiteral(" удалено. Очищено "))
-                                       .addValue(result.removedSize + QStringLiteral(".")));
+                                       .addSize(result.removedBytes, ByteStyle::Answer)
+                                       .addValue(QStringLiteral(".")));
         }
     } catch (const ApplicationServiceException& failure) {
         if (!alive) co_return;
@@ -144,14 +145,18 @@ QCoro::Task<> UninstallerPage::runBatch(QList<InstalledApplication> applications
     state_.errorMessage.reset();
     render();
     QStringList removed;
-    QStringList failures;
+    QList<ComposedText> failures;
+    QStringList failureSources;
     for (const InstalledApplication& application : applications) {
         if (!alive) co_return;
         state_.batchCurrentName = application.name;
         render();
-        const QString failure = co_await uninstallInBatch(application, removed);
+        const std::optional<ComposedText> failure = co_await uninstallInBatch(application, removed);
         if (!alive) co_return;
-        if (!failure.isEmpty()) failures.append(failure);
+        if (failure) {
+            failures.append(*failure);
+            failureSources.append(failure->source());
+        }
         ++state_.batchIndex;
     }
     state_.busy = false;
@@ -160,7 +165,7 @@ QCoro::Task<> UninstallerPage::runBatch(QList<InstalledApplication> applications
     state_.batchIndex = 0;
     state_.batchSelection.clear();
     state_.errorMessage =
-        failures.isEmpty() ? std::nullopt : std::optional<QString>(failures.join(QLatin1Char('\n')));
+        failures.isEmpty() ? std::nullopt : std::optional<QString>(failureSources.join(QLatin1Char('\n')));
     render();
     co_await presenter_(new BatchSummaryDialog(removed.size(), failures, this));
     if (!alive) co_return;
@@ -172,25 +177,26 @@ QCoro::Task<> UninstallerPage::runBatch(QList<InstalledApplication> applications
     render();
 }
 
-QCoro::Task<QString> UninstallerPage::uninstallInBatch(InstalledApplication application,
-                                                       QStringList& removed) {
+QCoro::Task<std::optional<ComposedText>> UninstallerPage::uninstallInBatch(InstalledApplication application,
+                                                                           QStringList& removed) {
     const std::shared_ptr<const ApplicationService> service = service_;
+    ComposedText failure;
     try {
         const ApplicationUninstallPlan plan = co_await service->buildUninstallPlan(application);
         if (!plan.busyObjects.isEmpty()) {
-            co_return application.name +
-                QStringLiteral(": приложение запущено — закройте его и повторите удаление.");
+            co_return failure.addValue(application.name)
+                .add(QStringLiteral(": приложение запущено — закройте его и повторите удаление."));
         }
         const ApplicationUninstallResult result =
             co_await service->executeUninstall(plan, defaultResidualIds(plan));
         if (result.failed == 0 && result.status == QLatin1String("completed")) {
             removed.append(application.name);
-            co_return QString();
+            co_return std::nullopt;
         }
-        co_return application.name + QStringLiteral(": ") +
-            (result.messages.isEmpty() ? QStringLiteral("операция завершена частично")
-                                       : result.messages.first());
-    } catch (const ApplicationServiceException& failure) {
-        co_return application.name + QStringLiteral(": ") + failure.message();
+        co_return failure.addValue(application.name + QStringLiteral(": "))
+            .add(result.messages.isEmpty() ? QStringLiteral("операция завершена частично")
+                                           : result.messages.first());
+    } catch (const ApplicationServiceException& error) {
+        co_return failure.addValue(application.name + QStringLiteral(": ")).add(error.message());
     }
 }

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "domain/applications/application_service.h"
 #include "domain/applications/uninstaller_state.h"
+#include "ui/components/composed_text.h"
 #include "ui/components/dialog_presenter.h"
 
 class ActionButton;
@@ -65,7 +67,9 @@ class UninstallerPage : public QWidget {
     // the uninstall may go on with a fresh plan.
     QCoro::Task<bool> settleBusyObjects();
     QCoro::Task<> runBatch(QList<InstalledApplication> applications);
-    QCoro::Task<QString> uninstallInBatch(InstalledApplication application, QStringList& removed);
+    // The failure line of one application of a batch, or none when it was removed.
+    QCoro::Task<std::optional<ComposedText>> uninstallInBatch(InstalledApplication application,
+                                                              QStringList& removed);
     QCoro::Task<> closeCacheBusyObjects(ApplicationCleanupPlan plan);
     QCoro::Task<> executeCacheCleanup(ApplicationCleanupPlan plan);
     // Runs an action, turning a failure no flow expected into the banner.

@@ -44,13 +44,14 @@ TextStyle uninstallerStyle(qreal size, std::optional<QFont::Weight> weight = std
     return style;
 }
 
-// A value shown as it is (names, paths, versions).
+// A value shown as it is (names, paths, versions): on one line, on up to MAX_LINES lines, or wrapped on
+// as many lines as it needs when MAX_LINES is 0.
 AppText* valueText(const QString& text, const TextStyle& style, QWidget* parent, int maxLines = 1) {
     auto* label = new AppText(text, style, parent);
     label->setTranslate(false);
     if (maxLines == 1) {
         label->setSingleLine();
-    } else {
+    } else if (maxLines > 1) {
         label->setMaxLines(maxLines);
         label->setOverflow(AppText::Overflow::Ellipsis);
     }

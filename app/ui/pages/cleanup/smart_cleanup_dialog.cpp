@@ -165,10 +165,8 @@ void SmartCleanupDialog::renderActions() {
     again->setObjectName(QStringLiteral("prepareAgainButton"));
     connect(again, &QAbstractButton::clicked, this, [this] { controller_->prepare(); });
     actions_->addWidget(again);
-    // The label holds the selected size, whose number must not pass through
-    // translation; the language cannot change while this modal dialog is open.
     auto* run = new ActionButton(ActionButton::Kind::Filled, QStringLiteral("auto_awesome"),
-                                 smart_cleanup_texts::runButton(state).shownIn(this), this);
+                                 smart_cleanup_texts::runButton(state), this);
     run->setObjectName(QStringLiteral("runButton"));
     run->setEnabled(state.hasWork());
     connect(run, &QAbstractButton::clicked, this, [this] { controller_->run(); });

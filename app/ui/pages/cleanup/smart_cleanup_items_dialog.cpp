@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kWidth = 850;
 constexpr int kIdRole = Qt::UserRole;
+constexpr int kBytesRole = Qt::UserRole + 1;
 
 QString itemTitle(const CleanupPlanItemResult& item) {
     if (item.displayName) return *item.displayName;
@@ -140,10 +141,9 @@ void SmartCleanupItemsDialog::fillList() {
     QList<QTreeWidgetItem*> rows;
     rows.reserve(shown.size());
     for (const CleanupPlanItemResult& item : shown) {
-        auto* row =
-            new QTreeWidgetItem({itemTitle(item) + QLatin1Char('\n') + shownPath(item),
-                                 ComposedText::size(item.sizeBytes, ByteStyle::Answer).shownIn(this)});
+        auto* row = new QTreeWidgetItem({itemTitle(item) + QLatin1Char('\n') + shownPath(item)});
         row->setData(0, kIdRole, item.id);
+        row->setData(1, kBytesRole, item.sizeBytes);
         row->setToolTip(0, shownPath(item));
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setTextAlignment(1, Qt::AlignRight | Qt::AlignTop);
@@ -176,4 +176,9 @@ void SmartCleanupItemsDialog::showSelection() {
 void SmartCleanupItemsDialog::showTexts() {
     title_->setText(titleText_.shownIn(title_));
     shownCount_->setText(countText_.shownIn(shownCount_));
+    const QString language = AppLocaleScope::languageOf(list_);
+    for (int index = 0; index < list_->topLevelItemCount(); ++index) {
+        QTreeWidgetItem* row = list_->topLevelItem(index);
+        row->setText(1, formatBytes(row->data(1, kBytesRole).toLongLong(), ByteStyle::Answer, language));
+    }
 }

@@ -43,7 +43,10 @@ QString lastComponent(const QString& path) {
     return shown.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
 }
 
-QWidget* twoLines(const QString& first, const QString& second, int secondLines, QWidget* parent) {
+// A file name or path, shown as it is.
+ComposedText asIs(const QString& value) { return ComposedText().addValue(value); }
+
+QWidget* twoLines(const ComposedText& first, const ComposedText& second, int secondLines, QWidget* parent) {
     auto* holder = new QWidget(parent);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
@@ -51,11 +54,9 @@ QWidget* twoLines(const QString& first, const QString& second, int secondLines, 
     TextStyle style;
     style.fontSize = 12;
     auto* top = new AppText(first, style, holder);
-    top->setTranslate(false);
     top->setSingleLine();
     column->addWidget(top);
     auto* below = new AppText(second, muted(10), holder);
-    below->setTranslate(false);
     below->setMaxLines(secondLines);
     below->setOverflow(AppText::Overflow::Ellipsis);
     column->addWidget(below);
@@ -99,7 +100,6 @@ DuplicateReviewDialog::DuplicateReviewDialog(DuplicatesSession& session, int gro
         changed.addValue(displayPath(path) + QLatin1Char('\n'))
             .add(QStringLiteral("Изменён: "))
             .addValue(formatDuplicateDate(found, path));
-        const QString second = changed.shownIn(this);
         if (index == 0) {
             box->setEnabled(false);
             auto* icon = new MaterialIconView(QStringLiteral("verified"), 18, rowsHolder);
@@ -107,16 +107,14 @@ DuplicateReviewDialog::DuplicateReviewDialog(DuplicatesSession& session, int gro
             row->addWidget(icon, 0, Qt::AlignTop);
             ComposedText first(QStringLiteral("Оригинал · "));
             row->addWidget(box, 0, Qt::AlignTop);
-            auto* texts =
-                twoLines(first.addValue(displayFileName(path)).shownIn(this), second, 2, rowsHolder);
-            row->addWidget(texts, 1);
+            row->addWidget(twoLines(first.addValue(displayFileName(path)), changed, 2, rowsHolder), 1);
         } else {
             connect(box, &TickBox::toggledByUser, this,
                     [this, path](bool ticked) { session_.toggleCopy(group_, path, ticked, false); });
             boxes_.append(box);
             row->addSpacing(28);
             row->addWidget(box, 0, Qt::AlignTop);
-            row->addWidget(twoLines(displayFileName(path), second, 2, rowsHolder), 1);
+            row->addWidget(twoLines(asIs(displayFileName(path)), changed, 2, rowsHolder), 1);
         }
         rows->addLayout(row);
     }
@@ -170,8 +168,9 @@ DuplicateOriginalDialog::DuplicateOriginalDialog(const QStringList& orderedPaths
         radios_->addButton(radio, int(index));
         radio->setChecked(index == 0);
         row->addWidget(radio, 0, Qt::AlignTop);
-        row->addWidget(
-            twoLines(lastComponent(paths_.at(index)), displayPath(paths_.at(index)), 1, rowsHolder), 1);
+        row->addWidget(twoLines(asIs(lastComponent(paths_.at(index))), asIs(displayPath(paths_.at(index))), 1,
+                                rowsHolder),
+                       1);
         rows->addLayout(row);
     }
     rows->addStretch(1);
@@ -240,7 +239,7 @@ DuplicateModeDialog::DuplicateModeDialog(const QStringList& selectedPaths, qint6
         auto* icon = new MaterialIconView(QStringLiteral("content_copy"), 16, rowsHolder);
         icon->setOpacity(0.6);
         row->addWidget(icon, 0, Qt::AlignTop);
-        row->addWidget(twoLines(lastComponent(path), displayPath(path), 1, rowsHolder), 1);
+        row->addWidget(twoLines(asIs(lastComponent(path)), asIs(displayPath(path)), 1, rowsHolder), 1);
         rows->addLayout(row);
     }
     rows->addStretch(1);

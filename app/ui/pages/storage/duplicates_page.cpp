@@ -17,7 +17,6 @@
 #include "ui/components/busy_spinner.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icons.h"
-#include "ui/components/message_bar.h"
 #include "ui/components/metric_box.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/source_badge.h"
@@ -55,10 +54,10 @@ DuplicatesPage::DuplicatesPage(const BridgeClients& clients, const ExclusionServ
     buildChips();
     buildCards();
     connect(session_, &DuplicatesSession::changed, this, &DuplicatesPage::render);
-    connect(session_, &DuplicatesSession::noticed, this, [this](const QString& text, bool failure) {
-        MessageBar::show(this, ComposedText(text),
-                         failure ? MessageBar::Kind::Failure : MessageBar::Kind::Plain);
-    });
+    connect(session_, &DuplicatesSession::noticed, this,
+            [this](const QString& text, bool failure, const std::optional<RemovalNotice>& removal) {
+                storage_page_parts::showNotice(this, text, failure, removal);
+            });
     render();
 }
 

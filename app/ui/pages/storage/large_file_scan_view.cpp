@@ -54,8 +54,7 @@ LargeFileScanView::LargeFileScanView(QWidget* parent)
 
 void LargeFileScanView::setProgress(const ComposedText& stage, const ComposedText& elapsed) {
     stageText_ = stage;
-    elapsedText_ = ComposedText(QStringLiteral("Прошло: "));
-    elapsedText_.addValue(elapsed.shownIn(this));
+    elapsedText_ = ComposedText(QStringLiteral("Прошло: ")).append(elapsed);
     stage_->setText(stageText_.shownIn(stage_));
     elapsed_->setText(elapsedText_.shownIn(elapsed_));
 }

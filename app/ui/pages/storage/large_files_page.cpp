@@ -22,7 +22,6 @@
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
-#include "ui/components/message_bar.h"
 #include "ui/components/metric_box.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/shift_selection.h"
@@ -179,10 +178,10 @@ LargeFilesPage::LargeFilesPage(const BridgeClients& clients, const ExclusionServ
     buildMetrics();
     buildListCard();
     connect(session_, &LargeFilesSession::changed, this, &LargeFilesPage::render);
-    connect(session_, &LargeFilesSession::noticed, this, [this](const QString& text, bool failure) {
-        MessageBar::show(this, ComposedText(text),
-                         failure ? MessageBar::Kind::Failure : MessageBar::Kind::Plain);
-    });
+    connect(session_, &LargeFilesSession::noticed, this,
+            [this](const QString& text, bool failure, const std::optional<RemovalNotice>& removal) {
+                storage_page_parts::showNotice(this, text, failure, removal);
+            });
     render();
 }
 

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/components/message_bar.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 
@@ -63,6 +64,19 @@ QFont sizedFont(const QFont& base, int pixelSize, bool semibold) {
     font.setPixelSize(pixelSize);
     if (semibold) font.setWeight(QFont::DemiBold);
     return font;
+}
+
+void showNotice(QWidget* page, const QString& text, bool failure,
+                const std::optional<RemovalNotice>& removal) {
+    ComposedText shown(text);
+    if (removal) {
+        shown = ComposedText()
+                    .addValue(QString::number(removal->count))
+                    .add(removal->noun)
+                    .addSize(removal->bytes, ByteStyle::Answer)
+                    .add(removal->ending);
+    }
+    MessageBar::show(page, shown, failure ? MessageBar::Kind::Failure : MessageBar::Kind::Plain);
 }
 
 }  // namespace storage_page_parts

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QFont>
+#include <optional>
+
+#include "domain/storage/removal_notice.h"
 
 class QListView;
 class QVBoxLayout;
 class QWidget;
 class ZCard;
 
-// What the pages of the storage feature share in their layout and lists.
+// What the pages of the storage feature share in their layout, lists and notices.
 namespace storage_page_parts {
 
 // How a page's body holds its list card and its detail card.
@@ -29,5 +32,10 @@ QWidget* arrangeTwoCards(QWidget* page, QVBoxLayout* layout, QWidget* previous, 
 // view: no frame, no item selection, one scroll direction, no background.
 void setUpLazyList(QListView* list);
 QFont sizedFont(const QFont& base, int pixelSize, bool semibold = false);
+
+// A session's notice in the message bar over PAGE; a removal's notice writes
+// its size in the page's language.
+void showNotice(QWidget* page, const QString& text, bool failure,
+                const std::optional<RemovalNotice>& removal);
 
 }  // namespace storage_page_parts
