@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -99,12 +101,14 @@ std::string strip_deleted_mark(std::string path) {
 
 // The executable's path; for a process whose executable may not be read
 // (another user's), the absolute first argument; else, as for kernel threads,
-// which have no executable, the kernel's short name.
+// which have no executable, the kernel's short name. One readlink, without the
+// lstat of std::filesystem::read_symlink: a monitor reading asks for every process.
 std::string command_path(const fs::path& folder, const std::string& short_name) {
-    std::error_code error;
-    const auto executable = fs::read_symlink(folder / "exe", error);
-    if (!error && !executable.empty()) return strip_deleted_mark(executable.string());
-    if (error == std::errc::no_such_file_or_directory) return short_name;
+    char executable[PATH_MAX];
+    const auto length = ::readlink((folder / "exe").c_str(), executable, sizeof executable);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof executable)
+        return strip_deleted_mark(std::string(executable, static_cast<std::size_t>(length)));
+    if (length < 0 && errno == ENOENT) return short_name;
     const auto arguments = read_source(folder / "cmdline");
     if (arguments && !arguments->empty() && arguments->front() == '/') return arguments->c_str();
     return short_name;

@@ -1,12 +1,11 @@
 #include "app_updates/https_request.h"
 
-#include <curl/curl.h>
-
 #include <array>
 #include <cstdlib>
 #include <memory>
 
 #include "app_updates/catalog.h"
+#include "app_updates/curl_library.h"
 #include "app_updates/https_url.h"
 #include "parsers/decimal_text.h"
 #include "ravirov_core/text_case.h"
@@ -19,8 +18,11 @@ constexpr int kMaxRequests = 6;
 constexpr long kConnectSeconds = 15;
 constexpr long kReadSeconds = 45;
 
+// Only reached through a handle, and a handle exists only once libcurl is loaded.
+const CurlLibrary& loaded_curl() { return *curl_library(); }
+
 struct CurlRelease {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { loaded_curl().easy_cleanup(handle); }
 };
 using CurlHandle = std::unique_ptr<CURL, CurlRelease>;
 
@@ -43,7 +45,7 @@ bool is_redirect(long status) {
 // The headers of a response are complete: a 200 hands its length to the sink,
 // any other final status stops the transfer before its body is read.
 bool finish_headers(Exchange& exchange) {
-    curl_easy_getinfo(exchange.handle, CURLINFO_RESPONSE_CODE, &exchange.status);
+    loaded_curl().easy_getinfo(exchange.handle, CURLINFO_RESPONSE_CODE, &exchange.status);
     if (exchange.status < 200) {
         exchange.location.reset();
         exchange.content_length.reset();
@@ -97,24 +99,26 @@ long read_limit_seconds() {
 // A handle for this call only: https alone, no redirects of its own, nothing
 // from cookies, netrc or compression, the peer always verified.
 CurlHandle https_handle() {
-    CurlHandle handle(curl_easy_init());
+    if (curl_library() == nullptr) return nullptr;
+    CurlHandle handle(loaded_curl().easy_init());
     if (!handle) return handle;
     CURL* h = handle.get();
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, read_limit_seconds());
-    curl_easy_setopt(h, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    const auto& curl = loaded_curl();
+    curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    curl.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+    curl.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl.easy_setopt(h, CURLOPT_LOW_SPEED_TIME, read_limit_seconds());
+    curl.easy_setopt(h, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+    curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+    curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
 #ifdef KALVOR_TEST_HOOKS
     // Test servers present a certificate of a CA made for the test run.
-    if (const char* ca = std::getenv("KALVOR_TEST_CA_FILE")) curl_easy_setopt(h, CURLOPT_CAINFO, ca);
+    if (const char* ca = std::getenv("KALVOR_TEST_CA_FILE")) curl.easy_setopt(h, CURLOPT_CAINFO, ca);
 #endif
     return handle;
 }
@@ -127,12 +131,13 @@ bool refused_content_length(const char* message) {
 // One request; the exchange holds its status, headers and any sink error.
 std::optional<DownloadError> perform(CURL* handle, const std::string& url, Exchange& exchange) {
     std::array<char, CURL_ERROR_SIZE> message{};
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &exchange);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &exchange);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, message.data());
-    const CURLcode result = curl_easy_perform(handle);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+    const auto& curl = loaded_curl();
+    curl.easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(handle, CURLOPT_HEADERDATA, &exchange);
+    curl.easy_setopt(handle, CURLOPT_WRITEDATA, &exchange);
+    curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, message.data());
+    const CURLcode result = curl.easy_perform(handle);
+    curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
     if (exchange.error) return exchange.error;
     if (result == CURLE_OK || exchange.stopped_after_headers) return std::nullopt;
     if (result == CURLE_WEIRD_SERVER_REPLY && refused_content_length(message.data()))

@@ -20,7 +20,7 @@ constexpr int kDirectoryAttempts = 16;
 constexpr std::size_t kCopyBlock = 1 << 20;
 
 struct ZipFileRelease {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
+    void operator()(zip_file_t* file) const { loaded_zip().fclose(file); }
 };
 
 // Walks down from the extraction directory one component at a time, making
@@ -43,11 +43,11 @@ std::optional<posix::FileDescriptor> folder_below(int root, std::string_view rel
 // Copies the entry's data through the buffer, never more than it declares;
 // its length and CRC must agree.
 bool copy_entry(zip_t* archive, zip_uint64_t index, std::uint64_t declared, int out, std::string& buffer) {
-    std::unique_ptr<zip_file_t, ZipFileRelease> file(zip_fopen_index(archive, index, 0));
+    std::unique_ptr<zip_file_t, ZipFileRelease> file(loaded_zip().fopen_index(archive, index, 0));
     if (!file) return false;
     std::uint64_t total = 0;
     for (;;) {
-        const auto count = zip_fread(file.get(), buffer.data(), buffer.size());
+        const auto count = loaded_zip().fread(file.get(), buffer.data(), buffer.size());
         if (count < 0) return false;
         if (count == 0) return total == declared;
         total += static_cast<std::uint64_t>(count);
@@ -124,7 +124,7 @@ std::optional<std::string> extract_expected_zip_app(const fs::path& archive_path
     const posix::FileDescriptor root(
         ::open(directory.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!root.is_open()) return "update_zip_target_unsafe";
-    const auto count = zip_get_num_entries(archive.get(), 0);
+    const auto count = loaded_zip().get_num_entries(archive.get(), 0);
     if (count < 0) return "update_zip_invalid";
     // One copy buffer for all entries: a fresh megabyte per file costs more than the copy of a small one.
     std::string buffer(kCopyBlock, '\0');

@@ -47,7 +47,7 @@ std::variant<ZipPreflight, std::string> inspect_zip(int fd, std::string_view exp
     if (!application_root(expected_app)) return failure("zip_expected_app_missing");
     const auto archive = open_zip(fd);
     if (!archive) return failure("zip_invalid");
-    const auto count = zip_get_num_entries(archive.get(), 0);
+    const auto count = loaded_zip().get_num_entries(archive.get(), 0);
     if (count < 0) return failure("zip_invalid");
     if (static_cast<std::uint64_t>(count) > kZipEntryLimit) return failure("zip_too_many_entries");
     if (count == 0) return failure("zip_expected_app_missing");
