@@ -164,7 +164,9 @@ void addBrowserScenarios(GalleryRegistry& registry) {
                       BrowserPageState state = scannedBrowsers();
                       state.busy = true;
                       state.cleaning = true;
-                      state.progressText = QStringLiteral("Очистка: ") + QStringLiteral("Cookie-файлы");
+                      state.progressText = {QStringLiteral("Очистка: {category}"),
+                                            {},
+                                            {{QStringLiteral("{category}"), QStringLiteral("Cookie-файлы")}}};
                       state.pagesDone = 1;
                       state.totalPages = 3;
                       state.processedItems = 4;

@@ -8,7 +8,6 @@
 
 #include "gallery/gallery_registry.h"
 #include "l10n/app_locale_scope.h"
-#include "l10n/format_bytes.h"
 #include "ui/components/app_text.h"
 #include "ui/components/brand_logo.h"
 #include "ui/components/empty_state.h"
@@ -110,9 +109,11 @@ QWidget* metricBoxes() {
     grid->addWidget(new MetricBox("receipt_long", kBlue, "Всего записей", "128"), 0, 0);
     grid->addWidget(new MetricBox("today", kGreen, "Сегодня", "12"), 0, 1);
     grid->addWidget(new MetricBox("lock", kAmber, "Формат журнала", "Локальный"), 0, 2);
-    grid->addWidget(new MetricBox("storage", kBlue, "Свободно", formatBytes(1610612736), "Нет данных", true),
-                    1, 0);
-    grid->addWidget(new MetricBox("memory", kGreen, "Сегодня", formatBytes(1048575), QString(), true), 1, 1);
+    grid->addWidget(
+        new MetricBox("storage", kBlue, "Свободно", ComposedText::size(1610612736), "Нет данных", true), 1,
+        0);
+    grid->addWidget(new MetricBox("memory", kGreen, "Сегодня", ComposedText::size(1048575), QString(), true),
+                    1, 1);
     grid->addWidget(new MetricBox("warning", kRed, "Недоступно", "—", "Нет данных", true), 1, 2);
     grid->setRowStretch(2, 1);
     return page;

@@ -47,14 +47,14 @@ PhysicalDiskItemResult disk(qint64 number, const QString& name, const QString& m
     result.volumes = volumes;
     result.healthStatus = QStringLiteral("Verified");
     result.operationalStatus = QStringLiteral("Online");
-    result.size = QStringLiteral("500,11 ГБ");  // no-translation
+    result.size = QStringLiteral("500.1 GB");  // as diskutil writes it
     return result;
 }
 
 PhysicalDiskItemResult usbHdd() {
     PhysicalDiskItemResult result = disk(4, QStringLiteral("WD Elements 25A2"), QStringLiteral("HDD"),
                                          QStringLiteral("USB"), {QStringLiteral("/Volumes/Backup")});
-    result.size = QStringLiteral("2,00 ТБ");  // no-translation
+    result.size = QStringLiteral("2.0 TB");
     result.powerOnHours = 12000;
     result.readErrors = 3;
     result.writeErrors = 0;

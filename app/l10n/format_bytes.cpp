@@ -133,13 +133,17 @@ QString russianDecimalMark(ByteStyle style) {
 
 QString formatBytes(qint64 bytes, ByteStyle style, const QString& language) {
     Quantity size = quantity(bytes, style);
+    if (languageTableCode(language).isEmpty())
+        size.number.replace(QLatin1Char('.'), russianDecimalMark(style));
+    return writtenSizeIn(size.number, unitSource(size.unit), language);
+}
+
+QString writtenSizeIn(QString number, const QString& unit, const QString& language) {
     const QString code = languageTableCode(language);
-    if (code.isEmpty()) {
-        return size.number.replace(QLatin1Char('.'), russianDecimalMark(style)) + QLatin1Char(' ') +
-               unitSource(size.unit);
-    }
-    const QString unit = Translator::compiledIn().translate(language, unitSource(size.unit));
-    return size.number.replace(QLatin1Char('.'), QLocale(code).decimalPoint()) + QLatin1Char(' ') + unit;
+    if (code.isEmpty()) return number + QLatin1Char(' ') + unit;
+    const QString decimalPoint = QLocale(code).decimalPoint();
+    number.replace(QLatin1Char('.'), decimalPoint).replace(QLatin1Char(','), decimalPoint);
+    return number + QLatin1Char(' ') + Translator::compiledIn().translate(language, unit);
 }
 
 QString formatBytes(qint64 bytes, ByteStyle style) {

@@ -30,5 +30,9 @@ enum class ByteStyle {
 // ("Б", "КБ", "МБ", "ГБ", "ТБ" translated) and its decimal separator. "Русский"
 // and a language without a table keep the forms above.
 QString formatBytes(qint64 bytes, ByteStyle style, const QString& language);
+// A size already written in Russian units (NUMBER "1,50" or "412.0", UNIT "ГБ")
+// in LANGUAGE: the same digits with the language's decimal separator and unit.
+// "Русский" and a language without a table keep it as it is.
+QString writtenSizeIn(QString number, const QString& unit, const QString& language);
 // The Russian form, for records and texts that are translated when shown.
 QString formatBytes(qint64 bytes, ByteStyle style = ByteStyle::Rounded);

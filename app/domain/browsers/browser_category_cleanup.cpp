@@ -9,6 +9,11 @@
 
 namespace {
 
+// A progress headline naming the category, translated as one sentence.
+SentenceTemplate categoryHeadline(const QString& templateText, const QString& category) {
+    return {templateText, {}, {{QStringLiteral("{category}"), category}}};
+}
+
 QSet<QString> itemIdsOf(const CleanupPlanResult& page) {
     QSet<QString> ids;
     for (const CleanupPlanItemResult& item : page.items) ids.insert(item.id);
@@ -64,7 +69,7 @@ QCoro::Task<BrowserCleanupTally> BrowserCategoryCleanup::run(const CleanupPlanCl
         const QList<CleanupPlanResult> pages = pagesOf(rule);
         for (auto page = pages.crbegin(); page != pages.crend(); ++page) {
             if (page->items.isEmpty()) continue;
-            observer.onHeadline(QStringLiteral("Обновляем план: ") + label);
+            observer.onHeadline(categoryHeadline(QStringLiteral("Обновляем план: {category}"), label));
             const CleanupPlanResult scanned = *page;
             const CleanupPlanResult fresh =
                 co_await plans.buildCleanupPlan(rule, scanned.limit, scanned.offset);
@@ -72,7 +77,7 @@ QCoro::Task<BrowserCleanupTally> BrowserCategoryCleanup::run(const CleanupPlanCl
                 tally.scanChanged = true;
                 co_return tally;
             }
-            observer.onHeadline(QStringLiteral("Очистка: ") + label);
+            observer.onHeadline(categoryHeadline(QStringLiteral("Очистка: {category}"), label));
             if (!fresh.items.isEmpty()) {
                 const CleanupExecutionResult result =
                     co_await plans.executeCleanupPlan(fresh, deletePermanently);

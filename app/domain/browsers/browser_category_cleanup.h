@@ -9,6 +9,7 @@
 
 #include "bridge/coded_error.h"
 #include "domain/cleanup/cleanup_plan_result.h"
+#include "l10n/sentence_template.h"
 
 class CleanupPlanClient;
 
@@ -32,10 +33,10 @@ struct BrowserCleanupTally {
 // removing a page's items cannot move the items of a page still to come.
 class BrowserCategoryCleanup {
   public:
-    // Called before each step with the Russian progress headline, and after
-    // each page with the tally so far.
+    // Called before each step with the progress headline, and after each page
+    // with the tally so far.
     struct Observer {
-        std::function<void(const QString& headline)> onHeadline;
+        std::function<void(const SentenceTemplate& headline)> onHeadline;
         std::function<void(const BrowserCleanupTally& tally)> onPage;
     };
 

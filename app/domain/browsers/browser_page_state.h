@@ -11,6 +11,7 @@
 #include "domain/browsers/browser_records.h"
 #include "domain/cleanup/cleanup_plan_result.h"
 #include "domain/cleanup/dry_run_result.h"
+#include "l10n/sentence_template.h"
 
 // One category of the browser data page: what the user ticks, backed by one
 // cleanup rule of the core.
@@ -63,7 +64,7 @@ struct BrowserPageState {
     bool perSiteView = false;
     // "size", "date" or "domain".
     QString sortKey = QStringLiteral("size");
-    QString progressText = QStringLiteral("Подготовка очистки");
+    SentenceTemplate progressText{QStringLiteral("Подготовка очистки"), {}, {}};
     int pagesDone = 0;
     int totalPages = 0;
     qint64 processedItems = 0;

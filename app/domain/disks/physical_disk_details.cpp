@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "l10n/display_labels.h"
-#include "l10n/format_bytes.h"
 
 namespace PhysicalDiskDetails {
 
@@ -13,9 +12,21 @@ namespace {
 const QString kNoData = QStringLiteral("Нет данных");
 constexpr qint64 kHotCelsius = 55;
 
-QString countOr(const std::optional<qint64>& value) { return value ? QString::number(*value) : kNoData; }
+SentenceTemplate noData() { return {kNoData, {}, {}}; }
 
-QString bytesOr(const std::optional<qint64>& value) { return value ? formatBytes(*value) : kNoData; }
+SentenceTemplate countOr(const std::optional<qint64>& value) {
+    return value ? SentenceTemplate::plain(QString::number(*value)) : noData();
+}
+
+SentenceTemplate bytesOr(const std::optional<qint64>& value) {
+    if (!value) return noData();
+    return {QStringLiteral("{size}"), {}, {}, *value};
+}
+
+// A number followed by a translated unit or phrase: "{value}°C", "{value} ч".
+SentenceTemplate numberWith(const QString& templateText, qint64 value) {
+    return {templateText, {{QStringLiteral("{value}"), QString::number(value)}}, {}};
+}
 
 QString normalisedMount(QString mount) {
     mount.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -73,21 +84,21 @@ Tone healthTone(const QString& healthWord) {
 QList<SummaryTile> summary(const PhysicalDiskItemResult& disk) {
     const QString health = localizedHealthStatus(disk.healthStatus);
     QList<SummaryTile> tiles;
-    tiles.append({QStringLiteral("Состояние"), health, healthTone(health), true});
+    tiles.append({QStringLiteral("Состояние"), {health, {}, {}}, healthTone(health)});
     const std::optional<qint64> celsius = disk.temperatureCelsius;
     tiles.append({QStringLiteral("Температура"),
-                  celsius ? QString::number(*celsius) + QStringLiteral("°C") : kNoData,
-                  celsius && *celsius >= kHotCelsius ? Tone::Orange : Tone::Blue, !celsius});
+                  celsius ? numberWith(QStringLiteral("{value}°C"), *celsius) : noData(),
+                  celsius && *celsius >= kHotCelsius ? Tone::Orange : Tone::Blue});
     if (disk.wearPercent) {
         const qint64 remaining = std::clamp<qint64>(100 - *disk.wearPercent, 0, 100);
-        tiles.append({QStringLiteral("Ресурс"), QString::number(remaining) + QLatin1Char('%'),
-                      remaining >= 80 ? Tone::Green : Tone::Amber, false});
+        tiles.append({QStringLiteral("Ресурс"), numberWith(QStringLiteral("{value}%"), remaining),
+                      remaining >= 80 ? Tone::Green : Tone::Amber});
     } else {
-        tiles.append({QStringLiteral("Ресурс"), kNoData, Tone::Indigo, true});
+        tiles.append({QStringLiteral("Ресурс"), noData(), Tone::Indigo});
     }
     tiles.append({QStringLiteral("Наработка"),
-                  disk.powerOnHours ? QString::number(*disk.powerOnHours) + QStringLiteral(" ч") : kNoData,
-                  Tone::Blue, true});
+                  disk.powerOnHours ? numberWith(QStringLiteral("{value} ч"), *disk.powerOnHours) : noData(),
+                  Tone::Blue});
     return tiles;
 }
 
@@ -98,10 +109,13 @@ QList<Recommendation> recommendations(const PhysicalDiskItemResult& disk) {
     const bool hot = disk.temperatureCelsius && *disk.temperatureCelsius >= kHotCelsius;
     QList<Recommendation> lines;
     if (disk.criticalWarning && *disk.criticalWarning != 0) {
-        lines.append({Tone::Red, QStringLiteral("warning"),
-                      QStringLiteral("NVMe-контроллер передал критическое предупреждение: ") +
-                          nvmeCriticalWarning(*disk.criticalWarning) +
-                          QStringLiteral(". Немедленно сохраните важные данные.")});
+        lines.append(
+            {Tone::Red,
+             QStringLiteral("warning"),
+             {QStringLiteral("NVMe-контроллер передал критическое предупреждение: {warnings}. Немедленно "
+                             "сохраните важные данные."),
+              {},
+              {{QStringLiteral("{warnings}"), nvmeCriticalWarning(*disk.criticalWarning)}}}});
     }
     if (diskHealthReportsProblem(disk.healthStatus)) {
         lines.append(
@@ -155,48 +169,47 @@ QList<SmartRow> smartRows(const PhysicalDiskItemResult& disk) {
     const bool hdd = isHdd(disk);
     QList<SmartRow> rows;
     const auto counter = [&rows](const QString& label, const std::optional<qint64>& value) {
-        rows.append({label, countOr(value), value.has_value(), !value});
+        rows.append({label, countOr(value), value.has_value()});
     };
-    rows.append({QStringLiteral("Объём накопителя"), disk.size, true, false});
-    rows.append({QStringLiteral("Интерфейс подключения"), localizedInterfaceType(disk.interfaceType),
-                 disk.interfaceType.compare(QLatin1String("unknown"), Qt::CaseInsensitive) != 0, true});
-    rows.append({QStringLiteral("Рабочее состояние"), localizedOperationalStatus(disk.operationalStatus),
-                 true, true});
+    const auto word = [](const QString& text) { return SentenceTemplate{text, {}, {}}; };
+    rows.append({QStringLiteral("Объём накопителя"), SentenceTemplate::plain(disk.size), true});
+    rows.append({QStringLiteral("Интерфейс подключения"), word(localizedInterfaceType(disk.interfaceType)),
+                 disk.interfaceType.compare(QLatin1String("unknown"), Qt::CaseInsensitive) != 0});
+    rows.append({QStringLiteral("Рабочее состояние"),
+                 word(localizedOperationalStatus(disk.operationalStatus)), true});
     counter(QStringLiteral("Время работы, часов"), disk.powerOnHours);
     rows.append(
         {QStringLiteral("Износ, сообщает контроллер"),
-         disk.wearPercent ? QString::number(*disk.wearPercent) + QStringLiteral("% использовано") : kNoData,
-         disk.wearPercent.has_value(), true});
+         disk.wearPercent ? numberWith(QStringLiteral("{value}% использовано"), *disk.wearPercent) : noData(),
+         disk.wearPercent.has_value()});
     rows.append({hdd ? QStringLiteral("Записано контроллером") : QStringLiteral("Всего записано (TBW)"),
-                 bytesOr(disk.totalBytesWritten), disk.totalBytesWritten.has_value(), true});
+                 bytesOr(disk.totalBytesWritten), disk.totalBytesWritten.has_value()});
     rows.append({QStringLiteral("Прочитано контроллером"), bytesOr(disk.totalBytesRead),
-                 disk.totalBytesRead.has_value(), true});
-    rows.append(
-        {QStringLiteral("Температура"),
-         disk.temperatureCelsius ? QString::number(*disk.temperatureCelsius) + QStringLiteral("°C") : kNoData,
-         disk.temperatureCelsius.has_value(), !disk.temperatureCelsius});
+                 disk.totalBytesRead.has_value()});
+    rows.append({QStringLiteral("Температура"),
+                 disk.temperatureCelsius ? numberWith(QStringLiteral("{value}°C"), *disk.temperatureCelsius)
+                                         : noData(),
+                 disk.temperatureCelsius.has_value()});
     counter(QStringLiteral("Небезопасные выключения"), disk.unsafeShutdowns);
-    if (disk.powerCycles)
-        rows.append({QStringLiteral("Число включений"), QString::number(*disk.powerCycles), true, false});
+    if (disk.powerCycles) counter(QStringLiteral("Число включений"), disk.powerCycles);
     if (disk.availableSparePercent) {
-        QString spare = QString::number(*disk.availableSparePercent);
-        if (disk.spareThresholdPercent) {
-            spare += QStringLiteral("% · порог ") + QString::number(*disk.spareThresholdPercent);
-        }
-        spare += QLatin1Char('%');
-        rows.append({QStringLiteral("Доступный резерв NAND"), spare, true, true});
+        const QString spare = QString::number(*disk.availableSparePercent);
+        rows.append({QStringLiteral("Доступный резерв NAND"),
+                     disk.spareThresholdPercent
+                         ? SentenceTemplate{QStringLiteral("{spare}% · порог {threshold}%"),
+                                            {{QStringLiteral("{spare}"), spare},
+                                             {QStringLiteral("{threshold}"),
+                                              QString::number(*disk.spareThresholdPercent)}},
+                                            {}}
+                         : numberWith(QStringLiteral("{value}%"), *disk.availableSparePercent),
+                     true});
     }
     if (disk.criticalWarning) {
         rows.append({QStringLiteral("Критическое предупреждение NVMe"),
-                     nvmeCriticalWarning(*disk.criticalWarning), true, true});
+                     word(nvmeCriticalWarning(*disk.criticalWarning)), true});
     }
-    if (disk.mediaErrors)
-        rows.append(
-            {QStringLiteral("Ошибки носителя/данных"), QString::number(*disk.mediaErrors), true, false});
-    if (disk.errorLogEntries) {
-        rows.append(
-            {QStringLiteral("Записи в журнале ошибок"), QString::number(*disk.errorLogEntries), true, false});
-    }
+    if (disk.mediaErrors) counter(QStringLiteral("Ошибки носителя/данных"), disk.mediaErrors);
+    if (disk.errorLogEntries) counter(QStringLiteral("Записи в журнале ошибок"), disk.errorLogEntries);
     counter(QStringLiteral("Ошибки чтения контроллера"), disk.readErrors);
     counter(QStringLiteral("Ошибки записи контроллера"), disk.writeErrors);
     if (hdd) {

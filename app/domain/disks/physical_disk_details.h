@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "domain/disks/disk_records.h"
+#include "l10n/sentence_template.h"
 
 // What the disk health page says about one physical disk. Texts are Russian
 // source texts; a counter the controller did not report is never taken for 0.
@@ -27,10 +28,8 @@ Tone healthTone(const QString& healthWord);
 
 struct SummaryTile {
     QString label;
-    QString value;
+    SentenceTemplate value;
     Tone tone;
-    // The value is a translated word rather than a number.
-    bool translated;
 };
 // "Состояние", "Температура", "Ресурс", "Наработка".
 QList<SummaryTile> summary(const PhysicalDiskItemResult& disk);
@@ -38,17 +37,15 @@ QList<SummaryTile> summary(const PhysicalDiskItemResult& disk);
 struct Recommendation {
     Tone tone;
     QString icon;
-    QString text;
+    SentenceTemplate text;
 };
 QList<Recommendation> recommendations(const PhysicalDiskItemResult& disk);
 
 // One line of the controller table.
 struct SmartRow {
     QString label;
-    QString value;
+    SentenceTemplate value;
     bool received;
-    // The value is a word to translate rather than a number or a size.
-    bool translated;
 };
 QList<SmartRow> smartRows(const PhysicalDiskItemResult& disk);
 

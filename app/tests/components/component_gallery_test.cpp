@@ -3,19 +3,29 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRawFont>
 #include <QSet>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <string>
 
+#include "contrast.h"
 #include "gallery/gallery_registry.h"
 #include "gallery/gallery_renderer.h"
 #include "qt_printers.h"
+#include "ui/components/action_button.h"
+#include "ui/components/app_style.h"
 #include "ui/components/app_text.h"
+#include "ui/components/tick_box.h"
 
 namespace {
 
@@ -83,6 +93,84 @@ QStringList russianTextsOf(const QWidget* window) {
     return found;
 }
 
+// Controls must stand out from what is behind them by at least 3:1.
+constexpr double kLeastContrast = 3.0;
+constexpr int kBorderInset = 3;
+
+// The colour most pixels have in a band MARGIN wide around AREA.
+QColor colourAround(const QImage& image, const QRect& area, int margin) {
+    QHash<QRgb, int> counts;
+    const QRect around = area.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x) {
+            if (!area.contains(x, y)) ++counts[image.pixel(x, y)];
+        }
+    }
+    const auto commonest = std::max_element(counts.cbegin(), counts.cend());
+    return commonest == counts.cend() ? QColor() : QColor::fromRgb(commonest.key());
+}
+
+// Where a check box draws its box; empty for other widgets.
+QRect tickArea(const QWidget* widget) {
+    if (qobject_cast<const TickBox*>(widget)) return widget->rect();
+    const auto* box = qobject_cast<const QCheckBox*>(widget);
+    if (box == nullptr) return {};
+    QStyleOptionButton option;
+    option.initFrom(box);
+    return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+}
+
+bool isPushButton(const QWidget* widget) {
+    return qobject_cast<const QPushButton*>(widget) || qobject_cast<const QToolButton*>(widget) ||
+           qobject_cast<const ActionButton*>(widget);
+}
+
+QString describe(const QWidget* widget) {
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    const QString text =
+        button != nullptr && !button->text().isEmpty() ? button->text() : widget->objectName();
+    QString state = widget->isEnabled() ? QString() : QStringLiteral(" disabled");
+    if (button != nullptr && button->isCheckable()) state += button->isChecked() ? " checked" : " unchecked";
+    if (const auto* tick = qobject_cast<const TickBox*>(widget))
+        state += tick->checkState() == Qt::Unchecked ? " unticked" : " ticked";
+    return QStringLiteral("%1 \"%2\"%3").arg(widget->metaObject()->className(), text, state);
+}
+
+// The theme selector's segments, the enabled check boxes (ticked or not) and
+// the disabled buttons of a window, measured in its picture: each must stand
+// out from its background by kLeastContrast. A segment or a button is measured
+// inside its border against its own fill, a check box's box against what
+// surrounds it.
+QStringList lowContrastControls(const GalleryShot& shot) {
+    QStringList found;
+    const qreal scale = shot.image.devicePixelRatio();
+    for (const QWidget* widget : shot.window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(shot.window)) continue;
+        const QRect tick = tickArea(widget);
+        const bool segment = widget->objectName() == QStringLiteral("themeSegment");
+        const bool disabledButton = isPushButton(widget) && !widget->isEnabled();
+        QRect area;
+        if (!tick.isEmpty() && widget->isEnabled()) {
+            area = tick;
+        } else if (segment || disabledButton) {
+            area = widget->rect().adjusted(kBorderInset, kBorderInset, -kBorderInset, -kBorderInset);
+        } else {
+            continue;
+        }
+        // Only what the picture shows whole: not scrolled away or covered.
+        if (area.isEmpty() || !QRegion(area).subtracted(widget->visibleRegion()).isEmpty()) continue;
+        const QRect shown =
+            QRectF(QPointF(widget->mapTo(shot.window, area.topLeft())) * scale, QSizeF(area.size()) * scale)
+                .toRect();
+        const QColor background = area == tick ? colourAround(shot.image, shown, qRound(kBorderInset * scale))
+                                               : commonestColour(shot.image, shown);
+        const double contrast = strongestContrast(shot.image, shown, background);
+        if (contrast < kLeastContrast)
+            found << QStringLiteral("%1 at %2:1").arg(describe(widget)).arg(contrast, 0, 'f', 2);
+    }
+    return found;
+}
+
 QStringList scenarioNames() {
     const GalleryRegistry registry = galleryScenarios();
     QStringList names;
@@ -97,14 +185,6 @@ bool keepsRussian(const QString& scenario) { return scenario.startsWith(QStringL
 // fault still to mend; a name leaves this list once its screen reads English.
 bool stillShowsRussian(const QString& scenario) {
     static const QStringList kScenarios = {
-        "browser-page-cleaning",
-        "disk-health-nvme-warning",
-        "disk-health-ssd-without-counters",
-        "disk-health-two-disks",
-        "disk-health-usb-hdd-narrow",
-        "metric-boxes",
-        "overview-temporary-files",
-        "stability-quiet-period",
         // The download size of an update keeps its Russian unit: its row translates the status alone.
         "updater-results",
     };
@@ -122,7 +202,19 @@ TEST(ComponentGallery, TheInterfaceFontHasCyrillicLetters) {
 
 // One test per scenario, so that ctest can render them in several processes at
 // once (app/CMakeLists.txt runs them in shards).
-class GalleryScenarioTest : public testing::TestWithParam<QString> {};
+// The pictures are drawn with the application's own style, as the program
+// draws them, so that the contrast walk measures what a person sees.
+class GalleryScenarioTest : public testing::TestWithParam<QString> {
+  public:
+    static void SetUpTestSuite() {
+        previousStyle_ = QApplication::style()->name();
+        QApplication::setStyle(new AppStyle());
+    }
+    static void TearDownTestSuite() { QApplication::setStyle(QStyleFactory::create(previousStyle_)); }
+
+  private:
+    static inline QString previousStyle_;
+};
 
 TEST_P(GalleryScenarioTest, RendersInBothThemesAndLanguages) {
     const GalleryRegistry registry = galleryScenarios();
@@ -139,6 +231,10 @@ TEST_P(GalleryScenarioTest, RendersInBothThemesAndLanguages) {
             !stillShowsRussian(scenario->name)) {
             // One theme suffices: the texts do not depend on it.
             EXPECT_EQ(russianTextsOf(shot.window), QStringList()) << "Russian on an English screen";
+        }
+        // One language suffices: the colours do not depend on it.
+        if (shot.language == kLanguages.first()) {
+            EXPECT_EQ(lowContrastControls(shot), QStringList()) << "controls that do not stand out";
         }
     });
     EXPECT_EQ(shots, kThemes.size() * kLanguages.size());

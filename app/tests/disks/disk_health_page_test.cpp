@@ -10,6 +10,7 @@
 #include "domain/disks/physical_disk_details.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
+#include "l10n/app_locale_scope.h"
 #include "qt_printers.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
@@ -233,7 +234,8 @@ TEST(PhysicalDiskDetails, AUsbHardDiskWithReadErrors) {
     EXPECT_NE(view.findChild<AppText*>("usbHddNote"), nullptr);
 
     QStringList recommendations;
-    for (const auto& line : PhysicalDiskDetails::recommendations(disk)) recommendations.append(line.text);
+    for (const auto& line : PhysicalDiskDetails::recommendations(disk))
+        recommendations.append(line.text.source());
     EXPECT_EQ(recommendations,
               QStringList({"Контроллер зафиксировал ошибки чтения или записи. Сделайте резервную "
                            "копию и проверьте HDD штатной диагностикой ОС."}));
@@ -241,10 +243,10 @@ TEST(PhysicalDiskDetails, AUsbHardDiskWithReadErrors) {
     const QList<PhysicalDiskDetails::SmartRow> rows = PhysicalDiskDetails::smartRows(disk);
     ASSERT_EQ(rows.size(), 13);
     EXPECT_EQ(rows.at(5).label, "Записано контроллером");
-    EXPECT_EQ(rows.at(3).value, "12000");
+    EXPECT_EQ(rows.at(3).value.source(), "12000");
     EXPECT_EQ(rows.at(11).label, "Циклы старт/стоп");
     EXPECT_EQ(rows.at(12).label, "Циклы загрузки головок");
-    EXPECT_EQ(rows.at(12).value, "Нет данных");
+    EXPECT_EQ(rows.at(12).value.source(), "Нет данных");
     EXPECT_FALSE(rows.at(12).received);
 }
 
@@ -255,11 +257,33 @@ TEST(PhysicalDiskDetails, ASolidStateDiskWithoutCounters) {
     EXPECT_EQ(PhysicalDiskDetails::missingValues(disk),
               QStringList({"температура", "наработка", "износ", "записанные данные", "прочитанные данные"}));
     QStringList tiles;
-    for (const auto& tile : PhysicalDiskDetails::summary(disk)) tiles.append(tile.value);
+    for (const auto& tile : PhysicalDiskDetails::summary(disk)) tiles.append(tile.value.source());
     EXPECT_EQ(tiles, QStringList({"Исправен", "Нет данных", "Нет данных", "Нет данных"}));
     ASSERT_EQ(PhysicalDiskDetails::recommendations(disk).size(), 1);
     EXPECT_EQ(PhysicalDiskDetails::recommendations(disk).first().icon, "check_circle");
     EXPECT_EQ(PhysicalDiskDetails::smartRows(disk).size(), 11);
+}
+
+TEST(PhysicalDiskDetails, AnEnglishReaderSeesHoursSizesAndWarningsInEnglish) {
+    PhysicalDiskItemResult disk = usbHdd();
+    disk.mediaType = "NVMe";
+    disk.wearPercent = 12;
+    disk.totalBytesWritten = 1610612736;
+    disk.availableSparePercent = 9;
+    disk.spareThresholdPercent = 10;
+    disk.criticalWarning = 9;
+    QWidget window;
+    auto* scope = new AppLocaleScope(&window);
+    auto* view = new PhysicalDiskView(disk, &window);
+    scope->setLanguage("English");
+    QStringList shown;
+    for (const AppText* text : view->findChildren<AppText*>()) shown.append(text->displayedText());
+    for (const char* expected :
+         {"12000 h", "12% used", "1.50 GB", "9% · threshold 10%",
+          "The NVMe controller reported a critical warning: spare below threshold, read-only media. Save "
+          "important data immediately."}) {
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected;
+    }
 }
 
 TEST(PhysicalDiskDetails, CriticalWarningWords) {

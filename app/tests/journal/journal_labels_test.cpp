@@ -59,6 +59,29 @@ TEST(JournalLabels, DetailsReplaceTheEngineWordsInOrder) {
         "защищённый план с правами администратора; нативный модуль");
 }
 
+TEST(JournalLabels, DetailsInTheReadersLanguage) {
+    const struct {
+        const char* details;
+        const char* language;
+        const char* expected;
+    } cases[] = {
+        // Russian shows the details as they were written.
+        {"Удалено 1,50 ГБ; осталось 1234 Б", "Русский", "Удалено 1,50 ГБ; осталось 1234 Б"},
+        {"Удалено 1,50 ГБ", "English", "Removed 1.50 GB"},
+        {"1234 Б", "English", "1234 B"},
+        {"412.0 МБ", "Deutsch", "412,0 MB"},
+        {"core: 12 groups, 1.4 GB", "English", "native module: 12 groups, 1.4 GB"},
+        // Digests and paths keep their digits and letters.
+        {"Удалено 5 ГБайт ab12 ГБ", "English", "Removed 5 ГБайт ab12 ГБ"},
+        {"/Users/anna/Архив 2024/Документы 5", "English", "/Users/anna/Архив 2024/Документы 5"},
+    };
+    for (const auto& [details, language, expected] : cases) {
+        EXPECT_EQ(journalDetailsIn(QString::fromUtf8(details), QString::fromUtf8(language)),
+                  QString::fromUtf8(expected))
+            << details << ' ' << language;
+    }
+}
+
 TEST(JournalLabels, FiltersAreCaseSensitiveSubstringTests) {
     const struct {
         ActivityLogEntry entry;

@@ -65,4 +65,24 @@ TEST(FormatBytes, StylesInTheirLanguages) {
     }
 }
 
+TEST(FormatBytes, SizesWrittenInRussianMoveToTheReadersUnits) {
+    const struct {
+        const char* number;
+        const char* unit;
+        const char* language;
+        const char* expected;
+    } cases[] = {
+        {"1,50", "ГБ", "Русский", "1,50 ГБ"}, {"412.0", "МБ", "Русский", "412.0 МБ"},
+        {"1,50", "ГБ", "English", "1.50 GB"}, {"412.0", "МБ", "Deutsch", "412,0 MB"},
+        {"1234", "Б", "English", "1234 B"},   {"2.0", "ТБ", "Français", "2,0 To"},
+        {"1,50", "ГБ", "Klingon", "1,50 ГБ"},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(writtenSizeIn(QString::fromUtf8(row.number), QString::fromUtf8(row.unit),
+                                QString::fromUtf8(row.language)),
+                  QString::fromUtf8(row.expected))
+            << row.number << ' ' << row.language;
+    }
+}
+
 }  // namespace

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Thin icon strokes need more weight than disabled text to keep 3:1.
+constexpr qreal kDisabledIconOpacity = 0.9;
+
 // The theme from the colours a style option carries.
 AppTheme themeOf(const QPalette& palette) {
     AppTheme theme;
@@ -37,4 +40,16 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     if (option->state & State_NoChange) state = Qt::PartiallyChecked;
     const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
     paintTickBox(*painter, box, state, option->state & State_Enabled, themeOf(option->palette));
+}
+
+QPixmap AppStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
+                                      const QStyleOption* option) const {
+    if (mode != QIcon::Disabled) return QProxyStyle::generatedIconPixmap(mode, pixmap, option);
+    QPixmap faded(pixmap.size());
+    faded.setDevicePixelRatio(pixmap.devicePixelRatio());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(kDisabledIconOpacity);
+    painter.drawPixmap(0, 0, pixmap);
+    return faded;
 }

@@ -13,4 +13,8 @@ class AppStyle : public QProxyStyle {
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    // Disabled icons fade as disabled texts do, rather than Fusion's pale grey,
+    // which all but vanishes on the light theme's disabled fill.
+    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
+                                const QStyleOption* option) const override;
 };

@@ -23,6 +23,11 @@ ComposedText& ComposedText::addSize(qint64 bytes, ByteStyle style) {
     return *this;
 }
 
+ComposedText& ComposedText::add(const SentenceTemplate& sentence) {
+    parts_.append({sentence.source(), Kind::Sentence, 0, ByteStyle::Rounded, sentence});
+    return *this;
+}
+
 ComposedText& ComposedText::addWithValues(const QString& text, const QStringList& values) {
     qsizetype start = 0;
     while (start < text.size()) {
@@ -67,6 +72,9 @@ QString ComposedText::shownIn(const QWidget* context) const {
                 break;
             case Kind::Size:
                 result += formatBytes(part.bytes, part.style, AppLocaleScope::languageOf(context));
+                break;
+            case Kind::Sentence:
+                result += part.sentence.in(AppLocaleScope::languageOf(context));
                 break;
         }
     }

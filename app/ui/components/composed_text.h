@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "l10n/format_bytes.h"
+#include "l10n/sentence_template.h"
 
 class QWidget;
 
@@ -19,10 +20,13 @@ class ComposedText {
     explicit ComposedText(const QString& piece) { add(piece); }
     // One size.
     static ComposedText size(qint64 bytes, ByteStyle style = ByteStyle::Rounded);
+    // One sentence, translated as one and then filled.
+    explicit ComposedText(const SentenceTemplate& sentence) { add(sentence); }
 
     ComposedText& add(const QString& piece);
     ComposedText& addValue(const QString& value);
     ComposedText& addSize(qint64 bytes, ByteStyle style = ByteStyle::Rounded);
+    ComposedText& add(const SentenceTemplate& sentence);
     // TEXT as pieces, keeping every occurrence of one of VALUES as a value.
     ComposedText& addWithValues(const QString& text, const QStringList& values);
     // The parts of OTHER after these.
@@ -34,12 +38,13 @@ class ComposedText {
     QString shownIn(const QWidget* context) const;
 
   private:
-    enum class Kind { Piece, Value, Size };
+    enum class Kind { Piece, Value, Size, Sentence };
     struct Part {
         QString text;
         Kind kind;
         qint64 bytes = 0;
         ByteStyle style = ByteStyle::Rounded;
+        SentenceTemplate sentence;
     };
     QList<Part> parts_;
 };

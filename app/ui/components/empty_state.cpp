@@ -12,6 +12,10 @@ constexpr int kIconSize = 44;
 }  // namespace
 
 EmptyState::EmptyState(const QString& icon, const QString& title, const QString& subtitle, QWidget* parent)
+    : EmptyState(icon, ComposedText(title), subtitle, parent) {}
+
+EmptyState::EmptyState(const QString& icon, const ComposedText& title, const QString& subtitle,
+                       QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setSpacing(0);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/components/composed_text.h"
+
 // The centred placeholder of an empty list: an icon, a title and an optional
 // muted subtitle.
 class EmptyState : public QWidget {
@@ -10,5 +12,8 @@ class EmptyState : public QWidget {
 
   public:
     EmptyState(const QString& icon, const QString& title, const QString& subtitle = QString(),
+               QWidget* parent = nullptr);
+    // A title joined from pieces, values or a sentence template.
+    EmptyState(const QString& icon, const ComposedText& title, const QString& subtitle = QString(),
                QWidget* parent = nullptr);
 };

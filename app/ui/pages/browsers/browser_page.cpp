@@ -253,7 +253,7 @@ QCoro::Task<> BrowserPage::runCategoryCleanup(QList<CleanupPlanResult> plans, Br
     const BrowserCategoryCleanup cleanup(rules, state_.pagesByRule, state_.plansByRule);
     state_.busy = true;
     state_.cleaning = true;
-    state_.progressText = QStringLiteral("Подготовка очистки");
+    state_.progressText = {QStringLiteral("Подготовка очистки"), {}, {}};
     state_.pagesDone = 0;
     state_.totalPages = cleanup.pageCount();
     state_.processedItems = 0;
@@ -261,7 +261,7 @@ QCoro::Task<> BrowserPage::runCategoryCleanup(QList<CleanupPlanResult> plans, Br
     state_.movedBytes = 0;
     render();
 
-    BrowserCategoryCleanup::Observer observer{[this, alive](const QString& headline) {
+    BrowserCategoryCleanup::Observer observer{[this, alive](const SentenceTemplate& headline) {
                                                   if (!alive) return;
                                                   state_.progressText = headline;
                                                   renderProgress();
@@ -685,8 +685,9 @@ void BrowserPage::renderProgress() {
         progressRing_->setFraction(std::nullopt);
         progressRing_->setCentreText(QStringLiteral("…"), 20);
     }
-    progressHeadline_->setText(state_.cleaning ? state_.progressText
-                                               : QStringLiteral("Фоновое сканирование данных браузеров"));
+    progressHeadline_->setText(ComposedText(
+        state_.cleaning ? state_.progressText
+                        : SentenceTemplate{QStringLiteral("Фоновое сканирование данных браузеров"), {}, {}}));
     progressHint_->setVisible(!state_.cleaning);
     progressCounts_->setVisible(counted);
     if (!counted) return;

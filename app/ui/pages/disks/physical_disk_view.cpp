@@ -56,7 +56,7 @@ QWidget* recommendationsBox(const PhysicalDiskItemResult& disk) {
         auto* icon = new MaterialIconView(line.icon, 18, box);
         icon->setColour(toneColour(line.tone));
         row->addWidget(icon, 0, Qt::AlignTop);
-        auto* text = new AppText(line.text, TextStyle{.fontSize = 12}, box);
+        auto* text = new AppText(ComposedText(line.text), TextStyle{.fontSize = 12}, box);
         text->setObjectName(QStringLiteral("diskRecommendation"));
         row->addWidget(text, 1);
         column->addLayout(row);
@@ -77,9 +77,8 @@ QWidget* smartRow(const PhysicalDiskDetails::SmartRow& row) {
     TextStyle valueStyle;
     valueStyle.fontSize = 12;
     valueStyle.weight = QFont::DemiBold;
-    auto* value = new AppText(row.value, valueStyle, line);
+    auto* value = new AppText(ComposedText(row.value), valueStyle, line);
     value->setObjectName(QStringLiteral("smartValue"));
-    value->setTranslate(row.translated);
     value->setSingleLine();
     layout->addWidget(value);
     auto* pill = new StatusPill(row.received ? QStringLiteral("Получено") : QStringLiteral("Недоступно"),
@@ -115,8 +114,8 @@ PhysicalDiskView::PhysicalDiskView(const PhysicalDiskItemResult& disk, QWidget* 
     const QList<PhysicalDiskDetails::SummaryTile> summary = PhysicalDiskDetails::summary(disk);
     for (qsizetype index = 0; index < summary.size(); ++index) {
         const PhysicalDiskDetails::SummaryTile& tile = summary.at(index);
-        auto* box = new MetricBox(kTileIcons[index], toneColour(tile.tone), tile.label, tile.value, QString(),
-                                  true, this);
+        auto* box = new MetricBox(kTileIcons[index], toneColour(tile.tone), tile.label,
+                                  ComposedText(tile.value), QString(), true, this);
         box->setObjectName(QStringLiteral("diskSummaryTile"));
         tiles_.append(box);
     }

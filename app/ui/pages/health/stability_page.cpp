@@ -208,9 +208,10 @@ QWidget* StabilityPage::summaryCard(const QList<StabilityFinding>& findings) {
     titleStyle.fontSize = 19;
     titleStyle.weight = QFont::DemiBold;
     const ComposedText title =
-        quiet
-            ? ComposedText(QStringLiteral("За ")).add(period.label).add(QStringLiteral(" проблем не найдено"))
-            : ComposedText(StabilityOverview::summaryTitle(StabilityOverview::groups(findings)));
+        quiet ? ComposedText(SentenceTemplate{QStringLiteral("За {period} проблем не найдено"),
+                                              {},
+                                              {{QStringLiteral("{period}"), period.label}}})
+              : ComposedText(StabilityOverview::summaryTitle(StabilityOverview::groups(findings)));
     auto* titleText = composedLabel(title, titleStyle, content);
     titleText->setObjectName(QStringLiteral("stabilitySummaryTitle"));
     texts->addWidget(titleText);
@@ -233,9 +234,10 @@ QWidget* StabilityPage::resultList() {
             state_.report->findings.isEmpty()
                 ? QStringLiteral("Отчёты не удалялись и не изменялись.")
                 : QStringLiteral("Более ранние события сохранены, но не попали в выбранный период.");
-        auto* stable =
-            new EmptyState(QStringLiteral("verified"),
-                           QStringLiteral("Система выглядит стабильно за ") + period.label, subtitle);
+        const SentenceTemplate title{QStringLiteral("Система выглядит стабильно за {period}"),
+                                     {},
+                                     {{QStringLiteral("{period}"), period.label}}};
+        auto* stable = new EmptyState(QStringLiteral("verified"), ComposedText(title), subtitle);
         stable->setObjectName(QStringLiteral("stabilityStable"));
         column->addWidget(new ZCard(stable));
     } else {

@@ -2,8 +2,12 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <array>
 #include <utility>
+
+#include "l10n/format_bytes.h"
+#include "l10n/translator.h"
 
 namespace {
 
@@ -112,6 +116,23 @@ QString journalDetailsText(const QString& details) {
     QString text = details;
     for (const auto& [engineWord, userWords] : replacements) text.replace(engineWord, userWords);
     return text;
+}
+
+QString journalDetailsIn(const QString& details, const QString& language) {
+    const QString translated = Translator::compiledIn().translate(language, journalDetailsText(details));
+    if (language == kSourceLanguage) return translated;
+    // A number standing on its own followed by the unit of a size.
+    static const QRegularExpression size(
+        QStringLiteral(R"((?<![\w.,])(\d+(?:[.,]\d+)?) (Б|КБ|МБ|ГБ|ТБ)(?!\w))"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    QString shown;
+    qsizetype start = 0;
+    for (const QRegularExpressionMatch& found : size.globalMatch(translated)) {
+        shown += translated.mid(start, found.capturedStart() - start) +
+                 writtenSizeIn(found.captured(1), found.captured(2), language);
+        start = found.capturedEnd();
+    }
+    return shown + translated.mid(start);
 }
 
 QString journalDateText(ActivityTimestamp timestamp) {

@@ -7,12 +7,14 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/status_pill.h"
+#include "ui/components/translation_binding.h"
 #include "ui/pages/journal/journal_labels.h"
 
 namespace {
@@ -24,6 +26,16 @@ AppText* cellText(const QString& text, const TextStyle& style, QWidget* parent) 
     auto* cell = new AppText(text, style, parent);
     cell->setSingleLine();
     return cell;
+}
+
+// The entry's details in the scope's language, following language changes.
+AppText* detailsText(const QString& details, const TextStyle& style, QWidget* parent) {
+    auto* text = new AppText(QString(), style, parent);
+    text->setTranslate(false);
+    bindTranslation(text, [text, details] {
+        text->setText(journalDetailsIn(details, AppLocaleScope::languageOf(text)));
+    });
+    return text;
 }
 
 TextStyle cellStyle() {
@@ -90,7 +102,9 @@ JournalRow::JournalRow(const ActivityLogEntry& entry, QWidget* parent) : QWidget
     statusLayout->addWidget(status_);
     statusLayout->addStretch(1);
     columns.at(2).addCell(row, statusCell);
-    columns.at(3).addCell(row, cellText(journalDetailsText(entry.details), muted(12), this));
+    AppText* details = detailsText(entry.details, muted(12), this);
+    details->setSingleLine();
+    columns.at(3).addCell(row, details);
 }
 
 void JournalRow::setSelected(bool selected) {
@@ -160,7 +174,7 @@ JournalDetail::JournalDetail(const std::optional<ActivityLogEntry>& entry, QWidg
     column->addWidget(new AppText(QStringLiteral("Описание"), headingStyle, this));
     TextStyle detailsStyle = cellStyle();
     detailsStyle.opacity = 0.8;
-    auto* details = new AppText(journalDetailsText(entry_->details), detailsStyle, this);
+    auto* details = detailsText(entry_->details, detailsStyle, this);
     details->setObjectName(QStringLiteral("detailDetails"));
     column->addWidget(details);
     column->addStretch(1);

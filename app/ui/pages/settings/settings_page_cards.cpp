@@ -118,6 +118,7 @@ class SegmentButton : public QPushButton {
 
 QPushButton* segment(const QString& text, QWidget* parent) {
     auto* button = new SegmentButton(parent);
+    button->setObjectName(QStringLiteral("themeSegment"));
     button->setCheckable(true);
     button->setAutoExclusive(false);
     button->setMinimumHeight(30);

@@ -1,0 +1,21 @@
+#include "l10n/sentence_template.h"
+
+namespace {
+
+const QString kValue = QStringLiteral("{value}");
+const QString kSize = QStringLiteral("{size}");
+
+}  // namespace
+
+SentenceTemplate SentenceTemplate::plain(const QString& value) { return {kValue, {{kValue, value}}, {}}; }
+
+QString SentenceTemplate::source() const { return in(kSourceLanguage.toString()); }
+
+QString SentenceTemplate::in(const QString& language) const {
+    Translator& translator = Translator::compiledIn();
+    PlaceholderValues filled = values;
+    for (const auto& [placeholder, word] : words)
+        filled.append({placeholder, translator.translate(language, word)});
+    if (sizeBytes) filled.append({kSize, formatBytes(*sizeBytes, sizeStyle, language)});
+    return translator.format(language, text, filled);
+}

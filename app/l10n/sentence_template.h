@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "l10n/format_bytes.h"
+#include "l10n/translator.h"
+
+// A text that is translated as one and then filled, so that no language has to
+// glue a sentence from pieces. Records of the domain carry it; pages show it in
+// the reader's language.
+struct SentenceTemplate {
+    // Russian, with placeholders in braces ("За {period} проблем не найдено").
+    QString text;
+    // Placeholders filled with values shown as they are: numbers, names.
+    PlaceholderValues values;
+    // Placeholders filled with Russian words translated on their own ("сутки").
+    PlaceholderValues words;
+    // The value of "{size}", written in the reader's units.
+    std::optional<qint64> sizeBytes;
+    ByteStyle sizeStyle = ByteStyle::Rounded;
+
+    // A value shown as it is in every language.
+    static SentenceTemplate plain(const QString& value);
+
+    // The Russian text.
+    QString source() const;
+    // The text in LANGUAGE, a language name of the settings.
+    QString in(const QString& language) const;
+};
