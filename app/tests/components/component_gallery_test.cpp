@@ -181,8 +181,8 @@ QStringList scenarioNames() {
 // The installer launcher stays Russian in every language.
 bool keepsRussian(const QString& scenario) { return scenario.startsWith(QStringLiteral("installer-")); }
 
-// English screens that still show Russian sizes, units or phrases. Each is a
-// fault still to mend; a name leaves this list once its screen reads English.
+// English screens that show a Russian text on purpose, beside what the walk
+// already allows: each entry says which text and why.
 bool stillShowsRussian(const QString& scenario) {
     static const QStringList kScenarios = {
         // The download size of an update keeps its Russian unit: its row translates the status alone.

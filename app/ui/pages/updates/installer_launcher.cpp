@@ -105,6 +105,8 @@ class InstallerOptionRow : public QWidget {
     void show(bool on, bool active) {
         box_->setChecked(on);
         dimming_->setOpacity(active ? 1.0 : kDimmedOpacity);
+        // A dimmed option cannot be chosen: its box says so too.
+        box_->setEnabled(active);
         setAttribute(Qt::WA_TransparentForMouseEvents, !active);
     }
 
