@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kIconSize = 12;
-constexpr int kIconGap = 4;
+constexpr int kPillIconSize = 12;
+constexpr int kPillIconGap = 4;
 constexpr int kCornerRadius = 6;
 
 }  // namespace
@@ -20,9 +20,9 @@ StatusPill::StatusPill(const QString& text, const QColor& colour, const QString&
     : QWidget(parent), colour_(colour) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(kIconGap);
+    layout->setSpacing(kPillIconGap);
     if (!icon.isEmpty()) {
-        auto* iconView = new MaterialIconView(icon, kIconSize, this);
+        auto* iconView = new MaterialIconView(icon, kPillIconSize, this);
         iconView->setColour(colour_);
         layout->addWidget(iconView);
     }

@@ -221,3 +221,11 @@ void ZCard::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(frame, kCornerRadius, kCornerRadius);
     }
 }
+
+ZCard* titledCard(QWidget* content, const QString& title, const QString& icon, QWidget* trailing) {
+    auto* card = new ZCard(content);
+    card->setTitle(title);
+    card->setIcon(icon);
+    if (trailing != nullptr) card->setTrailing(trailing);
+    return card;
+}

@@ -82,3 +82,6 @@ class ZCard : public QWidget {
     QVariantAnimation* animation_;
     CardShadowEffect* shadow_ = nullptr;
 };
+
+// A card around CONTENT with a title, an icon and, if given, a trailing widget.
+ZCard* titledCard(QWidget* content, const QString& title, const QString& icon, QWidget* trailing = nullptr);

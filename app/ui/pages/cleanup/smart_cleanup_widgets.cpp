@@ -11,13 +11,6 @@
 
 namespace smart_cleanup_widgets {
 
-AppText* composedLabel(const ComposedText& text, const TextStyle& style, QWidget* parent) {
-    auto* label = new AppText(QString(), style, parent);
-    label->setTranslate(false);
-    bindTranslation(label, [label, text] { label->setText(text.shownIn(label)); });
-    return label;
-}
-
 TextStyle coloured(const QColor& colour, qreal fontSize) {
     TextStyle style;
     style.colour = colour;

@@ -5,6 +5,7 @@
 
 #include "ui/components/composed_text.h"
 #include "ui/components/text_style.h"
+#include "ui/pages/health/composed_label.h"
 
 class AppText;
 class QAbstractButton;
@@ -19,9 +20,6 @@ inline const QColor kAmber(0xE0, 0x8E, 0x0B);
 inline const QColor kGreen(0x22, 0xC7, 0x79);
 inline const QColor kAccent(0x2F, 0x9C, 0xFF);
 
-// A wrapping text joined from pieces, shown translated and retranslated on a
-// language change.
-AppText* composedLabel(const ComposedText& text, const TextStyle& style, QWidget* parent);
 TextStyle coloured(const QColor& colour, qreal fontSize = 0);
 TextStyle semibold(qreal fontSize = 0);
 // A plain push button with a translated label.

@@ -80,14 +80,6 @@ QToolButton* iconButton(const QString& icon, const QString& tooltip, std::functi
     return button;
 }
 
-ZCard* titledCard(QWidget* content, const QString& title, const QString& icon, QWidget* trailing = nullptr) {
-    auto* card = new ZCard(content);
-    card->setTitle(title);
-    card->setIcon(icon);
-    if (trailing != nullptr) card->setTrailing(trailing);
-    return card;
-}
-
 // A box with a thin rounded border in the theme's text colour.
 class FramedBox : public QWidget {
   protected:

@@ -34,13 +34,6 @@ QVBoxLayout* cardColumn(QWidget* content) {
     return column;
 }
 
-ZCard* titledCard(QWidget* content, const QString& title, const QString& icon) {
-    auto* card = new ZCard(content);
-    card->setTitle(title);
-    card->setIcon(icon);
-    return card;
-}
-
 AppText* note(const QString& text, QWidget* parent) {
     auto* label = new AppText(text, muted(12), parent);
     label->setMaxLines(3);
