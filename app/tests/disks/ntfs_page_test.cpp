@@ -86,6 +86,8 @@ class NtfsPageTest : public ::testing::Test {
         page_->resize(1000, 800);
         page_->show();
         blockingWait(page_->start());
+        // Widgets a layout adopts are shown by a posted event.
+        QCoreApplication::processEvents();
         return *page_;
     }
 

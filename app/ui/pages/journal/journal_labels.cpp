@@ -123,7 +123,7 @@ QString journalDetailsIn(const QString& details, const QString& language) {
     if (language == kSourceLanguage) return translated;
     // A number standing on its own followed by the unit of a size.
     static const QRegularExpression size(
-        QStringLiteral(R"((?<![\w.,])(\d+(?:[.,]\d+)?) (Б|КБ|МБ|ГБ|ТБ)(?!\w))"),
+        QStringLiteral(R"((?<![\w.,])(\d+(?:[.,]\d+)?) (Б|КБ|МБ|ГБ|ТБ)(?!\w))"),  // no-translation: a pattern
         QRegularExpression::UseUnicodePropertiesOption);
     QString shown;
     qsizetype start = 0;
