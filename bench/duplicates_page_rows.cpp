@@ -112,14 +112,11 @@ void compare(int groups, Services& services) {
     report("scroll the detail list", medianMs([&] { scrollThrough(detail); }),
            medianMs([&] { scrollThrough(&baseline); }));
     const QItemSelection everything(model.index(0), model.index(int(paths.size()) - 1));
-    report("all superfluous copies", medianMs([&] {
-               page.session().toggleVisibleCopies();
-               page.repaint();
-           }),
-           medianMs([&] {
-               baseline.selectionModel()->select(everything, QItemSelectionModel::Toggle);
-               baseline.repaint();
-           }));
+    // A click is timed with the painting its updates ask for (the event loop runs
+    // after each step), as a person waits for it: no forced repaint of the whole
+    // page, whose cards and toolbar the click leaves alone.
+    report("all superfluous copies", medianMs([&] { page.session().toggleVisibleCopies(); }),
+           medianMs([&] { baseline.selectionModel()->select(everything, QItemSelectionModel::Toggle); }));
     const int group = 0;
     const QStringList copies = page.session().copies(group);
     const int last = std::min<int>(10000, int(copies.size()) - 1);
@@ -128,12 +125,10 @@ void compare(int groups, Services& services) {
                page.session().clearSelection();
                page.session().toggleCopy(group, copies.first(), true, false);
                page.session().toggleCopy(group, copies.at(last), true, true);
-               page.repaint();
            }),
            medianMs([&] {
                baseline.selectionModel()->clearSelection();
                baseline.selectionModel()->select(range, QItemSelectionModel::Select);
-               baseline.repaint();
            }));
     report("one rebuild", medianMs([&] {
                page.showState(state);
