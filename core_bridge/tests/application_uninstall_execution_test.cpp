@@ -15,7 +15,7 @@ using bridge_test::write_bytes;
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-constexpr std::string_view kIdentifier = "com.example.foo";
+constexpr std::string_view kFooIdentifier = "com.example.foo";
 constexpr std::string_view kStillInstalled =
     "Приложение по-прежнему находится в папке «Программы». Обновите список и повторите попытку.";
 
@@ -23,12 +23,12 @@ constexpr std::string_view kStillInstalled =
 // test system root has the stand-ins, and only the test's processes.
 class UninstallExecution : public bridge_test::ApplicationCommandTest {
   protected:
-    fs::path cache = temp.home() / "Library/Caches" / kIdentifier;
+    fs::path cache = temp.home() / "Library/Caches" / kFooIdentifier;
     fs::path trash_files = temp.home() / ".local/share/Trash/files";
 
     fs::path write_foo(const fs::path& folder, const std::string& bundle_name = "Foo.app") {
         const auto bundle = bridge_test::write_bundle(
-            folder, bundle_name, {{"CFBundleIdentifier", std::string(kIdentifier)}, {"CFBundleName", "Foo"}});
+            folder, bundle_name, {{"CFBundleIdentifier", std::string(kFooIdentifier)}, {"CFBundleName", "Foo"}});
         return fs::canonical(bundle);
     }
 

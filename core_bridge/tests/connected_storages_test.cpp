@@ -21,9 +21,9 @@ std::string storage_id(const fs::path& path) {
 }
 
 // A fake system folder whose "/sbin/mount" prints the given lines.
-class FakeSystem {
+class FakeStorageSystem {
   public:
-    explicit FakeSystem(const fs::path& root, const std::vector<std::string>& mount_lines) : root_(root) {
+    explicit FakeStorageSystem(const fs::path& root, const std::vector<std::string>& mount_lines) : root_(root) {
         fs::create_directories(root_ / "sbin");
         std::ofstream script(root_ / "sbin/mount");
         script << "#!/bin/sh\n";
@@ -37,7 +37,7 @@ class FakeSystem {
     fs::path root_;
 };
 
-nlohmann::json storages(const TempHome& home, const FakeSystem& system) {
+nlohmann::json storages(const TempHome& home, const FakeStorageSystem& system) {
     auto run = answer_in_process(home, {"connected-storages"},
                                  {{"KALVOR_TEST_SYSTEM_ROOT", system.root().string()}});
     EXPECT_EQ(run.err, "");
@@ -59,7 +59,7 @@ void expect_cloud_item(const nlohmann::json& item, const fs::path& path, const s
 
 TEST(ConnectedStorages, CloudFoldersOfTheHomeWithAnEmptyMountTable) {
     TempHome home;
-    const FakeSystem system(home.root() / "system", {});
+    const FakeStorageSystem system(home.root() / "system", {});
     const fs::path h = home.home();
     for (const char* folder : {"Library/CloudStorage/GoogleDrive-anna@example.com",
                                "Library/CloudStorage/Box-Box", "Library/Mobile Documents/com~apple~CloudDocs",
@@ -82,7 +82,7 @@ TEST(ConnectedStorages, CloudFoldersOfTheHomeWithAnEmptyMountTable) {
 
 TEST(ConnectedStorages, KeysComeInRecordOrder) {
     TempHome home;
-    const FakeSystem system(home.root() / "system", {});
+    const FakeStorageSystem system(home.root() / "system", {});
     fs::create_directories(home.home() / "Dropbox");
     auto run = answer_in_process(home, {"connected-storages"},
                                  {{"KALVOR_TEST_SYSTEM_ROOT", system.root().string()}});
@@ -99,7 +99,7 @@ TEST(ConnectedStorages, NetworkShareWithAnEscapedSpace) {
     TempHome home;
     const fs::path volumes = home.root() / "system/Volumes";
     fs::create_directories(volumes / "my share");
-    const FakeSystem system(
+    const FakeStorageSystem system(
         home.root() / "system",
         {"/dev/disk1s1 on / (apfs, local, journaled)",
          "//nas/share on " + (volumes / "my\\040share").string() + " (smbfs, nodev, nosuid, mounted by user)",
@@ -119,7 +119,7 @@ TEST(ConnectedStorages, NetworkShareWithAnEscapedSpace) {
 
 TEST(ConnectedStorages, UnknownStorageIdIsRefusedBeforeAnyScan) {
     TempHome home;
-    const FakeSystem system(home.root() / "system", {});
+    const FakeStorageSystem system(home.root() / "system", {});
     fs::create_directories(home.home() / "Dropbox");
     const std::string error = R"({"protocol_version":1,"status":"error","code":"unknown_connected_storage",)"
                               R"("message":"The selected connected storage is no longer available"})"
@@ -145,7 +145,7 @@ class ConnectedStorageRule : public ::testing::Test {
         fs::create_directories(volumes / "share");
         fs::create_directories(volumes / "Data");
         fs::create_directories(home.home() / "Dropbox");
-        FakeSystem(home.root() / "system", {"//nas/share on " + (volumes / "share").string() + " (smbfs)"});
+        FakeStorageSystem(home.root() / "system", {"//nas/share on " + (volumes / "share").string() + " (smbfs)"});
         saved_home_ = getenv_or_empty("HOME");
         ::setenv("HOME", home.home().c_str(), 1);
         ::unsetenv("USERPROFILE");

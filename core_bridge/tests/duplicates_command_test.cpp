@@ -23,7 +23,7 @@ constexpr std::int64_t kSeconds = 1700000000;
 constexpr long kNanoseconds = 123456789;
 constexpr std::uint64_t kModifiedMs = 1700000000123;
 
-fs::path write(const fs::path& path, const std::string& content) {
+fs::path write_text(const fs::path& path, const std::string& content) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
     const timespec times[2] = {{0, UTIME_OMIT}, {kSeconds, kNanoseconds}};
@@ -74,15 +74,15 @@ TEST(DuplicatesCommand, ListsGroupsOfTheUserFoldersLargestFirst) {
     const auto base = fs::canonical(home.home());
     const std::string eight = "abcdefgh";
     const std::string four = "wxyz";
-    write(base / "Music/sub/a.bin", eight);
-    write(base / "Downloads/a.bin", eight);
-    write(base / "Movies/a.bin", eight);
-    write(base / "Downloads/other.bin", "abcdefgX");  // same size, other content
-    write(base / "Downloads/b2", four);
-    write(base / "Downloads/b1", four);
-    write(base / "Downloads/empty1", "");
-    write(base / "Downloads/empty2", "");
-    write(base / "Documents/c.bin", four);  // outside the rule's folders
+    write_text(base / "Music/sub/a.bin", eight);
+    write_text(base / "Downloads/a.bin", eight);
+    write_text(base / "Movies/a.bin", eight);
+    write_text(base / "Downloads/other.bin", "abcdefgX");  // same size, other content
+    write_text(base / "Downloads/b2", four);
+    write_text(base / "Downloads/b1", four);
+    write_text(base / "Downloads/empty1", "");
+    write_text(base / "Downloads/empty2", "");
+    write_text(base / "Documents/c.bin", four);  // outside the rule's folders
 
     const Group first{eight, {base / "Downloads/a.bin", base / "Movies/a.bin", base / "Music/sub/a.bin"}};
     const Group second{four, {base / "Downloads/b1", base / "Downloads/b2"}};
@@ -99,11 +99,11 @@ TEST(DuplicatesCommand, ListsGroupsOfTheUserFoldersLargestFirst) {
 TEST(DuplicatesCommand, UserProfileTakesPrecedenceOverHome) {
     TempHome home;
     TempHome profile;
-    write(home.home() / "Downloads/x1", "home");
-    write(home.home() / "Downloads/x2", "home");
+    write_text(home.home() / "Downloads/x1", "home");
+    write_text(home.home() / "Downloads/x2", "home");
     const auto other = fs::canonical(profile.home());
-    write(other / "Music/y1", "profile");
-    write(other / "Movies/y2", "profile");
+    write_text(other / "Music/y1", "profile");
+    write_text(other / "Movies/y2", "profile");
 
     const auto run = answer_in_process(home, {"duplicates", "--rule", "user_duplicates"},
                                        {{"USERPROFILE", profile.home().string()}});
@@ -115,8 +115,8 @@ TEST(DuplicatesCommand, UserProfileTakesPrecedenceOverHome) {
 
 TEST(DuplicatesCommand, NothingToGroupAnswersAnEmptyListSealedByTheRuleAlone) {
     TempHome home;
-    write(home.tmp() / "unique1", "one");
-    write(home.tmp() / "unique2", "two!");
+    write_text(home.tmp() / "unique1", "one");
+    write_text(home.tmp() / "unique2", "two!");
 
     // No folder of the rule exists.
     auto run = answer_in_process(home, {"duplicates", "--rule", "user_duplicates"});
@@ -147,13 +147,13 @@ TEST(DuplicatesCommand, FilesAboveTheSizeLimitAreNeverOpened) {
     const auto base = fs::canonical(home.home());
     std::vector<fs::path> large;
     for (const auto* name : {"Downloads/huge1.img", "Movies/huge2.img"}) {
-        large.push_back(write(base / name, ""));
+        large.push_back(write_text(base / name, ""));
         fs::resize_file(large.back(), ravirov::kDuplicateMaximumFileSize + 1);
         const timespec times[2] = {{0, UTIME_OMIT}, {kSeconds, kNanoseconds}};
         ::utimensat(AT_FDCWD, large.back().c_str(), times, 0);
     }
-    write(base / "Downloads/small1", "same");
-    write(base / "Music/small2", "same");
+    write_text(base / "Downloads/small1", "same");
+    write_text(base / "Music/small2", "same");
 
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);

@@ -22,7 +22,7 @@ struct AnswerCase {
     int exit_status;
 };
 
-std::string error_line(const std::string& code, const std::string& message) {
+std::string inventory_error_line(const std::string& code, const std::string& message) {
     return R"({"protocol_version":1,"status":"error","code":")" + code + R"(","message":")" + message + "\"}";
 }
 
@@ -47,7 +47,7 @@ TEST_F(FixedInventories, ServerCacheAnswersAndRefusal) {
         kServerCacheDigest +
         R"(","total_bytes":0,"session_cache_files":0,"requires_elevation":true,"items":[]})";
     const auto changed =
-        error_line("onec_server_cache_plan_changed", "1C server cache changed; scan and confirm a new plan");
+        inventory_error_line("onec_server_cache_plan_changed", "1C server cache changed; scan and confirm a new plan");
     expect_answers({
         {{"onec-server-cache-inventory"}, inventory, 0},
         {{"onec-server-cache-inventory", "--limit", "abc", "--digest", "x"}, inventory, 0},
@@ -56,7 +56,7 @@ TEST_F(FixedInventories, ServerCacheAnswersAndRefusal) {
         // Even the digest of the plan just shown is refused: there is nothing to clean here.
         {{"execute-onec-server-cache", "--digest", kServerCacheDigest}, changed, 2},
         {{"execute-onec-server-cache", "--digest", ""}, changed, 2},
-        {{"execute-onec-server-cache"}, error_line("missing_digest", "A confirmation digest is required"), 2},
+        {{"execute-onec-server-cache"}, inventory_error_line("missing_digest", "A confirmation digest is required"), 2},
     });
 }
 
@@ -66,11 +66,11 @@ TEST_F(FixedInventories, TerminalProfileInventoryAndRefusals) {
         R"("rule_id":"other_user_temp_and_1c_cache","digest_sha256":")" +
         kTerminalProfileDigest +
         R"(","total":"0 Б","total_bytes":0,"requires_elevation":true,"skipped":0,"truncated":false,"items":[]})";
-    const auto nothing_to_clean = error_line("terminal_profiles_selection_empty",
+    const auto nothing_to_clean = inventory_error_line("terminal_profiles_selection_empty",
                                              "В выбранных профилях нет безопасных данных для очистки");
     const auto index_beyond =
-        error_line("terminal_profiles_selection_empty", "Выберите хотя бы один профиль из свежего списка");
-    const auto changed = error_line(
+        inventory_error_line("terminal_profiles_selection_empty", "Выберите хотя бы один профиль из свежего списка");
+    const auto changed = inventory_error_line(
         "plan_changed", "The terminal profile inventory changed after preview; scan and confirm a new plan");
     const std::string word = "execute-terminal-profile-cleanup";
     expect_answers({
@@ -86,9 +86,9 @@ TEST_F(FixedInventories, TerminalProfileInventoryAndRefusals) {
         {{word, "--digest", "4806D900B2B1F4C31DC74ECCFC5B080D5FF382CEA9AEA7F403DEBC0AB739E5F0"}, changed, 2},
         {{word, "--digest", "x", "--profile-index", "0"}, changed, 2},
         {{word, "--digest", "x", "--profile-index", "500"},
-         error_line("invalid_profile_selection", "Некорректный индекс профиля"),
+         inventory_error_line("invalid_profile_selection", "Некорректный индекс профиля"),
          2},
-        {{word}, error_line("missing_digest", "A confirmation digest is required"), 2},
+        {{word}, inventory_error_line("missing_digest", "A confirmation digest is required"), 2},
     });
 }
 

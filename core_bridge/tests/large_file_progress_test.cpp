@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using bridge_test::run_bridge;
 using bridge_test::TempHome;
 
-constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kMebibyte = 1024 * 1024;
 
 fs::path sparse_file(const fs::path& path, std::uintmax_t size) {
     fs::create_directories(path.parent_path());
@@ -52,15 +52,15 @@ class LargeFileProgress : public ::testing::Test {
         const auto system = fs::canonical(home.root()) / "system";
         volume = system / "Volumes/Backup";
         environment = {{"KALVOR_TEST_SYSTEM_ROOT", system.string()}};
-        sparse_file(base / "store/big.iso", 300 * kMiB);
+        sparse_file(base / "store/big.iso", 300 * kMebibyte);
         fs::create_directories(base / "store/many");
         for (int i = 0; i < 600; ++i) {
             std::ofstream(base / "store/many" / ("f" + std::to_string(1000 + i))).flush();
         }
         fs::create_directory_symlink(base / "store", home.home() / "Downloads");
-        sparse_file(base / "Documents/exact.bin", 100 * kMiB);
-        sparse_file(base / "Documents/below.bin", 100 * kMiB - 1);
-        sparse_file(volume / "archive.tar", 150 * kMiB);
+        sparse_file(base / "Documents/exact.bin", 100 * kMebibyte);
+        sparse_file(base / "Documents/below.bin", 100 * kMebibyte - 1);
+        sparse_file(volume / "archive.tar", 150 * kMebibyte);
     }
 
     // The answer cleanup-plan gives for the same rule and limit, without its page fields.
@@ -100,7 +100,7 @@ TEST_F(LargeFileProgress, StreamsTheWalkThenAnswersThePlan) {
     EXPECT_EQ(plain.exit_status, 0);
 
     const auto answer = nlohmann::json::parse(plain.lines().back());
-    EXPECT_EQ(answer["total_bytes"], 550 * kMiB);
+    EXPECT_EQ(answer["total_bytes"], 550 * kMebibyte);
     EXPECT_EQ(answer["skipped"], 4);
     EXPECT_EQ(answer["truncated"], false);
     std::set<std::string> paths;
@@ -138,7 +138,7 @@ TEST_F(LargeFileProgress, OnlyTheLargeFileRulesStream) {
 // arrives as one packet.
 TEST_F(LargeFileProgress, EachLineIsOneWrite) {
     for (int i = 0; i < 40; ++i) {
-        sparse_file(base / "store" / (std::string(100, 'n') + std::to_string(i) + ".iso"), 200 * kMiB);
+        sparse_file(base / "store" / (std::string(100, 'n') + std::to_string(i) + ".iso"), 200 * kMebibyte);
     }
     int sockets[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets), 0);

@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 using bridge_test::in_child;
 using bridge_test::TempHome;
 
-constexpr uid_t kNobody = 65534;
+constexpr uid_t kNobodyUid = 65534;
 
-std::string read_text(const fs::path& path) {
+std::string file_text(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
@@ -43,8 +43,8 @@ std::string read_descriptor(int fd) {
 }
 
 bool become_nobody() {
-    return ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
-           ::setresuid(kNobody, kNobody, kNobody) == 0;
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(kNobodyUid, kNobodyUid, kNobodyUid) == 0 &&
+           ::setresuid(kNobodyUid, kNobodyUid, kNobodyUid) == 0;
 }
 
 std::string outcome(const std::optional<std::string>& failure) { return failure.value_or("ok"); }
@@ -95,8 +95,8 @@ TEST(RemovalByPath, AFolderOnTheWaySwappedForALinkRedirectsNothing) {
             EXPECT_EQ(outcome(remover.remove(temp.root() / "root/middle/inner/item")),
                       std::string(remover.refusal) + "Too many levels of symbolic links (os error 40)")
                 << remover.name << (without_openat2 ? " without openat2" : "");
-            EXPECT_EQ(read_text(outside), "xxxxxx") << remover.name;
-            EXPECT_EQ(read_text(temp.root() / "root/middle.old/inner/item"), "xxxx") << remover.name;
+            EXPECT_EQ(file_text(outside), "xxxxxx") << remover.name;
+            EXPECT_EQ(file_text(temp.root() / "root/middle.old/inner/item"), "xxxx") << remover.name;
         }
     }
     ::unsetenv("KALVOR_TEST_NO_OPENAT2");
@@ -149,20 +149,20 @@ TEST(SecureRemove, TouchesNothingButRegularFilesItMayWrite) {
             << name;
         EXPECT_TRUE(fs::exists(fs::symlink_status(temp.root() / name))) << name;
     }
-    EXPECT_EQ(read_text(target), "xxxx");
-    EXPECT_EQ(read_text(temp.root() / "kept-name"), "xxxx");
+    EXPECT_EQ(file_text(target), "xxxx");
+    EXPECT_EQ(file_text(temp.root() / "kept-name"), "xxxx");
     EXPECT_EQ(outcome(bridge::secure_remove(temp.root() / "missing")),
               "secure_erase_metadata_failed:No such file or directory (os error 2)");
 
     fs::permissions(temp.root(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    ASSERT_EQ(::chown(target.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(target.c_str(), kNobodyUid, kNobodyUid), 0);
     fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const auto read_only = in_child([&] {
         if (!become_nobody()) return std::string("cannot drop privileges");
         return outcome(bridge::secure_remove(target));
     });
     EXPECT_EQ(read_only, "secure_erase_open_failed:Permission denied (os error 13)");
-    EXPECT_EQ(read_text(target), "xxxx");
+    EXPECT_EQ(file_text(target), "xxxx");
 }
 
 // A sparse file may be far larger than the disk: only its data is overwritten.
@@ -214,7 +214,7 @@ TEST_F(MoveToTrash, SameNamesGetTheirOwnEntries) {
     EXPECT_EQ(fs::file_size(trash() / "files/x.log.2"), 2u);
     const auto second_path = fs::canonical(temp.tmp()).string() + "/two/x.log";
     EXPECT_EQ(
-        read_text(trash() / "info/x.log.2.trashinfo").rfind("[Trash Info]\nPath=" + second_path + "\n", 0),
+        file_text(trash() / "info/x.log.2.trashinfo").rfind("[Trash Info]\nPath=" + second_path + "\n", 0),
         0u);
 }
 
@@ -254,8 +254,8 @@ TEST_F(MoveToTrash, OtherVolumesUseTheirOwnTrashOrCopyIntoTheHomeTrash) {
         fs::create_directories(volume / "dir");
         std::ofstream(volume / "dir/item.bin") << "abc";
         text += outcome(bridge::move_to_trash(volume / "dir/item.bin")) + "|";
-        text += read_text(volume / ".Trash-0/files/item.bin") + "|";
-        text += read_text(volume / ".Trash-0/info/item.bin.trashinfo").substr(0, 31) + "|";
+        text += file_text(volume / ".Trash-0/files/item.bin") + "|";
+        text += file_text(volume / ".Trash-0/info/item.bin.trashinfo").substr(0, 31) + "|";
 
         // A .Trash-0 that is not a folder cannot be used: the home Trash takes a copy.
         std::ofstream(refusing / ".Trash-0") << "not a folder";
@@ -264,7 +264,7 @@ TEST_F(MoveToTrash, OtherVolumesUseTheirOwnTrashOrCopyIntoTheHomeTrash) {
         fs::create_symlink("inner/data", refusing / "folder/link");
         text += outcome(bridge::move_to_trash(refusing / "folder")) + "|";
         text += std::to_string(fs::exists(refusing / "folder")) + "|";
-        text += read_text(trash() / "files/folder/inner/data") + "|";
+        text += file_text(trash() / "files/folder/inner/data") + "|";
         text += fs::read_symlink(trash() / "files/folder/link").string() + "|";
         text += std::to_string(fs::exists(trash() / "info/folder.trashinfo"));
         return text;

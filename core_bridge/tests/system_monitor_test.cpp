@@ -26,7 +26,7 @@ void write_tool(const fs::path& root, const std::string& macos_path, const std::
     ::chmod(path.c_str(), 0755);
 }
 
-std::string without_timestamp(const std::string& line) {
+std::string reading_without_timestamp(const std::string& line) {
     return std::regex_replace(line, std::regex(R"("timestamp_ms":[1-9][0-9]*,)"), R"("timestamp_ms":0,)");
 }
 
@@ -90,7 +90,7 @@ class SystemMonitor : public ::testing::Test {
         auto run = answer_in_process(home, {"system-monitor"}, {{"KALVOR_TEST_SYSTEM_ROOT", root.string()}});
         EXPECT_EQ(run.err, "") << item.name;
         EXPECT_EQ(run.exit_status, 0) << item.name;
-        return without_timestamp(run.out);
+        return reading_without_timestamp(run.out);
     }
 };
 

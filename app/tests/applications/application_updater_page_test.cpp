@@ -25,10 +25,10 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-std::string hexId(char digit) { return std::string(64, digit); }
+std::string digitId(char digit) { return std::string(64, digit); }
 
 json centerItem(char digit, const char* name, const char* status, json extra = json::object()) {
-    json item = {{"id", hexId(digit)},          {"name", name},
+    json item = {{"id", digitId(digit)},          {"name", name},
                  {"bundle_id", "org.test.app"}, {"installed_version", "1.0"},
                  {"latest_version", "2.0"},     {"status", status},
                  {"backend", "sparkle"},        {"source", "core"}};
@@ -37,7 +37,7 @@ json centerItem(char digit, const char* name, const char* status, json extra = j
 }
 
 json caskItem(char digit, const char* name) {
-    return {{"id", hexId(digit)},         {"name", name},      {"installed_version", "3.1"},
+    return {{"id", digitId(digit)},         {"name", name},      {"installed_version", "3.1"},
             {"available_version", "3.2"}, {"manager", "brew"}, {"package_id", name},
             {"can_update", true}};
 }

@@ -46,7 +46,7 @@ bool hasCyrillic(const QString& text) {
 }
 
 // The texts a widget shows: its own text, and the rows of a list or tree.
-QStringList shownTexts(const QWidget* widget) {
+QStringList widgetTexts(const QWidget* widget) {
     QStringList texts{widget->isWindow() ? widget->windowTitle() : QString()};
     if (const auto* text = qobject_cast<const AppText*>(widget)) texts << text->displayedText();
     if (const auto* label = qobject_cast<const QLabel*>(widget)) texts << label->text();
@@ -82,7 +82,7 @@ QStringList russianTextsOf(const QWidget* window) {
     for (const QWidget* child : window->findChildren<QWidget*>()) widgets << child;
     for (const QWidget* widget : widgets) {
         if (!widget->isVisibleTo(window) && widget != window) continue;
-        for (const QString& text : shownTexts(widget)) {
+        for (const QString& text : widgetTexts(widget)) {
             if (!hasCyrillic(text)) continue;
             const bool allowed = std::any_of(kAllowed.cbegin(), kAllowed.cend(),
                                              [&text](const QString& part) { return text.contains(part); });

@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "bridge/bridge_clients.h"
+#include "bridge_answers.h"
 #include "bridge_client_test.h"
 #include "domain/disks/disk_history_service.h"
 #include "domain/disks/physical_disk_details.h"
@@ -21,11 +22,7 @@ namespace {
 
 using nlohmann::json;
 
-// BASE with the keys of EXTRA added.
-json withKeys(json base, const json& extra) {
-    base.update(extra);
-    return base;
-}
+using bridge_answers::withKeys;
 using namespace std::chrono;
 
 json disk(int number, const std::string& name, const std::string& medium) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/bridge_clients.h"
+#include "bridge_answers.h"
 #include "bridge_client_test.h"
 #include "domain/disks/disk_history_service.h"
 #include "domain/disks/disk_history_trends.h"
@@ -11,6 +12,7 @@
 #include "qt_printers.h"
 #include "scripted_prompts.h"
 #include "three_day_history.h"
+#include "shown_texts.h"
 #include "ui/components/app_text.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/z_card.h"
@@ -20,11 +22,7 @@ namespace {
 
 using nlohmann::json;
 
-// BASE with the keys of EXTRA added.
-json withKeys(json base, const json& extra) {
-    base.update(extra);
-    return base;
-}
+using bridge_answers::withKeys;
 
 std::shared_ptr<InMemoryBridge> captureBridge() {
     return InMemoryBridge::answering([](const QStringList& arguments) {
@@ -59,15 +57,6 @@ std::shared_ptr<InMemoryBridge> captureBridge() {
         }
         return InMemoryReply::error("unknown");
     });
-}
-
-QStringList shownTexts(const QWidget* root) {
-    QCoreApplication::processEvents();
-    QStringList texts;
-    for (const AppText* text : root->findChildren<AppText*>()) {
-        if (text->isVisibleTo(root)) texts.append(text->displayedText());
-    }
-    return texts;
 }
 
 QString message(const QWidget* page) {

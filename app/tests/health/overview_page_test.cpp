@@ -15,6 +15,7 @@
 #include "l10n/format_bytes.h"
 #include "qt_printers.h"
 #include "scoped_environment.h"
+#include "shown_texts.h"
 #include "ui/components/app_text.h"
 #include "ui/components/progress_ring.h"
 #include "ui/components/status_pill.h"
@@ -27,11 +28,7 @@ namespace {
 
 using nlohmann::json;
 
-// BASE with the keys of EXTRA added.
-json withKeys(json base, const json& extra) {
-    base.update(extra);
-    return base;
-}
+using bridge_answers::withKeys;
 using namespace std::chrono;
 
 constexpr qint64 kGiB = 1024LL * 1024 * 1024;
@@ -98,15 +95,6 @@ std::shared_ptr<InMemoryBridge> overviewBridge(std::shared_ptr<json> cpuPercent)
         }
         return InMemoryReply::error("unknown");
     });
-}
-
-QStringList shownTexts(const QWidget* root) {
-    QCoreApplication::processEvents();
-    QStringList texts;
-    for (const AppText* text : root->findChildren<AppText*>()) {
-        if (text->isVisibleTo(root)) texts.append(text->displayedText());
-    }
-    return texts;
 }
 
 template <typename T>

@@ -13,6 +13,7 @@
 #include "scoped_environment.h"
 #include "temporary_home.h"
 #include "ui/components/action_button.h"
+#include "shown_texts.h"
 #include "ui/components/app_text.h"
 #include "ui/components/message_bar.h"
 #include "ui/pages/health/stability_views.h"
@@ -55,15 +56,6 @@ StabilityFinding finding(const QString& application, const QString& kind, int da
 StabilityReport reportOf(const QList<StabilityFinding>& findings,
                          const QString& note = "Показаны метаданные.") {
     return {"os-readonly", findings, note};
-}
-
-QStringList shownTexts(const QWidget* root) {
-    QCoreApplication::processEvents();
-    QStringList texts;
-    for (const AppText* text : root->findChildren<AppText*>()) {
-        if (text->isVisibleTo(root)) texts.append(text->displayedText());
-    }
-    return texts;
 }
 
 class StabilityPageTest : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "qt_printers.h"
 #include "temporary_home.h"
 #include "ui/components/action_button.h"
+#include "shown_texts.h"
 #include "ui/components/app_text.h"
 #include "ui/components/choice_dialog.h"
 #include "ui/components/message_bar.h"
@@ -28,15 +29,6 @@ namespace {
 using namespace std::chrono;
 
 // Widgets a render adds are shown once control returns to the event loop.
-QStringList shownTexts(const QWidget* root) {
-    QCoreApplication::processEvents();
-    QStringList texts;
-    for (const AppText* text : root->findChildren<AppText*>()) {
-        if (text->isVisibleTo(root)) texts.append(text->displayedText());
-    }
-    return texts;
-}
-
 class JournalPageTest : public ::testing::Test {
   protected:
     void append(const QString& operation, const QString& status, const QString& details = QString()) {

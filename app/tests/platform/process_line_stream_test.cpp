@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QStringList shell(const QString& script) { return {QStringLiteral("-c"), script}; }
+QStringList shellArguments(const QString& script) { return {QStringLiteral("-c"), script}; }
 
 bool processGone(qint64 pid) { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }
 
@@ -34,7 +34,7 @@ QCoro::Task<QStringList> readAll(ProcessLineStream& stream, std::chrono::millise
 TEST(ProcessLineStream, DeliversLinesAsTheyComeAndALastLineWithoutBreak) {
     ProcessLineStream stream(
         QStringLiteral("/bin/sh"),
-        shell("printf 'one\\n'; sleep 0.2; printf 'two\\n\\nthree'; echo err >&2; exit 5"));
+        shellArguments("printf 'one\\n'; sleep 0.2; printf 'two\\n\\nthree'; echo err >&2; exit 5"));
     EXPECT_EQ(blockingWait(readAll(stream, 5s)),
               (QStringList{"line:one", "line:two", "line:", "line:three", "end"}));
     EXPECT_EQ(stream.exitCode(), 5);
@@ -43,7 +43,7 @@ TEST(ProcessLineStream, DeliversLinesAsTheyComeAndALastLineWithoutBreak) {
 
 TEST(ProcessLineStream, ReportsSilenceAndStopsAChildThatIgnoresTheRequest) {
     ProcessLineStream stream(QStringLiteral("/bin/sh"),
-                             shell("trap '' TERM; echo $$; sleep 30 & wait; sleep 30"));
+                             shellArguments("trap '' TERM; echo $$; sleep 30 & wait; sleep 30"));
     const auto firstTwo = [&stream]() -> QCoro::Task<std::pair<StreamedLine, StreamedLine>> {
         StreamedLine first = co_await stream.nextLine(5s);
         StreamedLine second = co_await stream.nextLine(300ms);
@@ -75,7 +75,7 @@ TEST(ProcessLineStream, AMissingProgramEndsAtOnce) {
 TEST(ProcessLineStream, DestroyingTheStreamKillsItsChild) {
     qint64 pid = 0;
     {
-        ProcessLineStream stream(QStringLiteral("/bin/sh"), shell("echo $$; exec sleep 30"));
+        ProcessLineStream stream(QStringLiteral("/bin/sh"), shellArguments("echo $$; exec sleep 30"));
         const auto first = [&stream]() -> QCoro::Task<QByteArray> {
             co_return (co_await stream.nextLine(5s)).text;
         };

@@ -35,7 +35,7 @@
 namespace {
 
 // Registers and removes jobs; refuses while REFUSE_AUTOMATION is set.
-const char* const automationBridge = R"(
+const char* const refusingAutomationBridge = R"(
 if os.environ.get("REFUSE_AUTOMATION"): fail("automation_failed")
 emit({"protocol_version": 1, "status": "completed", "source": "core"}))";
 
@@ -105,7 +105,7 @@ class SettingsPageTest : public ::testing::Test {
     }
 
     TemporaryHome home_;
-    FakeBridge bridge_{automationBridge};
+    FakeBridge bridge_{refusingAutomationBridge};
     AppSettingsService settings_;
     ExclusionService exclusions_;
     AutomationService automation_{candidatesOf({bridge_.path()})};

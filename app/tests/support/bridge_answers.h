@@ -21,6 +21,12 @@ inline QString option(const QStringList& arguments, const QString& name, const Q
 
 inline std::string text(const QString& value) { return value.toStdString(); }
 
+// BASE with the keys of EXTRA added or replaced.
+inline json withKeys(json base, const json& extra) {
+    base.update(extra);
+    return base;
+}
+
 // Item NUMBER of a plan: "item-NUMBER" in ~/cache unless PATH is given.
 inline json planItem(int number, qint64 size = 100, std::optional<QString> path = std::nullopt) {
     const QString home = qEnvironmentVariable("HOME");

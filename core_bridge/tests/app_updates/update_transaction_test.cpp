@@ -17,12 +17,12 @@ using install_test::team_proof;
 using install_test::tree_snapshot;
 using install_test::write_team_bundle;
 
-constexpr const char* kSha = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+constexpr const char* kPackageSha = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 UpdateTransactionJournal sample_journal() {
     return std::get<UpdateTransactionJournal>(
         UpdateTransactionJournal::create("update-0123456789abcdef", TransactionState{std::string(64, 'a')},
-                                         "com.example.Foo", "Foo.app", kSha));
+                                         "com.example.Foo", "Foo.app", kPackageSha));
 }
 
 TEST(TransactionNames, BundleIdsAndBundleNames) {
@@ -59,7 +59,7 @@ TEST(TransactionNames, BundleIdsAndBundleNames) {
 TEST(TransactionJournal, RefusesAMalformedIdOrDigest) {
     const TransactionState state{"app"};
     EXPECT_FALSE(std::holds_alternative<UpdateTransactionJournal>(
-        UpdateTransactionJournal::create("update-short", state, "com.example.Foo", "Foo.app", kSha)));
+        UpdateTransactionJournal::create("update-short", state, "com.example.Foo", "Foo.app", kPackageSha)));
     EXPECT_FALSE(std::holds_alternative<UpdateTransactionJournal>(UpdateTransactionJournal::create(
         "update-0123456789abcdef", state, "com.example.Foo", "Foo.app", "abc")));
     const auto journal = sample_journal();
@@ -121,7 +121,7 @@ TEST_F(TransactionStoreTest, PersistsCompactJournalsAndRefusesInvalidOnes) {
             "\",\"stage\":\"waiting_for_close\",\"package_verified\":true,\"rollback_prepared\":false,"
             "\"requires_app_close\":true},\"bundle_id\":\"com.example.Foo\",\"app_bundle_name\":"
             "\"Foo.app\",\"verified_package_sha256\":\"" +
-            std::string(kSha) + "\"}");
+            std::string(kPackageSha) + "\"}");
 
     const std::vector<std::pair<const char*, std::function<void(UpdateTransactionJournal&)>>> invalid = {
         {"schema", [](auto& j) { j.schema_version = 2; }},
@@ -158,8 +158,8 @@ TEST_F(TransactionStoreTest, AFailedReplaceKeepsThePreviousJournal) {
 }
 
 TEST(TransactionId, IsUpdateAndASha256ThatDiffersPerCall) {
-    const auto first = new_transaction_id(std::string(64, 'a'), kSha);
-    const auto second = new_transaction_id(std::string(64, 'a'), kSha);
+    const auto first = new_transaction_id(std::string(64, 'a'), kPackageSha);
+    const auto second = new_transaction_id(std::string(64, 'a'), kPackageSha);
     EXPECT_EQ(first.size(), 71u);
     EXPECT_TRUE(first.starts_with("update-"));
     EXPECT_EQ(first.find_first_not_of("0123456789abcdef", 7), std::string::npos);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QWidget>
+
+#include "ui/components/app_text.h"
+
+// The texts a person sees under ROOT: every visible AppText as it is drawn,
+// after pending events (a language change, a state just shown) are handled.
+inline QStringList shownTexts(const QWidget* root) {
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (const AppText* text : root->findChildren<AppText*>()) {
+        if (text->isVisibleTo(root)) texts.append(text->displayedText());
+    }
+    return texts;
+}
