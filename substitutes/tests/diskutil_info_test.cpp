@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -122,9 +123,15 @@ TEST(ChildRun, AtItsLimitTheWholeProcessGroupIsKilled) {
     EXPECT_EQ(WTERMSIG(run->wait_status), SIGKILL);
     const std::string background = run->out.substr(0, run->out.find('\n'));
     ASSERT_FALSE(background.empty());
-    std::string state;
-    std::ifstream(fs::path("/proc") / background / "stat") >> state >> state >> state;
-    EXPECT_TRUE(state.empty() || state == "Z") << "the background sleep still runs: " << state;
+    // SIGKILL reaches the group at once but is acted on as each process is next
+    // scheduled, so a loaded machine may show the sleep for a moment longer.
+    const auto still_runs = [&background] {
+        std::string state;
+        std::ifstream(fs::path("/proc") / background / "stat") >> state >> state >> state;
+        return !state.empty() && state != "Z";
+    };
+    for (int attempt = 0; attempt < 500 && still_runs(); ++attempt) usleep(10'000);
+    EXPECT_FALSE(still_runs()) << "the background sleep still runs";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -240,6 +241,24 @@ TEST(AppText, LongTextsAreCutToTheirLines) {
     oneLine.setSingleLine();
     EXPECT_LT(oneLine.minimumSizeHint().width(), oneLine.sizeHint().width() / 4);
     EXPECT_FALSE(oneLine.hasHeightForWidth());
+}
+
+// The top line of TEXT drawn as a wrapped text with an ellipsis, WIDTH wide.
+QImage firstLineOf(const QString& text, int width) {
+    AppText shown(text);
+    shown.setOverflow(AppText::Overflow::Ellipsis);
+    shown.resize(width, shown.heightForWidth(width));
+    QImage picture(shown.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    shown.render(&picture);
+    AppText oneLine(text.section(QLatin1Char(' '), 0, 0));
+    return picture.copy(0, 0, width, oneLine.sizeHint().height());
+}
+
+TEST(AppText, ALineWrappedAtASpaceIsNotCutWhenItsWordsFit) {
+    const QString word = QStringLiteral("Журнал");
+    const int width = AppText(word).sizeHint().width();
+    EXPECT_EQ(firstLineOf(word + QLatin1Char(' ') + word, width), firstLineOf(word, width));
 }
 
 TEST(AppText, SizesFollowTheLanguageTheyAreShownIn) {

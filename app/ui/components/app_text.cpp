@@ -109,6 +109,9 @@ QStringList AppText::visibleLines(qreal width) const {
         lastLineStart = line.textStart();
         QString shown = text.mid(line.textStart(), line.textLength());
         if (shown.endsWith(QChar::LineSeparator)) shown.chop(1);
+        // A wrapped line keeps the space it broke at; it is not drawn, so it must
+        // not count towards the line's width either.
+        while (shown.endsWith(QLatin1Char(' '))) shown.chop(1);
         lines.append(shown);
     }
     layout.endLayout();
