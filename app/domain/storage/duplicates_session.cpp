@@ -10,16 +10,20 @@
 
 namespace {
 
-QString removalEnding(DuplicateRemovalMode mode) {
+// The notice of a removal of COUNT copies taking BYTES.
+RemovalNotice removalNotice(DuplicateRemovalMode mode, qint64 count, qint64 bytes) {
     switch (mode) {
         case DuplicateRemovalMode::trash:
-            return QStringLiteral(") перемещено в Корзину.");
+            return {count, bytes, QStringLiteral("{count} копий ({size}) перемещено в Корзину."),
+                    QStringLiteral("{count} копия ({size}) перемещена в Корзину.")};
         case DuplicateRemovalMode::secure:
-            return QStringLiteral(") перезаписано и удалено.");
+            return {count, bytes, QStringLiteral("{count} копий ({size}) перезаписано и удалено."),
+                    QStringLiteral("{count} копия ({size}) перезаписана и удалена.")};
         case DuplicateRemovalMode::permanent:
             break;
     }
-    return QStringLiteral(") удалено безвозвратно.");
+    return {count, bytes, QStringLiteral("{count} копий ({size}) удалено безвозвратно."),
+            QStringLiteral("{count} копия ({size}) удалена безвозвратно.")};
 }
 
 bool groupMatches(const QStringList& paths, const QString& key) {
@@ -86,8 +90,7 @@ QCoro::Task<> DuplicatesSession::removeDuplicates(DuplicateRemovalMode mode) {
         emit noticed(failure, true);
         co_return;
     }
-    const RemovalNotice notice{done->moved, QStringLiteral(" копий ("), done->movedBytes,
-                               removalEnding(mode)};
+    const RemovalNotice notice = removalNotice(mode, done->moved, done->movedBytes);
     emit noticed(notice.source(), false, notice);
     co_await scan();
 }

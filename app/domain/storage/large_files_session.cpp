@@ -32,9 +32,12 @@ QString storageListNotice(const ConnectedStorageScan& scan) {
 }
 
 RemovalNotice removalNotice(const CleanupExecutionResult& result, bool deletePermanently) {
-    return {result.moved, QStringLiteral(" файлов ("), result.movedBytes,
-            deletePermanently ? QStringLiteral(") удалено навсегда.")
-                              : QStringLiteral(") перемещено в Корзину.")};
+    if (deletePermanently) {
+        return {result.moved, result.movedBytes, QStringLiteral("{count} файлов ({size}) удалено навсегда."),
+                QStringLiteral("{count} файл ({size}) удалён навсегда.")};
+    }
+    return {result.moved, result.movedBytes, QStringLiteral("{count} файлов ({size}) перемещено в Корзину."),
+            QStringLiteral("{count} файл ({size}) перемещён в Корзину.")};
 }
 
 }  // namespace

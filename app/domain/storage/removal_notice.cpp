@@ -1,7 +1,12 @@
 #include "domain/storage/removal_notice.h"
 
-#include "l10n/format_bytes.h"
-
-QString RemovalNotice::source() const {
-    return QString::number(count) + noun + formatBytes(bytes, ByteStyle::Answer) + ending;
+SentenceTemplate RemovalNotice::filled() const {
+    return {sentence,
+            {{QStringLiteral("{count}"), QString::number(count)}},
+            {},
+            bytes,
+            ByteStyle::Answer,
+            count == 1 ? singular : QString()};
 }
+
+QString RemovalNotice::source() const { return filled().source(); }
