@@ -104,6 +104,13 @@ QString journalDetail(const QString& templateText, const PlaceholderValues& valu
     return text;
 }
 
+std::pair<QString, QString> splitJournalDiagnostics(const QString& details) {
+    static const QRegularExpression diagnostics(QStringLiteral(R"( · platform=\w+ · app=\S+$)"));
+    const QRegularExpressionMatch found = diagnostics.match(details);
+    if (!found.hasMatch()) return {details, QString()};
+    return {details.left(found.capturedStart()), found.captured()};
+}
+
 std::optional<SentenceTemplate> journalDetailSentence(const QString& details) {
     for (const KnownDetail& known : knownDetails()) {
         const QRegularExpressionMatch match = known.pattern.match(details);

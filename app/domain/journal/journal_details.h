@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 #include "l10n/sentence_template.h"
 
@@ -52,6 +53,10 @@ inline const QString kToolFinished = QStringLiteral("{title} · {state} · ко�
 // TEMPLATE with each placeholder of VALUES replaced by its value as it is: the
 // Russian text the journal stores.
 QString journalDetail(const QString& templateText, const PlaceholderValues& values);
+
+// DETAILS as written, and the diagnostics the journal adds after them while
+// they are on (" · platform=macos · app=1.0.32"; empty when there are none).
+std::pair<QString, QString> splitJournalDiagnostics(const QString& details);
 
 // The sentence of journal_detail that DETAILS was written from, its placeholders
 // filled from DETAILS: counts, sizes, digests and names as values, the others as

@@ -10,22 +10,6 @@
 
 namespace {
 
-// The notice of a removal of COUNT copies taking BYTES.
-RemovalNotice removalNotice(DuplicateRemovalMode mode, qint64 count, qint64 bytes) {
-    switch (mode) {
-        case DuplicateRemovalMode::trash:
-            return {count, bytes, QStringLiteral("{count} копий ({size}) перемещено в Корзину."),
-                    QStringLiteral("{count} копия ({size}) перемещена в Корзину.")};
-        case DuplicateRemovalMode::secure:
-            return {count, bytes, QStringLiteral("{count} копий ({size}) перезаписано и удалено."),
-                    QStringLiteral("{count} копия ({size}) перезаписана и удалена.")};
-        case DuplicateRemovalMode::permanent:
-            break;
-    }
-    return {count, bytes, QStringLiteral("{count} копий ({size}) удалено безвозвратно."),
-            QStringLiteral("{count} копия ({size}) удалена безвозвратно.")};
-}
-
 bool groupMatches(const QStringList& paths, const QString& key) {
     for (const QString& path : paths) {
         if (path.toLower().contains(key) || displayFileName(path).toLower().contains(key)) return true;
@@ -90,7 +74,7 @@ QCoro::Task<> DuplicatesSession::removeDuplicates(DuplicateRemovalMode mode) {
         emit noticed(failure, true);
         co_return;
     }
-    const RemovalNotice notice = removalNotice(mode, done->moved, done->movedBytes);
+    const RemovalNotice notice = copiesRemovalNotice(mode, done->moved, done->movedBytes);
     emit noticed(notice.source(), false, notice);
     co_await scan();
 }

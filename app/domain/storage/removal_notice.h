@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "domain/storage/duplicate_scan.h"
 #include "l10n/sentence_template.h"
 
 // How a removal of large files or duplicate copies is told in the message bar:
@@ -22,3 +23,8 @@ struct RemovalNotice {
     // The Russian text.
     QString source() const;
 };
+
+// The notice of COUNT large files taking BYTES, moved to the Trash or deleted for good.
+RemovalNotice filesRemovalNotice(qint64 count, qint64 bytes, bool deletePermanently);
+// The notice of COUNT duplicate copies taking BYTES, removed in MODE.
+RemovalNotice copiesRemovalNotice(DuplicateRemovalMode mode, qint64 count, qint64 bytes);

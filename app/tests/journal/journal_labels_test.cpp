@@ -108,6 +108,11 @@ TEST(JournalLabels, WrittenDetailsShownAsWholeSentences) {
          "Regeln: 2 · Dateien: 10 · Bytes: 2048 · Hinweise: 1"},
         {"Проверка диска macOS · завершено · код завершения: 0", "English",
          "macOS disk check · completed · exit code: 0"},
+        // The diagnostics the journal adds stay as they are after the sentence.
+        {"12 томов · core · platform=macos · app=1.0.32", "English",
+         "12 volumes · native module · platform=macos · app=1.0.32"},
+        {"Автозагрузка включена · platform=macos · app=1.0.32", "English",
+         "Startup enabled · platform=macos · app=1.0.32"},
         // A name is user data: shown as it is, even where it looks like an interface text.
         {"Проверки · 4 следов", "English", "Проверки · 4 traces"},
         {"Проверки · 4 следов", "Русский", "Проверки · 4 следов"},

@@ -9,10 +9,7 @@ namespace {
 // A translation tells one file from many; Russian keeps the wording it has
 // always shown for every count.
 TEST(RemovalNotice, TranslationsTellOneFromManyAndRussianStaysAsItWas) {
-    const auto moved = [](qint64 count, qint64 bytes) {
-        return RemovalNotice{count, bytes, QStringLiteral("{count} файлов ({size}) перемещено в Корзину."),
-                             QStringLiteral("{count} файл ({size}) перемещён в Корзину.")};
-    };
+    const auto moved = [](qint64 count, qint64 bytes) { return filesRemovalNotice(count, bytes, false); };
     const struct {
         RemovalNotice notice;
         const char* language;
@@ -24,6 +21,13 @@ TEST(RemovalNotice, TranslationsTellOneFromManyAndRussianStaysAsItWas) {
         {moved(1, 100), "Deutsch", "1 Datei (100 B) in den Papierkorb verschoben."},
         {moved(1, 100), "Русский", "1 файлов (100 Б) перемещено в Корзину."},
         {moved(21, 1536), "Русский", "21 файлов (1.5 КБ) перемещено в Корзину."},
+        {filesRemovalNotice(1, 100, true), "English", "1 file (100 B) deleted permanently."},
+        {copiesRemovalNotice(DuplicateRemovalMode::secure, 1, 100), "English",
+         "1 copy (100 B) overwritten and deleted."},
+        {copiesRemovalNotice(DuplicateRemovalMode::permanent, 3, 100), "English",
+         "3 copies (100 B) deleted irreversibly."},
+        {copiesRemovalNotice(DuplicateRemovalMode::trash, 1, 100), "Русский",
+         "1 копий (100 Б) перемещено в Корзину."},
     };
     for (const auto& [notice, language, shown] : cases) {
         EXPECT_EQ(notice.filled().in(QString::fromUtf8(language)), QString::fromUtf8(shown))

@@ -122,13 +122,15 @@ QString journalDetailsText(const QString& details) {
 QString journalDetailsIn(const QString& details, const QString& language) {
     if (language == kSourceLanguage)
         return Translator::compiledIn().translate(language, journalDetailsText(details));
-    std::optional<SentenceTemplate> sentence = journalDetailSentence(details);
+    const auto [written, diagnostics] = splitJournalDiagnostics(details);
+    std::optional<SentenceTemplate> sentence = journalDetailSentence(written);
     if (sentence) {
         for (auto& [placeholder, word] : sentence->words) word = journalDetailsText(word);
     }
     const QString translated =
-        sentence ? sentence->in(language)
-                 : Translator::compiledIn().translate(language, journalDetailsText(details));
+        (sentence ? sentence->in(language)
+                  : Translator::compiledIn().translate(language, journalDetailsText(written))) +
+        diagnostics;
     // A number standing on its own followed by the unit of a size.
     static const QRegularExpression size(
         QStringLiteral(R"((?<![\w.,])(\d+(?:[.,]\d+)?) (Б|КБ|МБ|ГБ|ТБ)(?!\w))"),  // no-translation: a pattern
