@@ -1,5 +1,6 @@
 #include <QDateTime>
 #include <QDialog>
+#include <QTimer>
 
 #include "bridge/bridge_clients.h"
 #include "domain/journal/activity_log_service.h"
@@ -9,6 +10,7 @@
 #include "l10n/format_bytes.h"
 #include "ui/pages/storage/duplicate_dialogs.h"
 #include "ui/pages/storage/duplicates_page.h"
+#include "ui/pages/storage/storage_page_parts.h"
 
 namespace {
 
@@ -90,6 +92,15 @@ void addDuplicatesScenarios(GalleryRegistry& registry) {
     registry.add({"duplicates-loading", kPageSize, [] { return page(DuplicatesState()); }});
     registry.add({"duplicates-groups", kPageSize, [] { return page(withGroups()); }});
     registry.add({"duplicates-groups-narrow", kNarrowPageSize, [] { return page(withGroups()); }});
+    registry.add({"duplicates-removed", kPageSize, [] {
+                      DuplicatesPage* shown = page(withGroups());
+                      QTimer::singleShot(0, shown, [shown] {
+                          const RemovalNotice notice =
+                              copiesRemovalNotice(DuplicateRemovalMode::trash, 2, 1'703'726'284);
+                          storage_page_parts::showNotice(shown, notice.source(), false, notice);
+                      });
+                      return shown;
+                  }});
     registry.add({"duplicates-empty-search", kPageSize, [] {
                       DuplicatesState state = withGroups();
                       state.searchText = QStringLiteral("no such file");

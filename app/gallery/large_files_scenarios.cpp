@@ -1,5 +1,6 @@
 #include <QDateTime>
 #include <QDialog>
+#include <QTimer>
 
 #include "bridge/bridge_clients.h"
 #include "domain/journal/activity_log_service.h"
@@ -12,6 +13,7 @@
 #include "ui/pages/storage/connected_storage_dialog.h"
 #include "ui/pages/storage/large_file_removal_dialog.h"
 #include "ui/pages/storage/large_files_page.h"
+#include "ui/pages/storage/storage_page_parts.h"
 
 namespace {
 
@@ -114,6 +116,14 @@ void addLargeFilesScenarios(GalleryRegistry& registry) {
     registry.add({"large-files-scanning-compact", kShortPageSize, [] { return page(scanning()); }});
     registry.add({"large-files-results", kPageSize, [] { return page(withResult()); }});
     registry.add({"large-files-results-narrow", kNarrowPageSize, [] { return page(withResult()); }});
+    registry.add({"large-files-removed", kPageSize, [] {
+                      QWidget* shown = page(withResult());
+                      QTimer::singleShot(0, shown, [shown] {
+                          const RemovalNotice notice = filesRemovalNotice(1, 640 * kMebibyte, false);
+                          storage_page_parts::showNotice(shown, notice.source(), false, notice);
+                      });
+                      return shown;
+                  }});
     registry.add({"large-files-cancelled", kPageSize, [] {
                       LargeFilesState state = withResult();
                       state.message = QStringLiteral(

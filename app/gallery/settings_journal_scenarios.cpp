@@ -7,11 +7,13 @@
 #include "domain/cleanup/maintenance_profile_service.h"
 #include "domain/cleanup/maintenance_profile_store.h"
 #include "domain/journal/activity_log_service.h"
+#include "domain/journal/journal_details.h"
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/automation_service.h"
 #include "domain/settings/exclusion_service.h"
 #include "gallery/gallery_registry.h"
 #include "l10n/app_locale_scope.h"
+#include "l10n/format_bytes.h"
 #include "platform/blocking_wait.h"
 #include "ui/components/app_theme.h"
 #include "ui/pages/journal/journal_page.h"
@@ -122,14 +124,26 @@ void writeJournalFixture() {
          QStringLiteral("dry-run fallback plan")},
         {minutes(2 * 24 * 60), "scheduled_scan", "started",
          QStringLiteral("Еженедельная проверка запущена по расписанию")},
-        {minutes(26 * 60), "install_monitor:baseline", "completed", QStringLiteral("core: 148 applications")},
-        {minutes(25 * 60), "duplicates", "read_only", QStringLiteral("core: 12 groups, 1.4 GB")},
+        {minutes(26 * 60), "install_monitor:baseline", "completed",
+         journalDetail(journal_detail::kApplications, {{QStringLiteral("{count}"), QStringLiteral("148")}})},
+        {minutes(25 * 60), "duplicates", "read_only",
+         journalDetail(journal_detail::kDuplicateGroups,
+                       {{QStringLiteral("{count}"), QStringLiteral("12")},
+                        {QStringLiteral("{source}"), QStringLiteral("core")}})},
         {minutes(190), "system_tool:verify_macos_volume", "fixture",
          QStringLiteral("fixture: dry-run helper plan")},
-        {minutes(95), "scan:user_temp", "read_only", QStringLiteral("core: 2 318 files, 742 MB")},
+        {minutes(95), "scan:user_temp", "dry_run",
+         journalDetail(journal_detail::kPreviewObjects,
+                       {{QStringLiteral("{count}"), QStringLiteral("2318")},
+                        {QStringLiteral("{source}"), QStringLiteral("core")}})},
         {minutes(60), "cleanup_plan", "dry_run", QStringLiteral("Очистка завершена")},
-        {minutes(41), "trash:empty", "completed", QStringLiteral("core: 1.2 GB freed")},
-        {minutes(12), "scan:browser_cache", "read_only", QStringLiteral("core: Safari, Firefox")},
+        {minutes(41), "trash:empty", "completed",
+         journalDetail(journal_detail::kTrashEmptied,
+                       {{QStringLiteral("{size}"), formatBytes(1288490189, ByteStyle::Answer)},
+                        {QStringLiteral("{remaining}"), formatBytes(0, ByteStyle::Answer)}})},
+        {minutes(12), "disks", "read_only",
+         journalDetail(journal_detail::kVolumes, {{QStringLiteral("{count}"), QStringLiteral("3")},
+                                                  {QStringLiteral("{source}"), QStringLiteral("core")}})},
         {minutes(3), "system_tool:read_smart", "validated", QStringLiteral("core: disk0 SMART verified")},
     };
     const system_clock::time_point now = system_clock::now();

@@ -17,5 +17,6 @@ QString SentenceTemplate::in(const QString& language) const {
     for (const auto& [placeholder, word] : words)
         filled.append({placeholder, translator.translate(language, word)});
     if (sizeBytes) filled.append({kSize, formatBytes(*sizeBytes, sizeStyle, language)});
-    return translator.format(language, text, filled);
+    const bool singularShown = !singular.isEmpty() && language != kSourceLanguage;
+    return translator.format(language, singularShown ? singular : text, filled);
 }

@@ -19,6 +19,10 @@ struct SentenceTemplate {
     // The value of "{size}", written in the reader's units.
     std::optional<qint64> sizeBytes;
     ByteStyle sizeStyle = ByteStyle::Rounded;
+    // The sentence for a count of one, when its count is one ("{count} файл
+    // ({size}) перемещён в Корзину."): translations show their singular from it.
+    // Russian shows TEXT for every count, as it always has.
+    QString singular;
 
     // A value shown as it is in every language.
     static SentenceTemplate plain(const QString& value);

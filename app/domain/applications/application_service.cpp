@@ -9,6 +9,7 @@
 #include "bridge/bridge_answer.h"
 #include "bridge/bridge_runner.h"
 #include "domain/applications/application_json.h"
+#include "domain/journal/journal_details.h"
 
 namespace {
 
@@ -99,7 +100,8 @@ QCoro::Task<InstalledApplicationScan> ApplicationService::scanInstalledApplicati
     InstalledApplicationScan scan =
         readApplicationAnswer(*answer, rule, InstalledApplicationScan::fromAnswer);
     record(QStringLiteral("applications:scan"), QStringLiteral("read_only"),
-           QString::number(scan.items.size()) + QStringLiteral(" приложений"));
+           journalDetail(journal_detail::kApplications,
+                         {{QStringLiteral("{count}"), QString::number(scan.items.size())}}));
     co_return scan;
 }
 
@@ -113,7 +115,8 @@ QCoro::Task<UpdateCenterScan> ApplicationService::checkUpdateCenter() const {
         QStringLiteral("Системный модуль не подтвердил список приложений центра обновлений.")};
     UpdateCenterScan scan = readApplicationAnswer(answer, rule, UpdateCenterScan::fromAnswer);
     record(operation, QStringLiteral("read_only"),
-           QString::number(scan.items.size()) + QStringLiteral(" приложений"));
+           journalDetail(journal_detail::kApplications,
+                         {{QStringLiteral("{count}"), QString::number(scan.items.size())}}));
     co_return scan;
 }
 
@@ -128,7 +131,8 @@ QCoro::Task<AppUpdateSourceInspectionScan> ApplicationService::inspectAppUpdateS
     AppUpdateSourceInspectionScan scan =
         readApplicationAnswer(answer, rule, AppUpdateSourceInspectionScan::fromAnswer);
     record(operation, QStringLiteral("read_only"),
-           QString::number(scan.items.size()) + QStringLiteral(" приложений"));
+           journalDetail(journal_detail::kApplications,
+                         {{QStringLiteral("{count}"), QString::number(scan.items.size())}}));
     co_return scan;
 }
 
@@ -141,7 +145,9 @@ QCoro::Task<ApplicationUpdateScan> ApplicationService::scanApplicationUpdates() 
         {"ok"}, "invalid_response", QStringLiteral("Системный модуль не подтвердил список обновлений.")};
     ApplicationUpdateScan scan = readApplicationAnswer(answer, rule, ApplicationUpdateScan::fromAnswer);
     record(operation, QStringLiteral("read_only"),
-           QString::number(scan.items.size()) + QStringLiteral(" обновлений · ") + scan.manager);
+           journalDetail(journal_detail::kUpdates,
+                         {{QStringLiteral("{count}"), QString::number(scan.items.size())},
+                          {QStringLiteral("{manager}"), scan.manager}}));
     co_return scan;
 }
 
@@ -211,8 +217,9 @@ QCoro::Task<ApplicationUninstallPlan> ApplicationService::buildUninstallPlan(
         {"validated"}, "invalid_response", QStringLiteral("Системный модуль не подтвердил план удаления.")};
     ApplicationUninstallPlan plan = readApplicationAnswer(answer, rule, ApplicationUninstallPlan::fromAnswer);
     record(operation, QStringLiteral("validated"),
-           plan.application.name + QStringLiteral(" · ") + QString::number(plan.residuals.size()) +
-               QStringLiteral(" следов"));
+           journalDetail(journal_detail::kUninstallTraces,
+                         {{QStringLiteral("{name}"), plan.application.name},
+                          {QStringLiteral("{count}"), QString::number(plan.residuals.size())}}));
     co_return plan;
 }
 
@@ -270,8 +277,10 @@ QCoro::Task<ApplicationUninstallResult> ApplicationService::executeUninstall(
     ApplicationUninstallResult result =
         readApplicationAnswer(answer, rule, ApplicationUninstallResult::fromJson);
     record(operation, result.status,
-           plan.application.name + QStringLiteral(" · удалено ") + QString::number(result.removed) +
-               QStringLiteral(" · ") + result.removedSize);
+           journalDetail(journal_detail::kUninstallRemoved,
+                         {{QStringLiteral("{name}"), plan.application.name},
+                          {QStringLiteral("{count}"), QString::number(result.removed)},
+                          {QStringLiteral("{size}"), result.removedSize}}));
     co_return result;
 }
 
@@ -321,8 +330,9 @@ QCoro::Task<ApplicationCleanupPlan> ApplicationService::buildApplicationCleanupP
             QStringLiteral("Системный модуль вернул неполный план очистки данных приложения."));
     }
     record(operation, QStringLiteral("validated"),
-           plan.application.name + QStringLiteral(" · ") + QString::number(plan.items.size()) +
-               QStringLiteral(" объектов"));
+           journalDetail(journal_detail::kApplicationObjects,
+                         {{QStringLiteral("{name}"), plan.application.name},
+                          {QStringLiteral("{count}"), QString::number(plan.items.size())}}));
     co_return plan;
 }
 

@@ -5,6 +5,7 @@
 #include "domain/applications/installation_change_detection.h"
 #include "domain/applications/installation_monitor_snapshot.h"
 #include "domain/journal/activity_log_service.h"
+#include "domain/journal/journal_details.h"
 #include "platform/app_storage.h"
 #include "platform/atomic_save.h"
 
@@ -36,9 +37,9 @@ QCoro::Task<InstallationMonitorResult> InstallationMonitorService::createBaselin
     const InstallationMonitorTime time = now();
     const qsizetype count = applications.size();
     write({time, std::move(applications), {}});
-    QCoro::Task<bool> journalling =
-        journal_.append(QStringLiteral("install_monitor:baseline"), QStringLiteral("completed"),
-                        QString::number(count) + QStringLiteral(" приложений"));
+    QCoro::Task<bool> journalling = journal_.append(
+        QStringLiteral("install_monitor:baseline"), QStringLiteral("completed"),
+        journalDetail(journal_detail::kApplications, {{QStringLiteral("{count}"), QString::number(count)}}));
     co_await std::move(journalling);
     co_return InstallationMonitorResult{time, {}, count};
 }

@@ -5,6 +5,7 @@
 
 #include "bridge/bridge_answer.h"
 #include "bridge/bridge_runner.h"
+#include "domain/journal/journal_details.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ QCoro::Task<BrowserDomainInventory> BrowserClient::inspectBrowserDomains() const
             if (entry.is_object()) inventory.items.append(BrowserDomainItem::fromJson(entry));
         }
     }
-    bridge_.record(
-        QStringLiteral("browser_domains"), QStringLiteral("read_only"),
-        QString::number(inventory.items.size()) + QStringLiteral(" доменов · ") + QLatin1String("core"));
+    bridge_.record(QStringLiteral("browser_domains"), QStringLiteral("read_only"),
+                   journalDetail(journal_detail::kBrowserDomains,
+                                 {{QStringLiteral("{count}"), QString::number(inventory.items.size())},
+                                  {QStringLiteral("{source}"), QStringLiteral("core")}}));
     co_return inventory;
 }

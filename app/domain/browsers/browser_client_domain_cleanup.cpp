@@ -10,6 +10,7 @@
 #include "domain/browsers/browser_client.h"
 #include "domain/cleanup/cleanup_plan_client.h"
 #include "domain/cleanup/exclusions_guard.h"
+#include "domain/journal/journal_details.h"
 #include "domain/settings/exclusion_service.h"
 
 namespace {
@@ -91,7 +92,9 @@ QCoro::Task<std::optional<CleanupPlanResult>> BrowserClient::buildBrowserDomainC
     if (digest == answer->end() || !digest->is_string()) co_return std::nullopt;
     CleanupPlanResult plan = domainPlanOf(*answer, item);
     bridge_.record(QStringLiteral("browser_domain_cleanup_plan"), QStringLiteral("dry_run"),
-                   QString::number(plan.items.size()) + QStringLiteral(" объектов · ") + plan.digest.left(8));
+                   journalDetail(journal_detail::kPlanObjects,
+                                 {{QStringLiteral("{count}"), QString::number(plan.items.size())},
+                                  {QStringLiteral("{digest}"), plan.digest.left(8)}}));
     co_return plan;
 }
 

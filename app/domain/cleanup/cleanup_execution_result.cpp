@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/bridge_answer.h"
+#include "domain/journal/journal_details.h"
 
 CleanupExecutionItemResult CleanupExecutionItemResult::fromJson(const nlohmann::json& item) {
     return {requiredText(item, "path"), requiredText(item, "size"), requiredInteger(item, "size_bytes"),
@@ -14,7 +15,9 @@ QString CleanupExecutionResult::journalStatus() const {
 }
 
 QString CleanupExecutionResult::journalDetails() const {
-    return QString::number(moved) + QStringLiteral(" перемещено · ") + movedSize + QStringLiteral("; ") +
-           QString::number(skipped) + QStringLiteral(" пропущено; ") + QString::number(failed) +
-           QStringLiteral(" ошибок");
+    return journalDetail(journal_detail::kCleanupExecution,
+                         {{QStringLiteral("{moved}"), QString::number(moved)},
+                          {QStringLiteral("{size}"), movedSize},
+                          {QStringLiteral("{skipped}"), QString::number(skipped)},
+                          {QStringLiteral("{failed}"), QString::number(failed)}});
 }

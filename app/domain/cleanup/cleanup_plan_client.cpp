@@ -8,6 +8,7 @@
 
 #include "bridge/bridge_runner.h"
 #include "bridge/cleanup_failures.h"
+#include "domain/journal/journal_details.h"
 #include "domain/settings/exclusion_service.h"
 #include "domain/storage/storage_ids.h"
 #include "l10n/format_bytes.h"
@@ -59,7 +60,9 @@ QCoro::Task<CleanupPlanResult> CleanupPlanClient::buildCleanupPlan(QString ruleI
     CleanupPlanResult fetched = CleanupPlanResult::fromBridgePage(*answer, pageLimit, offset, sentStorageIds);
     CleanupPlanResult page = co_await applyExclusions(std::move(fetched));
     bridge_.record(operation, QStringLiteral("dry_run"),
-                   QString::number(page.items.size()) + QStringLiteral(" объектов · ") + page.digest.left(8));
+                   journalDetail(journal_detail::kPlanObjects,
+                                 {{QStringLiteral("{count}"), QString::number(page.items.size())},
+                                  {QStringLiteral("{digest}"), page.digest.left(8)}}));
     co_return page;
 }
 

@@ -7,6 +7,7 @@
 #include "bridge/cleanup_failures.h"
 #include "domain/cleanup/cleanup_plan_client.h"
 #include "domain/cleanup/cleanup_rule_facts.h"
+#include "domain/journal/journal_details.h"
 #include "domain/storage/storage_ids.h"
 #include "platform/cancellation_token.h"
 
@@ -39,6 +40,8 @@ QCoro::Task<CleanupPlanResult> CleanupPlanClient::buildLargeFileCleanupPlanWithP
     fetched.hasMore = false;
     CleanupPlanResult page = co_await applyExclusions(std::move(fetched));
     bridge_.record(QStringLiteral("cleanup_plan:") + ruleId, QStringLiteral("dry_run_progress"),
-                   QString::number(page.items.size()) + QStringLiteral(" объектов · ") + page.digest.left(8));
+                   journalDetail(journal_detail::kPlanObjects,
+                                 {{QStringLiteral("{count}"), QString::number(page.items.size())},
+                                  {QStringLiteral("{digest}"), page.digest.left(8)}}));
     co_return page;
 }

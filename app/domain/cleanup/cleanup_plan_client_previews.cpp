@@ -7,6 +7,7 @@
 
 #include "bridge/bridge_runner.h"
 #include "domain/cleanup/cleanup_plan_client.h"
+#include "domain/journal/journal_details.h"
 #include "domain/settings/exclusion_service.h"
 
 namespace {
@@ -41,9 +42,10 @@ QCoro::Task<DryRunResult> CleanupPlanClient::previewRule(QString ruleId) const {
     }
     DryRunResult fetched = DryRunResult::fromJson(*answer);
     DryRunResult preview = co_await withoutExcludedItems(std::move(fetched));
-    bridge_.record(
-        operation, QStringLiteral("dry_run"),
-        QString::number(preview.items.size()) + QStringLiteral(" объектов · ") + QLatin1String("core"));
+    bridge_.record(operation, QStringLiteral("dry_run"),
+                   journalDetail(journal_detail::kPreviewObjects,
+                                 {{QStringLiteral("{count}"), QString::number(preview.items.size())},
+                                  {QStringLiteral("{source}"), QStringLiteral("core")}}));
     co_return preview;
 }
 

@@ -5,6 +5,7 @@
 #include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
 #include "domain/journal/activity_log_service.h"
+#include "domain/journal/journal_details.h"
 
 namespace {
 
@@ -16,12 +17,13 @@ struct CleanupTotals {
 };
 
 QString journalDetails(const CleanupTotals& totals) {
-    QString details = QStringLiteral("Правил: ") + QString::number(totals.rulesDone) +
-                      QStringLiteral(" · файлов: ") + QString::number(totals.files) +
-                      QStringLiteral(" · байт: ") + QString::number(totals.bytes);
-    if (!totals.remarks.isEmpty())
-        details += QStringLiteral(" · замечаний: ") + QString::number(totals.remarks.size());
-    return details;
+    const PlaceholderValues values{{QStringLiteral("{rules}"), QString::number(totals.rulesDone)},
+                                   {QStringLiteral("{count}"), QString::number(totals.files)},
+                                   {QStringLiteral("{bytes}"), QString::number(totals.bytes)},
+                                   {QStringLiteral("{remarks}"), QString::number(totals.remarks.size())}};
+    return journalDetail(totals.remarks.isEmpty() ? journal_detail::kScheduledCleanup
+                                                  : journal_detail::kScheduledCleanupWithRemarks,
+                         values);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "bridge/bridge_answer.h"
 #include "bridge/bridge_runner.h"
 #include "bridge/coded_error.h"
+#include "domain/journal/journal_details.h"
 
 TrashClient::TrashClient(const BridgeRunner& bridge) : bridge_(bridge) {}
 
@@ -24,7 +25,9 @@ QCoro::Task<TrashCleanupResult> TrashClient::emptyTrash() const {
     result.remainingBytes = optionalInteger(answer, "remaining_bytes").value_or(0);
     result.snapshot = SystemMonitorSnapshot::fromJson(answer.at("snapshot"), source);
     bridge_.record(QStringLiteral("trash:empty"), QStringLiteral("completed"),
-                   QStringLiteral("Удалено ") + result.removedSize + QStringLiteral("; осталось ") +
-                       QString::number(result.remainingBytes) + QStringLiteral(" Б"));
+                   journalDetail(journal_detail::kTrashEmptied,
+                                 {{QStringLiteral("{size}"), result.removedSize},
+                                  {QStringLiteral("{remaining}"),
+                                   QString::number(result.remainingBytes) + QStringLiteral(" Б")}}));
     co_return result;
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "domain/journal/activity_log_service.h"
+#include "domain/journal/journal_details.h"
 #include "platform/app_storage.h"
 #include "platform/atomic_save.h"
 #include "platform/flushed_file.h"
@@ -152,9 +153,9 @@ QCoro::Task<bool> DiskHistoryService::setAsideDamagedHistory(QString path) const
     const QString aside = path + QStringLiteral(".corrupt-") +
                           timeOf(clock_()).toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
     if (journal_ != nullptr) {
-        QCoro::Task<bool> journalling =
-            journal_->append(QStringLiteral("disk_history"), QStringLiteral("failed"),
-                             QStringLiteral("История дисков повреждена и сохранена отдельно: ") + aside);
+        QCoro::Task<bool> journalling = journal_->append(
+            QStringLiteral("disk_history"), QStringLiteral("failed"),
+            journalDetail(journal_detail::kDiskHistoryDamaged, {{QStringLiteral("{path}"), aside}}));
         co_await std::move(journalling);
     }
     co_return QFile::rename(damaged, aside);

@@ -7,6 +7,7 @@
 
 #include "bridge/bridge_answer.h"
 #include "bridge/bridge_runner.h"
+#include "domain/journal/journal_details.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ QCoro::Task<DiskScanResult> InspectionClient::inspectDisks() const {
         if (!volume.isNetworkMount()) scan.items.append(std::move(volume));
     }
     bridge_.record(QStringLiteral("disks"), QStringLiteral("read_only"),
-                   QString::number(scan.items.size()) + QStringLiteral(" томов · ") + QLatin1String("core"));
+                   journalDetail(journal_detail::kVolumes,
+                                 {{QStringLiteral("{count}"), QString::number(scan.items.size())},
+                                  {QStringLiteral("{source}"), QStringLiteral("core")}}));
     co_return scan;
 }
 
@@ -50,9 +53,10 @@ QCoro::Task<PhysicalDiskScanResult> InspectionClient::inspectPhysicalDisks() con
     for (const nlohmann::json& entry : requiredArray(*answer, "items")) {
         scan.items.append(PhysicalDiskItemResult::fromJson(entry));
     }
-    bridge_.record(
-        QStringLiteral("physical_disks"), QStringLiteral("read_only"),
-        QString::number(scan.items.size()) + QStringLiteral(" устройств · ") + QLatin1String("core"));
+    bridge_.record(QStringLiteral("physical_disks"), QStringLiteral("read_only"),
+                   journalDetail(journal_detail::kPhysicalDisks,
+                                 {{QStringLiteral("{count}"), QString::number(scan.items.size())},
+                                  {QStringLiteral("{source}"), QStringLiteral("core")}}));
     co_return scan;
 }
 
@@ -78,8 +82,9 @@ QCoro::Task<StorageMapResult> InspectionClient::inspectStorageMap(QString scope)
         }
     }
     bridge_.record(QStringLiteral("storage_map:") + scope, QStringLiteral("read_only"),
-                   QString::number(map.nodes.size()) + QStringLiteral(" областей · ") +
-                       QString::number(map.scannedItems) + QStringLiteral(" объектов"));
+                   journalDetail(journal_detail::kStorageMap,
+                                 {{QStringLiteral("{areas}"), QString::number(map.nodes.size())},
+                                  {QStringLiteral("{count}"), QString::number(map.scannedItems)}}));
     co_return map;
 }
 
@@ -103,8 +108,9 @@ QCoro::Task<ConnectedStorageScan> InspectionClient::inspectConnectedStorages() c
         // Without both the page could neither show the storage nor send it back.
         if (!storage.id.isEmpty() && !storage.mount.isEmpty()) scan.items.append(std::move(storage));
     }
-    bridge_.record(
-        QStringLiteral("connected_storages"), QStringLiteral("read_only"),
-        QString::number(scan.items.size()) + QStringLiteral(" подключённых хранилищ · ") + scan.source);
+    bridge_.record(QStringLiteral("connected_storages"), QStringLiteral("read_only"),
+                   journalDetail(journal_detail::kConnectedStorages,
+                                 {{QStringLiteral("{count}"), QString::number(scan.items.size())},
+                                  {QStringLiteral("{source}"), scan.source}}));
     co_return scan;
 }

@@ -6,6 +6,7 @@
 
 #include "bridge/bridge_answer.h"
 #include "bridge/bridge_runner.h"
+#include "domain/journal/journal_details.h"
 #include "domain/startup/startup_failures.h"
 
 StartupClient::StartupClient(const BridgeRunner& bridge) : bridge_(bridge) {}
@@ -26,9 +27,10 @@ QCoro::Task<StartupScanResult> StartupClient::scanStartup() const {
     if (performance != answer->end() && performance->is_object()) {
         scan.performance = StartupPerformanceResult::fromJson(*performance);
     }
-    bridge_.record(
-        QStringLiteral("startup"), QStringLiteral("read_only"),
-        QString::number(scan.items.size()) + QStringLiteral(" элементов · ") + QLatin1String("core"));
+    bridge_.record(QStringLiteral("startup"), QStringLiteral("read_only"),
+                   journalDetail(journal_detail::kStartupItems,
+                                 {{QStringLiteral("{count}"), QString::number(scan.items.size())},
+                                  {QStringLiteral("{source}"), QStringLiteral("core")}}));
     co_return scan;
 }
 

@@ -7,6 +7,7 @@
 #include "bridge/bridge_answer.h"
 #include "bridge/bridge_transport.h"
 #include "domain/journal/activity_log_service.h"
+#include "domain/journal/journal_details.h"
 #include "domain/storage/backup_failures.h"
 
 namespace {
@@ -33,7 +34,9 @@ bool planIsTrusted(const BackupCleanupPlan& plan) {
     return plan.source == QLatin1String("core") && plan.digest.size() == 64;
 }
 
-QString objectCount(qsizetype count) { return QString::number(count) + QStringLiteral(" объектов"); }
+QString objectCount(qsizetype count) {
+    return journalDetail(journal_detail::kObjects, {{QStringLiteral("{count}"), QString::number(count)}});
+}
 
 }  // namespace
 
@@ -140,7 +143,9 @@ QCoro::Task<BackupCleanupResult> BackupService::executeCleanup(BackupCleanupPlan
         throw backup_failure::moveNotConfirmed();
     }
     record(QStringLiteral("backups:cleanup"), result.status,
-           QString::number(result.moved) + QStringLiteral(" объектов · ") + result.movedSize);
+           journalDetail(journal_detail::kMovedObjects,
+                         {{QStringLiteral("{count}"), QString::number(result.moved)},
+                          {QStringLiteral("{size}"), result.movedSize}}));
     co_return result;
 }
 

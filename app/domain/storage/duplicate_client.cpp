@@ -9,6 +9,7 @@
 #include "bridge/cleanup_failures.h"
 #include "domain/cleanup/cleanup_plan_client.h"
 #include "domain/cleanup/exclusions_guard.h"
+#include "domain/journal/journal_details.h"
 #include "domain/settings/exclusion_service.h"
 
 namespace {
@@ -102,9 +103,10 @@ QCoro::Task<DuplicateScanResult> DuplicateClient::scanDuplicates() const {
     scan.truncated = requiredBool(*answer, "truncated");
     scan.digest = optionalText(*answer, "digest_sha256").value_or(QString());
     DuplicateScanResult filtered = co_await withoutExcludedDuplicates(std::move(scan));
-    bridge_.record(
-        QStringLiteral("duplicates"), QStringLiteral("read_only"),
-        QString::number(filtered.groups.size()) + QStringLiteral(" групп · ") + QLatin1String("core"));
+    bridge_.record(QStringLiteral("duplicates"), QStringLiteral("read_only"),
+                   journalDetail(journal_detail::kDuplicateGroups,
+                                 {{QStringLiteral("{count}"), QString::number(filtered.groups.size())},
+                                  {QStringLiteral("{source}"), QStringLiteral("core")}}));
     co_return filtered;
 }
 
@@ -156,6 +158,8 @@ QCoro::Task<CleanupExecutionResult> DuplicateClient::executeDuplicates(Duplicate
     const nlohmann::json answer = co_await bridge_.runChanging(arguments, request);
     CleanupExecutionResult result = CleanupPlanClient::parseExecutionResult(answer);
     bridge_.record(operation, result.partial ? QStringLiteral("partial") : QStringLiteral("completed"),
-                   QString::number(result.moved) + QStringLiteral(" копий · ") + result.movedSize);
+                   journalDetail(journal_detail::kMovedCopies,
+                                 {{QStringLiteral("{count}"), QString::number(result.moved)},
+                                  {QStringLiteral("{size}"), result.movedSize}}));
     co_return result;
 }

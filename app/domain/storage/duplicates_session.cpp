@@ -10,18 +10,6 @@
 
 namespace {
 
-QString removalEnding(DuplicateRemovalMode mode) {
-    switch (mode) {
-        case DuplicateRemovalMode::trash:
-            return QStringLiteral(") перемещено в Корзину.");
-        case DuplicateRemovalMode::secure:
-            return QStringLiteral(") перезаписано и удалено.");
-        case DuplicateRemovalMode::permanent:
-            break;
-    }
-    return QStringLiteral(") удалено безвозвратно.");
-}
-
 bool groupMatches(const QStringList& paths, const QString& key) {
     for (const QString& path : paths) {
         if (path.toLower().contains(key) || displayFileName(path).toLower().contains(key)) return true;
@@ -86,8 +74,7 @@ QCoro::Task<> DuplicatesSession::removeDuplicates(DuplicateRemovalMode mode) {
         emit noticed(failure, true);
         co_return;
     }
-    const RemovalNotice notice{done->moved, QStringLiteral(" копий ("), done->movedBytes,
-                               removalEnding(mode)};
+    const RemovalNotice notice = copiesRemovalNotice(mode, done->moved, done->movedBytes);
     emit noticed(notice.source(), false, notice);
     co_await scan();
 }

@@ -31,12 +31,6 @@ QString storageListNotice(const ConnectedStorageScan& scan) {
     return QStringLiteral("Найдено хранилищ: ") + QString::number(scan.items.size()) + QLatin1Char('.');
 }
 
-RemovalNotice removalNotice(const CleanupExecutionResult& result, bool deletePermanently) {
-    return {result.moved, QStringLiteral(" файлов ("), result.movedBytes,
-            deletePermanently ? QStringLiteral(") удалено навсегда.")
-                              : QStringLiteral(") перемещено в Корзину.")};
-}
-
 }  // namespace
 
 LargeFilesSession::LargeFilesSession(const BridgeClients& clients, const ExclusionService& exclusions,
@@ -250,7 +244,7 @@ QCoro::Task<> LargeFilesSession::removeCheckedItems() {
         emit noticed(failure, true);
         co_return;
     }
-    const RemovalNotice notice = removalNotice(*done, deletePermanently_);
+    const RemovalNotice notice = filesRemovalNotice(done->moved, done->movedBytes, deletePermanently_);
     emit noticed(notice.source(), false, notice);
     co_await scan(true);
 }

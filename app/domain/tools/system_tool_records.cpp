@@ -1,5 +1,7 @@
 #include "domain/tools/system_tool_records.h"
 
+#include "domain/journal/journal_details.h"
+
 bool SystemToolExecutionResult::requiresRestart() const {
     if (success && command.startsWith(QLatin1String("restore_to_point:"))) return true;
     if (exitCode == 3010 || exitCode == 1641) return true;
@@ -28,6 +30,8 @@ QString SystemToolExecutionResult::auditSummary() const {
     } else {
         state = QStringLiteral("не завершено");
     }
-    return title + QStringLiteral(" · ") + state + QStringLiteral(" · код завершения: ") +
-           QString::number(exitCode);
+    return journalDetail(journal_detail::kToolFinished,
+                         {{QStringLiteral("{title}"), title},
+                          {QStringLiteral("{state}"), state},
+                          {QStringLiteral("{code}"), QString::number(exitCode)}});
 }

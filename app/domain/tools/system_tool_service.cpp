@@ -9,6 +9,7 @@
 
 #include "bridge/coded_error.h"
 #include "domain/journal/activity_log_service.h"
+#include "domain/journal/journal_details.h"
 #include "domain/tools/system_tool_output.h"
 #include "platform/process_run.h"
 #include "platform/program_location.h"
@@ -280,8 +281,9 @@ QCoro::Task<SystemToolExecutionResult> SystemToolService::executePlan(
         const SystemToolRun run = co_await std::move(running);
         if (run.timedOut) throw toolFailure(QStringLiteral("Проверка не завершилась за отведённое время."));
         if (run.refusal) {
-            co_await record(plan.command, QStringLiteral("failed"),
-                            QStringLiteral("Операция не запущена: ") + *run.refusal);
+            const QString details =
+                journalDetail(journal_detail::kToolNotStarted, {{QStringLiteral("{reason}"), *run.refusal}});
+            co_await record(plan.command, QStringLiteral("failed"), details);
             throw toolFailure(*run.refusal);
         }
         if (!run.result) continue;
@@ -326,8 +328,9 @@ QCoro::Task<SystemToolService::SystemToolRun> SystemToolService::runOnce(QString
 }
 
 QCoro::Task<> SystemToolService::recordPlanConsent(SystemToolPlan plan) const {
-    co_await record(plan.command, QStringLiteral("consented"),
-                    plan.title + QStringLiteral(" · пользователь подтвердил проверенный план"));
+    const QString details =
+        journalDetail(journal_detail::kToolPlanConsented, {{QStringLiteral("{title}"), plan.title}});
+    co_await record(plan.command, QStringLiteral("consented"), details);
 }
 
 WindowsRestorePointInventory SystemToolService::listWindowsRestorePoints() const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "qt_printers.h"
 
 namespace {
@@ -79,6 +81,53 @@ TEST(JournalLabels, DetailsInTheReadersLanguage) {
         EXPECT_EQ(journalDetailsIn(QString::fromUtf8(details), QString::fromUtf8(language)),
                   QString::fromUtf8(expected))
             << details << ' ' << language;
+    }
+}
+
+bool hasCyrillic(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar letter) { return letter.unicode() >= 0x0400 && letter.unicode() <= 0x04FF; });
+}
+
+// Details the App writes are shown as whole sentences: no Russian word stays
+// beside a number, names keep their letters, Russian shows the stored text.
+TEST(JournalLabels, WrittenDetailsShownAsWholeSentences) {
+    const struct {
+        const char* details;
+        const char* language;
+        const char* expected;
+    } cases[] = {
+        {"12 томов · core", "English", "12 volumes · native module"},
+        {"12 томов · core", "Русский", "12 томов · нативный модуль"},
+        {"1 объектов · 1.5 ГБ", "English", "1 objects · 1.5 GB"},
+        {"3 объектов · 1a2b3c4d", "Deutsch", "3 Objekte · 1a2b3c4d"},
+        {"3 перемещено · 1,50 ГБ; 1 пропущено; 0 ошибок", "English",
+         "3 moved · 1.50 GB; 1 skipped; 0 errors"},
+        {"Удалено 12.0 МБ; осталось 0 Б", "English", "Removed 12.0 MB; remaining 0 B"},
+        {"Правил: 2 · файлов: 10 · байт: 2048 · замечаний: 1", "Deutsch",
+         "Regeln: 2 · Dateien: 10 · Bytes: 2048 · Hinweise: 1"},
+        {"Проверка диска macOS · завершено · код завершения: 0", "English",
+         "macOS disk check · completed · exit code: 0"},
+        // The diagnostics the journal adds stay as they are after the sentence.
+        {"12 томов · core · platform=macos · app=1.0.32", "English",
+         "12 volumes · native module · platform=macos · app=1.0.32"},
+        {"Автозагрузка включена · platform=macos · app=1.0.32", "English",
+         "Startup enabled · platform=macos · app=1.0.32"},
+        // A name is user data: shown as it is, even where it looks like an interface text.
+        {"Проверки · 4 следов", "English", "Проверки · 4 traces"},
+        {"Проверки · 4 следов", "Русский", "Проверки · 4 следов"},
+    };
+    for (const auto& [details, language, expected] : cases) {
+        EXPECT_EQ(journalDetailsIn(QString::fromUtf8(details), QString::fromUtf8(language)),
+                  QString::fromUtf8(expected))
+            << details << ' ' << language;
+    }
+    for (const char* details : {"5 устройств · core", "7 подключённых хранилищ · fixture", "148 приложений",
+                                "2 обновлений · brew", "Safari · 9 объектов", "4 областей · 250 объектов",
+                                "Операция не запущена: Системный модуль не вернул результат.",
+                                "Проверка диска macOS · пользователь подтвердил проверенный план"}) {
+        const QString shown = journalDetailsIn(QString::fromUtf8(details), QStringLiteral("English"));
+        EXPECT_FALSE(hasCyrillic(shown)) << shown.toStdString();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "l10n/translation_tables.h"
 #include "qt_printers.h"
 
 namespace {
@@ -25,6 +26,30 @@ TEST(SentenceTemplate, ValuesStayAsTheyAreAndTheSizeFollowsTheLanguage) {
     EXPECT_EQ(size.source(), "1,50 ГБ");
     EXPECT_EQ(size.in("English"), "1.50 GB");
     EXPECT_EQ(SentenceTemplate::plain(QStringLiteral("Отчёт 2")).in("English"), "Отчёт 2");
+}
+
+TEST(SentenceTemplate, TheSingularIsShownForOneInTranslationsOnly) {
+    const SentenceTemplate oneCopy{QStringLiteral("{count} копий ({size}) перемещено в Корзину."),
+                                   {{QStringLiteral("{count}"), QStringLiteral("1")}},
+                                   {},
+                                   2048,
+                                   ByteStyle::Rounded,
+                                   QStringLiteral("{count} копия ({size}) перемещена в Корзину.")};
+    EXPECT_EQ(oneCopy.in("English"), "1 copy (2 KB) moved to the Trash.");
+    EXPECT_EQ(oneCopy.in("Deutsch"), "1 Kopie (2 KB) in den Papierkorb verschoben.");
+    EXPECT_EQ(oneCopy.source(), "1 копий (2 КБ) перемещено в Корзину.");
+}
+
+// A placeholder's name must never read as an English text of the tables:
+// it would be taken back to Russian and the template would no longer be found.
+TEST(SentenceTemplate, EveryTemplateOfTheTablesIsFoundWhole) {
+    const TranslationTable* english = TranslationTables::compiledIn().table(QStringLiteral("English"));
+    ASSERT_NE(english, nullptr);
+    for (const auto& [source, translation] : english->entries) {
+        if (!source.contains(QLatin1Char('{'))) continue;
+        EXPECT_EQ(Translator::compiledIn().translate(QStringLiteral("English"), source), translation)
+            << source.toStdString();
+    }
 }
 
 }  // namespace

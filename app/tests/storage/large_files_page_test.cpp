@@ -90,7 +90,7 @@ TEST_F(LargeFilesPageTest, ARemovalIsToldInTheReadersLanguage) {
     blockingWait(page_->moveSelectedToTrash());
     const MessageBar* bar = MessageBar::shownOver(page_.get());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->text(), QString("1 files (100 B) moved to the Trash."));
+    EXPECT_EQ(bar->text(), QString("1 file (100 B) moved to the Trash."));
 }
 
 TEST(LargeFileRemovalDialogTest, IsTallerWithTheCloudNoticeAndWordedByDestination) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "domain/journal/journal_details.h"
 #include "l10n/format_bytes.h"
 #include "l10n/translator.h"
 
@@ -119,8 +120,17 @@ QString journalDetailsText(const QString& details) {
 }
 
 QString journalDetailsIn(const QString& details, const QString& language) {
-    const QString translated = Translator::compiledIn().translate(language, journalDetailsText(details));
-    if (language == kSourceLanguage) return translated;
+    if (language == kSourceLanguage)
+        return Translator::compiledIn().translate(language, journalDetailsText(details));
+    const auto [written, diagnostics] = splitJournalDiagnostics(details);
+    std::optional<SentenceTemplate> sentence = journalDetailSentence(written);
+    if (sentence) {
+        for (auto& [placeholder, word] : sentence->words) word = journalDetailsText(word);
+    }
+    const QString translated =
+        (sentence ? sentence->in(language)
+                  : Translator::compiledIn().translate(language, journalDetailsText(written))) +
+        diagnostics;
     // A number standing on its own followed by the unit of a size.
     static const QRegularExpression size(
         QStringLiteral(R"((?<![\w.,])(\d+(?:[.,]\d+)?) (Б|КБ|МБ|ГБ|ТБ)(?!\w))"),  // no-translation: a pattern

@@ -24,8 +24,10 @@ QString journalStatusLabel(const QString& status);
 QColor journalStatusColour(const QString& status);
 // The details with the engine's own words replaced by the user's.
 QString journalDetailsText(const QString& details);
-// The details as LANGUAGE shows them: translated, and the sizes the stored
-// Russian text holds written in the language's units and decimal separator.
+// The details as LANGUAGE shows them: a text written from one of the journal's
+// sentences translated as that sentence, any other translated as a whole, and
+// the sizes the stored Russian text holds written in the language's units and
+// decimal separator.
 QString journalDetailsIn(const QString& details, const QString& language);
 
 // "dd.MM.yyyy HH:mm" in local time.

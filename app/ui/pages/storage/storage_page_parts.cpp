@@ -68,14 +68,7 @@ QFont sizedFont(const QFont& base, int pixelSize, bool semibold) {
 
 void showNotice(QWidget* page, const QString& text, bool failure,
                 const std::optional<RemovalNotice>& removal) {
-    ComposedText shown(text);
-    if (removal) {
-        shown = ComposedText()
-                    .addValue(QString::number(removal->count))
-                    .add(removal->noun)
-                    .addSize(removal->bytes, ByteStyle::Answer)
-                    .add(removal->ending);
-    }
+    const ComposedText shown = removal ? ComposedText(removal->filled()) : ComposedText(text);
     MessageBar::show(page, shown, failure ? MessageBar::Kind::Failure : MessageBar::Kind::Plain);
 }
 
