@@ -29,9 +29,9 @@ const GalleryServices& services() {
 
 DiskItemResult volume(const QString& mount, qint64 total, qint64 available) {
     return {mount,
-            formatBytes(total),
+            formatBytes(total, ByteStyle::Answer),
             total,
-            formatBytes(available),
+            formatBytes(available, ByteStyle::Answer),
             available,
             (total - available) * 100 / total,
             QStringLiteral("Verified")};

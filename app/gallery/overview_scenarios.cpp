@@ -35,8 +35,7 @@ const GalleryServices& services() {
 }
 
 DryRunItem item(const QString& category, const QString& path, qint64 bytes) {
-    return {category, path, QString::number(bytes / kMebibyte) + QStringLiteral(" МБ"), bytes,
-            QStringLiteral("low")};
+    return {category, path, formatBytes(bytes, ByteStyle::Answer), bytes, QStringLiteral("low")};
 }
 
 DryRunResult temporaryFiles() {
@@ -63,8 +62,13 @@ DryRunResult temporaryFiles() {
 
 DiskItemResult volume(const QString& mount, qint64 total, qint64 available) {
     const qint64 used = (total - available) * 100 / total;
-    return {mount, formatBytes(total),        total, formatBytes(available), available,
-            used,  QStringLiteral("Verified")};
+    return {mount,
+            formatBytes(total, ByteStyle::Answer),
+            total,
+            formatBytes(available, ByteStyle::Answer),
+            available,
+            used,
+            QStringLiteral("Verified")};
 }
 
 OverviewReadings liveReadings() {

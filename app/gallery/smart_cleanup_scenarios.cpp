@@ -38,11 +38,11 @@ CleanupPlanResult planOf(const QString& ruleId, const QString& folder, const QLi
         item.path = QStringLiteral("/Users/anna/%1/%2").arg(folder, *item.displayName);
         item.displayPath = QStringLiteral("~/%1/%2").arg(folder, *item.displayName);
         item.sizeBytes = sizes[index];
-        item.size = formatBytes(sizes[index]);
+        item.size = formatBytes(sizes[index], ByteStyle::Answer);
         plan.items.append(item);
         plan.totalBytes += sizes[index];
     }
-    plan.totalText = formatBytes(plan.totalBytes);
+    plan.totalText = formatBytes(plan.totalBytes, ByteStyle::Answer);
     return plan;
 }
 
@@ -122,7 +122,7 @@ void addSmartCleanupScenarios(GalleryRegistry& registry) {
                       state.skippedCount = 1;
                       TrashCleanupResult trash;
                       trash.removedBytes = 1229 * kMiB;
-                      trash.removedSize = formatBytes(trash.removedBytes);
+                      trash.removedSize = formatBytes(trash.removedBytes, ByteStyle::Answer);
                       state.trashResult = trash;
                       return dialogIn(state);
                   }});

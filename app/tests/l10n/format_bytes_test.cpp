@@ -33,6 +33,8 @@ TEST(FormatBytes, UnitBoundariesAndRounding) {
 }
 
 TEST(FormatBytes, StylesInTheirLanguages) {
+    constexpr qint64 kMebibyte = 1024 * 1024;
+    constexpr qint64 kGibibyte = 1024 * kMebibyte;
     const struct {
         qint64 bytes;
         ByteStyle style;
@@ -46,11 +48,18 @@ TEST(FormatBytes, StylesInTheirLanguages) {
         {1536, ByteStyle::Compact, "Русский", "1.5 КБ"},
         {2199023255552, ByteStyle::Answer, "Русский", "2.0 ТБ"},
         {1280, ByteStyle::Answer, "Русский", "1.2 КБ"},  // an exact tie goes to the even digit
+        // The bridge's own texts of volumes, files and an emptied Trash.
+        {184 * kGibibyte, ByteStyle::Answer, "Русский", "184.0 ГБ"},
+        {1320 * kGibibyte, ByteStyle::Answer, "Русский", "1.3 ТБ"},
+        {412 * kMebibyte, ByteStyle::Answer, "Русский", "412.0 МБ"},
+        {1229 * kMebibyte, ByteStyle::Answer, "Русский", "1.2 ГБ"},
         // Other languages write their units and their decimal separator.
         {1610612736, ByteStyle::Rounded, "English", "1.50 GB"},
         {512, ByteStyle::Rounded, "English", "512 B"},
         {1048576, ByteStyle::Rounded, "English", "1 MB"},
         {1288490188, ByteStyle::Overview, "English", "1.2 GB"},
+        {184 * kGibibyte, ByteStyle::Answer, "English", "184.0 GB"},
+        {1320 * kGibibyte, ByteStyle::Answer, "Deutsch", "1,3 TB"},
         {1610612736, ByteStyle::Rounded, "Deutsch", "1,50 GB"},
         {1536, ByteStyle::PlanTotal, "Deutsch", "1,5 KB"},
         {2199023255552, ByteStyle::Compact, "Français", "2 To"},
