@@ -43,12 +43,13 @@ class SlowStabilityService : public StabilityService {
     bool released = true;
 };
 
-json volume(const std::string& mount, qint64 usedPercent, qint64 availableBytes = 20 * kGiB) {
+// The sizes as the bridge writes them next to their byte counts.
+json volume(const std::string& mount, qint64 usedPercent) {
     return {{"mount", mount},
-            {"total", "100 ГБ"},
+            {"total", "100.0 ГБ"},
             {"total_bytes", 100 * kGiB},
-            {"available", "20 ГБ"},
-            {"available_bytes", availableBytes},
+            {"available", "20.0 ГБ"},
+            {"available_bytes", 20 * kGiB},
             {"used_percent", usedPercent},
             {"smart_status", "Verified"}};
 }
@@ -183,6 +184,10 @@ TEST_F(OverviewPageTest, OnePassStartsEveryReadingBeforeAnyAnswers) {
         rows += row->isVisibleTo(&page) ? 1 : 0;
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(shown<FillBar>(&page)->fraction(), 1.0);
+    // Russian volume rows read as the bridge's own size texts.
+    const QStringList texts = shownTexts(&page);
+    EXPECT_TRUE(texts.contains("20.0 ГБ свободно")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("Использовано 50% из 100.0 ГБ")) << texts.join('|').toStdString();
     EXPECT_EQ(shown<AppText>(&page, "checkedObjects")->displayedText(), "4");
 }
 
