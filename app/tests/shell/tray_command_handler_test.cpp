@@ -13,6 +13,7 @@
 #include "fake_bridge.h"
 #include "fake_host.h"
 #include "l10n/native_monitor_strings.h"
+#include "platform/app_storage.h"
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
 #include "shell/app_services.h"
@@ -58,7 +59,9 @@ class TrayChannelTest : public ::testing::Test {
         EXPECT_TRUE(settleChildProcesses());
     }
 
+    // A later start: the welcome dialog was answered before.
     KalvorRavirov& startShell() {
+        writeTestFile(AppStorage::dataPath("onboarding-v1.done"), "completed");
         shell_ = std::make_unique<KalvorRavirov>(services_, ShellStartFlags{});
         shell_->start();
         shell_->show();
