@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QCoro/QCoroSignal>
-#include <QObject>
+#include <QCoro/QCoroTimer>
+#include <chrono>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -30,8 +30,7 @@ class PendingMonitorAnswers {
         for (const auto& request : requests_) {
             if (request->method != method || index-- > 0) continue;
             request->answer = std::move(answer);
-            // Any signal resumes the waiting request; this one can be emitted from here.
-            request->release.setObjectName(QStringLiteral("answered"));
+            request->answered = true;
             return;
         }
     }
@@ -39,7 +38,7 @@ class PendingMonitorAnswers {
   private:
     struct Request {
         QString method;
-        QObject release;
+        bool answered = false;
         MonitorAnswer answer;
     };
 
@@ -47,7 +46,7 @@ class PendingMonitorAnswers {
         auto request = std::make_shared<Request>();
         request->method = std::move(method);
         requests_.push_back(request);
-        co_await qCoro(&request->release, &QObject::objectNameChanged);
+        while (!request->answered) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         co_return request->answer;
     }
 

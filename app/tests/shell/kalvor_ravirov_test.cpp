@@ -592,6 +592,8 @@ TEST(AppEntry, InstallerSwitchesShowTheInstallerLauncherAndNoShell) {
 
 TEST(AppEntry, OtherStartsShowTheShellWithTheirFlags) {
     TemporaryHome home;
+    // A later start: no welcome dialog is left open when the entry goes.
+    writeTestFile(AppStorage::dataPath("onboarding-v1.done"), "completed");
     const AppEntry entry({"kalvor_ravirov_app", "--minimized"});
     ASSERT_NE(entry.shell(), nullptr);
     EXPECT_EQ(entry.window(), entry.shell());

@@ -13,12 +13,13 @@
 #include "fake_bridge.h"
 #include "fake_host.h"
 #include "l10n/native_monitor_strings.h"
-#include "platform/app_storage.h"
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
 #include "shell/app_services.h"
 #include "shell/kalvor_ravirov.h"
 #include "shell/page_table.h"
+#include "shell/start_up_jobs.h"
+#include "shell/welcome_dialog.h"
 #include "system_monitor_snapshot_keys.h"
 
 namespace {
@@ -55,13 +56,18 @@ std::set<QString> keysOf(const QVariantMap& map) {
 class TrayChannelTest : public ::testing::Test {
   protected:
     ~TrayChannelTest() override {
+        // The first start's welcome dialog is closed first: nothing waits on it when the shell goes.
+        if (shell_ != nullptr) {
+            if (const QPointer<WelcomeDialog> welcome = shell_->startUpJobs().welcomeDialog()) {
+                welcome->done(QDialog::Rejected);
+                EXPECT_TRUE(runEventLoopUntil([&welcome] { return welcome.isNull(); }));
+            }
+        }
         shell_.reset();
         EXPECT_TRUE(settleChildProcesses());
     }
 
-    // A later start: the welcome dialog was answered before.
     KalvorRavirov& startShell() {
-        writeTestFile(AppStorage::dataPath("onboarding-v1.done"), "completed");
         shell_ = std::make_unique<KalvorRavirov>(services_, ShellStartFlags{});
         shell_->start();
         shell_->show();
