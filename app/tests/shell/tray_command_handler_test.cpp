@@ -56,15 +56,18 @@ std::set<QString> keysOf(const QVariantMap& map) {
 class TrayChannelTest : public ::testing::Test {
   protected:
     ~TrayChannelTest() override {
-        // The first start's welcome dialog is closed first: nothing waits on it when the shell goes.
-        if (shell_ != nullptr) {
-            if (const QPointer<WelcomeDialog> welcome = shell_->startUpJobs().welcomeDialog()) {
-                welcome->done(QDialog::Rejected);
-                EXPECT_TRUE(runEventLoopUntil([&welcome] { return welcome.isNull(); }));
-            }
+        closeShell();
+        EXPECT_TRUE(settleChildProcesses());
+    }
+
+    // The first start's welcome dialog is closed first: nothing waits on it when the shell goes.
+    void closeShell() {
+        if (shell_ == nullptr) return;
+        if (const QPointer<WelcomeDialog> welcome = shell_->startUpJobs().welcomeDialog()) {
+            welcome->done(QDialog::Rejected);
+            EXPECT_TRUE(runEventLoopUntil([&welcome] { return welcome.isNull(); }));
         }
         shell_.reset();
-        EXPECT_TRUE(settleChildProcesses());
     }
 
     KalvorRavirov& startShell() {
@@ -311,12 +314,15 @@ TEST_F(TrayChannelTest, SettingsChangeResendsTheLabelsAndRestartsThePoll) {
 TEST_F(TrayChannelTest, WithoutTheShellCallsFindNoHandlerOrAnswerNull) {
     EXPECT_EQ(call("quickClean").kind, ChannelReply::Kind::NoHandler);
     startShell();
+    // The first page's own readings end first.
+    ASSERT_TRUE(settleChildProcesses());
+    const qsizetype callsBefore = bridge_.calls().size();
     const TrayCommandHandler handler(shell_.get(), services_.bridge, services_.trayChannel->appEnd());
-    shell_.reset();
+    closeShell();
     EXPECT_EQ(call("getMonitorSnapshot").kind, ChannelReply::Kind::NoHandler);
     const ChannelReply reply = blockingWait(handler.handle("getMonitorSnapshot", {}));
     EXPECT_TRUE(reply.isValue() && reply.value.isNull());
-    EXPECT_TRUE(bridge_.calls().isEmpty());
+    EXPECT_EQ(bridge_.calls().size(), callsBefore);
 }
 
 }  // namespace
