@@ -18,9 +18,8 @@
 #include "shell/app_services.h"
 #include "shell/kalvor_ravirov.h"
 #include "shell/page_table.h"
-#include "shell/start_up_jobs.h"
-#include "shell/welcome_dialog.h"
 #include "system_monitor_snapshot_keys.h"
+#include "welcome_closing.h"
 
 namespace {
 
@@ -63,10 +62,7 @@ class TrayChannelTest : public ::testing::Test {
     // The first start's welcome dialog is closed first: nothing waits on it when the shell goes.
     void closeShell() {
         if (shell_ == nullptr) return;
-        if (const QPointer<WelcomeDialog> welcome = shell_->startUpJobs().welcomeDialog()) {
-            welcome->done(QDialog::Rejected);
-            EXPECT_TRUE(runEventLoopUntil([&welcome] { return welcome.isNull(); }));
-        }
+        closeWelcomeDialog(*shell_);
         shell_.reset();
     }
 
