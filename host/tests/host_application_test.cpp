@@ -31,8 +31,10 @@
 #include "platform/method_channel.h"
 #include "qt_printers.h"
 #include "shell/app_entry.h"
+#include "shell/exit_wait.h"
 #include "temporary_home.h"
 #include "tray_menu.h"
+#include "welcome_closing.h"
 
 namespace {
 
@@ -52,6 +54,14 @@ QShortcut* panelShortcut(MainHostWindow& window) {
 // for the application on the channel's application end.
 class HostApplicationTest : public ::testing::Test {
   protected:
+    // The application's readings are ended as the program ends them, before it goes.
+    ~HostApplicationTest() override {
+        if (delegate_ == nullptr) return;
+        const AppEntry& entry = delegate_->mainWindow()->entry();
+        if (KalvorRavirov* shell = entry.shell()) closeWelcomeDialog(*shell);
+        endChildProcessesBeforeExit(entry.window());
+    }
+
     void start(const QStringList& switches) {
         delegate_ = std::make_unique<HostApplication>(QStringList{"Kalvor Ravirov"} + switches,
                                                       std::make_unique<FakeRepeatingTimer>(timer_));

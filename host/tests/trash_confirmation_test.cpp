@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QLabel>
-#include <QTimer>
 #include <vector>
 
 #include "alert_answerer.h"
@@ -142,10 +141,9 @@ TEST_F(TrashConfirmationTest, AnyOtherAnswerShowsTheFailureAndKeepsTheFigures) {
 }
 
 TEST_F(TrashConfirmationTest, WithoutAnAnswerTheActionStaysBusy) {
-    QTimer answerComes;
-    answerComes.setSingleShot(true);
+    bool answerComes = false;
     channel_.appEnd().setHandler([&answerComes](QString, QVariant) -> QCoro::Task<ChannelReply> {
-        co_await qCoro(&answerComes, &QTimer::timeout);
+        while (!answerComes) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         co_return ChannelReply::success(QVariantMap{{"success", true}});
     });
     ScriptedAlerts user({kConfirm});
@@ -155,7 +153,7 @@ TEST_F(TrashConfirmationTest, WithoutAnAnswerTheActionStaysBusy) {
     EXPECT_FALSE(trashAction().isEnabled());
 
     // Let the application answer at last, so that nothing is left waiting.
-    answerComes.start(0);
+    answerComes = true;
     ASSERT_TRUE(runEventLoopUntil([this] { return answerHandled(); }, 5s));
 }
 

@@ -166,6 +166,15 @@ TEST_F(DiskHealthPageTest, ANewInventoryRevisionScansInTheBackground) {
     EXPECT_EQ(bridge_->callsOf("disks").size(), before + 1);
 }
 
+TEST_F(DiskHealthPageTest, APageClosedDuringAScanEndsTheScanWithoutReadingFurther) {
+    openPage();
+    QCoro::Task<> scan = page_->scan(true);
+    ASSERT_EQ(bridge_->callsOf("disks").size(), 2);
+    page_.reset();
+    blockingWait(std::move(scan));
+    EXPECT_EQ(bridge_->callsOf("physical-disks").size(), 1) << "only the first scan's";
+}
+
 TEST_F(DiskHealthPageTest, TheMapIsScannedOnceAndGoesToTheHistory) {
     DiskHealthPage& page = openPage();
     const auto mapCalls = [this] { return bridge_->callsOf("storage-map"); };

@@ -124,6 +124,8 @@ TEST_F(NtfsPageTest, ASlowBridgeIsAskedOnceAtATimeAndBackgroundRefreshesStayQuie
     EXPECT_FALSE(spinnerSeen);
     EXPECT_EQ(ntfsMessage(&page), "");
     EXPECT_EQ(page.findChildren<NtfsVolumeCard*>().size(), 1);
+    // The slow answer lands before the page goes: no refresh is left waiting on it.
+    EXPECT_TRUE(runEventLoopUntil([&] { return !page.isRefreshing(); }));
 }
 
 TEST_F(NtfsPageTest, ARaisedRevisionRefreshesAtOnce) {

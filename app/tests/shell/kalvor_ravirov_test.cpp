@@ -19,6 +19,7 @@
 #include "qt_printers.h"
 #include "shell/app_entry.h"
 #include "shell/app_services.h"
+#include "shell/exit_wait.h"
 #include "shell/nav_item.h"
 #include "shell/page_shell.h"
 #include "shell/page_table.h"
@@ -591,11 +592,14 @@ TEST(AppEntry, InstallerSwitchesShowTheInstallerLauncherAndNoShell) {
 
 TEST(AppEntry, OtherStartsShowTheShellWithTheirFlags) {
     TemporaryHome home;
-    // A start that calls no bridge, so nothing outlives the entry.
+    // A later start: no welcome dialog is left open when the entry goes.
+    writeTestFile(AppStorage::dataPath("onboarding-v1.done"), "completed");
     const AppEntry entry({"kalvor_ravirov_app", "--minimized"});
     ASSERT_NE(entry.shell(), nullptr);
     EXPECT_EQ(entry.window(), entry.shell());
     EXPECT_EQ(entry.shell()->startFlags(), (ShellStartFlags{false, false, true}));
+    // The first page's readings are ended as the program ends them, before the entry goes.
+    endChildProcessesBeforeExit(entry.window());
 }
 
 }  // namespace

@@ -328,6 +328,8 @@ TEST_F(StartUpUpdateCheckTest, UpdateOpensTheUpdateDialogWithTheFoundReleaseWith
     EXPECT_EQ(dialog->state().latestVersion, "99.0.0");
     runEventLoopFor(100ms);
     EXPECT_EQ(server_.requests().size(), 1u);
+    shell_->findChild<UpdateDialog*>()->reject();
+    ASSERT_TRUE(runEventLoopUntil([this] { return shell_->findChild<UpdateDialog*>() == nullptr; }));
 }
 
 TEST_F(StartUpUpdateCheckTest, TheCheckWaitsForTheWelcomeAnswer) {

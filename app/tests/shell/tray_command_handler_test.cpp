@@ -19,6 +19,7 @@
 #include "shell/kalvor_ravirov.h"
 #include "shell/page_table.h"
 #include "system_monitor_snapshot_keys.h"
+#include "welcome_closing.h"
 
 namespace {
 
@@ -54,8 +55,15 @@ std::set<QString> keysOf(const QVariantMap& map) {
 class TrayChannelTest : public ::testing::Test {
   protected:
     ~TrayChannelTest() override {
-        shell_.reset();
+        closeShell();
         EXPECT_TRUE(settleChildProcesses());
+    }
+
+    // The first start's welcome dialog is closed first: nothing waits on it when the shell goes.
+    void closeShell() {
+        if (shell_ == nullptr) return;
+        closeWelcomeDialog(*shell_);
+        shell_.reset();
     }
 
     KalvorRavirov& startShell() {
@@ -302,12 +310,15 @@ TEST_F(TrayChannelTest, SettingsChangeResendsTheLabelsAndRestartsThePoll) {
 TEST_F(TrayChannelTest, WithoutTheShellCallsFindNoHandlerOrAnswerNull) {
     EXPECT_EQ(call("quickClean").kind, ChannelReply::Kind::NoHandler);
     startShell();
+    // The first page's own readings end first.
+    ASSERT_TRUE(settleChildProcesses());
+    const qsizetype callsBefore = bridge_.calls().size();
     const TrayCommandHandler handler(shell_.get(), services_.bridge, services_.trayChannel->appEnd());
-    shell_.reset();
+    closeShell();
     EXPECT_EQ(call("getMonitorSnapshot").kind, ChannelReply::Kind::NoHandler);
     const ChannelReply reply = blockingWait(handler.handle("getMonitorSnapshot", {}));
     EXPECT_TRUE(reply.isValue() && reply.value.isNull());
-    EXPECT_TRUE(bridge_.calls().isEmpty());
+    EXPECT_EQ(bridge_.calls().size(), callsBefore);
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QLineEdit>
-#include <QTimer>
 
 #include "bridge/bridge_clients.h"
 #include "bridge_client_test.h"
@@ -73,19 +72,15 @@ InMemoryBridge::Handler startupBridge(std::shared_ptr<json> items) {
 // releases them, so a change stays busy as long as the test needs.
 class HeldChanges : public BridgeTransport {
   public:
-    explicit HeldChanges(std::shared_ptr<InMemoryBridge> bridge) : bridge_(std::move(bridge)) {
-        release_.setSingleShot(true);
-    }
+    explicit HeldChanges(std::shared_ptr<InMemoryBridge> bridge) : bridge_(std::move(bridge)) {}
 
-    void release() {
-        holding_ = false;
-        release_.start(0);
-    }
+    void release() { holding_ = false; }
 
     QStringList programs() const override { return bridge_->programs(); }
     QCoro::Task<ProcessResult> run(ProcessRequest request) const override {
-        if (holding_ && request.arguments.value(0) == "set-startup")
-            co_await qCoro(&release_, &QTimer::timeout);
+        if (request.arguments.value(0) == "set-startup") {
+            while (holding_) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        }
         QCoro::Task<ProcessResult> answer = bridge_->run(std::move(request));
         co_return co_await std::move(answer);
     }
@@ -97,7 +92,6 @@ class HeldChanges : public BridgeTransport {
   private:
     std::shared_ptr<InMemoryBridge> bridge_;
     bool holding_ = true;
-    mutable QTimer release_;
 };
 
 // Waits for FADE's finished signal unless it has finished already.

@@ -624,7 +624,11 @@ void BrowserPage::renderBrowsers(const QList<DetectedBrowser>& browsers) {
     }
     if (shown != shownBrowsers_) {
         shownBrowsers_ = shown;
-        while (browserRows_->count() > 1) delete browserRows_->takeAt(0)->widget();
+        while (browserRows_->count() > 1) {
+            QLayoutItem* item = browserRows_->takeAt(0);
+            delete item->widget();
+            delete item;
+        }
         for (int index = 0; index < browsers.size(); ++index) {
             auto* row = new BrowserRow(
                 browsers.at(index), [this, index] { selectBrowser(index); }, browserRows_->parentWidget());

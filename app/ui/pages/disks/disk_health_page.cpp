@@ -170,6 +170,7 @@ QCoro::Task<> DiskHealthPage::scan(bool background) {
     remembered(selectedMount, selectedDisk);
     try {
         DiskScanResult volumes = co_await bridge_.inspections.inspectDisks();
+        if (!alive) co_return;
         PhysicalDiskScanResult disks = co_await bridge_.inspections.inspectPhysicalDisks();
         if (!alive) co_return;
         // A click while the readings ran wins over the selection of the start.

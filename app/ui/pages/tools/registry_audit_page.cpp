@@ -252,7 +252,11 @@ void RegistryAuditPage::renderIssues() {
                               : selection_.allSelected(keys) ? Qt::Checked
                                                              : Qt::Unchecked);
     selectAll_->setEnabled(!repairing_);
-    while (issueRows_->count() > 1) delete issueRows_->takeAt(0)->widget();
+    while (issueRows_->count() > 1) {
+        QLayoutItem* item = issueRows_->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
     for (int index = 0; index < result_->issues.size(); ++index) {
         const RegistryAuditIssue& issue = result_->issues.at(index);
         auto* row = new QWidget(issueRows_->parentWidget());
