@@ -10,43 +10,22 @@
 #include "l10n/app_locale_scope.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
-#include "ui/components/app_theme.h"
 #include "ui/components/brand_logo.h"
 #include "ui/components/translation_binding.h"
 
 namespace {
 
 constexpr int kBrandPanelWidth = 340;
-constexpr QSize kSwitchSize{46, 26};
 const QColor kBrandAccent(0x16, 0xB9, 0xF4);
 
-// An on/off switch: a pill with a round knob, in the accent colour when on.
-class OptionSwitch : public QAbstractButton {
-  public:
-    OptionSwitch(bool on, QWidget* parent) : QAbstractButton(parent) {
-        setCheckable(true);
-        setChecked(on);
-        setFixedSize(kSwitchSize);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        const AppTheme theme = AppTheme::of(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(isEnabled() ? 1.0 : 0.55);
-        const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-        painter.setPen(isChecked() ? Qt::NoPen : QPen(theme.divider, 1.5));
-        painter.setBrush(isChecked() ? theme.primary : withOpacity(theme.divider, 0.35));
-        painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-        const qreal knob = track.height() - 6;
-        const qreal x = isChecked() ? track.right() - 3 - knob : track.left() + 3;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(isChecked() ? QColor(Qt::white) : theme.text);
-        painter.drawEllipse(QRectF(x, track.top() + 3, knob, knob));
-    }
-};
+// A switch that follows its clicks: the dialog reads the answers only when
+// one of its buttons is pressed.
+ToggleSwitch* answerSwitch(QWidget* parent) {
+    auto* toggle = new ToggleSwitch(parent);
+    toggle->setOn(true);
+    QObject::connect(toggle, &ToggleSwitch::toggleRequested, toggle, &ToggleSwitch::setOn);
+    return toggle;
+}
 
 TextStyle styled(qreal size, QFont::Weight weight, std::optional<QColor> colour = std::nullopt,
                  qreal letterSpacing = 0) {
@@ -148,11 +127,11 @@ QWidget* WelcomeDialog::questionPanel() {
                     muted(14), panel));
     column->addSpacing(22);
 
-    auto* safeMode = new OptionSwitch(true, panel);
+    auto* safeMode = answerSwitch(panel);
     safeMode->setEnabled(false);
-    autoCheck_ = new OptionSwitch(true, panel);
+    autoCheck_ = answerSwitch(panel);
     autoCheck_->setObjectName(QStringLiteral("autoCheckSwitch"));
-    notifications_ = new OptionSwitch(true, panel);
+    notifications_ = answerSwitch(panel);
     notifications_->setObjectName(QStringLiteral("notificationsSwitch"));
     column->addWidget(optionRow(QStringLiteral("Безопасный режим"),
                                 QStringLiteral("Предпросмотр обязателен перед каждой очисткой"), safeMode,
@@ -183,7 +162,7 @@ QWidget* WelcomeDialog::questionPanel() {
 
     connect(skip_, &QAbstractButton::clicked, this, &WelcomeDialog::skipRequested);
     connect(start_, &QAbstractButton::clicked, this, [this] {
-        emit startRequested({autoCheck_->isChecked(), notifications_->isChecked()});
+        emit startRequested({autoCheck_->isOn(), notifications_->isOn()});
     });
     return panel;
 }

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "ui/components/toggle_switch.h"
+
 class QAbstractButton;
 
 // The answers of the welcome dialog.
@@ -40,8 +42,8 @@ class WelcomeDialog : public QDialog {
     QWidget* brandPanel();
     QWidget* questionPanel();
 
-    QAbstractButton* autoCheck_ = nullptr;
-    QAbstractButton* notifications_ = nullptr;
+    ToggleSwitch* autoCheck_ = nullptr;
+    ToggleSwitch* notifications_ = nullptr;
     QAbstractButton* start_ = nullptr;
     QAbstractButton* skip_ = nullptr;
 };

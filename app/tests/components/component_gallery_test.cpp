@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRawFont>
 #include <QSet>
 #include <QStyleFactory>
@@ -110,14 +111,25 @@ QColor colourAround(const QImage& image, const QRect& area, int margin) {
     return commonest == counts.cend() ? QColor() : QColor::fromRgb(commonest.key());
 }
 
-// Where a check box draws its box; empty for other widgets.
+// Where a check box draws its box or a radio button its ring; empty for other
+// widgets.
 QRect tickArea(const QWidget* widget) {
     if (qobject_cast<const TickBox*>(widget)) return widget->rect();
-    const auto* box = qobject_cast<const QCheckBox*>(widget);
-    if (box == nullptr) return {};
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    const bool checkBox = qobject_cast<const QCheckBox*>(widget) != nullptr;
+    if (!checkBox && !qobject_cast<const QRadioButton*>(widget)) return {};
     QStyleOptionButton option;
-    option.initFrom(box);
-    return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    option.initFrom(button);
+    const QStyle::SubElement indicator =
+        checkBox ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator;
+    return button->style()->subElementRect(indicator, &option, button);
+}
+
+// A check box that shows a tick (or a partial tick) in its box.
+bool isTicked(const QWidget* widget) {
+    if (const auto* tick = qobject_cast<const TickBox*>(widget)) return tick->checkState() != Qt::Unchecked;
+    const auto* box = qobject_cast<const QCheckBox*>(widget);
+    return box != nullptr && box->checkState() != Qt::Unchecked;
 }
 
 bool isPushButton(const QWidget* widget) {
@@ -137,10 +149,10 @@ QString describe(const QWidget* widget) {
 }
 
 // The theme selector's segments, the enabled check boxes (ticked or not) and
-// the disabled buttons of a window, measured in its picture: each must stand
-// out from its background by kLeastContrast. A segment or a button is measured
-// inside its border against its own fill, a check box's box against what
-// surrounds it.
+// radio buttons, the disabled ticked check boxes and the disabled buttons of a
+// window, measured in its picture: each must stand out from its background by
+// kLeastContrast. A segment, a button or a disabled tick is measured inside its
+// border against its own fill, an enabled box or ring against what surrounds it.
 QStringList lowContrastControls(const GalleryShot& shot) {
     QStringList found;
     const qreal scale = shot.image.devicePixelRatio();
@@ -149,9 +161,12 @@ QStringList lowContrastControls(const GalleryShot& shot) {
         const QRect tick = tickArea(widget);
         const bool segment = widget->objectName() == QStringLiteral("themeSegment");
         const bool disabledButton = isPushButton(widget) && !widget->isEnabled();
+        const bool disabledTick = !tick.isEmpty() && !widget->isEnabled() && isTicked(widget);
         QRect area;
         if (!tick.isEmpty() && widget->isEnabled()) {
             area = tick;
+        } else if (disabledTick) {
+            area = tick.adjusted(kBorderInset, kBorderInset, -kBorderInset, -kBorderInset);
         } else if (segment || disabledButton) {
             area = widget->rect().adjusted(kBorderInset, kBorderInset, -kBorderInset, -kBorderInset);
         } else {

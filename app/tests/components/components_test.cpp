@@ -18,6 +18,7 @@
 #include "ui/components/page_toolbar.h"
 #include "ui/components/source_badge.h"
 #include "ui/components/table_header.h"
+#include "ui/components/toggle_switch.h"
 #include "ui/components/z_card.h"
 #include "ui/components/z_reveal.h"
 
@@ -314,6 +315,25 @@ TEST(ZReveal, PlaysOnceWhenFirstShown) {
     reveal->hide();
     reveal->show();
     EXPECT_FALSE(reveal->isPlaying());
+}
+
+// A switch locked on (disabled) still shows the theme's on colour, faded,
+// rather than the grey of a disabled control.
+TEST(ToggleSwitch, ALockedSwitchThatIsOnKeepsItsOnColour) {
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ToggleSwitch toggle;
+        toggle.setPalette(AppTheme::forMode(dark).palette());
+        toggle.setAutoFillBackground(true);
+        toggle.setOn(true);
+        toggle.setEnabled(false);
+        const QImage image = toggle.grab().toImage();
+        // Left of the knob, inside the track.
+        const QColor track = image.pixelColor(8, image.height() / 2);
+        const QColor primary = AppTheme::forMode(dark).primary;
+        EXPECT_NEAR(track.hslHueF(), primary.hslHueF(), 0.03) << track.name().toStdString();
+        EXPECT_GT(track.hslSaturationF(), 0.5) << track.name().toStdString();
+    }
 }
 
 }  // namespace

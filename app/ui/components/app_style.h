@@ -2,9 +2,9 @@
 
 #include <QProxyStyle>
 
-// The application's one style: Fusion, with the standard widgets' check
-// indicators drawn like the pages' own tick boxes, in the colours of the theme
-// the widget is shown in, so they stay visible in the dark theme.
+// The application's one style: Fusion, with the standard widgets' check and
+// radio indicators drawn like the pages' own tick boxes, in the colours of the
+// theme the widget is shown in, so they stay visible in the dark theme.
 class AppStyle : public QProxyStyle {
     Q_OBJECT
 

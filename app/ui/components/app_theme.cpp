@@ -32,18 +32,28 @@ AppTheme AppTheme::dark() {
             QColor(0xEF, 0x44, 0x44)};
 }
 
-AppTheme AppTheme::of(const QWidget* widget) {
-    const QPalette& palette = widget->palette();
+namespace {
+
+AppTheme themeInGroup(const QPalette& palette, QPalette::ColorGroup group) {
     AppTheme theme;
-    theme.window = palette.color(QPalette::Window);
+    theme.window = palette.color(group, QPalette::Window);
     theme.isDark = theme.window.lightnessF() < 0.5;
-    theme.primary = palette.color(QPalette::Highlight);
-    theme.surface = palette.color(QPalette::Base);
-    theme.text = palette.color(QPalette::WindowText);
-    theme.divider = palette.color(QPalette::Mid);
-    theme.error = palette.color(QPalette::BrightText);
+    theme.primary = palette.color(group, QPalette::Highlight);
+    theme.surface = palette.color(group, QPalette::Base);
+    theme.text = palette.color(group, QPalette::WindowText);
+    theme.divider = palette.color(group, QPalette::Mid);
+    theme.error = palette.color(group, QPalette::BrightText);
     return theme;
 }
+
+}  // namespace
+
+AppTheme AppTheme::of(const QWidget* widget) {
+    const QPalette& palette = widget->palette();
+    return themeInGroup(palette, palette.currentColorGroup());
+}
+
+AppTheme AppTheme::inPalette(const QPalette& palette) { return themeInGroup(palette, QPalette::Active); }
 
 QPalette AppTheme::palette() const {
     QPalette result;

@@ -20,8 +20,12 @@ struct AppTheme {
     static AppTheme light();
     static AppTheme dark();
     static AppTheme forMode(bool dark) { return dark ? AppTheme::dark() : AppTheme::light(); }
-    // The theme whose palette the widget carries.
+    // The theme whose palette the widget carries, in the colours of the
+    // widget's state (a disabled widget gets the disabled colours).
     static AppTheme of(const QWidget* widget);
+    // The theme's own colours in a palette, whatever state it is shown for:
+    // for components that fade themselves when disabled.
+    static AppTheme inPalette(const QPalette& palette);
 
     QPalette palette() const;
 };

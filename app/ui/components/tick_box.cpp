@@ -5,21 +5,33 @@
 #include "ui/components/app_theme.h"
 #include "ui/components/material_icons.h"
 
+namespace {
+
+// A disabled box fades; a ticked one keeps its tick readable on the faded fill
+// by drawing it in the text colour, a little faded: the thin strokes need more
+// weight than disabled text to keep 3:1.
+constexpr qreal kDisabledBoxOpacity = 0.38;
+constexpr qreal kDisabledTickOpacity = 0.9;
+constexpr qreal kBoxOutlineOpacity = 0.6;
+
+}  // namespace
+
 void paintTickBox(QPainter& painter, const QRectF& box, Qt::CheckState state, bool enabled,
                   const AppTheme& theme) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!enabled) painter.setOpacity(0.38);
     const QRectF frame = box.adjusted(1, 1, -1, -1);
     if (state == Qt::Unchecked) {
-        painter.setPen(QPen(withOpacity(theme.text, 0.6), 1.5));
+        if (!enabled) painter.setOpacity(kDisabledBoxOpacity);
+        painter.setPen(QPen(withOpacity(theme.text, kBoxOutlineOpacity), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(frame, 4, 4);
     } else {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(theme.primary);
+        painter.setBrush(enabled ? theme.primary : withOpacity(theme.primary, kDisabledBoxOpacity));
         painter.drawRoundedRect(frame, 4, 4);
-        const QColor mark = theme.isDark ? theme.window : QColor(Qt::white);
+        const QColor onPrimary = theme.isDark ? theme.window : QColor(Qt::white);
+        const QColor mark = enabled ? onPrimary : withOpacity(theme.text, kDisabledTickOpacity);
         const QString glyph = state == Qt::Checked ? QStringLiteral("check") : QStringLiteral("remove");
         MaterialIcons::paint(painter, frame.adjusted(1, 1, -1, -1), glyph, mark);
     }
@@ -45,5 +57,5 @@ void TickBox::nextCheckState() {
 
 void TickBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintTickBox(painter, QRectF(rect()), state_, isEnabled(), AppTheme::of(this));
+    paintTickBox(painter, QRectF(rect()), state_, isEnabled(), AppTheme::inPalette(palette()));
 }

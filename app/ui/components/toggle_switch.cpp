@@ -25,7 +25,9 @@ void ToggleSwitch::setOn(bool on) {
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent*) {
-    const AppTheme theme = AppTheme::of(this);
+    // A locked switch fades its own colours, so that one locked on still shows
+    // the on colour.
+    const AppTheme theme = AppTheme::inPalette(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
