@@ -1,6 +1,7 @@
 #include "ui/components/tick_box.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/components/app_theme.h"
 #include "ui/components/material_icons.h"
@@ -13,6 +14,8 @@ namespace {
 constexpr qreal kDisabledBoxOpacity = 0.38;
 constexpr qreal kDisabledTickOpacity = 0.9;
 constexpr qreal kBoxOutlineOpacity = 0.6;
+constexpr qreal kRingWidth = 1.5;
+constexpr qreal kDotShare = 0.5;
 
 }  // namespace
 
@@ -47,6 +50,25 @@ TickBox::TickBox(QWidget* parent) : QAbstractButton(parent) {
 void TickBox::setCheckState(Qt::CheckState state) {
     state_ = state;
     update();
+}
+
+void paintRadioMark(QPainter& painter, const QRectF& area, bool selected, bool enabled,
+                    const AppTheme& theme) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!enabled) painter.setOpacity(kDisabledBoxOpacity);
+    const qreal side = std::min(area.width(), area.height()) - 2 * kRingWidth;
+    const QRectF ring(area.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    painter.setPen(QPen(selected ? theme.primary : withOpacity(theme.text, kBoxOutlineOpacity), kRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(ring);
+    if (selected) {
+        const qreal dot = side * kDotShare;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme.primary);
+        painter.drawEllipse(QRectF(ring.center() - QPointF(dot / 2, dot / 2), QSizeF(dot, dot)));
+    }
+    painter.restore();
 }
 
 void TickBox::nextCheckState() {

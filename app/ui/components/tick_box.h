@@ -9,6 +9,10 @@ struct AppTheme;
 // Draws the tick box of the list pages: empty, ticked or partly ticked.
 void paintTickBox(QPainter& painter, const QRectF& box, Qt::CheckState state, bool enabled,
                   const AppTheme& theme);
+// Draws a round choice mark the same way: an outlined ring, filled with a dot
+// in the theme's primary colour when selected.
+void paintRadioMark(QPainter& painter, const QRectF& area, bool selected, bool enabled,
+                    const AppTheme& theme);
 
 // An 18-pixel tick box with an optional third, partly ticked state that only
 // the program sets; a click on a partly ticked box ticks it.
