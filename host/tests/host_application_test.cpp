@@ -58,8 +58,11 @@ class HostApplicationTest : public ::testing::Test {
     ~HostApplicationTest() override {
         if (delegate_ == nullptr) return;
         const AppEntry& entry = delegate_->mainWindow()->entry();
-        if (KalvorRavirov* shell = entry.shell()) closeWelcomeDialog(*shell);
         endChildProcessesBeforeExit(entry.window());
+        // The answers of the ended readings reach their waiters before the
+        // channel they travel on goes.
+        runEventLoopFor(50ms);
+        if (KalvorRavirov* shell = entry.shell()) closeWelcomeDialog(*shell);
     }
 
     void start(const QStringList& switches) {
@@ -256,7 +259,10 @@ TEST_F(HostApplicationTest, QuitEndsTheApplicationWhileItsWindowOnlyHides) {
         {
             QTimer::singleShot(5000, [] { std::_Exit(3); });
             QTimer::singleShot(0, [&menu] { menu->actions()[4]->trigger(); });
-            std::exit(QApplication::exec());
+            // As the host's main ends.
+            const int status = QApplication::exec();
+            endChildProcessesBeforeExit(delegate_->mainWindow()->entry().window());
+            std::exit(status);
         },
         ::testing::ExitedWithCode(0), "");
 }
