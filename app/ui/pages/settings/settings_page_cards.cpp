@@ -263,21 +263,16 @@ ZCard* SettingsPage::appearanceCard() {
 
 ZCard* SettingsPage::automationCard() {
     auto* content = new QWidget();
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    QVBoxLayout* column = cardColumn(content);
     for (const auto& [icon, title, subtitle, kind] :
          {std::tuple{"event_repeat", "Еженедельная проверка", "Каждое воскресенье в 12:00", "weekly"},
           std::tuple{"auto_delete", "Еженедельная безопасная очистка",
                      "Каждое воскресенье в 13:00 · только подтверждённые временные файлы · в Корзину",
                      "weekly_cleanup"}}) {
-        auto* holder = new QWidget(content);
-        QVBoxLayout* column = cardColumn(holder);
         addSwitch(column, QString::fromUtf8(icon), QString::fromUtf8(title), QString::fromUtf8(subtitle),
                   [this, kind = QString::fromUtf8(kind)](bool on) { setAutomation(kind, on); });
-        column->addStretch(1);
-        row->addWidget(holder, 1);
     }
+    column->addStretch(1);
     return titledCard(content, QStringLiteral("Автоматизация"), QStringLiteral("schedule"));
 }
 
