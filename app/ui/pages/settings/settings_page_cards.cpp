@@ -14,6 +14,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/flow_row.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/toggle_switch.h"
@@ -214,8 +215,7 @@ ZCard* SettingsPage::profilesCard() {
     profileList_->setContentsMargins(0, 0, 0, 0);
     profileList_->setSpacing(2);
     column->addWidget(list);
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    auto* buttons = new FlowRow(8);
     const auto addButton = [&](const QString& icon, const QString& text, auto action) {
         auto* button = new ActionButton(ActionButton::Kind::Outlined, icon, text, content);
         connect(button, &QAbstractButton::clicked, this, action);
@@ -227,7 +227,6 @@ ZCard* SettingsPage::profilesCard() {
               [this] { importMaintenanceProfiles(); });
     addButton(QStringLiteral("download"), QStringLiteral("Экспорт профилей"),
               [this] { exportMaintenanceProfiles(); });
-    buttons->addStretch(1);
     column->addLayout(buttons);
     column->addStretch(1);
     return titledCard(content, QStringLiteral("Профили очистки"), QStringLiteral("bookmarks"));

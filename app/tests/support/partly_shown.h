@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QRegion>
+#include <QStringList>
+#include <QWidget>
+
+#include "ui/components/app_text.h"
+
+// Whether TEXT has the room its whole text needs at its width: a text cut at a
+// line limit, ended with an ellipsis or squeezed below its lines has not.
+inline bool hasRoomForItsText(const AppText* text) {
+    AppText whole(text->displayedText(), text->textStyle());
+    whole.setTranslate(false);
+    whole.setFont(text->font());
+    return whole.heightForWidth(text->width()) <= text->height();
+}
+
+// The buttons and texts under ROOT that a person sees only in part, after
+// pending layouts are done: a button below its least size or cut by its
+// parents, a text without the room for all of it. What lies wholly out of view
+// (scrolled away) is not counted.
+inline QStringList partlyShownWidgets(const QWidget* root) {
+    QCoreApplication::processEvents();
+    QStringList found;
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(root) || widget->visibleRegion().isEmpty()) continue;
+        if (const auto* text = qobject_cast<const AppText*>(widget)) {
+            if (!hasRoomForItsText(text)) found << QStringLiteral("text \"%1\"").arg(text->displayedText());
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+            const bool squeezed = button->size() != button->size().expandedTo(button->minimumSizeHint());
+            if (squeezed || !QRegion(button->rect()).subtracted(button->visibleRegion()).isEmpty())
+                found << QStringLiteral("button \"%1\"").arg(button->text());
+        }
+    }
+    return found;
+}
