@@ -261,16 +261,15 @@ QWidget* ToolsPage::toolTile(int index) {
     row->addWidget(new ToolIconSquare(spec.icon, spec.accent, content), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(4);
-    auto* title = new AppText(spec.title, strongStyle(14), content);
-    title->setSingleLine();
-    texts->addWidget(title);
-    auto* description = new AppText(spec.description, muted(12), content);
-    description->setMaxLines(2);
-    description->setOverflow(AppText::Overflow::Ellipsis);
-    texts->addWidget(description);
+    // The title and the description wrap rather than end in an ellipsis: two
+    // tiles side by side in a narrow window leave them little width.
+    texts->addWidget(new AppText(spec.title, strongStyle(14), content));
+    texts->addWidget(new AppText(spec.description, muted(12), content));
     TextStyle effectStyle = strongStyle(11);
     effectStyle.colour = spec.accent;
     texts->addWidget(new AppText(spec.effect, effectStyle, content));
+    // A tile beside a taller one keeps its texts together at the top.
+    texts->addStretch(1);
     row->addLayout(texts, 1);
     auto* chevron = new MaterialIconView(QStringLiteral("chevron_right"), 20, content);
     chevron->setOpacity(0.5);
@@ -291,6 +290,9 @@ QWidget* ToolsPage::toolGrid() {
     for (int index = 0; index < tools().size(); ++index)
         grid->addWidget(toolTile(index), index / 2, index % 2);
     grid->setRowStretch(static_cast<int>((tools().size() + 1) / 2), 1);
+    // Equal halves, however long the texts of either column are.
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
     auto* card = new ZCard(transparentScroll(content));
     card->setTitle(QStringLiteral("Системные инструменты macOS"));
     card->setIcon(QStringLiteral("build_circle"));
