@@ -2,15 +2,22 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QRegion>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QWidget>
 
 #include "ui/components/app_text.h"
 
 // Whether TEXT has the room its whole text needs at its width: a text cut at a
-// line limit, ended with an ellipsis or squeezed below its lines has not.
+// line limit, ended with an ellipsis, squeezed below its lines or breaking a
+// word across lines has not.
 inline bool hasRoomForItsText(const AppText* text) {
+    const QFontMetricsF metrics(text->textStyle().font(text->font()));
+    for (const QString& word : text->displayedText().split(QRegularExpression(QStringLiteral("\\s+")))) {
+        if (metrics.horizontalAdvance(word) > text->contentsRect().width()) return false;
+    }
     AppText whole(text->displayedText(), text->textStyle());
     whole.setTranslate(false);
     whole.setFont(text->font());

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 FlowRow::FlowRow(int spacing, QWidget* parent) : QLayout(parent) {
     setContentsMargins(0, 0, 0, 0);
@@ -48,20 +49,34 @@ void FlowRow::setGeometry(const QRect& rect) {
 
 int FlowRow::arrange(const QRect& area, bool apply) const {
     const QRect inner = area.marginsRemoved(contentsMargins());
-    int x = inner.x();
-    int y = inner.y();
+    QList<std::pair<QLayoutItem*, QSize>> line;
+    int lineWidth = 0;
     int lineHeight = 0;
+    int y = inner.y();
+    // Places the items of the line, each centred in its height, and starts the next.
+    const auto endLine = [&] {
+        int x = inner.x();
+        for (const auto& [item, size] : line) {
+            if (apply) item->setGeometry(QRect(QPoint(x, y + (lineHeight - size.height()) / 2), size));
+            x += size.width() + spacing();
+        }
+        y += lineHeight + spacing();
+        line.clear();
+        lineWidth = 0;
+        lineHeight = 0;
+    };
     for (QLayoutItem* item : items_) {
         if (item->isEmpty()) continue;
-        const QSize hint = item->sizeHint();
-        if (x > inner.x() && x + hint.width() > inner.x() + inner.width()) {
-            x = inner.x();
-            y += lineHeight + spacing();
-            lineHeight = 0;
-        }
-        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + spacing();
-        lineHeight = std::max(lineHeight, hint.height());
+        // An item wider than the row takes its width (a text wraps).
+        const int width = std::min(item->sizeHint().width(), inner.width());
+        const QSize size(width,
+                         item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height());
+        if (!line.isEmpty() && lineWidth + spacing() + width > inner.width()) endLine();
+        lineWidth += (line.isEmpty() ? 0 : spacing()) + width;
+        lineHeight = std::max(lineHeight, size.height());
+        line.append({item, size});
     }
-    return y + lineHeight - area.y() + contentsMargins().bottom();
+    if (!line.isEmpty()) endLine();
+    const int used = y == inner.y() ? 0 : y - spacing() - inner.y();
+    return used + contentsMargins().top() + contentsMargins().bottom();
 }

@@ -3,8 +3,10 @@
 #include <QLayout>
 #include <QList>
 
-// Items side by side at their preferred sizes, continued on a new line when the
-// next one would not fit: a row of buttons that a narrow card would otherwise cut.
+// Items side by side at their preferred sizes, each centred in its line's
+// height, continued on a new line when the next one would not fit: a row of
+// buttons that a narrow card would otherwise cut. An item wider than the row
+// takes the row's width (a text wraps in it).
 class FlowRow : public QLayout {
   public:
     explicit FlowRow(int spacing, QWidget* parent = nullptr);

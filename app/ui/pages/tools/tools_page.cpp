@@ -16,6 +16,7 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/flow_row.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
@@ -353,14 +354,14 @@ QWidget* ToolsPage::shownPlan(const SystemToolPlan& plan) {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    auto* header = new QHBoxLayout();
-    header->setSpacing(8);
+    // The source follows the title, on a line of its own when the card is too narrow for both.
+    auto* header = new FlowRow(8);
     // The plan's title is the bridge's or the helper's Russian text.
-    header->addWidget(new AppText(plan.title, strongStyle(15), body), 1);
+    header->addWidget(new AppText(plan.title, strongStyle(15), body));
     auto* source = new StatusPill(localizedSource(plan.source), kGreenPill, QString(), true, body);
     source->setObjectName(QStringLiteral("planSource"));
     source->setCapitals(true);
-    header->addWidget(source, 0, Qt::AlignTop);
+    header->addWidget(source);
     column->addLayout(header);
     column->addWidget(infoRow(QStringLiteral("Доступ"),
                               plan.requiresElevation ? QStringLiteral("Нужны права администратора")
