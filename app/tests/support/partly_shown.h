@@ -24,10 +24,15 @@ inline bool hasRoomForItsText(const AppText* text) {
     return whole.heightForWidth(text->width()) <= text->height();
 }
 
+// Whether a person sees all of BUTTON: not below its least size, not cut by its parents.
+inline bool isWhole(const QAbstractButton* button) {
+    return button->size() == button->size().expandedTo(button->minimumSizeHint()) &&
+           QRegion(button->rect()).subtracted(button->visibleRegion()).isEmpty();
+}
+
 // The buttons and texts under ROOT that a person sees only in part, after
-// pending layouts are done: a button below its least size or cut by its
-// parents, a text without the room for all of it. What lies wholly out of view
-// (scrolled away) is not counted.
+// pending layouts are done. What lies wholly out of view (scrolled away) is
+// not counted.
 inline QStringList partlyShownWidgets(const QWidget* root) {
     QCoreApplication::processEvents();
     QStringList found;
@@ -36,9 +41,8 @@ inline QStringList partlyShownWidgets(const QWidget* root) {
         if (const auto* text = qobject_cast<const AppText*>(widget)) {
             if (!hasRoomForItsText(text)) found << QStringLiteral("text \"%1\"").arg(text->displayedText());
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
-            const bool squeezed = button->size() != button->size().expandedTo(button->minimumSizeHint());
-            if (squeezed || !QRegion(button->rect()).subtracted(button->visibleRegion()).isEmpty())
-                found << QStringLiteral("button \"%1\"").arg(button->text());
+            if (!isWhole(button))
+                found << QStringLiteral("%1 \"%2\"").arg(button->metaObject()->className(), button->text());
         }
     }
     return found;
