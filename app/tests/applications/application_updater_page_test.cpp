@@ -13,6 +13,7 @@
 #include "bridge_client_test.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
+#include "partly_shown.h"
 #include "qt_printers.h"
 #include "scripted_dialogs.h"
 #include "ui/components/action_button.h"
@@ -224,6 +225,22 @@ TEST_F(ApplicationUpdaterPageTest, AFailedUpdateCenterKeepsTheListButTakesThisCh
     const QList<QWidget*> casks = named("caskRow");
     ASSERT_EQ(casks.size(), 1);
     EXPECT_TRUE(textsOf(casks.first()).contains("Slack"));
+}
+
+// Three casks are shown whole; from four on the first three are and the rest scroll.
+TEST_F(ApplicationUpdaterPageTest, TheCaskCardShowsThreeRowsWhole) {
+    const char* const names[] = {"Firefox", "Slack", "VLC", "Zoom"};
+    for (const int count : {3, 4}) {
+        casks_ = json::array();
+        for (int index = 0; index < count; ++index)
+            casks_.push_back(caskItem(char('c' + index), names[index]));
+        openPage();
+        waitUntilIdle();
+        QCoreApplication::processEvents();
+        const QList<ActionButton*> buttons = named<ActionButton>("caskUpdateButton");
+        ASSERT_EQ(buttons.size(), count);
+        for (int index = 0; index < 3; ++index) EXPECT_TRUE(isWhole(buttons[index])) << count << " " << index;
+    }
 }
 
 TEST_F(ApplicationUpdaterPageTest, AnItemNeedingAnAdministratorCountsNowhereAndTheSearchSparesTheCasks) {

@@ -303,6 +303,26 @@ TEST(MessageBar, AComposedMessageFollowsTheLanguageAndANewOneReplacesIt) {
     EXPECT_TRUE(first.isNull() || first->isHidden());
 }
 
+// The action under a list stays in sight and within reach of the pointer.
+TEST(MessageBar, StandsAboveAButtonItWouldCover) {
+    QWidget window;
+    new AppLocaleScope(&window, "English");
+    auto* button = new QPushButton(QStringLiteral("Move to Trash"), &window);
+    button->setGeometry(500, 540, 200, 40);
+    window.resize(800, 600);
+    window.show();
+    MessageBar::show(&window, QStringLiteral("Moved"));
+    const MessageBar* bar = MessageBar::shownOver(&window);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->geometry().intersects(button->geometry()));
+    EXPECT_GE(bar->geometry().bottom(), 500);
+
+    // With the button gone the message takes its usual place.
+    button->hide();
+    MessageBar::show(&window, QStringLiteral("Moved again"));
+    EXPECT_EQ(MessageBar::shownOver(&window)->geometry().bottom() + 1, 600 - 24);
+}
+
 TEST(ZReveal, PlaysOnceWhenFirstShown) {
     auto* reveal = new ZReveal(new QWidget());
     ThemedWindow window(reveal);

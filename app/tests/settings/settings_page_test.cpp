@@ -19,6 +19,7 @@
 #include "event_loop_wait.h"
 #include "fake_bridge.h"
 #include "l10n/app_locale_scope.h"
+#include "partly_shown.h"
 #include "platform/app_storage.h"
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
@@ -171,6 +172,19 @@ TEST_F(SettingsPageTest, SideBySideTheCardColumnsAreEqualHalves) {
     ASSERT_EQ(page.settingColumns(), 2);
     for (int index = 0; index + 1 < cards.size(); index += 2) {
         EXPECT_LE(std::abs(cards.at(index)->width() - cards.at(index + 1)->width()), 1) << index;
+    }
+}
+
+// At the narrowest width that still sets the cards side by side, in a language
+// with long words and in English: the profile buttons and the setting titles whole.
+TEST_F(SettingsPageTest, SideBySideNothingInTheCardsIsCut) {
+    SettingsPage& page = openPage(SettingsPage::kTwoColumnWidth);
+    page.resize(SettingsPage::kTwoColumnWidth, 1600);
+    ASSERT_EQ(page.settingColumns(), 2);
+    for (const QString language : {"Русский", "English"}) {
+        page.findChild<AppLocaleScope*>()->setLanguage(language);
+        for (ZCard* card : page.settingCards())
+            EXPECT_EQ(partlyShownWidgets(card), QStringList()) << language.toStdString();
     }
 }
 

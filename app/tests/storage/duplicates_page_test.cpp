@@ -15,6 +15,7 @@
 #include "bridge_client_test.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
+#include "partly_shown.h"
 #include "qt_printers.h"
 #include "scoped_environment.h"
 #include "temporary_home.h"
@@ -188,6 +189,24 @@ TEST_F(DuplicatesPageTest, ASearchWithoutMatchesLeavesTheCountersAndDisablesTheT
     EXPECT_FALSE(session.currentGroup());
     EXPECT_EQ(session.counters().copies, 1);
     EXPECT_FALSE(page_->findChild<TickBox*>("allCopies")->isEnabled());
+}
+
+// One above the other in a narrow window, the group's card takes the height
+// its buttons and its list of files need instead of crushing them.
+TEST_F(DuplicatesPageTest, NarrowTheGroupCardKeepsItsButtonsAndListWhole) {
+    groups_ =
+        json::array({duplicateGroupAnswer(1, {"/u/Desktop/a.txt", "/u/x/a.txt", "/u/Downloads/a.txt"})});
+    openPage();
+    page_->resize(DuplicatesPage::kWideBodyWidth - 40, 3000);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page_->session().currentGroup());
+    for (const char* name : {"changeOriginal", "reviewGroup", "removeDuplicates"}) {
+        const auto* button = page_->findChild<QAbstractButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(isWhole(button)) << name;
+    }
+    const auto* paths = page_->findChild<QWidget*>("duplicatePaths");
+    EXPECT_GE(paths->height(), paths->minimumHeight());
 }
 
 TEST(DuplicatePreviewTest, DecodesSmallPicturesOnlyAndAtTheShownSize) {

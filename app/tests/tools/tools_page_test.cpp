@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QVBoxLayout>
+
 #include "bridge_client_test.h"
 #include "domain/tools/system_tool_service.h"
 #include "event_loop_wait.h"
+#include "l10n/app_locale_scope.h"
+#include "partly_shown.h"
 #include "qt_printers.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
@@ -100,6 +104,31 @@ TEST_F(ToolsPageTest, TheFirstToolIsSelectedAndNothingIsAskedUntilPressed) {
     const auto buttons = page.findChildren<ActionButton*>("runPlanButton");
     ASSERT_FALSE(buttons.isEmpty());
     EXPECT_EQ(buttons.last()->sourceText(), "Выполнить по плану");
+}
+
+// At the narrowest width that sets the plan beside the tiles and below it,
+// in Russian and in English: the tiles' and the plan's texts are whole.
+TEST_F(ToolsPageTest, NothingIsCutSideBySideOrStacked) {
+    auto service = std::make_shared<SystemToolService>(
+        journal_, SystemToolLocations{[] { return QStringList(); }, [] { return QStringList(); }});
+    ToolsPageState state;
+    const QStringList steps{"Найти доступные физические накопители"};
+    state.plan =
+        SystemToolPlan{"read_smart", "Состояние накопителей", steps, false, false, "allowlisted_core"};
+    for (const int width : {ToolsPage::kWideLayoutWidth, ToolsPage::kWideLayoutWidth - 100}) {
+        for (const QString language : {"Русский", "English"}) {
+            QWidget window;
+            new AppLocaleScope(&window, language);
+            auto* layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto* page = new ToolsPage(service);
+            layout->addWidget(page);
+            page->showState(state);
+            window.resize(width, 1100);
+            window.show();
+            EXPECT_EQ(partlyShownWidgets(page), QStringList()) << width << " " << language.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/components/message_bar.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -13,6 +14,7 @@ namespace {
 constexpr int kMaximumWidth = 560;
 constexpr int kMargin = 24;
 constexpr int kCornerRadius = 8;
+constexpr int kButtonGap = 8;
 const QColor kPlainColour(0x2B, 0x36, 0x45);
 
 }  // namespace
@@ -39,6 +41,9 @@ MessageBar::MessageBar(QWidget* window, const ComposedText& text, Kind kind) : Q
     timer_.start(kDuration);
     window->installEventFilter(this);
     place();
+    // Once more when the window has done the layouts its last change asked for:
+    // a button may have moved under the message meanwhile.
+    QTimer::singleShot(0, this, &MessageBar::place);
     raise();
     QWidget::show();
 }
@@ -91,7 +96,25 @@ void MessageBar::place() {
     const int width = std::min(kMaximumWidth, window->width() - 2 * kMargin);
     const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
                                                      : layout()->totalSizeHint().height();
-    setGeometry((window->width() - width) / 2, window->height() - kMargin - height, width, height);
+    QRect shown((window->width() - width) / 2, window->height() - kMargin - height, width, height);
+    // The buttons it would cover (the action under a list) stay in sight and
+    // within reach: the message stands above them.
+    if (const std::optional<int> top = topOfButtonsUnder(shown)) shown.moveBottom(*top - 1 - kButtonGap);
+    setGeometry(shown);
+}
+
+std::optional<int> MessageBar::topOfButtonsUnder(const QRect& area) const {
+    const QWidget* window = parentWidget();
+    std::optional<int> top;
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        // Buttons of dialogs over the window are not under the message.
+        if (button->window() != window || !button->isVisibleTo(window)) continue;
+        const QRegion visible = button->visibleRegion();
+        if (visible.isEmpty()) continue;
+        const QRect seen = visible.boundingRect().translated(button->mapTo(window, QPoint()));
+        if (seen.intersects(area)) top = std::min(top.value_or(seen.top()), seen.top());
+    }
+    return top;
 }
 
 void MessageBar::paintEvent(QPaintEvent*) {

@@ -5,13 +5,15 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <optional>
 
 #include "ui/components/composed_text.h"
 
 class AppText;
 
 // The window's message bar: one message at a time, at the bottom of the window,
-// over its content, for four seconds. A new message replaces the one shown.
+// over its content but above the buttons there, for four seconds. A new message
+// replaces the one shown.
 class MessageBar : public QWidget {
     Q_OBJECT
 
@@ -47,6 +49,8 @@ class MessageBar : public QWidget {
   private:
     MessageBar(QWidget* window, const ComposedText& text, Kind kind);
     void place();
+    // The top, in the window, of the shown buttons that AREA would cover; none when it covers none.
+    std::optional<int> topOfButtonsUnder(const QRect& area) const;
 
     AppText* text_;
     Kind kind_;

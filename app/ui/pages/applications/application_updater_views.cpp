@@ -23,8 +23,10 @@ namespace {
 
 const QColor kCaskAmber(0xFF, 0xB2, 0x3D);
 constexpr int kCaskRowHeight = 58;
-// From three casks on the card keeps this height and its rows scroll.
-constexpr int kCaskListHeight = kCaskRowHeight * 5 / 2;
+// Up to this many casks the card shows them all; from one more on it shows
+// half a row more, so that the list is seen to go on, and its rows scroll.
+constexpr int kCaskRowsShown = 3;
+constexpr int kCaskListHeight = kCaskRowHeight * (2 * kCaskRowsShown + 1) / 2;
 const QString kArrow = QStringLiteral(" → ");
 const QString kDot = QStringLiteral(" · ");
 
@@ -240,11 +242,12 @@ QWidget* homebrewCard(const ApplicationUpdaterState& state, const ApplicationUpd
     if (casks.isEmpty()) return nullptr;
     auto* rows = new QWidget();
     auto* column = new QVBoxLayout(rows);
-    column->setContentsMargins(0, 0, casks.size() > 2 ? 6 : 0, 0);
+    const bool scrolls = casks.size() > kCaskRowsShown;
+    column->setContentsMargins(0, 0, scrolls ? 6 : 0, 0);
     column->setSpacing(0);
     for (const ApplicationUpdate& update : casks) column->addWidget(caskRow(update, state.updating, actions));
     QWidget* content = rows;
-    if (casks.size() > 2) {
+    if (scrolls) {
         scroll = transparentScroll(rows);
         scroll->setFixedHeight(kCaskListHeight);
         content = scroll;

@@ -14,6 +14,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/flow_row.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/toggle_switch.h"
@@ -214,8 +215,7 @@ ZCard* SettingsPage::profilesCard() {
     profileList_->setContentsMargins(0, 0, 0, 0);
     profileList_->setSpacing(2);
     column->addWidget(list);
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    auto* buttons = new FlowRow(8);
     const auto addButton = [&](const QString& icon, const QString& text, auto action) {
         auto* button = new ActionButton(ActionButton::Kind::Outlined, icon, text, content);
         connect(button, &QAbstractButton::clicked, this, action);
@@ -227,7 +227,6 @@ ZCard* SettingsPage::profilesCard() {
               [this] { importMaintenanceProfiles(); });
     addButton(QStringLiteral("download"), QStringLiteral("Экспорт профилей"),
               [this] { exportMaintenanceProfiles(); });
-    buttons->addStretch(1);
     column->addLayout(buttons);
     column->addStretch(1);
     return titledCard(content, QStringLiteral("Профили очистки"), QStringLiteral("bookmarks"));
@@ -263,21 +262,16 @@ ZCard* SettingsPage::appearanceCard() {
 
 ZCard* SettingsPage::automationCard() {
     auto* content = new QWidget();
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    QVBoxLayout* column = cardColumn(content);
     for (const auto& [icon, title, subtitle, kind] :
          {std::tuple{"event_repeat", "Еженедельная проверка", "Каждое воскресенье в 12:00", "weekly"},
           std::tuple{"auto_delete", "Еженедельная безопасная очистка",
                      "Каждое воскресенье в 13:00 · только подтверждённые временные файлы · в Корзину",
                      "weekly_cleanup"}}) {
-        auto* holder = new QWidget(content);
-        QVBoxLayout* column = cardColumn(holder);
         addSwitch(column, QString::fromUtf8(icon), QString::fromUtf8(title), QString::fromUtf8(subtitle),
                   [this, kind = QString::fromUtf8(kind)](bool on) { setAutomation(kind, on); });
-        column->addStretch(1);
-        row->addWidget(holder, 1);
     }
+    column->addStretch(1);
     return titledCard(content, QStringLiteral("Автоматизация"), QStringLiteral("schedule"));
 }
 

@@ -34,9 +34,12 @@ QWidget* arrangeTwoCards(QWidget* page, QVBoxLayout* layout, QWidget* previous, 
         stacked->setContentsMargins(0, 0, 0, 0);
         stacked->setSpacing(sizes.spacing);
         list->setFixedHeight(sizes.narrowListHeight);
-        detail->setFixedHeight(sizes.narrowDetailHeight);
+        // The detail card grows past its height when its content needs more,
+        // rather than crushing its buttons and its list.
+        detail->setMinimumHeight(sizes.narrowDetailHeight);
         stacked->addWidget(list);
         stacked->addWidget(detail);
+        stacked->addStretch(1);
         body = transparentScroll(column, page);
     }
     layout->addWidget(body, 1);

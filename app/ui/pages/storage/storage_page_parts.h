@@ -17,7 +17,8 @@ namespace storage_page_parts {
 struct TwoCardLayout {
     int detailWidth;
     int spacing;
-    // The cards' heights when they stand one above the other.
+    // The cards' heights when they stand one above the other; the detail
+    // card's is its least, taller when its content needs it.
     int narrowListHeight;
     int narrowDetailHeight;
 };

@@ -16,6 +16,7 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/flow_row.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
@@ -261,16 +262,15 @@ QWidget* ToolsPage::toolTile(int index) {
     row->addWidget(new ToolIconSquare(spec.icon, spec.accent, content), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(4);
-    auto* title = new AppText(spec.title, strongStyle(14), content);
-    title->setSingleLine();
-    texts->addWidget(title);
-    auto* description = new AppText(spec.description, muted(12), content);
-    description->setMaxLines(2);
-    description->setOverflow(AppText::Overflow::Ellipsis);
-    texts->addWidget(description);
+    // The title and the description wrap rather than end in an ellipsis: two
+    // tiles side by side in a narrow window leave them little width.
+    texts->addWidget(new AppText(spec.title, strongStyle(14), content));
+    texts->addWidget(new AppText(spec.description, muted(12), content));
     TextStyle effectStyle = strongStyle(11);
     effectStyle.colour = spec.accent;
     texts->addWidget(new AppText(spec.effect, effectStyle, content));
+    // A tile beside a taller one keeps its texts together at the top.
+    texts->addStretch(1);
     row->addLayout(texts, 1);
     auto* chevron = new MaterialIconView(QStringLiteral("chevron_right"), 20, content);
     chevron->setOpacity(0.5);
@@ -291,6 +291,9 @@ QWidget* ToolsPage::toolGrid() {
     for (int index = 0; index < tools().size(); ++index)
         grid->addWidget(toolTile(index), index / 2, index % 2);
     grid->setRowStretch(static_cast<int>((tools().size() + 1) / 2), 1);
+    // Equal halves, however long the texts of either column are.
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
     auto* card = new ZCard(transparentScroll(content));
     card->setTitle(QStringLiteral("Системные инструменты macOS"));
     card->setIcon(QStringLiteral("build_circle"));
@@ -351,14 +354,14 @@ QWidget* ToolsPage::shownPlan(const SystemToolPlan& plan) {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    auto* header = new QHBoxLayout();
-    header->setSpacing(8);
+    // The source follows the title, on a line of its own when the card is too narrow for both.
+    auto* header = new FlowRow(8);
     // The plan's title is the bridge's or the helper's Russian text.
-    header->addWidget(new AppText(plan.title, strongStyle(15), body), 1);
+    header->addWidget(new AppText(plan.title, strongStyle(15), body));
     auto* source = new StatusPill(localizedSource(plan.source), kGreenPill, QString(), true, body);
     source->setObjectName(QStringLiteral("planSource"));
     source->setCapitals(true);
-    header->addWidget(source, 0, Qt::AlignTop);
+    header->addWidget(source);
     column->addLayout(header);
     column->addWidget(infoRow(QStringLiteral("Доступ"),
                               plan.requiresElevation ? QStringLiteral("Нужны права администратора")
