@@ -247,7 +247,7 @@ TEST(OverviewFormat, BytesAndTime) {
 TEST(HealthDetails, ContributionsAndStates) {
     HealthAssessment assessment;
     for (const int score : {100, 70, 45})
-        assessment.factors.append({"Память", "Память", "1%", score, "", ""});
+        assessment.factors.append({"Память", "Память", SentenceTemplate::plain("1%"), score, "", ""});
     HealthDetailsDialog dialog(assessment);
     QStringList contributions;
     QStringList states;
