@@ -6,6 +6,7 @@
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/exclusion_service.h"
+#include "domain/storage/removal_notice.h"
 #include "gallery/gallery_registry.h"
 #include "l10n/format_bytes.h"
 #include "ui/pages/storage/duplicate_dialogs.h"
@@ -97,7 +98,7 @@ void addDuplicatesScenarios(GalleryRegistry& registry) {
                       QTimer::singleShot(0, shown, [shown] {
                           const RemovalNotice notice =
                               copiesRemovalNotice(DuplicateRemovalMode::trash, 2, 1'703'726'284);
-                          storage_page_parts::showNotice(shown, notice.source(), false, notice);
+                          storage_page_parts::showNotice(shown, notice.source(), false, notice.filled());
                       });
                       return shown;
                   }});

@@ -7,6 +7,7 @@
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/exclusion_service.h"
 #include "domain/storage/large_file_background_scanner.h"
+#include "domain/storage/removal_notice.h"
 #include "gallery/gallery_registry.h"
 #include "l10n/format_bytes.h"
 #include "ui/components/dialog_presenter.h"
@@ -120,7 +121,7 @@ void addLargeFilesScenarios(GalleryRegistry& registry) {
                       QWidget* shown = page(withResult());
                       QTimer::singleShot(0, shown, [shown] {
                           const RemovalNotice notice = filesRemovalNotice(1, 640 * kMebibyte, false);
-                          storage_page_parts::showNotice(shown, notice.source(), false, notice);
+                          storage_page_parts::showNotice(shown, notice.source(), false, notice.filled());
                       });
                       return shown;
                   }});

@@ -4,10 +4,17 @@ namespace {
 
 const QString kValue = QStringLiteral("{value}");
 const QString kSize = QStringLiteral("{size}");
+const QString kCount = QStringLiteral("{count}");
 
 }  // namespace
 
 SentenceTemplate SentenceTemplate::plain(const QString& value) { return {kValue, {{kValue, value}}, {}}; }
+
+SentenceTemplate SentenceTemplate::counted(const QString& text, const QString& singular, qint64 count) {
+    SentenceTemplate sentence{text, {{kCount, QString::number(count)}}, {}};
+    if (count == 1) sentence.singular = singular;
+    return sentence;
+}
 
 QString SentenceTemplate::source() const { return in(kSourceLanguage.toString()); }
 

@@ -26,9 +26,14 @@ struct SentenceTemplate {
 
     // A value shown as it is in every language.
     static SentenceTemplate plain(const QString& value);
+    // TEXT with "{count}" filled with COUNT, and SINGULAR as its form for a
+    // count of one ("{count} элементов", "{count} элемент").
+    static SentenceTemplate counted(const QString& text, const QString& singular, qint64 count);
 
     // The Russian text.
     QString source() const;
     // The text in LANGUAGE, a language name of the settings.
     QString in(const QString& language) const;
+
+    bool operator==(const SentenceTemplate&) const = default;
 };

@@ -13,8 +13,16 @@ struct CleanupTotals {
     qint64 files = 0;
     qint64 bytes = 0;
     int rulesDone = 0;
-    QStringList remarks;
+    QList<SentenceTemplate> remarks;
 };
+
+// A remark on RULE: TEXT with "{rule}" and the other VALUES filled, and WORDS
+// translated on their own.
+SentenceTemplate remark(const QString& rule, const QString& text, PlaceholderValues values = {},
+                        PlaceholderValues words = {}) {
+    values.prepend({QStringLiteral("{rule}"), rule});
+    return {text, values, words};
+}
 
 QString journalDetails(const CleanupTotals& totals) {
     const PlaceholderValues values{{QStringLiteral("{rules}"), QString::number(totals.rulesDone)},
@@ -47,11 +55,13 @@ QCoro::Task<ScheduledCleanupResult> ScheduledCleanupService::run() const {
             for (const CleanupPlanResult& page : pages)
                 confirmed = confirmed && page.source == QLatin1String("core");
             if (!confirmed) {
-                totals.remarks.append(ruleId + QStringLiteral(": рабочее ядро не подтвердило план"));
+                totals.remarks.append(
+                    remark(ruleId, QStringLiteral("{rule}: рабочее ядро не подтвердило план")));
                 continue;
             }
             if (pages.last().truncated) {
-                totals.remarks.append(ruleId + QStringLiteral(": план превышает безопасный лимит"));
+                totals.remarks.append(
+                    remark(ruleId, QStringLiteral("{rule}: план превышает безопасный лимит")));
                 continue;
             }
             for (qsizetype index = pages.size() - 1; index >= 0; --index) {
@@ -62,18 +72,20 @@ QCoro::Task<ScheduledCleanupResult> ScheduledCleanupService::run() const {
                 totals.files += executed.moved;
                 totals.bytes += executed.movedBytes;
                 if (executed.skipped > 0 || executed.failed > 0) {
-                    totals.remarks.append(ruleId + QStringLiteral(": пропущено ") +
-                                          QString::number(executed.skipped) + QStringLiteral(", ошибок ") +
-                                          QString::number(executed.failed));
+                    totals.remarks.append(
+                        remark(ruleId, QStringLiteral("{rule}: пропущено {skipped}, ошибок {failed}"),
+                               {{QStringLiteral("{skipped}"), QString::number(executed.skipped)},
+                                {QStringLiteral("{failed}"), QString::number(executed.failed)}}));
                 }
             }
             ++totals.rulesDone;
         } catch (const CodedError& error) {
-            totals.remarks.append(ruleId + QStringLiteral(": ") + error.message());
+            totals.remarks.append(remark(ruleId, QStringLiteral("{rule}: {reason}"), {},
+                                         {{QStringLiteral("{reason}"), error.message()}}));
         } catch (const std::exception&) {
             // An unattended run has no one to show a crash to: the rule is
             // reported as unfinished and the next one still runs.
-            totals.remarks.append(ruleId + QStringLiteral(": операция не завершена"));
+            totals.remarks.append(remark(ruleId, QStringLiteral("{rule}: операция не завершена")));
         }
     }
     const QString status = totals.remarks.isEmpty() ? QStringLiteral("completed") : QStringLiteral("partial");

@@ -1,17 +1,19 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QString>
+#include <QList>
 #include <QStringList>
 #include <QtGlobal>
+
+#include "l10n/sentence_template.h"
 
 class ActivityLogService;
 class BridgeClients;
 
 struct ScheduledCleanupResult {
     qint64 filesMoved = 0;
-    // One per problem, in the order met.
-    QStringList remarks;
+    // One per problem, in the order met: the rule and what went wrong.
+    QList<SentenceTemplate> remarks;
 };
 
 // The unattended weekly cleanup: every plan page of the safe rules goes to the

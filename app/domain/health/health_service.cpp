@@ -38,7 +38,10 @@ int upperBoundScore(double value, double best, double good, double fair) {
 }
 
 QString percentText(qint64 value) { return QString::number(value) + QLatin1Char('%'); }
-QString degreesText(qint64 value) { return QString::number(value) + QStringLiteral("°C"); }
+SentenceTemplate percentValue(qint64 value) { return SentenceTemplate::plain(percentText(value)); }
+SentenceTemplate degreesValue(qint64 value) {
+    return SentenceTemplate::plain(QString::number(value) + QStringLiteral("°C"));
+}
 
 void addFreeSpace(const DiskScanResult& volumes, QList<HealthFactor>& factors) {
     qint64 total = 0;
@@ -51,7 +54,7 @@ void addFreeSpace(const DiskScanResult& volumes, QList<HealthFactor>& factors) {
     // Not clamped: a volume may report more free space than its size.
     const qint64 percent =
         roundedHalfAway(static_cast<double>(available) * 100.0 / static_cast<double>(total));
-    factors.append({QStringLiteral("Свободное место системных дисков"), kDisks, percentText(percent),
+    factors.append({QStringLiteral("Свободное место системных дисков"), kDisks, percentValue(percent),
                     shareScore(percent),
                     QStringLiteral("Свободное место влияет на обновления, кэширование и стабильность ОС."),
                     percent >= 10
@@ -65,8 +68,9 @@ void addStartup(const StartupScanResult& startup, QList<HealthFactor>& factors) 
     });
     const int score = std::clamp(100 - 12 * static_cast<int>(highImpact), 40, 100);
     factors.append({QStringLiteral("Автозагрузка"), QStringLiteral("Автозагрузка"),
-                    QString::number(startup.items.size()) + QStringLiteral(" элементов"), score,
-                    QStringLiteral("Учитываются только включённые элементы с высоким влиянием."),
+                    SentenceTemplate::counted(QStringLiteral("{count} элементов"),
+                                              QStringLiteral("{count} элемент"), startup.items.size()),
+                    score, QStringLiteral("Учитываются только включённые элементы с высоким влиянием."),
                     highImpact >= 1 ? QStringLiteral("Проверьте программы с высоким влиянием на запуск.")
                                     : QStringLiteral("Элементов с высоким влиянием на запуск не найдено.")});
     if (!startup.performance || startup.performance->bootDurationMs <= 0) return;
@@ -81,7 +85,7 @@ void addStartup(const StartupScanResult& startup, QList<HealthFactor>& factors) 
     }
     factors.append(
         {QStringLiteral("Время загрузки Windows"), QStringLiteral("Журнал производительности Windows"),
-         QString::number(seconds) + QStringLiteral(" сек."), bootScore,
+         SentenceTemplate::counted(QStringLiteral("{count} сек."), QString(), seconds), bootScore,
          QStringLiteral("Фактическое время последней загрузки получено из системного события Windows, "
                         "а не рассчитано по числу программ."),
          seconds > 90 ? QStringLiteral("Проверьте программы автозагрузки и состояние системного диска.")
@@ -94,7 +98,7 @@ void addMemoryAndProcessor(const SystemMonitorSnapshot& snapshot, QList<HealthFa
             std::clamp<qint64>(roundedHalfAway(static_cast<double>(snapshot.memoryAvailableBytes) * 100.0 /
                                                static_cast<double>(snapshot.memoryTotalBytes)),
                                0, 100);
-        factors.append({QStringLiteral("Память"), QStringLiteral("Память"), percentText(percent),
+        factors.append({QStringLiteral("Память"), QStringLiteral("Память"), percentValue(percent),
                         shareScore(percent), kQuiet,
                         percent >= 10 ? QStringLiteral("Доступной памяти достаточно для обычной работы.")
                                       : QStringLiteral("Память: безопасно разгрузить кэши Kalvor Ravirov")});
@@ -102,13 +106,13 @@ void addMemoryAndProcessor(const SystemMonitorSnapshot& snapshot, QList<HealthFa
     const double load = std::clamp(snapshot.cpuPercent, 0.0, 100.0);
     const bool busy = load > 85;
     factors.append({QStringLiteral("Высокая нагрузка на процессор"), kProcessor,
-                    percentText(roundedHalfAway(load)), upperBoundScore(load, 60, 85, 95),
+                    percentValue(roundedHalfAway(load)), upperBoundScore(load, 60, 85, 95),
                     busy ? QStringLiteral("Обнаружена высокая нагрузка или мало места на диске.") : kQuiet,
                     busy ? QStringLiteral("Проверьте активные приложения.")
                          : QStringLiteral("Нагрузка находится в обычном диапазоне.")});
     if (const std::optional<qint64> celsius = snapshot.cpuTemperatureCelsius) {
         const bool hot = *celsius > 85;
-        factors.append({QStringLiteral("Температура CPU:"), kProcessor, degreesText(*celsius),
+        factors.append({QStringLiteral("Температура CPU:"), kProcessor, degreesValue(*celsius),
                         upperBoundScore(static_cast<double>(*celsius), 75, 85, 95),
                         hot ? kHotExplanation : kQuiet, hot ? kCoolDown : kNormalTemperature});
     }
@@ -116,7 +120,7 @@ void addMemoryAndProcessor(const SystemMonitorSnapshot& snapshot, QList<HealthFa
 
 void addStorageTemperature(qint64 celsius, QList<HealthFactor>& factors) {
     const bool hot = celsius >= 56;
-    factors.append({QStringLiteral("Температура накопителя"), kDisks, degreesText(celsius),
+    factors.append({QStringLiteral("Температура накопителя"), kDisks, degreesValue(celsius),
                     upperBoundScore(static_cast<double>(celsius), 50, 60, 70), hot ? kHotExplanation : kQuiet,
                     hot ? kCoolDown : kNormalTemperature});
 }
@@ -124,10 +128,12 @@ void addStorageTemperature(qint64 celsius, QList<HealthFactor>& factors) {
 void addBattery(const SystemMonitorSnapshot& snapshot, QList<HealthFactor>& factors) {
     if (!snapshot.batteryHealthPercent) return;
     const qint64 health = std::clamp<qint64>(*snapshot.batteryHealthPercent, 0, 100);
-    QString value = percentText(health);
+    SentenceTemplate value = percentValue(health);
     if (snapshot.batteryCycleCount) {
-        value +=
-            QStringLiteral(" · ") + QString::number(*snapshot.batteryCycleCount) + QStringLiteral(" циклов");
+        value =
+            SentenceTemplate::counted(QStringLiteral("{share} · {count} циклов"),
+                                      QStringLiteral("{share} · {count} цикл"), *snapshot.batteryCycleCount);
+        value.values.append({QStringLiteral("{share}"), percentText(health)});
     }
     QString recommendation = QStringLiteral("Остаточная ёмкость батареи находится в обычном диапазоне.");
     if (health < 60) {
@@ -167,15 +173,15 @@ void addControllerStatus(const QList<PhysicalDiskItemResult>& disks, QList<Healt
     } else if (warn) {
         explanation = QStringLiteral("Контроллер накопителя сообщил о состоянии, требующем внимания.");
     }
-    factors.append({QStringLiteral("SMART / состояние дисков"), kDisks,
-                    QString::number(known) + QLatin1Char('/') + QString::number(disks.size()),
-                    bad    ? 35
-                    : warn ? 60
-                           : 100,
-                    explanation,
-                    bad || warn
-                        ? QStringLiteral("Откройте подробное состояние дисков и подготовьте резервную копию.")
-                        : QStringLiteral("Критических признаков состояния накопителей не обнаружено.")});
+    factors.append(
+        {QStringLiteral("SMART / состояние дисков"), kDisks,
+         SentenceTemplate::plain(QString::number(known) + QLatin1Char('/') + QString::number(disks.size())),
+         bad    ? 35
+         : warn ? 60
+                : 100,
+         explanation,
+         bad || warn ? QStringLiteral("Откройте подробное состояние дисков и подготовьте резервную копию.")
+                     : QStringLiteral("Критических признаков состояния накопителей не обнаружено.")});
 }
 
 // The largest value a disk reports for FIELD; none when no disk reports it.
@@ -193,7 +199,7 @@ void addPhysicalDisks(const QList<PhysicalDiskItemResult>& disks, bool snapshotH
                       QList<HealthFactor>& factors) {
     addControllerStatus(disks, factors);
     if (const std::optional<qint64> wear = largestReported(disks, &PhysicalDiskItemResult::wearPercent)) {
-        factors.append({QStringLiteral("Износ, сообщает контроллер"), kDisks, percentText(*wear),
+        factors.append({QStringLiteral("Износ, сообщает контроллер"), kDisks, percentValue(*wear),
                         upperBoundScore(static_cast<double>(*wear), 20, 50, 80),
                         QStringLiteral("Показатель износа получен от контроллера накопителя."),
                         *wear > 50
@@ -203,7 +209,7 @@ void addPhysicalDisks(const QList<PhysicalDiskItemResult>& disks, bool snapshotH
     const std::optional<qint64> celsius = largestReported(disks, &PhysicalDiskItemResult::temperatureCelsius);
     if (!snapshotHasStorageTemperature && celsius) {
         const bool warm = *celsius > 55;
-        factors.append({QStringLiteral("Температура накопителя"), kDisks, degreesText(*celsius),
+        factors.append({QStringLiteral("Температура накопителя"), kDisks, degreesValue(*celsius),
                         upperBoundScore(static_cast<double>(*celsius), 50, 60, 70),
                         warm ? QStringLiteral("Температура накопителя выше обычного диапазона.")
                              : QStringLiteral("Температура накопителя получена от контроллера."),
@@ -214,7 +220,8 @@ void addPhysicalDisks(const QList<PhysicalDiskItemResult>& disks, bool snapshotH
         errors += disk.readErrors.value_or(0) + disk.writeErrors.value_or(0);
     }
     if (errors > 0) {
-        factors.append({QStringLiteral("Ошибки чтения контроллера"), kDisks, QString::number(errors), 35,
+        factors.append({QStringLiteral("Ошибки чтения контроллера"), kDisks,
+                        SentenceTemplate::plain(QString::number(errors)), 35,
                         QStringLiteral("Контроллер накопителя сообщил об ошибках чтения или записи."),
                         QStringLiteral("Подготовьте резервную копию и откройте подробные данные SMART.")});
     }
@@ -236,7 +243,7 @@ void addStability(const StabilityReport& report, QList<HealthFactor>& factors) {
     }
     factors.append(
         {QStringLiteral("Сбои и стабильность"), QStringLiteral("Сбои и стабильность"),
-         QString::number(report.findings.size()), score, report.note,
+         SentenceTemplate::plain(QString::number(report.findings.size())), score, report.note,
          report.findings.isEmpty()
              ? QStringLiteral("Критических событий для анализа не обнаружено.")
              : QStringLiteral("Если один и тот же сбой повторяется, отправьте разработчику приложения "

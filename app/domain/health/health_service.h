@@ -8,13 +8,14 @@
 #include "domain/health/stability_service.h"
 #include "domain/monitor/system_monitor_snapshot.h"
 #include "domain/startup/startup_records.h"
+#include "l10n/sentence_template.h"
 
 // One scored reading of the health assessment; texts are Russian source texts.
 struct HealthFactor {
     QString title;
     QString category;
     // As shown: a number with its unit, a count pair or a plain number.
-    QString value;
+    SentenceTemplate value;
     // 0..100.
     int score = 0;
     QString explanation;

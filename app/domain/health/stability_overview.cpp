@@ -70,14 +70,16 @@ bool isRestart(const QString& kind) {
     return kind == QLatin1String("restart") || kind == QLatin1String("panic");
 }
 
-QString summaryTitle(const QList<Group>& groups) {
+SentenceTemplate summaryTitle(const QList<Group>& groups) {
     const auto restarts = std::count_if(groups.begin(), groups.end(),
                                         [](const Group& group) { return isRestart(group.latest().kind); });
-    if (restarts == 1) return QStringLiteral("Обнаружен аварийный перезапуск");
-    if (restarts > 1)
-        return QStringLiteral("Обнаружено аварийных перезапусков: ") + QString::number(restarts);
-    if (groups.size() == 1) return QStringLiteral("Обнаружен один сбой приложения");
-    return QStringLiteral("Сбоев приложений: ") + QString::number(groups.size());
+    if (restarts == 1) return {QStringLiteral("Обнаружен аварийный перезапуск"), {}, {}};
+    if (restarts > 1) {
+        return SentenceTemplate::counted(QStringLiteral("Обнаружено аварийных перезапусков: {count}"),
+                                         QString(), restarts);
+    }
+    if (groups.size() == 1) return {QStringLiteral("Обнаружен один сбой приложения"), {}, {}};
+    return SentenceTemplate::counted(QStringLiteral("Сбоев приложений: {count}"), QString(), groups.size());
 }
 
 Counts counts(const QList<StabilityFinding>& findings) {

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "domain/health/stability_service.h"
+#include "l10n/sentence_template.h"
 
 // How the stability page reads a report: the chosen period, groups of one
 // kind and application, counts and the texts that explain a kind. Texts are
@@ -38,7 +39,7 @@ struct Group {
 
 // Newest group first.
 QList<Group> groups(const QList<StabilityFinding>& findings);
-QString summaryTitle(const QList<Group>& groups);
+SentenceTemplate summaryTitle(const QList<Group>& groups);
 
 struct Counts {
     qsizetype restarts = 0;

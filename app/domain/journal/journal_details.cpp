@@ -40,13 +40,15 @@ QString patternOf(Holds holds) {
 
 struct KnownDetail {
     QString text;
+    // The sentence for a count of one, which translations show when "{count}" is 1.
+    QString singular;
     QStringList placeholders;
     QRegularExpression pattern;
 };
 
-KnownDetail knownDetail(const QString& text) {
+KnownDetail knownDetail(const QString& text, const QString& singular) {
     static const QRegularExpression placeholder(QStringLiteral(R"(\{(\w+)\})"));
-    KnownDetail known{text, {}, {}};
+    KnownDetail known{text, singular, {}, {}};
     QString pattern;
     qsizetype start = 0;
     for (const QRegularExpressionMatch& found : placeholder.globalMatch(text)) {
@@ -61,37 +63,38 @@ KnownDetail knownDetail(const QString& text) {
 }
 
 // Tried in this order: a digest is also a word, so it comes before the source
-// of the same sentence.
+// of the same sentence. The journal stores the first form for every count.
 const QList<KnownDetail>& knownDetails() {
     static const QList<KnownDetail> details = [] {
+        const std::pair<QString, QString> forms[] = {
+            {kStartupItems, QStringLiteral("{count} элемент · {source}")},
+            {kBrowserDomains, QStringLiteral("{count} домен · {source}")},
+            {kPlanObjects, QStringLiteral("{count} объект · {digest}")},
+            {kMovedObjects, QStringLiteral("{count} объект · {size}")},
+            {kPreviewObjects, QStringLiteral("{count} объект · {source}")},
+            {kObjects, QStringLiteral("{count} объект")},
+            {kDuplicateGroups, QStringLiteral("{count} группа · {source}")},
+            {kMovedCopies, QStringLiteral("{count} копия · {size}")},
+            {kCleanupExecution, QString()},
+            {kTrashEmptied, QString()},
+            {kScheduledCleanup, QString()},
+            {kScheduledCleanupWithRemarks, QString()},
+            {kVolumes, QStringLiteral("{count} том · {source}")},
+            {kPhysicalDisks, QStringLiteral("{count} устройство · {source}")},
+            {kStorageMap, QString()},
+            {kConnectedStorages, QStringLiteral("{count} подключённое хранилище · {source}")},
+            {kApplications, QStringLiteral("{count} приложение")},
+            {kUpdates, QStringLiteral("{count} обновление · {manager}")},
+            {kUninstallTraces, QStringLiteral("{name} · {count} след")},
+            {kUninstallRemoved, QString()},
+            {kApplicationObjects, QStringLiteral("{name} · {count} объект")},
+            {kDiskHistoryDamaged, QString()},
+            {kToolNotStarted, QString()},
+            {kToolPlanConsented, QString()},
+            {kToolFinished, QString()},
+        };
         QList<KnownDetail> known;
-        for (const QString& text : {kStartupItems,
-                                    kBrowserDomains,
-                                    kPlanObjects,
-                                    kMovedObjects,
-                                    kPreviewObjects,
-                                    kObjects,
-                                    kDuplicateGroups,
-                                    kMovedCopies,
-                                    kCleanupExecution,
-                                    kTrashEmptied,
-                                    kScheduledCleanup,
-                                    kScheduledCleanupWithRemarks,
-                                    kVolumes,
-                                    kPhysicalDisks,
-                                    kStorageMap,
-                                    kConnectedStorages,
-                                    kApplications,
-                                    kUpdates,
-                                    kUninstallTraces,
-                                    kUninstallRemoved,
-                                    kApplicationObjects,
-                                    kDiskHistoryDamaged,
-                                    kToolNotStarted,
-                                    kToolPlanConsented,
-                                    kToolFinished}) {
-            known.append(knownDetail(text));
-        }
+        for (const auto& [text, singular] : forms) known.append(knownDetail(text, singular));
         return known;
     }();
     return details;
@@ -124,6 +127,8 @@ std::optional<SentenceTemplate> journalDetailSentence(const QString& details) {
                 holds == Holds::Source || holds == Holds::Text ? sentence.words : sentence.values;
             filled.append({u'{' + name + u'}', match.captured(static_cast<int>(index) + 1)});
         }
+        if (sentence.values.contains({QStringLiteral("{count}"), QStringLiteral("1")}))
+            sentence.singular = known.singular;
         return sentence;
     }
     return std::nullopt;

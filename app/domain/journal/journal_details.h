@@ -59,5 +59,6 @@ std::pair<QString, QString> splitJournalDiagnostics(const QString& details);
 
 // The sentence of journal_detail that DETAILS was written from, its placeholders
 // filled from DETAILS: counts, sizes, digests and names as values, the others as
-// words. None for a text no sentence matches as a whole.
+// words, with its form for one when "{count}" is 1. None for a text no sentence
+// matches as a whole.
 std::optional<SentenceTemplate> journalDetailSentence(const QString& details);

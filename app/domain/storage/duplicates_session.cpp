@@ -6,6 +6,7 @@
 #include "bridge/bridge_clients.h"
 #include "bridge/coded_error.h"
 #include "domain/settings/exclusion_service.h"
+#include "domain/storage/removal_notice.h"
 #include "l10n/display_labels.h"
 
 namespace {
@@ -75,7 +76,7 @@ QCoro::Task<> DuplicatesSession::removeDuplicates(DuplicateRemovalMode mode) {
         co_return;
     }
     const RemovalNotice notice = copiesRemovalNotice(mode, done->moved, done->movedBytes);
-    emit noticed(notice.source(), false, notice);
+    emit noticed(notice.source(), false, notice.filled());
     co_await scan();
 }
 

@@ -11,7 +11,7 @@
 #include "domain/cleanup/row_selection_controller.h"
 #include "domain/storage/duplicate_rules.h"
 #include "domain/storage/duplicate_scan.h"
-#include "domain/storage/removal_notice.h"
+#include "l10n/sentence_template.h"
 
 class BridgeClients;
 class ExclusionService;
@@ -89,10 +89,11 @@ class DuplicatesSession : public QObject {
 
   signals:
     void changed();
-    // A text for the message bar; FAILURE marks a failure notice. A removal's
-    // notice comes with its parts as well.
+    // A text for the message bar; FAILURE marks a failure notice. A notice with
+    // counts or sizes comes as a sentence as well, to be shown in the reader's
+    // language.
     void noticed(const QString& text, bool failure,
-                 const std::optional<RemovalNotice>& removal = std::nullopt);
+                 const std::optional<SentenceTemplate>& sentence = std::nullopt);
 
   private:
     void reorder();

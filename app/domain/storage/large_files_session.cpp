@@ -9,6 +9,7 @@
 #include "domain/settings/exclusion_service.h"
 #include "domain/storage/file_status_times.h"
 #include "domain/storage/large_file_background_scanner.h"
+#include "domain/storage/removal_notice.h"
 #include "platform/cancellation_token.h"
 
 namespace {
@@ -24,11 +25,13 @@ QString failedScanMessage(bool storagesSelected) {
                : QStringLiteral("Не удалось просканировать крупные файлы. Повторите сканирование.");
 }
 
-QString storageListNotice(const ConnectedStorageScan& scan) {
+SentenceTemplate storageListNotice(const ConnectedStorageScan& scan) {
     if (scan.source == QStringLiteral("unavailable"))
-        return QStringLiteral("Не удалось обновить список подключённых хранилищ.");
-    if (scan.items.isEmpty()) return QStringLiteral("Подключённых сетевых или облачных хранилищ не найдено.");
-    return QStringLiteral("Найдено хранилищ: ") + QString::number(scan.items.size()) + QLatin1Char('.');
+        return {QStringLiteral("Не удалось обновить список подключённых хранилищ."), {}, {}};
+    if (scan.items.isEmpty())
+        return {QStringLiteral("Подключённых сетевых или облачных хранилищ не найдено."), {}, {}};
+    return SentenceTemplate::counted(QStringLiteral("Найдено хранилищ: {count}."), QString(),
+                                     scan.items.size());
 }
 
 }  // namespace
@@ -178,7 +181,10 @@ QCoro::Task<> LargeFilesSession::loadConnectedStorages(bool announce) {
         QSet<QString> listed;
         for (const ConnectedStorageItem& item : scan->items) listed.insert(item.id);
         state_.selectedStorageIds.intersect(listed);
-        if (announce) emit noticed(storageListNotice(*scan), false);
+        if (announce) {
+            const SentenceTemplate notice = storageListNotice(*scan);
+            emit noticed(notice.source(), false, notice);
+        }
         state_.storages = std::move(scan);
     } else if (announce) {
         emit noticed(QStringLiteral("Не удалось обновить список подключённых хранилищ."), true);
@@ -245,7 +251,7 @@ QCoro::Task<> LargeFilesSession::removeCheckedItems() {
         co_return;
     }
     const RemovalNotice notice = filesRemovalNotice(done->moved, done->movedBytes, deletePermanently_);
-    emit noticed(notice.source(), false, notice);
+    emit noticed(notice.source(), false, notice.filled());
     co_await scan(true);
 }
 

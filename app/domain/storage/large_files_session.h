@@ -16,7 +16,7 @@
 #include "domain/storage/connected_storage_records.h"
 #include "domain/storage/large_file_inventory.h"
 #include "domain/storage/large_file_scan.h"
-#include "domain/storage/removal_notice.h"
+#include "l10n/sentence_template.h"
 #include "platform/wall_clock.h"
 
 class BridgeClients;
@@ -105,10 +105,11 @@ class LargeFilesSession : public QObject {
 
   signals:
     void changed();
-    // A text for the message bar; FAILURE marks a failure notice. A removal's
-    // notice comes with its parts as well.
+    // A text for the message bar; FAILURE marks a failure notice. A notice with
+    // counts or sizes comes as a sentence as well, to be shown in the reader's
+    // language.
     void noticed(const QString& text, bool failure,
-                 const std::optional<RemovalNotice>& removal = std::nullopt);
+                 const std::optional<SentenceTemplate>& sentence = std::nullopt);
 
   private:
     void applyBackgroundState(const LargeFileBackgroundScanState& scanner);

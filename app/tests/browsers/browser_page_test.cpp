@@ -6,11 +6,13 @@
 
 #include "browser_page_fixture.h"
 #include "domain/settings/exclusion_service.h"
+#include "l10n/app_locale_scope.h"
 #include "qt_printers.h"
 #include "ui/components/app_text.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/browsers/browser_domain_view.h"
 #include "ui/pages/browsers/browser_found_list.h"
+#include "ui/pages/browsers/browser_prompts.h"
 
 namespace {
 
@@ -67,6 +69,42 @@ TEST_F(BrowserPageTest, ItemsGoneSinceTheScanAreCountedSkipped) {
     EXPECT_EQ(prompts_.dialogs.at(1).text,
               QString("1 объектов (100 Б) перемещено в Корзину. Пропущено: 2. Ошибок: 0."));
     EXPECT_EQ(bridge_->callsOf("execute-cleanup").size(), 1);
+}
+
+// The results count objects in the reader's language and units, in the
+// singular for one; Russian keeps its text for every count.
+TEST(BrowserPrompts, ResultsFollowTheLanguage) {
+    const struct {
+        qint64 moved;
+        const char* language;
+        const char* category;
+        const char* site;
+    } cases[] = {
+        {1, "Русский", "1 объектов (100 Б) перемещено в Корзину. Пропущено: 0. Ошибок: 0.",
+         "1 объектов · 100 Б. Пропущено: 0. Ошибок: 0."},
+        {21, "Русский", "21 объектов (2 КБ) перемещено в Корзину. Пропущено: 0. Ошибок: 0.",
+         "21 объектов · 2.1 КБ. Пропущено: 0. Ошибок: 0."},
+        {1, "English", "1 object (100 B) moved to the Trash. Skipped: 0. Errors: 0.",
+         "1 object · 100 B. Skipped: 0. Errors: 0."},
+        {2, "English", "2 objects (200 B) moved to the Trash. Skipped: 0. Errors: 0.",
+         "2 objects · 200 B. Skipped: 0. Errors: 0."},
+        {5, "English", "5 objects (500 B) moved to the Trash. Skipped: 0. Errors: 0.",
+         "5 objects · 500 B. Skipped: 0. Errors: 0."},
+        {21, "English", "21 objects (2 KB) moved to the Trash. Skipped: 0. Errors: 0.",
+         "21 objects · 2.1 KB. Skipped: 0. Errors: 0."},
+    };
+    for (const auto& [moved, language, category, site] : cases) {
+        SCOPED_TRACE(std::to_string(moved) + ' ' + language);
+        QWidget root;
+        new AppLocaleScope(&root, QString::fromUtf8(language));
+        const BrowserCleanupTally tally{moved, moved * 100};
+        CleanupExecutionResult result;
+        result.moved = moved;
+        result.movedBytes = moved * 100;
+        EXPECT_EQ(browser_prompts::categoryResult(tally, false).text.shownIn(&root),
+                  QString::fromUtf8(category));
+        EXPECT_EQ(browser_prompts::domainResult(result).text.shownIn(&root), QString::fromUtf8(site));
+    }
 }
 
 TEST_F(BrowserPageTest, UnseenItemStopsTheRunBeforeThatPage) {

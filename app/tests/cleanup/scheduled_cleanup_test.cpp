@@ -7,6 +7,12 @@
 
 namespace {
 
+QStringList scheduledRemarksIn(const ScheduledCleanupResult& result, const QString& language) {
+    QStringList texts;
+    for (const SentenceTemplate& remark : result.remarks) texts.append(remark.in(language));
+    return texts;
+}
+
 class ScheduledCleanupTest : public BridgeClientTest {
   protected:
     ScheduledCleanupResult run(const FakeBridge& bridge) {
@@ -37,8 +43,12 @@ else:
     emit(answer))");
     const ScheduledCleanupResult result = run(bridge);
     EXPECT_EQ(result.filesMoved, 10);
-    EXPECT_EQ(result.remarks, QStringList({"user_temp: пропущено 2, ошибок 0",
-                                           "macos_user_logs: рабочее ядро не подтвердило план"}));
+    EXPECT_EQ(scheduledRemarksIn(result, "Русский"),
+              QStringList(
+                  {"user_temp: пропущено 2, ошибок 0", "macos_user_logs: рабочее ядро не подтвердило план"}));
+    EXPECT_EQ(scheduledRemarksIn(result, "English"),
+              QStringList(
+                  {"user_temp: skipped 2, errors 0", "macos_user_logs: the core did not confirm the plan"}));
     EXPECT_EQ(journal().last(),
               QString("scheduled_cleanup|partial|Правил: 2 · файлов: 10 · байт: 1000 · замечаний: 2"));
 }
@@ -52,9 +62,11 @@ elif offset == 0: fail("plan_changed")
 else: emit(execution(moved=1)))");
     const ScheduledCleanupResult result = run(bridge);
     EXPECT_EQ(result.filesMoved, 1);
-    EXPECT_EQ(result.remarks,
+    EXPECT_EQ(scheduledRemarksIn(result, "Русский"),
               QStringList{
                   "user_temp: Состав файлов изменился после сканирования. Выполните сканирование ещё раз."});
+    EXPECT_EQ(scheduledRemarksIn(result, "English"),
+              QStringList{"user_temp: The set of files changed after the scan. Scan again."});
     QStringList executedOffsets;
     for (const QStringList& call : bridge.calls()) {
         if (call.first() == "execute-cleanup") executedOffsets.append(call.at(call.indexOf("--offset") + 1));

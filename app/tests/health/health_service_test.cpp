@@ -50,11 +50,11 @@ TEST(HealthService, TrustedReadingsAreScoredInOrder) {
     EXPECT_EQ(assessment.level(), "Требует внимания");
     const HealthFactor& storage = assessment.factors.at(2);
     EXPECT_EQ(storage.title, "Температура накопителя");
-    EXPECT_EQ(storage.value, "56°C");
+    EXPECT_EQ(storage.value.source(), "56°C");
     EXPECT_TRUE(storage.explanation.contains("выше 55°C"));
     EXPECT_EQ(storage.recommendation, "Снизьте нагрузку и проверьте охлаждение.");
-    EXPECT_EQ(assessment.factors.at(3).value, "60%");
-    EXPECT_EQ(assessment.factors.at(4).value, "1");
+    EXPECT_EQ(assessment.factors.at(3).value.source(), "60%");
+    EXPECT_EQ(assessment.factors.at(4).value.source(), "1");
     EXPECT_EQ(assessment.factors.at(4).explanation, oneCrash().note);
 }
 
@@ -67,7 +67,7 @@ TEST(HealthService, UnknownDiskStatusesGiveNoStatusFactorButWearStillCounts) {
 
     ASSERT_EQ(assessment.factors.size(), 1);
     EXPECT_EQ(assessment.factors.at(0).title, "Износ, сообщает контроллер");
-    EXPECT_EQ(assessment.factors.at(0).value, "55%");
+    EXPECT_EQ(assessment.factors.at(0).value.source(), "55%");
     EXPECT_EQ(assessment.factors.at(0).score, 60);
 }
 
@@ -117,16 +117,52 @@ TEST(HealthService, BandsAndRounding) {
         HealthService::assess(volumes, snapshot, std::nullopt, std::nullopt, startup);
 
     QStringList values;
-    for (const HealthFactor& factor : assessment.factors) values.append(factor.value);
+    for (const HealthFactor& factor : assessment.factors) values.append(factor.value.source());
     EXPECT_EQ(values, QStringList({"150%", "3 элементов", "46 сек.", "100%", "86°C", "79% · 300 циклов"}));
     EXPECT_EQ(scoresOf(assessment), QList<int>({100, 64, 82, 35, 60, 70}));
     EXPECT_TRUE(assessment.factors.at(4).explanation.contains("55°C"));
 }
 
+// Counts are shown in the reader's language, with the singular for one;
+// Russian keeps its text for every count.
+TEST(HealthService, CountedValuesFollowTheLanguage) {
+    const struct {
+        qint64 count;
+        const char* language;
+        const char* items;
+        const char* battery;
+    } cases[] = {
+        {1, "Русский", "1 элементов", "79% · 1 циклов"}, {2, "Русский", "2 элементов", "79% · 2 циклов"},
+        {5, "Русский", "5 элементов", "79% · 5 циклов"}, {21, "Русский", "21 элементов", "79% · 21 циклов"},
+        {1, "English", "1 item", "79% · 1 cycle"},       {2, "English", "2 items", "79% · 2 cycles"},
+        {5, "English", "5 items", "79% · 5 cycles"},     {21, "English", "21 items", "79% · 21 cycles"},
+    };
+    for (const auto& [count, language, items, battery] : cases) {
+        SCOPED_TRACE(std::to_string(count) + ' ' + language);
+        SystemMonitorSnapshot snapshot;
+        snapshot.source = "core";
+        snapshot.batteryHealthPercent = 79;
+        snapshot.batteryCycleCount = count;
+        StartupScanResult startup{{}, "core", StartupPerformanceResult{1'000}};
+        for (qint64 index = 0; index < count; ++index) {
+            startup.items.append({"", "Agent", "User LaunchAgents", "/x", false, "high", false});
+        }
+        const HealthAssessment assessment =
+            HealthService::assess(std::nullopt, snapshot, std::nullopt, std::nullopt, startup);
+        ASSERT_EQ(assessment.factors.size(), 4);
+        EXPECT_EQ(assessment.factors.at(0).value.in(language), QString::fromUtf8(items));
+        EXPECT_EQ(assessment.factors.at(3).value.in(language), QString::fromUtf8(battery));
+    }
+    const HealthAssessment boot =
+        HealthService::assess(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                              StartupScanResult{{}, "core", StartupPerformanceResult{46'000}});
+    EXPECT_EQ(boot.factors.at(1).value.in("English"), "46 sec.");
+}
+
 TEST(HealthService, LevelFollowsTheRoundedMean) {
     const auto assessmentOf = [](const QList<int>& scores) {
         HealthAssessment assessment;
-        for (const int score : scores) assessment.factors.append({"", "", "", score, "", ""});
+        for (const int score : scores) assessment.factors.append({"", "", {}, score, "", ""});
         return assessment;
     };
     EXPECT_EQ(assessmentOf({84, 85}).level(), "Хорошее");

@@ -12,6 +12,7 @@
 #include "domain/health/stability_service.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
+#include "l10n/app_locale_scope.h"
 #include "l10n/format_bytes.h"
 #include "qt_printers.h"
 #include "scoped_environment.h"
@@ -247,7 +248,7 @@ TEST(OverviewFormat, BytesAndTime) {
 TEST(HealthDetails, ContributionsAndStates) {
     HealthAssessment assessment;
     for (const int score : {100, 70, 45})
-        assessment.factors.append({"Память", "Память", "1%", score, "", ""});
+        assessment.factors.append({"Память", "Память", SentenceTemplate::plain("1%"), score, "", ""});
     HealthDetailsDialog dialog(assessment);
     QStringList contributions;
     QStringList states;
@@ -293,6 +294,46 @@ TEST(TemporaryFiles, GroupsInFirstSeenOrderWithFiveRowsShown) {
 
     dialog.findChild<QAbstractButton*>("openCleanupButton")->click();
     EXPECT_TRUE(opened);
+}
+
+// Counts are shown with the singular for one and sizes in the reader's units;
+// Russian keeps its text for every count.
+TEST(TemporaryFiles, CountsAndSizesFollowTheLanguage) {
+    const struct {
+        int count;
+        const char* language;
+        const char* found;
+        const char* group;
+        const char* more;
+    } cases[] = {
+        {1, "Русский", "Найдено 1 безопасных элементов на 1 МБ.", "1 элементов · 1 МБ", ""},
+        {6, "Русский", "Найдено 6 безопасных элементов на 6 МБ.", "6 элементов · 6 МБ", "И ещё 1 элементов"},
+        {21, "Русский", "Найдено 21 безопасных элементов на 21 МБ.", "21 элементов · 21 МБ",
+         "И ещё 16 элементов"},
+        {1, "English", "Found 1 safe item totalling 1 MB.", "1 item · 1 MB", ""},
+        {2, "English", "Found 2 safe items totalling 2 MB.", "2 items · 2 MB", ""},
+        {5, "English", "Found 5 safe items totalling 5 MB.", "5 items · 5 MB", ""},
+        {6, "English", "Found 6 safe items totalling 6 MB.", "6 items · 6 MB", "And 1 more item"},
+        {21, "English", "Found 21 safe items totalling 21 MB.", "21 items · 21 MB", "And 16 more items"},
+    };
+    for (const auto& [count, language, found, group, more] : cases) {
+        SCOPED_TRACE(std::to_string(count) + ' ' + language);
+        DryRunResult preview;
+        for (int number = 1; number <= count; ++number)
+            preview.items.append(DryRunItem{"A", "/tmp/a" + QString::number(number), "1 МБ", 1048576, "low"});
+        preview.totalBytes = count * 1048576;
+        QWidget root;
+        new AppLocaleScope(&root, QString::fromUtf8(language));
+        TemporaryFilesDialog dialog(
+            preview, [] {}, &root);
+        dialog.show();
+        EXPECT_EQ(dialog.findChild<AppText*>("temporaryFilesFound")->displayedText(),
+                  QString::fromUtf8(found));
+        EXPECT_EQ(dialog.findChild<AppText*>("temporaryFilesGroupCount")->displayedText(),
+                  QString::fromUtf8(group));
+        const AppText* moreText = dialog.findChild<AppText*>("temporaryFilesMore");
+        EXPECT_EQ(moreText != nullptr ? moreText->displayedText() : QString(), QString::fromUtf8(more));
+    }
 }
 
 TEST_F(OverviewPageTest, APageRemovedDuringAPassChangesNothing) {

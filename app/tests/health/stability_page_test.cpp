@@ -11,9 +11,9 @@
 #include "event_loop_wait.h"
 #include "qt_printers.h"
 #include "scoped_environment.h"
+#include "shown_texts.h"
 #include "temporary_home.h"
 #include "ui/components/action_button.h"
-#include "shown_texts.h"
 #include "ui/components/app_text.h"
 #include "ui/components/message_bar.h"
 #include "ui/pages/health/stability_views.h"
@@ -97,15 +97,27 @@ TEST(StabilityOverview, PeriodsKeepRecentFindingsAndUnreadableTimes) {
 
 TEST(StabilityOverview, SummaryTitleCountsRestartGroups) {
     using StabilityOverview::groups;
-    using StabilityOverview::summaryTitle;
-    EXPECT_EQ(
-        summaryTitle(groups({finding("K", "panic", 1), finding("K", "panic", 2), finding("A", "crash", 1)})),
-        "Обнаружен аварийный перезапуск");
-    EXPECT_EQ(summaryTitle(groups({finding("K", "panic", 1), finding("W", "restart", 2)})),
-              "Обнаружено аварийных перезапусков: 2");
-    EXPECT_EQ(summaryTitle(groups({finding("A", "crash", 1)})), "Обнаружен один сбой приложения");
-    EXPECT_EQ(summaryTitle(groups({finding("A", "crash", 1), finding("B", "crash", 1)})),
-              "Сбоев приложений: 2");
+    const struct {
+        QList<StabilityFinding> findings;
+        const char* russian;
+        const char* english;
+    } cases[] = {
+        {{finding("K", "panic", 1), finding("K", "panic", 2), finding("A", "crash", 1)},
+         "Обнаружен аварийный перезапуск",
+         "Crash restart detected"},
+        {{finding("K", "panic", 1), finding("W", "restart", 2)},
+         "Обнаружено аварийных перезапусков: 2",
+         "Crash restarts detected: 2"},
+        {{finding("A", "crash", 1)}, "Обнаружен один сбой приложения", "One application crash detected"},
+        {{finding("A", "crash", 1), finding("B", "crash", 1)},
+         "Сбоев приложений: 2",
+         "Application crashes: 2"},
+    };
+    for (const auto& [findings, russian, english] : cases) {
+        const SentenceTemplate title = StabilityOverview::summaryTitle(groups(findings));
+        EXPECT_EQ(title.source(), QString::fromUtf8(russian));
+        EXPECT_EQ(title.in("English"), QString::fromUtf8(english));
+    }
 }
 
 TEST(StabilityOverview, NotesPickTheirUnavailableRows) {

@@ -46,10 +46,12 @@ class LargeFilesSessionTest : public BridgeClientTest {
     void openSession(bool deletePermanently = false) {
         session_ = std::make_unique<LargeFilesSession>(clients_, exclusions_, scanner_, deletePermanently,
                                                        systemWallClock(), 1h);
-        QObject::connect(session_.get(), &LargeFilesSession::noticed,
-                         [this](const QString& text, bool failure) {
-                             notices_.append({text, failure});
-                         });
+        QObject::connect(
+            session_.get(), &LargeFilesSession::noticed,
+            [this](const QString& text, bool failure, const std::optional<SentenceTemplate>& sentence) {
+                notices_.append({text, failure});
+                noticeSentences_.append(sentence);
+            });
         session_->open();
         waitIdle();
     }
@@ -94,6 +96,8 @@ class LargeFilesSessionTest : public BridgeClientTest {
     LargeFileBackgroundScanner scanner_;
     std::unique_ptr<LargeFilesSession> session_;
     QList<std::pair<QString, bool>> notices_;
+    // The sentence of each notice that has one.
+    QList<std::optional<SentenceTemplate>> noticeSentences_;
 };
 
 }  // namespace large_files_fixture

@@ -130,6 +130,8 @@ TEST_F(LargeFilesSessionTest, ChosenStoragesAreSearchedAndARefreshDropsUnlistedO
     EXPECT_EQ(session_->state().selectedStorageIds, QSet<QString>{kStorageB});
     EXPECT_EQ(scans(), scansBefore);
     EXPECT_EQ(notices_.last(), (std::pair{QString("Найдено хранилищ: 1."), false}));
+    ASSERT_TRUE(noticeSentences_.last().has_value());
+    EXPECT_EQ(noticeSentences_.last()->in("English"), "Storages found: 1.");
 
     // Back to the local inventory, which the scanner still holds fresh.
     blockingWait(session_->searchStorages({}));

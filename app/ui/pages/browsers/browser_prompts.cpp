@@ -4,6 +4,32 @@
 
 namespace browser_prompts {
 
+namespace {
+
+// COUNT objects taking BYTES, in the singular for one.
+SentenceTemplate objectsAndSize(qint64 count, qint64 bytes, ByteStyle style) {
+    SentenceTemplate sentence = SentenceTemplate::counted(QStringLiteral("{count} объектов · {size}"),
+                                                          QStringLiteral("{count} объект · {size}"), count);
+    sentence.sizeBytes = bytes;
+    sentence.sizeStyle = style;
+    return sentence;
+}
+
+// The cleanup of COUNT objects taking BYTES, moved to the Trash or deleted for good.
+SentenceTemplate removedObjects(qint64 count, qint64 bytes, bool permanently) {
+    SentenceTemplate sentence =
+        permanently
+            ? SentenceTemplate::counted(QStringLiteral("{count} объектов ({size}) удалено навсегда."),
+                                        QStringLiteral("{count} объект ({size}) удалён навсегда."), count)
+            : SentenceTemplate::counted(QStringLiteral("{count} объектов ({size}) перемещено в Корзину."),
+                                        QStringLiteral("{count} объект ({size}) перемещён в Корзину."),
+                                        count);
+    sentence.sizeBytes = bytes;
+    return sentence;
+}
+
+}  // namespace
+
 PromptRequest categoryConfirmation(const QList<CleanupPlanResult>& plans, bool permanently) {
     qint64 items = 0;
     qint64 bytes = 0;
@@ -17,14 +43,12 @@ PromptRequest categoryConfirmation(const QList<CleanupPlanResult>& plans, bool p
                     : QStringLiteral("Если браузер запущен, Kalvor предложит закрыть его перед очисткой. "
                                      "Выбранные файлы будут перемещены в системную Корзину и останутся "
                                      "восстановимыми."));
-    text.addValue(QStringLiteral("\n\n") + QString::number(items)).add(QStringLiteral(" объектов · "));
-    text.addSize(bytes);
+    text.addValue(QStringLiteral("\n\n")).add(objectsAndSize(items, bytes, ByteStyle::Rounded));
     for (const CleanupPlanResult& plan : plans) {
         text.addValue(QStringLiteral("\n• "))
             .add(browserCategoryLabel(plan.ruleId))
-            .addValue(QStringLiteral(": ") + QString::number(plan.items.size()))
-            .add(QStringLiteral(" объектов · "));
-        text.addSize(plan.totalBytes, ByteStyle::PlanTotal);
+            .addValue(QStringLiteral(": "))
+            .add(objectsAndSize(plan.items.size(), plan.totalBytes, ByteStyle::PlanTotal));
     }
     text.addValue(QStringLiteral("\n\n"))
         .add(QStringLiteral("Пароли и данные автозаполнения не читаются и не затрагиваются."));
@@ -34,11 +58,8 @@ PromptRequest categoryConfirmation(const QList<CleanupPlanResult>& plans, bool p
 }
 
 PromptRequest categoryResult(const BrowserCleanupTally& tally, bool permanently) {
-    ComposedText text;
-    text.addValue(QString::number(tally.moved)).add(QStringLiteral(" объектов ("));
-    text.addSize(tally.movedBytes)
-        .add(permanently ? QStringLiteral(") удалено навсегда.") : QStringLiteral(") перемещено в Корзину."))
-        .add(QStringLiteral(" Пропущено: "))
+    ComposedText text(removedObjects(tally.moved, tally.movedBytes, permanently));
+    text.add(QStringLiteral(" Пропущено: "))
         .addValue(QString::number(tally.skipped))
         .add(QStringLiteral(". Ошибок: "))
         .addValue(QString::number(tally.failed) + QLatin1Char('.'));
@@ -62,10 +83,8 @@ PromptRequest domainConfirmation(const BrowserDomainItem& row, bool permanently)
 }
 
 PromptRequest domainResult(const CleanupExecutionResult& result) {
-    ComposedText text;
-    text.addValue(QString::number(result.moved)).add(QStringLiteral(" объектов · "));
-    text.addSize(result.movedBytes, ByteStyle::Answer)
-        .add(QStringLiteral(". Пропущено: "))
+    ComposedText text(objectsAndSize(result.moved, result.movedBytes, ByteStyle::Answer));
+    text.add(QStringLiteral(". Пропущено: "))
         .addValue(QString::number(result.skipped))
         .add(QStringLiteral(". Ошибок: "))
         .addValue(QString::number(result.failed) + QLatin1Char('.'));

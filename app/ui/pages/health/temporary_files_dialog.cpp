@@ -32,19 +32,14 @@ QFrame* divider() {
     return line;
 }
 
-// A label made from a translated template with its {count} and {size} filled,
-// the size written in the shown language.
-AppText* countAndSizeLabel(const QString& templateText, qsizetype count, qint64 bytes,
+// A label of COUNT items taking BYTES: TEXT, or SINGULAR for one item, with
+// "{count}" and "{size}" filled in the shown language.
+AppText* countAndSizeLabel(const QString& text, const QString& singular, qsizetype count, qint64 bytes,
                            const TextStyle& style) {
-    auto* label = new AppText(QString(), style);
-    label->setTranslate(false);
-    bindTranslation(label, [label, templateText, count, bytes] {
-        const QString size = formatBytes(bytes, ByteStyle::Overview, AppLocaleScope::languageOf(label));
-        label->setText(AppLocaleScope::format(
-            label, templateText,
-            {{QStringLiteral("{count}"), QString::number(count)}, {QStringLiteral("{size}"), size}}));
-    });
-    return label;
+    SentenceTemplate sentence = SentenceTemplate::counted(text, singular, count);
+    sentence.sizeBytes = bytes;
+    sentence.sizeStyle = ByteStyle::Overview;
+    return new AppText(ComposedText(sentence), style);
 }
 
 qint64 groupBytes(const TemporaryFilesGroup& group) {
@@ -120,6 +115,7 @@ TemporaryFilesDialog::TemporaryFilesDialog(const DryRunResult& preview, std::fun
     column->addLayout(header);
 
     auto* found = countAndSizeLabel(QStringLiteral("Найдено {count} безопасных элементов на {size}."),
+                                    QStringLiteral("Найден {count} безопасный элемент на {size}."),
                                     preview.items.size(), preview.totalBytes, TextStyle{});
     found->setObjectName(QStringLiteral("temporaryFilesFound"));
     column->addWidget(found);
@@ -200,8 +196,11 @@ void TemporaryFilesDialog::renderGroups() {
         auto* name = new AppText(group.category, nameStyle, content);
         name->setSingleLine();
         texts->addWidget(name);
-        texts->addWidget(countAndSizeLabel(QStringLiteral("{count} элементов · {size}"), group.items.size(),
-                                           groupBytes(group), muted(12)));
+        auto* count = countAndSizeLabel(QStringLiteral("{count} элементов · {size}"),
+                                        QStringLiteral("{count} элемент · {size}"), group.items.size(),
+                                        groupBytes(group), muted(12));
+        count->setObjectName(QStringLiteral("temporaryFilesGroupCount"));
+        texts->addWidget(count);
         head->addLayout(texts, 1);
         auto* arrow = new MaterialIconView(
             expanded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"), 22,
@@ -216,13 +215,11 @@ void TemporaryFilesDialog::renderGroups() {
             }
             if (group.items.size() > kShownItems) {
                 column->addWidget(divider());
-                auto* more = new AppText(QString(), muted(12));
-                more->setTranslate(false);
-                const QString count = QString::number(group.items.size() - kShownItems);
-                bindTranslation(more, [more, count] {
-                    more->setText(AppLocaleScope::format(more, QStringLiteral("И ещё {count} элементов"),
-                                                         {{QStringLiteral("{count}"), count}}));
-                });
+                auto* more = new AppText(
+                    ComposedText(SentenceTemplate::counted(QStringLiteral("И ещё {count} элементов"),
+                                                           QStringLiteral("И ещё {count} элемент"),
+                                                           group.items.size() - kShownItems)),
+                    muted(12));
                 more->setObjectName(QStringLiteral("temporaryFilesMore"));
                 column->addWidget(more);
             }

@@ -55,8 +55,8 @@ DuplicatesPage::DuplicatesPage(const BridgeClients& clients, const ExclusionServ
     buildCards();
     connect(session_, &DuplicatesSession::changed, this, &DuplicatesPage::render);
     connect(session_, &DuplicatesSession::noticed, this,
-            [this](const QString& text, bool failure, const std::optional<RemovalNotice>& removal) {
-                storage_page_parts::showNotice(this, text, failure, removal);
+            [this](const QString& text, bool failure, const std::optional<SentenceTemplate>& sentence) {
+                storage_page_parts::showNotice(this, text, failure, sentence);
             });
     render();
 }

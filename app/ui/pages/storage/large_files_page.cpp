@@ -179,8 +179,8 @@ LargeFilesPage::LargeFilesPage(const BridgeClients& clients, const ExclusionServ
     buildListCard();
     connect(session_, &LargeFilesSession::changed, this, &LargeFilesPage::render);
     connect(session_, &LargeFilesSession::noticed, this,
-            [this](const QString& text, bool failure, const std::optional<RemovalNotice>& removal) {
-                storage_page_parts::showNotice(this, text, failure, removal);
+            [this](const QString& text, bool failure, const std::optional<SentenceTemplate>& sentence) {
+                storage_page_parts::showNotice(this, text, failure, sentence);
             });
     render();
 }

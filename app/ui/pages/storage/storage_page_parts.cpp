@@ -70,8 +70,8 @@ QFont sizedFont(const QFont& base, int pixelSize, bool semibold) {
 }
 
 void showNotice(QWidget* page, const QString& text, bool failure,
-                const std::optional<RemovalNotice>& removal) {
-    const ComposedText shown = removal ? ComposedText(removal->filled()) : ComposedText(text);
+                const std::optional<SentenceTemplate>& sentence) {
+    const ComposedText shown = sentence ? ComposedText(*sentence) : ComposedText(text);
     MessageBar::show(page, shown, failure ? MessageBar::Kind::Failure : MessageBar::Kind::Plain);
 }
 

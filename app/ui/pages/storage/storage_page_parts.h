@@ -3,7 +3,7 @@
 #include <QFont>
 #include <optional>
 
-#include "domain/storage/removal_notice.h"
+#include "l10n/sentence_template.h"
 
 class QListView;
 class QVBoxLayout;
@@ -34,9 +34,9 @@ QWidget* arrangeTwoCards(QWidget* page, QVBoxLayout* layout, QWidget* previous, 
 void setUpLazyList(QListView* list);
 QFont sizedFont(const QFont& base, int pixelSize, bool semibold = false);
 
-// A session's notice in the message bar over PAGE; a removal's notice writes
-// its size in the page's language.
+// A session's notice in the message bar over PAGE: its SENTENCE, when it has
+// one, in the page's language, otherwise TEXT translated.
 void showNotice(QWidget* page, const QString& text, bool failure,
-                const std::optional<RemovalNotice>& removal);
+                const std::optional<SentenceTemplate>& sentence);
 
 }  // namespace storage_page_parts
