@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -137,6 +138,15 @@ bool isPushButton(const QWidget* widget) {
            qobject_cast<const ActionButton*>(widget);
 }
 
+// An icon a page puts in a text field (a magnifier). The field's own clear
+// button is left out: it fades in only once there is a text to clear.
+bool isFieldIcon(const QWidget* widget) {
+    const auto* button = qobject_cast<const QToolButton*>(widget);
+    return button != nullptr && qobject_cast<const QLineEdit*>(widget->parentWidget()) != nullptr &&
+           button->defaultAction() != nullptr &&
+           button->defaultAction()->objectName() != QStringLiteral("_q_qlineeditclearaction");
+}
+
 QString describe(const QWidget* widget) {
     const auto* button = qobject_cast<const QAbstractButton*>(widget);
     const QString text =
@@ -149,10 +159,11 @@ QString describe(const QWidget* widget) {
 }
 
 // The theme selector's segments, the enabled check boxes (ticked or not) and
-// radio buttons, the disabled ticked check boxes and the disabled buttons of a
-// window, measured in its picture: each must stand out from its background by
-// kLeastContrast. A segment, a button or a disabled tick is measured inside its
-// border against its own fill, an enabled box or ring against what surrounds it.
+// radio buttons, the disabled ticked check boxes, the disabled buttons and the
+// icons of text fields of a window, measured in its picture: each must stand
+// out from its background by kLeastContrast. A segment, a button, a field icon
+// or a disabled tick is measured inside its border against its own fill, an
+// enabled box or ring against what surrounds it.
 QStringList lowContrastControls(const GalleryShot& shot) {
     QStringList found;
     const qreal scale = shot.image.devicePixelRatio();
@@ -161,13 +172,14 @@ QStringList lowContrastControls(const GalleryShot& shot) {
         const QRect tick = tickArea(widget);
         const bool segment = widget->objectName() == QStringLiteral("themeSegment");
         const bool disabledButton = isPushButton(widget) && !widget->isEnabled();
+        const bool fieldIcon = isFieldIcon(widget) && widget->isEnabled();
         const bool disabledTick = !tick.isEmpty() && !widget->isEnabled() && isTicked(widget);
         QRect area;
         if (!tick.isEmpty() && widget->isEnabled()) {
             area = tick;
         } else if (disabledTick) {
             area = tick.adjusted(kBorderInset, kBorderInset, -kBorderInset, -kBorderInset);
-        } else if (segment || disabledButton) {
+        } else if (segment || disabledButton || fieldIcon) {
             area = widget->rect().adjusted(kBorderInset, kBorderInset, -kBorderInset, -kBorderInset);
         } else {
             continue;
