@@ -208,16 +208,6 @@ QStringList scenarioNames() {
 // The installer launcher stays Russian in every language.
 bool keepsRussian(const QString& scenario) { return scenario.startsWith(QStringLiteral("installer-")); }
 
-// English screens that show a Russian text on purpose, beside what the walk
-// already allows: each entry says which text and why.
-bool stillShowsRussian(const QString& scenario) {
-    static const QStringList kScenarios = {
-        // The download size of an update keeps its Russian unit: its row translates the status alone.
-        "updater-results",
-    };
-    return kScenarios.contains(scenario);
-}
-
 std::string testNameOf(const testing::TestParamInfo<QString>& info) {
     return QString(info.param).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
 }
@@ -254,8 +244,7 @@ TEST_P(GalleryScenarioTest, RendersInBothThemesAndLanguages) {
         // A window grows past its scenario's size only when the content needs more room.
         EXPECT_EQ(shot.image.size(), shot.image.size().expandedTo(scenario->size));
         EXPECT_GT(distinctColours(shot.image), 8) << "nothing drawn";
-        if (shot.language == QStringLiteral("English") && !shot.dark && !keepsRussian(scenario->name) &&
-            !stillShowsRussian(scenario->name)) {
+        if (shot.language == QStringLiteral("English") && !shot.dark && !keepsRussian(scenario->name)) {
             // One theme suffices: the texts do not depend on it.
             EXPECT_EQ(russianTextsOf(shot.window), QStringList()) << "Russian on an English screen";
         }
