@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -137,6 +138,15 @@ bool isPushButton(const QWidget* widget) {
            qobject_cast<const ActionButton*>(widget);
 }
 
+// An icon a page puts in a text field (a magnifier). The field's own clear
+// button is left out: it fades in only once there is a text to clear.
+bool isFieldIcon(const QWidget* widget) {
+    const auto* button = qobject_cast<const QToolButton*>(widget);
+    return button != nullptr && qobject_cast<const QLineEdit*>(widget->parentWidget()) != nullptr &&
+           button->defaultAction() != nullptr &&
+           button->defaultAction()->objectName() != QStringLiteral("_q_qlineeditclearaction");
+}
+
 QString describe(const QWidget* widget) {
     const auto* button = qobject_cast<const QAbstractButton*>(widget);
     const QString text =
@@ -149,10 +159,11 @@ QString describe(const QWidget* widget) {
 }
 
 // The theme selector's segments, the enabled check boxes (ticked or not) and
-// radio buttons, the disabled ticked check boxes and the disabled buttons of a
-// window, measured in its picture: each must stand out from its background by
-// kLeastContrast. A segment, a button or a disabled tick is measured inside its
-// border against its own fill, an enabled box or ring against what surrounds it.
+// radio buttons, the disabled ticked check boxes, the disabled buttons and the
+// icons of text fields of a window, measured in its picture: each must stand
+// out from its background by kLeastContrast. A segment, a button, a field icon
+// or a disabled tick is measured inside its border against its own fill, an
+// enabled box or ring against what surrounds it.
 QStringList lowContrastControls(const GalleryShot& shot) {
     QStringList found;
     const qreal scale = shot.image.devicePixelRatio();
@@ -161,13 +172,14 @@ QStringList lowContrastControls(const GalleryShot& shot) {
         const QRect tick = tickArea(widget);
         const bool segment = widget->objectName() == QStringLiteral("themeSegment");
         const bool disabledButton = isPushButton(widget) && !widget->isEnabled();
+        const bool fieldIcon = isFieldIcon(widget) && widget->isEnabled();
         const bool disabledTick = !tick.isEmpty() && !widget->isEnabled() && isTicked(widget);
         QRect area;
         if (!tick.isEmpty() && widget->isEnabled()) {
             area = tick;
         } else if (disabledTick) {
             area = tick.adjusted(kBorderInset, kBorderInset, -kBorderInset, -kBorderInset);
-        } else if (segment || disabledButton) {
+        } else if (segment || disabledButton || fieldIcon) {
             area = widget->rect().adjusted(kBorderInset, kBorderInset, -kBorderInset, -kBorderInset);
         } else {
             continue;
@@ -195,16 +207,6 @@ QStringList scenarioNames() {
 
 // The installer launcher stays Russian in every language.
 bool keepsRussian(const QString& scenario) { return scenario.startsWith(QStringLiteral("installer-")); }
-
-// English screens that show a Russian text on purpose, beside what the walk
-// already allows: each entry says which text and why.
-bool stillShowsRussian(const QString& scenario) {
-    static const QStringList kScenarios = {
-        // The download size of an update keeps its Russian unit: its row translates the status alone.
-        "updater-results",
-    };
-    return kScenarios.contains(scenario);
-}
 
 std::string testNameOf(const testing::TestParamInfo<QString>& info) {
     return QString(info.param).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
@@ -242,8 +244,7 @@ TEST_P(GalleryScenarioTest, RendersInBothThemesAndLanguages) {
         // A window grows past its scenario's size only when the content needs more room.
         EXPECT_EQ(shot.image.size(), shot.image.size().expandedTo(scenario->size));
         EXPECT_GT(distinctColours(shot.image), 8) << "nothing drawn";
-        if (shot.language == QStringLiteral("English") && !shot.dark && !keepsRussian(scenario->name) &&
-            !stillShowsRussian(scenario->name)) {
+        if (shot.language == QStringLiteral("English") && !shot.dark && !keepsRussian(scenario->name)) {
             // One theme suffices: the texts do not depend on it.
             EXPECT_EQ(russianTextsOf(shot.window), QStringList()) << "Russian on an English screen";
         }

@@ -4,9 +4,11 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <stdexcept>
 
+#include "contrast.h"
 #include "domain/health/stability_overview.h"
 #include "event_loop_wait.h"
 #include "qt_printers.h"
@@ -15,6 +17,7 @@
 #include "temporary_home.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/app_theme.h"
 #include "ui/components/message_bar.h"
 #include "ui/pages/health/stability_views.h"
 
@@ -162,6 +165,23 @@ TEST_F(StabilityPageTest, RepeatedPanicsShowOneCardWithTheRepetitionTag) {
     EXPECT_TRUE(expanded.contains("Требует внимания"));
     EXPECT_TRUE(
         expanded.contains("Повторяющиеся panic требуют проверки обновлений и совместимости периферии."));
+}
+
+// The source and path under an expanded card, after a switch to either theme.
+TEST_F(StabilityPageTest, TheTechnicalDetailsStayReadableInBothThemes) {
+    StabilityPage& page = openPage(reportOf({finding("Safari", "crash", 1)}));
+    ASSERT_EQ(cards().size(), 1);
+    cards().first()->setExpanded(true);
+    const auto* technical = page.findChild<QLabel*>("stabilityTechnical");
+    ASSERT_NE(technical, nullptr);
+    for (const bool dark : {true, false}) {
+        page.setPalette(AppTheme::forMode(dark).palette());
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(technical->visibleRegion().isEmpty());
+        const QImage image = page.grab(QRect(technical->mapTo(&page, QPoint()), technical->size())).toImage();
+        const QColor background = commonestColour(image, image.rect());
+        EXPECT_GE(strongestContrast(image, image.rect(), background), 4.5) << (dark ? "dark" : "light");
+    }
 }
 
 TEST_F(StabilityPageTest, AFailedCollectionShowsTheUnavailableScreenWithItsText) {

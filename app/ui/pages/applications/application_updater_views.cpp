@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_locale_scope.h"
-#include "l10n/format_bytes.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/composed_text.h"
@@ -106,7 +105,7 @@ QWidget* caskRow(const ApplicationUpdate& update, bool updating,
 
 AppText* statusLine(const UpdateCenterApplication& item) {
     ComposedText text(updateStatusLabel(item));
-    if (item.downloadSizeBytes > 0) text.addValue(kDot + formatBytes(item.downloadSizeBytes));
+    if (item.downloadSizeBytes > 0) text.addValue(kDot).addSize(item.downloadSizeBytes);
     text.addValue(kDot + item.source + kDot + item.backend);
     AppText* line = composedLine(text, muted(11), nullptr);
     line->setObjectName(QStringLiteral("statusLine"));

@@ -70,8 +70,8 @@ SmartCleanupItemsDialog::SmartCleanupItemsDialog(SmartCleanupController& control
         search_->setPlaceholderText(
             AppLocaleScope::translate(search_, QStringLiteral("Поиск по имени или пути")));
     });
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), AppTheme::of(this).text, 18),
-                       QLineEdit::LeadingPosition);
+    searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
+    showSearchIcon();
     connect(search_, &QLineEdit::textChanged, this, [this] { fillList(); });
     column->addWidget(search_);
 
@@ -171,6 +171,16 @@ void SmartCleanupItemsDialog::showSelection() {
     countText_ = ComposedText(QStringLiteral("Показано: "));
     countText_.addValue(QString::number(list_->topLevelItemCount()));
     showTexts();
+}
+
+void SmartCleanupItemsDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) showSearchIcon();
+}
+
+// The magnifier in the theme's icon colour, drawn again when the theme changes.
+void SmartCleanupItemsDialog::showSearchIcon() {
+    searchIcon_->setIcon(MaterialIcons::icon(QStringLiteral("search"), AppTheme::of(this).text, 18));
 }
 
 void SmartCleanupItemsDialog::showTexts() {

@@ -8,6 +8,7 @@
 #include "ui/components/composed_text.h"
 
 class AppText;
+class QAction;
 class QLineEdit;
 class QTreeWidget;
 class SmartCleanupController;
@@ -25,10 +26,14 @@ class SmartCleanupItemsDialog : public QDialog {
     QLineEdit* searchField() const { return search_; }
     QTreeWidget* list() const { return list_; }
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     void fillList();
     void showSelection();
     void showTexts();
+    void showSearchIcon();
 
     SmartCleanupController& controller_;
     QString ruleId_;
@@ -38,6 +43,7 @@ class SmartCleanupItemsDialog : public QDialog {
     ComposedText countText_;
     AppText* shownCount_;
     QLineEdit* search_;
+    QAction* searchIcon_;
     QTreeWidget* list_;
     bool filling_ = false;
 };

@@ -101,7 +101,9 @@ QWidget* guidanceRow(const QString& icon, const QString& title, const QString& t
 QWidget* divider() {
     auto* line = new QFrame();
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
+    // Filled from the inherited palette, so that it follows a theme switch.
+    line->setBackgroundRole(QPalette::Mid);
+    line->setAutoFillBackground(true);
     return line;
 }
 
@@ -157,7 +159,9 @@ QWidget* cardDetails(const StabilityOverview::Group& group, const std::function<
                                     muted(11), details));
     column->addWidget(
         new AppText(QStringLiteral("Технические сведения (журналы не изменяются)"), muted(11), details));
-    // The source and the path stay as they are in every language.
+    // The source and the path stay as they are in every language. They are
+    // drawn in the theme's text colour: the muted one stays under 4.5:1 on a
+    // light card.
     auto* technical = new QLabel(latest.source + QLatin1Char('\n') + latest.path, details);
     technical->setObjectName(QStringLiteral("stabilityTechnical"));
     technical->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -165,7 +169,6 @@ QWidget* cardDetails(const StabilityOverview::Group& group, const std::function<
     QFont font = technical->font();
     font.setPixelSize(11);
     technical->setFont(font);
-    technical->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
     column->addWidget(technical);
     return details;
 }
