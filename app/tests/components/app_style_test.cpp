@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 
 #include "contrast.h"
 #include "ui/components/action_button.h"
@@ -52,6 +54,59 @@ TEST(AppStyle, AnUntickedCheckBoxStandsOutInBothThemes) {
         const QColor background = image.pixelColor(image.width() - 2, image.height() / 2);
         const double strongest = strongestContrast(image, image.rect(), background);
         EXPECT_GE(strongest, 3.0) << (dark ? "dark" : "light");
+    }
+}
+
+// A scroll bar under the application style: its handle, where it is drawn
+// and where the bar takes clicks.
+class StyledScrollBar : public QScrollBar {
+  public:
+    explicit StyledScrollBar(QStyle& style) : QScrollBar(Qt::Vertical) {
+        setStyle(&style);
+        setRange(0, 900);
+        setPageStep(100);
+        resize(style.pixelMetric(QStyle::PM_ScrollBarExtent), 400);
+    }
+
+    QStyleOptionSlider option() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return option;
+    }
+
+    QRect part(QStyle::SubControl part) const {
+        const QStyleOptionSlider shown = option();
+        return style()->subControlRect(QStyle::CC_ScrollBar, &shown, part, this);
+    }
+};
+
+TEST(AppStyle, ScrollBarsHaveNoArrowsAndTheirHandleRunsTheWholeTrack) {
+    AppStyle style;
+    StyledScrollBar bar(style);
+    EXPECT_TRUE(bar.part(QStyle::SC_ScrollBarAddLine).isEmpty());
+    EXPECT_TRUE(bar.part(QStyle::SC_ScrollBarSubLine).isEmpty());
+    EXPECT_EQ(bar.part(QStyle::SC_ScrollBarSlider), QRect(0, 0, bar.width(), 40)) << "a tenth of the content shows";
+
+    bar.setValue(bar.maximum());
+    EXPECT_EQ(bar.part(QStyle::SC_ScrollBarSlider).bottom(), bar.height() - 1);
+    // A click on the track above the handle pages up, as on any scroll bar.
+    bar.setValue(450);
+    const QStyleOptionSlider option = bar.option();
+    EXPECT_EQ(style.hitTestComplexControl(QStyle::CC_ScrollBar, &option, QPoint(5, 10), &bar),
+              QStyle::SC_ScrollBarSubPage);
+}
+
+TEST(AppStyle, AScrollBarsHandleStandsOutInBothThemes) {
+    AppStyle style;
+    for (const bool dark : {true, false}) {
+        StyledScrollBar bar(style);
+        bar.setPalette(AppTheme::forMode(dark).palette());
+        bar.setAutoFillBackground(true);
+        bar.setBackgroundRole(QPalette::Base);
+        const QImage image = bar.grab().toImage();
+        const QColor track = image.pixelColor(image.width() / 2, image.height() - 2);
+        EXPECT_GE(strongestContrast(image, bar.part(QStyle::SC_ScrollBarSlider), track), 3.0)
+            << (dark ? "dark" : "light");
     }
 }
 

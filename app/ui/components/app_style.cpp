@@ -5,6 +5,7 @@
 #include <QStyleOption>
 
 #include "ui/components/app_theme.h"
+#include "ui/components/scroll_bar_shape.h"
 #include "ui/components/tick_box.h"
 
 namespace {
@@ -34,6 +35,34 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     if (option->state & State_NoChange) state = Qt::PartiallyChecked;
     const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
     paintTickBox(*painter, box, state, enabled, theme);
+}
+
+void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                  const QWidget* widget) const {
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || bar == nullptr) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    scroll_bar::paint(*painter, *bar, AppTheme::inPalette(option->palette));
+}
+
+QRect AppStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                               const QWidget* widget) const {
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || bar == nullptr) return QProxyStyle::subControlRect(control, option, part, widget);
+    return scroll_bar::partRect(*bar, part);
+}
+
+int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    switch (metric) {
+        case PM_ScrollBarExtent:
+            return scroll_bar::kThickness;
+        case PM_ScrollBarSliderMin:
+            return scroll_bar::kShortestHandle;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+    }
 }
 
 QPixmap AppStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,

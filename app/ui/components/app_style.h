@@ -3,8 +3,9 @@
 #include <QProxyStyle>
 
 // The application's one style: Fusion, with the standard widgets' check and
-// radio indicators drawn like the pages' own tick boxes, in the colours of the
-// theme the widget is shown in, so they stay visible in the dark theme.
+// radio indicators drawn like the pages' own tick boxes and slim scroll bars,
+// in the colours of the theme the widget is shown in, so they stay visible
+// and quiet in the dark theme alike.
 class AppStyle : public QProxyStyle {
     Q_OBJECT
 
@@ -13,6 +14,12 @@ class AppStyle : public QProxyStyle {
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
     // Disabled icons fade as disabled texts do, rather than Fusion's pale grey,
     // which all but vanishes on the light theme's disabled fill.
     QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,

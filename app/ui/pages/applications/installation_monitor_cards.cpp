@@ -57,7 +57,7 @@ QString versionsText(const InstallationChange& change) {
 }
 
 // A text shown as it is: a name, a version, a count.
-AppText* valueText(const QString& text, const TextStyle& style, QWidget* parent) {
+AppText* monitorCardText(const QString& text, const TextStyle& style, QWidget* parent) {
     auto* label = new AppText(text, style, parent);
     label->setTranslate(false);
     return label;
@@ -99,10 +99,10 @@ QWidget* changeRow(const InstallationChange& change, QWidget* parent) {
     TextStyle nameStyle;
     nameStyle.fontSize = 13;
     nameStyle.weight = QFont::DemiBold;
-    AppText* name = valueText(change.name, nameStyle, rowWidget);
+    AppText* name = monitorCardText(change.name, nameStyle, rowWidget);
     name->setSingleLine();
     texts->addWidget(name);
-    AppText* versions = valueText(versionsText(change), muted(11), rowWidget);
+    AppText* versions = monitorCardText(versionsText(change), muted(11), rowWidget);
     versions->setSingleLine();
     texts->addWidget(versions);
     row->addLayout(texts, 1);
