@@ -38,22 +38,26 @@ ComposedText confirmationNotice(const CleanupConfirmation& confirmation, bool de
 }
 
 ComposedText& addObjectCount(ComposedText& text, qint64 count) {
-    return text.addValue(number(count))
-        .add(count == 1 ? QStringLiteral(" объект") : QStringLiteral(" объектов"));
+    const QString one = QStringLiteral("{count} объект");
+    return text.add(
+        SentenceTemplate::counted(count == 1 ? one : QStringLiteral("{count} объектов"), one, count));
 }
 
 ComposedText confirmationSummary(const CleanupConfirmation& confirmation) {
     ComposedText text;
     if (confirmation.trash) {
-        text.addValue(number(confirmation.items.size())).add(QStringLiteral(" файлов + Корзина"));
+        text.add(SentenceTemplate::counted(QStringLiteral("{count} файлов + Корзина"),
+                                           QStringLiteral("{count} файл + Корзина"),
+                                           confirmation.items.size()));
     } else {
         addObjectCount(text, confirmation.items.size());
     }
     text.addValue(QStringLiteral(" · "))
         .addSize(confirmation.bytes)
         .addValue(QStringLiteral(" · "))
-        .addValue(number(confirmation.categoryCount))
-        .add(QStringLiteral(" проверенных категорий"));
+        .add(SentenceTemplate::counted(QStringLiteral("{count} проверенных категорий"),
+                                       QStringLiteral("{count} проверенная категория"),
+                                       confirmation.categoryCount));
     return text;
 }
 

@@ -9,7 +9,7 @@
 // place that confirms and runs a cleanup.
 namespace cleanup_texts {
 
-// "1 объект", "5 объектов": the count as a value, then the word in its number.
+// "1 объект", "5 объектов": one counted sentence, Russian with its own word for one.
 ComposedText& addObjectCount(ComposedText& text, qint64 count);
 
 // The notice above the confirmation list: where the items go.
