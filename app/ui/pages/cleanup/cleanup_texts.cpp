@@ -67,6 +67,13 @@ QString confirmButtonLabel(bool deletePermanently, bool systemCleanup) {
     return QStringLiteral("Переместить в Корзину");
 }
 
+SentenceTemplate categoriesDone(int done, int total) {
+    SentenceTemplate sentence = SentenceTemplate::counted(
+        QStringLiteral("{done} из {count} категорий"), QStringLiteral("{done} из {count} категории"), total);
+    sentence.values.append({QStringLiteral("{done}"), number(done)});
+    return sentence;
+}
+
 ComposedText progressLabel(const CleanupProgress& progress) {
     switch (progress.step) {
         case CleanupProgress::Step::Preparing:

@@ -18,6 +18,9 @@ ComposedText confirmationNotice(const CleanupConfirmation& confirmation, bool de
 ComposedText confirmationSummary(const CleanupConfirmation& confirmation);
 QString confirmButtonLabel(bool deletePermanently, bool systemCleanup);
 
+// "2 из 5 категорий": how many of a running cleanup's categories are done.
+SentenceTemplate categoriesDone(int done, int total);
+
 // What a running cleanup is doing now, above its counts.
 ComposedText progressLabel(const CleanupProgress& progress);
 
