@@ -50,12 +50,12 @@ AppText* composedLine(const ComposedText& text, const TextStyle& style, QWidget*
     return label;
 }
 
-ZCard* countedCard(const QString& title, const QString& icon, const ComposedText& subtitle,
+ZCard* countedCard(const QString& title, const QString& icon, const SentenceTemplate& count,
                    QWidget* content) {
     auto* card = new ZCard(content);
     card->setTitle(title);
     card->setIcon(icon);
-    card->setTrailing(composedLine(subtitle, muted(12), card));
+    card->setTrailing(composedLine(ComposedText(count), muted(12), card));
     return card;
 }
 
@@ -251,9 +251,10 @@ QWidget* homebrewCard(const ApplicationUpdaterState& state, const ApplicationUpd
         scroll->setFixedHeight(kCaskListHeight);
         content = scroll;
     }
-    ZCard* card = countedCard(
-        QStringLiteral("Homebrew Cask"), QStringLiteral("inventory_2"),
-        ComposedText().addValue(QString::number(casks.size())).add(QStringLiteral(" обновлений")), content);
+    ZCard* card = countedCard(QStringLiteral("Homebrew Cask"), QStringLiteral("inventory_2"),
+                              SentenceTemplate::counted(QStringLiteral("{count} обновлений"),
+                                                        QStringLiteral("{count} обновление"), casks.size()),
+                              content);
     card->setObjectName(QStringLiteral("homebrewCard"));
     return card;
 }
@@ -274,9 +275,10 @@ QWidget* updateCenterCard(const ApplicationUpdaterState& state, const Applicatio
                                  QStringLiteral("Проверьте папки /Applications и ~/Applications."));
     }
     const qsizetype total = state.updateCenter ? state.updateCenter->items.size() : 0;
-    ZCard* card = countedCard(
-        QStringLiteral("Обновления приложений"), QStringLiteral("system_update"),
-        ComposedText().addValue(QString::number(total)).add(QStringLiteral(" приложений")), content);
+    ZCard* card = countedCard(QStringLiteral("Обновления приложений"), QStringLiteral("system_update"),
+                              SentenceTemplate::counted(QStringLiteral("{count} приложений"),
+                                                        QStringLiteral("{count} приложение"), total),
+                              content);
     card->setObjectName(QStringLiteral("updateCenterCard"));
     return card;
 }

@@ -489,10 +489,8 @@ void CleanupPage::renderProgress() {
     progressCounts_->setVisible(counted);
     if (!counted) return;
     countsText_ = ComposedText();
-    countsText_.addValue(QString::number(progress.done))
-        .add(QStringLiteral(" из "))
-        .addValue(QString::number(progress.total))
-        .add(QStringLiteral(" категорий · "))
+    countsText_.add(cleanup_texts::categoriesDone(progress.done, progress.total))
+        .addValue(QStringLiteral(" · "))
         .addValue(QString::number(std::clamp(progress.processedItems, qint64(0), progress.totalItems)))
         .add(QStringLiteral(" из "));
     cleanup_texts::addObjectCount(countsText_, progress.totalItems)
