@@ -332,7 +332,9 @@ QWidget* SystemScanPage::resultCards() {
     auto* cleanupCard = new ScanResultCard(
         QStringLiteral("Очистка macOS"), QStringLiteral("cleaning_services"), kCyan,
         state().scanning ? ComposedText(analysing) : ComposedText::size(cleanupBytes),
-        ComposedText().addValue(countOf(cleanupItems)).add(QStringLiteral(" объектов")), grid);
+        ComposedText(SentenceTemplate::counted(QStringLiteral("{count} объектов"), QStringLiteral("{count} объект"),
+                                               cleanupItems)),
+        grid);
     auto* browserCard =
         new ScanResultCard(QStringLiteral("Браузеры"), QStringLiteral("public"), kBlue,
                            state().scanning ? ComposedText(analysing) : ComposedText::size(browserBytes),
