@@ -14,6 +14,7 @@
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/divider.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/source_badge.h"
@@ -321,6 +322,26 @@ TEST(MessageBar, StandsAboveAButtonItWouldCover) {
     button->hide();
     MessageBar::show(&window, QStringLiteral("Moved again"));
     EXPECT_EQ(MessageBar::shownOver(&window)->geometry().bottom() + 1, 600 - 24);
+}
+
+// A divider made before it is put into its window (as pages build their parts)
+// takes the divider colour of the window's theme, and follows a switch.
+TEST(Divider, TakesTheThemeOfTheWindowItIsPutInto) {
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        auto* divider = new Divider(nullptr, orientation);
+        divider->ensurePolished();
+        QWidget window;
+        window.setPalette(AppTheme::dark().palette());
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(divider);
+        window.resize(40, 40);
+        for (const bool dark : {true, false, true}) {
+            window.setPalette(AppTheme::forMode(dark).palette());
+            const QImage image = divider->grab().toImage();
+            EXPECT_EQ(orientation == Qt::Horizontal ? image.height() : image.width(), 1);
+            EXPECT_EQ(image.pixelColor(0, 0), AppTheme::forMode(dark).divider) << orientation << dark;
+        }
+    }
 }
 
 TEST(ZReveal, PlaysOnceWhenFirstShown) {

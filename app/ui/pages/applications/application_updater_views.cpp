@@ -9,6 +9,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/composed_text.h"
+#include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
@@ -16,7 +17,6 @@
 #include "ui/components/z_card.h"
 #include "ui/pages/applications/uninstaller_views.h"
 #include "ui/pages/health/composed_label.h"
-#include "ui/pages/storage/storage_dialog_parts.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ QWidget* updateCenterList(const ApplicationUpdaterState& state, const Applicatio
     column->setSpacing(0);
     const QList<UpdateCenterApplication> items = state.visibleItems();
     for (qsizetype index = 0; index < items.size(); ++index) {
-        if (index > 0) column->addWidget(storage_dialog_parts::divider(rows));
+        if (index > 0) column->addWidget(new Divider(rows));
         column->addWidget(updateCenterRow(items[index], state, actions));
     }
     column->addStretch(1);

@@ -1,7 +1,6 @@
 #include "ui/pages/health/stability_views.h"
 
 #include <QBoxLayout>
-#include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
@@ -9,6 +8,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/z_card.h"
@@ -98,15 +98,6 @@ QWidget* guidanceRow(const QString& icon, const QString& title, const QString& t
     return row;
 }
 
-QWidget* divider() {
-    auto* line = new QFrame();
-    line->setFixedHeight(1);
-    // Filled from the inherited palette, so that it follows a theme switch.
-    line->setBackgroundRole(QPalette::Mid);
-    line->setAutoFillBackground(true);
-    return line;
-}
-
 ComposedText cardTitle(const StabilityOverview::Group& group) {
     ComposedText title;
     title.addValue(group.latest().application);
@@ -154,7 +145,7 @@ QWidget* cardDetails(const StabilityOverview::Group& group, const std::function<
     updates->setObjectName(QStringLiteral("systemUpdatesButton"));
     QObject::connect(updates, &QAbstractButton::clicked, details, [onOpenUpdates] { onOpenUpdates(); });
     column->addWidget(updates, 0, Qt::AlignLeft);
-    column->addWidget(divider());
+    column->addWidget(new Divider());
     column->addWidget(composedLabel(ComposedText(QStringLiteral("Последнее событие: ")).addValue(latest.time),
                                     muted(11), details));
     column->addWidget(
