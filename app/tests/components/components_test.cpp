@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "contrast.h"
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
@@ -322,6 +323,48 @@ TEST(MessageBar, StandsAboveAButtonItWouldCover) {
     button->hide();
     MessageBar::show(&window, QStringLiteral("Moved again"));
     EXPECT_EQ(MessageBar::shownOver(&window)->geometry().bottom() + 1, 600 - 24);
+}
+
+// Every kind of message reads at 4.5:1 on its fill, as drawn.
+TEST(MessageBar, EveryKindOfMessageIsReadableOnItsFill) {
+    using Kind = MessageBar::Kind;
+    for (const Kind kind : {Kind::Plain, Kind::Success, Kind::Failure, Kind::Warning, Kind::Caution}) {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        MessageBar::show(&window, QStringLiteral("Changed: 1. Failed: 1."), kind);
+        MessageBar* bar = MessageBar::shownOver(&window);
+        ASSERT_NE(bar, nullptr);
+        const QImage image = bar->grab().toImage();
+        EXPECT_GE(strongestContrast(image, image.rect(), bar->background()), 4.5) << static_cast<int>(kind);
+    }
+}
+
+// The readable variant of a status colour reads at 4.5:1 on the theme's
+// window, its cards and the colour's own tint, follows a theme switch and
+// leaves a colour that already reads as it is.
+TEST(AppTheme, StatusColoursHaveAReadableVariantInBothThemes) {
+    const QColor statusColours[] = {QColor(0xEF, 0x44, 0x44), QColor(0xF5, 0x9E, 0x0B),
+                                    QColor(0x14, 0xB8, 0xA6), QColor(0x2F, 0x9C, 0xFF),
+                                    QColor(0x8B, 0x5C, 0xF6), QColor(0x14, 0xB8, 0xF1),
+                                    QColor(0x22, 0xC7, 0x79), MessageBar::kFailureColour};
+    for (const bool dark : {true, false}) {
+        const AppTheme theme = AppTheme::forMode(dark);
+        for (const QColor& colour : statusColours) {
+            const QColor shown = theme.readable(colour);
+            for (const QColor& ground :
+                 {theme.window, theme.surface, blendColours(theme.surface, colour, 0.14)})
+                EXPECT_GE(contrastRatio(shown, ground), 4.5) << dark << " " << colour.name().toStdString();
+        }
+    }
+    const QColor cyan(0x14, 0xB8, 0xF1);
+    EXPECT_EQ(AppTheme::dark().readable(cyan), cyan);
+    TextStyle style;
+    style.colour = cyan;
+    style.readableOnTheme = true;
+    EXPECT_EQ(style.colourIn(AppTheme::dark().palette()), cyan);
+    EXPECT_EQ(style.colourIn(AppTheme::light().palette()), AppTheme::light().readable(cyan));
+    EXPECT_NE(AppTheme::light().readable(cyan), cyan);
 }
 
 // A divider made before it is put into its window (as pages build their parts)

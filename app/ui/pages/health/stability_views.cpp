@@ -60,6 +60,7 @@ class Tag : public QWidget {
         style.fontSize = 11;
         style.weight = QFont::DemiBold;
         style.colour = colour;
+        style.readableOnTheme = true;
         auto* label = composedLabel(text, style, this);
         label->setSingleLine();
         layout->addWidget(label);
@@ -181,6 +182,7 @@ StabilityMetric::StabilityMetric(const QString& icon, const QColor& colour, cons
     titleStyle.fontSize = 13;
     titleStyle.weight = QFont::DemiBold;
     titleStyle.colour = colour;
+    titleStyle.readableOnTheme = true;
     auto* titleText = new AppText(title, titleStyle, content);
     titleText->setSingleLine();
     texts->addWidget(titleText);
