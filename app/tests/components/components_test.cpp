@@ -19,6 +19,7 @@
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/source_badge.h"
+#include "ui/components/status_pill.h"
 #include "ui/components/table_header.h"
 #include "ui/components/toggle_switch.h"
 #include "ui/components/z_card.h"
@@ -365,6 +366,30 @@ TEST(AppTheme, StatusColoursHaveAReadableVariantInBothThemes) {
     EXPECT_EQ(style.colourIn(AppTheme::dark().palette()), cyan);
     EXPECT_EQ(style.colourIn(AppTheme::light().palette()), AppTheme::light().readable(cyan));
     EXPECT_NE(AppTheme::light().readable(cyan), cyan);
+}
+
+// A pill's text is drawn in a colour that reads at 4.5:1 on its tint as drawn,
+// in both themes, the bright amber and green of the statuses included (the
+// glyphs' smoothed edges keep any single pixel a little below that).
+TEST(StatusPill, ItsTextReadsOnItsTintInBothThemes) {
+    for (const bool dark : {true, false}) {
+        for (const QColor& colour : {QColor(0xF5, 0x9E, 0x0B), QColor(0x22, 0xC7, 0x79)}) {
+            QWidget card;
+            card.setPalette(AppTheme::forMode(dark).palette());
+            card.setAutoFillBackground(true);
+            card.setBackgroundRole(QPalette::Base);
+            auto* pill = new StatusPill(QStringLiteral("Предпросмотр"), colour, QStringLiteral("visibility"), false,
+                                        &card);
+            card.resize(pill->sizeHint() + QSize(8, 8));
+            pill->move(4, 4);
+            card.show();
+            const QImage image = card.grab(pill->geometry()).toImage();
+            const QColor tint = image.pixelColor(image.width() - 3, image.height() / 2);
+            const QColor text = pill->findChild<AppText*>()->textStyle().colourIn(pill->palette());
+            EXPECT_GE(contrastRatio(text, tint), 4.5) << dark << ' ' << colour.name().toStdString();
+            EXPECT_GE(strongestContrast(image, image.rect(), tint), 4.0) << "as drawn";
+        }
+    }
 }
 
 // A divider made before it is put into its window (as pages build their parts)
