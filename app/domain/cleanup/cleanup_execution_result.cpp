@@ -1,5 +1,6 @@
 #include "domain/cleanup/cleanup_execution_result.h"
 
+#include <QStringList>
 #include <nlohmann/json.hpp>
 
 #include "bridge/bridge_answer.h"
@@ -15,9 +16,11 @@ QString CleanupExecutionResult::journalStatus() const {
 }
 
 QString CleanupExecutionResult::journalDetails() const {
-    return journalDetail(journal_detail::kCleanupExecution,
-                         {{QStringLiteral("{moved}"), QString::number(moved)},
-                          {QStringLiteral("{size}"), movedSize},
-                          {QStringLiteral("{skipped}"), QString::number(skipped)},
-                          {QStringLiteral("{failed}"), QString::number(failed)}});
+    using namespace journal_detail;
+    const QString count = QStringLiteral("{count}");
+    return QStringList{journalDetail(kCleanupMoved, {{count, QString::number(moved)},
+                                                     {QStringLiteral("{size}"), movedSize}}),
+                       journalDetail(kCleanupSkipped, {{count, QString::number(skipped)}}),
+                       journalDetail(kCleanupFailed, {{count, QString::number(failed)}})}
+        .join(kCleanupOutcomeSeparator);
 }

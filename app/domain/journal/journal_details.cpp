@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QStringList>
+#include <optional>
 
 namespace {
 
@@ -11,8 +12,7 @@ using namespace journal_detail;
 enum class Holds { Count, Size, Digest, Name, Source, Text };
 
 Holds holdsOf(const QString& placeholder) {
-    static const QStringList kCounts = {"count", "moved",   "skipped", "failed", "rules",
-                                        "bytes", "remarks", "areas",   "code"};
+    static const QStringList kCounts = {"count", "rules", "bytes", "remarks", "code"};
     if (kCounts.contains(placeholder)) return Holds::Count;
     if (placeholder == u"size" || placeholder == u"remaining") return Holds::Size;
     if (placeholder == u"digest") return Holds::Digest;
@@ -75,13 +75,11 @@ const QList<KnownDetail>& knownDetails() {
             {kObjects, QStringLiteral("{count} объект")},
             {kDuplicateGroups, QStringLiteral("{count} группа · {source}")},
             {kMovedCopies, QStringLiteral("{count} копия · {size}")},
-            {kCleanupExecution, QString()},
             {kTrashEmptied, QString()},
             {kScheduledCleanup, QString()},
             {kScheduledCleanupWithRemarks, QString()},
             {kVolumes, QStringLiteral("{count} том · {source}")},
             {kPhysicalDisks, QStringLiteral("{count} устройство · {source}")},
-            {kStorageMap, QString()},
             {kConnectedStorages, QStringLiteral("{count} подключённое хранилище · {source}")},
             {kApplications, QStringLiteral("{count} приложение")},
             {kUpdates, QStringLiteral("{count} обновление · {manager}")},
@@ -100,6 +98,55 @@ const QList<KnownDetail>& knownDetails() {
     return details;
 }
 
+// A text joined from counted sentences, each read on its own.
+struct JoinedDetail {
+    QList<KnownDetail> pieces;
+    QString separator;
+};
+
+const QList<JoinedDetail>& joinedDetails() {
+    static const QList<JoinedDetail> details{
+        {{knownDetail(kCleanupMoved, QStringLiteral("{count} перемещён · {size}")),
+          knownDetail(kCleanupSkipped, QStringLiteral("{count} пропущен")),
+          knownDetail(kCleanupFailed, QStringLiteral("{count} ошибка"))},
+         kCleanupOutcomeSeparator},
+        {{knownDetail(kStorageAreas, QStringLiteral("{count} область")),
+          knownDetail(kObjects, QStringLiteral("{count} объект"))},
+         kStorageMapSeparator},
+    };
+    return details;
+}
+
+std::optional<SentenceTemplate> readDetail(const KnownDetail& known, const QString& details) {
+    const QRegularExpressionMatch match = known.pattern.match(details);
+    if (!match.hasMatch()) return std::nullopt;
+    SentenceTemplate sentence{known.text, {}, {}};
+    for (qsizetype index = 0; index < known.placeholders.size(); ++index) {
+        const QString& name = known.placeholders.at(index);
+        const Holds holds = holdsOf(name);
+        PlaceholderValues& filled =
+            holds == Holds::Source || holds == Holds::Text ? sentence.words : sentence.values;
+        filled.append({u'{' + name + u'}', match.captured(static_cast<int>(index) + 1)});
+    }
+    if (sentence.values.contains({QStringLiteral("{count}"), QStringLiteral("1")}))
+        sentence.singular = known.singular;
+    return sentence;
+}
+
+// The pieces of DETAILS read one by one, separators between them; empty unless every piece matches.
+QList<SentenceTemplate> readJoinedDetail(const JoinedDetail& joined, const QString& details) {
+    const QStringList parts = details.split(joined.separator);
+    if (parts.size() != joined.pieces.size()) return {};
+    QList<SentenceTemplate> sentences;
+    for (qsizetype index = 0; index < parts.size(); ++index) {
+        const std::optional<SentenceTemplate> piece = readDetail(joined.pieces.at(index), parts.at(index));
+        if (!piece) return {};
+        if (index > 0) sentences.append(SentenceTemplate::plain(joined.separator));
+        sentences.append(*piece);
+    }
+    return sentences;
+}
+
 }  // namespace
 
 QString journalDetail(const QString& templateText, const PlaceholderValues& values) {
@@ -115,21 +162,14 @@ std::pair<QString, QString> splitJournalDiagnostics(const QString& details) {
     return {details.left(found.capturedStart()), found.captured()};
 }
 
-std::optional<SentenceTemplate> journalDetailSentence(const QString& details) {
-    for (const KnownDetail& known : knownDetails()) {
-        const QRegularExpressionMatch match = known.pattern.match(details);
-        if (!match.hasMatch()) continue;
-        SentenceTemplate sentence{known.text, {}, {}};
-        for (qsizetype index = 0; index < known.placeholders.size(); ++index) {
-            const QString& name = known.placeholders.at(index);
-            const Holds holds = holdsOf(name);
-            PlaceholderValues& filled =
-                holds == Holds::Source || holds == Holds::Text ? sentence.words : sentence.values;
-            filled.append({u'{' + name + u'}', match.captured(static_cast<int>(index) + 1)});
-        }
-        if (sentence.values.contains({QStringLiteral("{count}"), QStringLiteral("1")}))
-            sentence.singular = known.singular;
-        return sentence;
+QList<SentenceTemplate> journalDetailSentences(const QString& details) {
+    // Joined texts first: "{name} · {count} объектов" would take a storage map's areas for a name.
+    for (const JoinedDetail& joined : joinedDetails()) {
+        QList<SentenceTemplate> sentences = readJoinedDetail(joined, details);
+        if (!sentences.isEmpty()) return sentences;
     }
-    return std::nullopt;
+    for (const KnownDetail& known : knownDetails()) {
+        if (std::optional<SentenceTemplate> sentence = readDetail(known, details)) return {*sentence};
+    }
+    return {};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QList>
 #include <QString>
-#include <optional>
 #include <utility>
 
 #include "l10n/sentence_template.h"
@@ -10,7 +10,7 @@
 // placeholders. The journal stores them filled, in Russian; the journal page
 // reads a stored text back into its sentence to show it in another language.
 //
-// A placeholder's name says what it holds: a count ("{count}", "{moved}", ...)
+// A placeholder's name says what it holds: a count ("{count}", "{rules}", ...)
 // is digits, "{size}" and "{remaining}" sizes as the bridge writes them,
 // "{digest}" the start of a plan digest, "{name}", "{path}" and "{manager}"
 // names shown as they are; "{source}" is one engine word and "{title}",
@@ -25,15 +25,22 @@ inline const QString kPreviewObjects = QStringLiteral("{count} объектов 
 inline const QString kObjects = QStringLiteral("{count} объектов");
 inline const QString kDuplicateGroups = QStringLiteral("{count} групп · {source}");
 inline const QString kMovedCopies = QStringLiteral("{count} копий · {size}");
-inline const QString kCleanupExecution =
-    QStringLiteral("{moved} перемещено · {size}; {skipped} пропущено; {failed} ошибок");
+// A cleanup's outcome, three counts joined by kCleanupOutcomeSeparator:
+// "3 перемещено · 1,50 ГБ; 1 пропущено; 0 ошибок".
+inline const QString kCleanupMoved = QStringLiteral("{count} перемещено · {size}");
+inline const QString kCleanupSkipped = QStringLiteral("{count} пропущено");
+inline const QString kCleanupFailed = QStringLiteral("{count} ошибок");
+inline const QString kCleanupOutcomeSeparator = QStringLiteral("; ");
 inline const QString kTrashEmptied = QStringLiteral("Удалено {size}; осталось {remaining}");
 inline const QString kScheduledCleanup = QStringLiteral("Правил: {rules} · файлов: {count} · байт: {bytes}");
 inline const QString kScheduledCleanupWithRemarks =
     QStringLiteral("Правил: {rules} · файлов: {count} · байт: {bytes} · замечаний: {remarks}");
 inline const QString kVolumes = QStringLiteral("{count} томов · {source}");
 inline const QString kPhysicalDisks = QStringLiteral("{count} устройств · {source}");
-inline const QString kStorageMap = QStringLiteral("{areas} областей · {count} объектов");
+// A storage map, its areas and then kObjects joined by kStorageMapSeparator:
+// "4 областей · 250 объектов".
+inline const QString kStorageAreas = QStringLiteral("{count} областей");
+inline const QString kStorageMapSeparator = QStringLiteral(" · ");
 inline const QString kConnectedStorages = QStringLiteral("{count} подключённых хранилищ · {source}");
 inline const QString kApplications = QStringLiteral("{count} приложений");
 inline const QString kUpdates = QStringLiteral("{count} обновлений · {manager}");
@@ -59,6 +66,7 @@ std::pair<QString, QString> splitJournalDiagnostics(const QString& details);
 
 // The sentence of journal_detail that DETAILS was written from, its placeholders
 // filled from DETAILS: counts, sizes, digests and names as values, the others as
-// words, with its form for one when "{count}" is 1. None for a text no sentence
-// matches as a whole.
-std::optional<SentenceTemplate> journalDetailSentence(const QString& details);
+// words, with its form for one when "{count}" is 1. A text joined from counted
+// sentences gives each of them, with the separators between them as plain
+// values. Empty for a text no sentence or joined text matches as a whole.
+QList<SentenceTemplate> journalDetailSentences(const QString& details);

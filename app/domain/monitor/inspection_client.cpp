@@ -2,6 +2,7 @@
 // system monitor and connected storages.
 #include "domain/monitor/inspection_client.h"
 
+#include <QStringList>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -81,10 +82,13 @@ QCoro::Task<StorageMapResult> InspectionClient::inspectStorageMap(QString scope)
             if (entry.is_object()) map.nodes.append(StorageMapNodeResult::fromJson(entry));
         }
     }
-    bridge_.record(QStringLiteral("storage_map:") + scope, QStringLiteral("read_only"),
-                   journalDetail(journal_detail::kStorageMap,
-                                 {{QStringLiteral("{areas}"), QString::number(map.nodes.size())},
-                                  {QStringLiteral("{count}"), QString::number(map.scannedItems)}}));
+    bridge_.record(
+        QStringLiteral("storage_map:") + scope, QStringLiteral("read_only"),
+        QStringList{journalDetail(journal_detail::kStorageAreas,
+                                  {{QStringLiteral("{count}"), QString::number(map.nodes.size())}}),
+                    journalDetail(journal_detail::kObjects,
+                                  {{QStringLiteral("{count}"), QString::number(map.scannedItems)}})}
+            .join(journal_detail::kStorageMapSeparator));
     co_return map;
 }
 

@@ -13,6 +13,7 @@
 #include "bridge_client_test.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
+#include "l10n/app_locale_scope.h"
 #include "partly_shown.h"
 #include "qt_printers.h"
 #include "scripted_dialogs.h"
@@ -240,6 +241,54 @@ TEST_F(ApplicationUpdaterPageTest, TheCaskCardShowsThreeRowsWhole) {
         const QList<ActionButton*> buttons = named<ActionButton>("caskUpdateButton");
         ASSERT_EQ(buttons.size(), count);
         for (int index = 0; index < 3; ++index) EXPECT_TRUE(isWhole(buttons[index])) << count << " " << index;
+    }
+}
+
+// The cards and the closing message count in the reader's language, in the
+// singular for one; Russian keeps its text for every count.
+TEST_F(ApplicationUpdaterPageTest, CountsAreWholeSentencesInTheReadersLanguage) {
+    const struct {
+        int count;
+        const char* language;
+        const char* applications;
+        const char* updates;
+        const char* finished;
+    } cases[] = {
+        {1, "Русский", "1 приложений", "1 обновлений", "Все 1 приложения обновлены."},
+        {21, "Русский", "21 приложений", "21 обновлений", "Все 21 приложения обновлены."},
+        {1, "English", "1 application", "1 update", "1 application updated."},
+        {2, "English", "2 applications", "2 updates", "All 2 applications updated."},
+        {5, "English", "5 applications", "5 updates", "All 5 applications updated."},
+        {21, "English", "21 applications", "21 updates", "All 21 applications updated."},
+    };
+    const auto numberedId = [](char kind, int index) {
+        return std::string(61, '0') + kind + QString::number(index, 16).rightJustified(2, '0').toStdString();
+    };
+    for (const auto& [count, language, applications, updates, finished] : cases) {
+        SCOPED_TRACE(std::to_string(count) + ' ' + language);
+        centerItems_ = json::array();
+        casks_ = json::array();
+        for (int index = 0; index < count; ++index) {
+            const std::string name = "App " + std::to_string(index);
+            centerItems_.push_back(centerItem('a', name.c_str(), "update_available"));
+            centerItems_.back()["id"] = numberedId('a', index);
+            casks_.push_back(caskItem('c', name.c_str()));
+            casks_.back()["id"] = numberedId('c', index);
+        }
+        openPage();
+        waitUntilIdle();
+        (new AppLocaleScope(page_.get()))->setLanguage(QString::fromUtf8(language));
+        EXPECT_TRUE(textsOf(named("updateCenterCard").first()).contains(QString::fromUtf8(applications)));
+        EXPECT_TRUE(textsOf(named("homebrewCard").first()).contains(QString::fromUtf8(updates)));
+
+        casks_ = json::array();
+        blockingWait(page_->check());
+        waitUntilIdle();
+        dialogAnswers_ = {"Начать обновление"};
+        blockingWait(page_->updateAll());
+        waitUntilIdle();
+        ASSERT_NE(MessageBar::shownOver(page_.get()), nullptr);
+        EXPECT_EQ(MessageBar::shownOver(page_.get())->text(), QString::fromUtf8(finished));
     }
 }
 

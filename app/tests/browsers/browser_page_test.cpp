@@ -107,6 +107,35 @@ TEST(BrowserPrompts, ResultsFollowTheLanguage) {
     }
 }
 
+// The counts under a running cleanup agree with their totals in the reader's
+// language; Russian keeps its text for every count.
+TEST(BrowserPrompts, RunningCountsFollowTheLanguage) {
+    const struct {
+        int total;
+        const char* language;
+        const char* counts;
+    } cases[] = {
+        {1, "Русский", "1 из 1 категорий · 1 из 1 объектов · 100 Б освобождено"},
+        {21, "Русский", "1 из 21 категорий · 1 из 21 объектов · 2 КБ освобождено"},
+        {1, "English", "1 of 1 category · 1 of 1 object · 100 B freed"},
+        {2, "English", "1 of 2 categories · 1 of 2 objects · 200 B freed"},
+        {5, "English", "1 of 5 categories · 1 of 5 objects · 500 B freed"},
+        {21, "English", "1 of 21 categories · 1 of 21 objects · 2 KB freed"},
+    };
+    for (const auto& [total, language, counts] : cases) {
+        SCOPED_TRACE(std::to_string(total) + ' ' + language);
+        QWidget root;
+        new AppLocaleScope(&root, QString::fromUtf8(language));
+        BrowserPageState state;
+        state.pagesDone = 1;
+        state.totalPages = total;
+        state.processedItems = 1;
+        state.totalItems = total;
+        state.movedBytes = total * 100;
+        EXPECT_EQ(browser_prompts::runningCounts(state).shownIn(&root), QString::fromUtf8(counts));
+    }
+}
+
 TEST_F(BrowserPageTest, UnseenItemStopsTheRunBeforeThatPage) {
     script_->scanned["browser_cache"] = {json::array({chromeItem(1)}), json::array({chromeItem(2)})};
     script_->fresh["browser_cache"] = {json::array({chromeItem(1), chromeItem(9)}),

@@ -14,9 +14,11 @@
 #include "domain/cleanup/cleanup_plan_items.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
+#include "l10n/app_locale_scope.h"
 #include "qt_printers.h"
 #include "ui/components/message_bar.h"
 #include "ui/pages/cleanup/cleanup_item_list.h"
+#include "ui/pages/cleanup/cleanup_texts.h"
 
 namespace {
 
@@ -309,6 +311,48 @@ TEST_F(CleanupPageTest, AManualScanWhosePlanFailedEndsInTheNoticeWithoutAConfirm
     const MessageBar* notice = MessageBar::shownOver(page_.get());
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->text(), "Не удалось подготовить часть плана очистки. Повторите сканирование.");
+}
+
+// The confirmation and the result count in the reader's language, in the
+// singular for one; Russian keeps its text for every count.
+TEST(CleanupTexts, CountsAreWholeSentencesInTheReadersLanguage) {
+    const struct {
+        int count;
+        const char* language;
+        const char* summary;
+        const char* trashSummary;
+        const char* result;
+    } cases[] = {
+        {1, "Русский", "1 объект · 100 Б · 1 проверенных категорий",
+         "1 файлов + Корзина · 100 Б · 1 проверенных категорий", "1 объект (100 Б) перемещено в Корзину."},
+        {21, "Русский", "21 объектов · 2 КБ · 21 проверенных категорий",
+         "21 файлов + Корзина · 2 КБ · 21 проверенных категорий", "21 объектов (2 КБ) перемещено в Корзину."},
+        {1, "English", "1 object · 100 B · 1 checked category", "1 file + Trash · 100 B · 1 checked category",
+         "1 object (100 B) moved to the Trash."},
+        {2, "English", "2 objects · 200 B · 2 checked categories",
+         "2 files + Trash · 200 B · 2 checked categories", "2 objects (200 B) moved to the Trash."},
+        {5, "English", "5 objects · 500 B · 5 checked categories",
+         "5 files + Trash · 500 B · 5 checked categories", "5 objects (500 B) moved to the Trash."},
+        {21, "English", "21 objects · 2 KB · 21 checked categories",
+         "21 files + Trash · 2 KB · 21 checked categories", "21 objects (2 KB) moved to the Trash."},
+    };
+    for (const auto& [count, language, summary, trashSummary, result] : cases) {
+        SCOPED_TRACE(std::to_string(count) + ' ' + language);
+        QWidget root;
+        new AppLocaleScope(&root, QString::fromUtf8(language));
+        CleanupConfirmation confirmation;
+        confirmation.items = QList<CleanupPlanItemResult>(count);
+        confirmation.bytes = count * 100;
+        confirmation.categoryCount = count;
+        EXPECT_EQ(cleanup_texts::confirmationSummary(confirmation).shownIn(&root), QString::fromUtf8(summary));
+        confirmation.trash = true;
+        EXPECT_EQ(cleanup_texts::confirmationSummary(confirmation).shownIn(&root),
+                  QString::fromUtf8(trashSummary));
+        CleanupExecutionResult done;
+        done.moved = count;
+        done.movedBytes = count * 100;
+        EXPECT_EQ(cleanup_texts::resultMainLine(done, false, false).shownIn(&root), QString::fromUtf8(result));
+    }
 }
 
 }  // namespace

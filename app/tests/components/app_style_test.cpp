@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
@@ -107,6 +108,29 @@ TEST(AppStyle, AScrollBarsHandleStandsOutInBothThemes) {
         const QColor track = image.pixelColor(image.width() / 2, image.height() - 2);
         EXPECT_GE(strongestContrast(image, bar.part(QStyle::SC_ScrollBarSlider), track), 3.0)
             << (dark ? "dark" : "light");
+    }
+}
+
+// A drop-down field is filled like the theme's fields and outlined so that it
+// stands out from the window, rather than in Fusion's grey bevel.
+TEST(AppStyle, ComboBoxFieldsTakeTheThemeOfTheirWindow) {
+    AppStyle style;
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const AppTheme theme = AppTheme::forMode(dark);
+        QWidget window;
+        window.setPalette(theme.palette());
+        window.setAutoFillBackground(true);
+        window.resize(220, 40);
+        QComboBox box(&window);
+        box.setStyle(&style);
+        box.addItem(QStringLiteral("7"));
+        box.setGeometry(10, 6, 200, 28);
+        const QImage image = window.grab().toImage();
+        EXPECT_EQ(image.pixelColor(110, 20), theme.surface);
+        const QRect topEdge(30, 6, 160, 1);
+        EXPECT_GE(strongestContrast(image, topEdge, theme.window), 3.0);
+        EXPECT_GE(strongestContrast(image, topEdge, theme.surface), 3.0);
     }
 }
 

@@ -11,12 +11,15 @@
 #include <functional>
 #include <memory>
 
+#include "contrast.h"
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/divider.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/source_badge.h"
+#include "ui/components/status_pill.h"
 #include "ui/components/table_header.h"
 #include "ui/components/toggle_switch.h"
 #include "ui/components/z_card.h"
@@ -321,6 +324,92 @@ TEST(MessageBar, StandsAboveAButtonItWouldCover) {
     button->hide();
     MessageBar::show(&window, QStringLiteral("Moved again"));
     EXPECT_EQ(MessageBar::shownOver(&window)->geometry().bottom() + 1, 600 - 24);
+}
+
+// Every kind of message reads at 4.5:1 on its fill, as drawn.
+TEST(MessageBar, EveryKindOfMessageIsReadableOnItsFill) {
+    using Kind = MessageBar::Kind;
+    for (const Kind kind : {Kind::Plain, Kind::Success, Kind::Failure, Kind::Warning, Kind::Caution}) {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        MessageBar::show(&window, QStringLiteral("Changed: 1. Failed: 1."), kind);
+        MessageBar* bar = MessageBar::shownOver(&window);
+        ASSERT_NE(bar, nullptr);
+        const QImage image = bar->grab().toImage();
+        EXPECT_GE(strongestContrast(image, image.rect(), bar->background()), 4.5) << static_cast<int>(kind);
+    }
+}
+
+// The readable variant of a status colour reads at 4.5:1 on the theme's
+// window, its cards and the colour's own tint, follows a theme switch and
+// leaves a colour that already reads as it is.
+TEST(AppTheme, StatusColoursHaveAReadableVariantInBothThemes) {
+    const QColor statusColours[] = {QColor(0xEF, 0x44, 0x44), QColor(0xF5, 0x9E, 0x0B),
+                                    QColor(0x14, 0xB8, 0xA6), QColor(0x2F, 0x9C, 0xFF),
+                                    QColor(0x8B, 0x5C, 0xF6), QColor(0x14, 0xB8, 0xF1),
+                                    QColor(0x22, 0xC7, 0x79), MessageBar::kFailureColour};
+    for (const bool dark : {true, false}) {
+        const AppTheme theme = AppTheme::forMode(dark);
+        for (const QColor& colour : statusColours) {
+            const QColor shown = theme.readable(colour);
+            for (const QColor& ground :
+                 {theme.window, theme.surface, blendColours(theme.surface, colour, 0.14)})
+                EXPECT_GE(contrastRatio(shown, ground), 4.5) << dark << " " << colour.name().toStdString();
+        }
+    }
+    const QColor cyan(0x14, 0xB8, 0xF1);
+    EXPECT_EQ(AppTheme::dark().readable(cyan), cyan);
+    TextStyle style;
+    style.colour = cyan;
+    style.readableOnTheme = true;
+    EXPECT_EQ(style.colourIn(AppTheme::dark().palette()), cyan);
+    EXPECT_EQ(style.colourIn(AppTheme::light().palette()), AppTheme::light().readable(cyan));
+    EXPECT_NE(AppTheme::light().readable(cyan), cyan);
+}
+
+// A pill's text is drawn in a colour that reads at 4.5:1 on its tint as drawn,
+// in both themes, the bright amber and green of the statuses included (the
+// glyphs' smoothed edges keep any single pixel a little below that).
+TEST(StatusPill, ItsTextReadsOnItsTintInBothThemes) {
+    for (const bool dark : {true, false}) {
+        for (const QColor& colour : {QColor(0xF5, 0x9E, 0x0B), QColor(0x22, 0xC7, 0x79)}) {
+            QWidget card;
+            card.setPalette(AppTheme::forMode(dark).palette());
+            card.setAutoFillBackground(true);
+            card.setBackgroundRole(QPalette::Base);
+            auto* pill = new StatusPill(QStringLiteral("Предпросмотр"), colour, QStringLiteral("visibility"), false,
+                                        &card);
+            card.resize(pill->sizeHint() + QSize(8, 8));
+            pill->move(4, 4);
+            card.show();
+            const QImage image = card.grab(pill->geometry()).toImage();
+            const QColor tint = image.pixelColor(image.width() - 3, image.height() / 2);
+            const QColor text = pill->findChild<AppText*>()->textStyle().colourIn(pill->palette());
+            EXPECT_GE(contrastRatio(text, tint), 4.5) << dark << ' ' << colour.name().toStdString();
+            EXPECT_GE(strongestContrast(image, image.rect(), tint), 4.0) << "as drawn";
+        }
+    }
+}
+
+// A divider made before it is put into its window (as pages build their parts)
+// takes the divider colour of the window's theme, and follows a switch.
+TEST(Divider, TakesTheThemeOfTheWindowItIsPutInto) {
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        auto* divider = new Divider(nullptr, orientation);
+        divider->ensurePolished();
+        QWidget window;
+        window.setPalette(AppTheme::dark().palette());
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(divider);
+        window.resize(40, 40);
+        for (const bool dark : {true, false, true}) {
+            window.setPalette(AppTheme::forMode(dark).palette());
+            const QImage image = divider->grab().toImage();
+            EXPECT_EQ(orientation == Qt::Horizontal ? image.height() : image.width(), 1);
+            EXPECT_EQ(image.pixelColor(0, 0), AppTheme::forMode(dark).divider) << orientation << dark;
+        }
+    }
 }
 
 TEST(ZReveal, PlaysOnceWhenFirstShown) {

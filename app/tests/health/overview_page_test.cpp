@@ -9,6 +9,7 @@
 #include "bridge/bridge_clients.h"
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
+#include "contrast.h"
 #include "domain/health/stability_service.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
@@ -18,6 +19,7 @@
 #include "scoped_environment.h"
 #include "shown_texts.h"
 #include "ui/components/app_text.h"
+#include "ui/components/app_theme.h"
 #include "ui/components/progress_ring.h"
 #include "ui/components/status_pill.h"
 #include "ui/components/z_card.h"
@@ -333,6 +335,28 @@ TEST(TemporaryFiles, CountsAndSizesFollowTheLanguage) {
                   QString::fromUtf8(group));
         const AppText* moreText = dialog.findChild<AppText*>("temporaryFilesMore");
         EXPECT_EQ(moreText != nullptr ? moreText->displayedText() : QString(), QString::fromUtf8(more));
+    }
+}
+
+// The links of the cards ("Details", "Show all") read at 4.5:1 in the theme
+// the page is shown in, after a switch either way.
+TEST_F(OverviewPageTest, TheLinksReadInEitherTheme) {
+    OverviewPage& page = openPage(overviewBridge(std::make_shared<json>(1.0)));
+    ASSERT_TRUE(waitUntilLoaded());
+    QList<QWidget*> links{shown<QPushButton>(&page, "volumesAction")};
+    for (AppText* text : page.findChildren<AppText*>()) {
+        if (text->text() == QStringLiteral("Подробнее")) links.append(text);
+    }
+    ASSERT_EQ(links.size(), 4);
+    for (const bool dark : {false, true}) {
+        page.setPalette(AppTheme::forMode(dark).palette());
+        QCoreApplication::processEvents();
+        const QImage image = page.grab().toImage();
+        for (const QWidget* link : links) {
+            const QRect area(link->mapTo(&page, QPoint()), link->size());
+            const QColor ground = commonestColour(image, area);
+            EXPECT_GE(strongestContrast(image, area, ground), 4.5) << dark << link->metaObject()->className();
+        }
     }
 }
 

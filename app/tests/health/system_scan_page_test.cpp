@@ -9,6 +9,7 @@
 #include "bridge_client_test.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
+#include "l10n/app_locale_scope.h"
 #include "qt_printers.h"
 #include "ui/components/app_text.h"
 #include "ui/components/progress_ring.h"
@@ -84,12 +85,14 @@ T* shown(const QWidget* root, const QString& name = QString()) {
 
 class SystemScanPageTest : public BridgeClientTest {
   protected:
-    SystemScanPage& startPage(std::shared_ptr<InMemoryBridge> bridge, int width = 1280) {
+    SystemScanPage& startPage(std::shared_ptr<InMemoryBridge> bridge, int width = 1280,
+                              const QString& language = QString()) {
         bridge_ = bridge;
         clients_ = bridge
                        ? std::make_unique<BridgeClients>(journal_, exclusions_, std::move(bridge))
                        : std::make_unique<BridgeClients>(journal_, exclusions_, [] { return QStringList(); });
         page_ = std::make_unique<SystemScanPage>(*clients_);
+        if (!language.isEmpty()) new AppLocaleScope(page_.get(), language);
         page_->resize(width, 800);
         page_->show();
         page_->start();
@@ -102,9 +105,9 @@ class SystemScanPageTest : public BridgeClientTest {
         return text != nullptr ? text->displayedText() : QString();
     }
 
-    QStringList resultValues() const {
+    QStringList resultTexts(const char* name) const {
         QStringList values;
-        for (const AppText* text : page_->findChildren<AppText*>("resultValue")) {
+        for (const AppText* text : page_->findChildren<AppText*>(name)) {
             if (text->isVisibleTo(page_.get())) values.append(text->displayedText());
         }
         return values;
@@ -129,20 +132,27 @@ TEST_F(SystemScanPageTest, FourReadingsFillTheStatusAndTheCards) {
     EXPECT_EQ(page.state().startupResult->items.size(), 2);
     EXPECT_EQ(textOf("statusTitle"), "Проверка завершена");
     EXPECT_EQ(textOf("statusLine"), "Изменений в системе не выполнялось");
-    EXPECT_EQ(resultValues(), QStringList({"1 КБ", "2 КБ", "Защищено"}));
+    EXPECT_EQ(resultTexts("resultValue"), QStringList({"1 КБ", "2 КБ", "Защищено"}));
+    EXPECT_EQ(resultTexts("resultCaption").value(0), "1 объектов");
     EXPECT_EQ(shown<ProgressRing>(&page, "statusRing")->fraction(), 1.0);
     EXPECT_EQ(shown<SourceBadge>(&page)->displayedText(), SourceBadge::textFor("core", true));
+}
+
+TEST_F(SystemScanPageTest, TheCleanupCardCountsItsObjectsInTheReadersLanguage) {
+    startPage(scanBridge(false), 1280, "English");
+    EXPECT_EQ(resultTexts("resultValue").value(0), "1 KB");
+    EXPECT_EQ(resultTexts("resultCaption").value(0), "1 object");
 }
 
 TEST_F(SystemScanPageTest, AFailedRepeatedCheckKeepsThePreviousResults) {
     SystemScanPage& page = startPage(scanBridge(true));
     page.session().scan();
     // While the repeated check runs, the cards analyse but safety stays protected.
-    EXPECT_EQ(resultValues(), QStringList({"Анализ…", "Анализ…", "Защищено"}));
+    EXPECT_EQ(resultTexts("resultValue"), QStringList({"Анализ…", "Анализ…", "Защищено"}));
     ASSERT_TRUE(runEventLoopUntil([&page] { return !page.state().scanning; }));
     EXPECT_EQ(textOf("statusTitle"), "Проверка завершена частично");
     EXPECT_EQ(textOf("statusLine"), "Проверка завершилась с ошибкой получения данных.");
-    EXPECT_EQ(resultValues(), QStringList({"1 КБ", "2 КБ", "Проверьте журнал"}));
+    EXPECT_EQ(resultTexts("resultValue"), QStringList({"1 КБ", "2 КБ", "Проверьте журнал"}));
     EXPECT_EQ(page.state().startupResult->items.size(), 2) << "the previous results stay";
     const auto* ring = shown<ProgressRing>(&page, "statusRing");
     EXPECT_EQ(ring->fraction(), 0.72);
@@ -152,7 +162,7 @@ TEST_F(SystemScanPageTest, AFailedRepeatedCheckKeepsThePreviousResults) {
 TEST_F(SystemScanPageTest, WithoutTheBridgeTheCheckCompletesWithEmptyReadings) {
     SystemScanPage& page = startPage(nullptr);
     EXPECT_EQ(textOf("statusTitle"), "Проверка завершена");
-    EXPECT_EQ(resultValues(), QStringList({"0 Б", "0 Б", "Защищено"}));
+    EXPECT_EQ(resultTexts("resultValue"), QStringList({"0 Б", "0 Б", "Защищено"}));
     EXPECT_EQ(shown<SourceBadge>(&page)->displayedText(), SourceBadge::textFor("unavailable", true));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/cleanup/cleanup_execution_result.h"
 #include "qt_printers.h"
 
 namespace {
@@ -21,11 +22,6 @@ TEST(JournalDetails, WrittenTextsReadBackIntoTheirSentence) {
         {kPlanObjects, {{"{count}", "3"}, {"{digest}", "1a2b3c4d"}}, {}, "3 объектов · 1a2b3c4d"},
         {kMovedObjects, {{"{count}", "3"}, {"{size}", "1.5 ГБ"}}, {}, "3 объектов · 1.5 ГБ"},
         {kPreviewObjects, {{"{count}", "3"}}, {{"{source}", "core"}}, "3 объектов · core"},
-        {kStorageMap, {{"{areas}", "4"}, {"{count}", "250"}}, {}, "4 областей · 250 объектов"},
-        {kCleanupExecution,
-         {{"{moved}", "3"}, {"{size}", "1,50 ГБ"}, {"{skipped}", "1"}, {"{failed}", "0"}},
-         {},
-         "3 перемещено · 1,50 ГБ; 1 пропущено; 0 ошибок"},
         {kTrashEmptied, {{"{size}", "12.0 МБ"}, {"{remaining}", "0 Б"}}, {}, "Удалено 12.0 МБ; осталось 0 Б"},
         {kUninstallRemoved,
          {{"{name}", "Заметки · 2"}, {"{count}", "5"}, {"{size}", "3 КБ"}},
@@ -45,20 +41,56 @@ TEST(JournalDetails, WrittenTextsReadBackIntoTheirSentence) {
         PlaceholderValues written = values;
         written.append(words);
         EXPECT_EQ(journalDetail(sentence, written), QString::fromUtf8(stored));
-        const std::optional<SentenceTemplate> read = journalDetailSentence(QString::fromUtf8(stored));
-        ASSERT_TRUE(read.has_value());
-        EXPECT_EQ(read->text, sentence);
-        EXPECT_EQ(read->values, values);
-        EXPECT_EQ(read->words, words);
-        EXPECT_EQ(read->source(), QString::fromUtf8(stored));
+        const QList<SentenceTemplate> sentences = journalDetailSentences(QString::fromUtf8(stored));
+        ASSERT_EQ(sentences.size(), 1);
+        const SentenceTemplate& read = sentences.first();
+        EXPECT_EQ(read.text, sentence);
+        EXPECT_EQ(read.values, values);
+        EXPECT_EQ(read.words, words);
+        EXPECT_EQ(read.source(), QString::fromUtf8(stored));
     }
 }
 
 TEST(JournalDetails, TextsWrittenFromNoSentenceAreNotRead) {
     for (const char* stored : {"Автозагрузка включена", "core: 12 groups, 1.4 GB", "12 томов",
                                "x томов · core", "12 томов · core · ещё", ""}) {
-        EXPECT_FALSE(journalDetailSentence(QString::fromUtf8(stored)).has_value()) << stored;
+        EXPECT_TRUE(journalDetailSentences(QString::fromUtf8(stored)).isEmpty()) << stored;
     }
+}
+
+// Texts holding several counts are joined from counted sentences: read back
+// piece by piece, the separators kept as they are.
+TEST(JournalDetails, JoinedTextsReadBackPieceByPiece) {
+    CleanupExecutionResult cleanup;
+    cleanup.moved = 3;
+    cleanup.movedSize = QStringLiteral("1,50 ГБ");
+    cleanup.skipped = 1;
+    const struct {
+        QString written;
+        QStringList sentences;
+        const char* stored;
+    } cases[] = {
+        {cleanup.journalDetails(),
+         {kCleanupMoved, "{value}", kCleanupSkipped, "{value}", kCleanupFailed},
+         "3 перемещено · 1,50 ГБ; 1 пропущено; 0 ошибок"},
+        {journalDetail(kStorageAreas, {{"{count}", "4"}}) + kStorageMapSeparator +
+             journalDetail(kObjects, {{"{count}", "250"}}),
+         {kStorageAreas, "{value}", kObjects},
+         "4 областей · 250 объектов"},
+    };
+    for (const auto& [written, sentences, stored] : cases) {
+        SCOPED_TRACE(stored);
+        EXPECT_EQ(written, QString::fromUtf8(stored));
+        QStringList read;
+        QString source;
+        for (const SentenceTemplate& sentence : journalDetailSentences(written)) {
+            read.append(sentence.text);
+            source += sentence.source();
+        }
+        EXPECT_EQ(read, sentences);
+        EXPECT_EQ(source, written);
+    }
+    EXPECT_TRUE(journalDetailSentences(QStringLiteral("3 перемещено · 1 МБ; 1 пропущено")).isEmpty());
 }
 
 }  // namespace

@@ -58,9 +58,21 @@ TEST(SystemToolResultDialog, TheStateDecidesTitleAndPill) {
 }
 
 TEST(SystemToolProgressDialog, ElapsedTimeTurnsToMinutesAtSixtySeconds) {
-    EXPECT_EQ(SystemToolProgressDialog::elapsedText(59s), "59 сек.");
-    EXPECT_EQ(SystemToolProgressDialog::elapsedText(60s), "1:00");
-    EXPECT_EQ(SystemToolProgressDialog::elapsedText(125s), "2:05");
+    const struct {
+        std::chrono::seconds elapsed;
+        const char* language;
+        const char* shown;
+    } cases[] = {
+        {1s, "Русский", "1 сек."}, {21s, "Русский", "21 сек."}, {59s, "Русский", "59 сек."},
+        {60s, "Русский", "1:00"},  {125s, "Русский", "2:05"},   {1s, "English", "1 sec."},
+        {2s, "English", "2 sec."}, {5s, "English", "5 sec."},   {21s, "English", "21 sec."},
+        {125s, "English", "2:05"},
+    };
+    for (const auto& [elapsed, language, shown] : cases) {
+        EXPECT_EQ(SystemToolProgressDialog::elapsedText(elapsed).in(QString::fromUtf8(language)),
+                  QString::fromUtf8(shown))
+            << elapsed.count() << ' ' << language;
+    }
     auto now = std::make_shared<std::chrono::steady_clock::time_point>();
     auto progress = std::make_shared<SystemToolProgress>(
         SystemToolProgress{"preparing", std::nullopt, "Подготовка защищённой проверки"});

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "contrast.h"
 #include "domain/updates/installer_files.h"
 #include "event_loop_wait.h"
 #include "qt_printers.h"
@@ -134,6 +135,28 @@ TEST_F(InstallerLauncherTest, ReturningToInstallRestoresTheDefaultsAndPortableIg
     EXPECT_FALSE(launcher.state().allUsersShortcuts);
     EXPECT_TRUE(launcher.state().autostart);
     EXPECT_TRUE(launcher.state().importSettings);
+}
+
+// The launch options Portable leaves out are shown unavailable, yet readable.
+TEST_F(InstallerLauncherTest, OptionsPortableLeavesOutStayReadable) {
+    InstallerLauncher launcher(path("choices"), std::nullopt, environment());
+    launcher.resize(700, 720);
+    launcher.session().selectMode(false);
+    launcher.show();
+    QCoreApplication::processEvents();
+    const QImage image = launcher.grab().toImage();
+    const QStringList optionTexts = {"Создать ярлык на рабочем столе",
+                                     "Создать ярлыки для всех пользователей терминала",
+                                     "Запускать вместе с Windows", "Импортировать настройки при наличии"};
+    int options = 0;
+    for (const AppText* text : launcher.findChildren<AppText*>()) {
+        if (!optionTexts.contains(text->text())) continue;
+        ++options;
+        const QRect area(text->mapTo(&launcher, QPoint()), text->size());
+        const QColor ground = commonestColour(image, area);
+        EXPECT_GE(strongestContrast(image, area, ground), 4.5) << text->text().toStdString();
+    }
+    EXPECT_EQ(options, 4);
 }
 
 TEST_F(InstallerLauncherTest, WithoutAChoicesFileNothingIsPrepared) {

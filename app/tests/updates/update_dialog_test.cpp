@@ -183,6 +183,9 @@ TEST_F(UpdateDialogTest, CannotBeClosedWhileDownloading) {
     dialog.close();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.state().downloading());
+    // The stalled transfer resumes and ends before the dialog goes, so no
+    // network thread is left working while the process exits.
+    EXPECT_TRUE(runEventLoopUntil([&] { return !dialog.state().downloading(); }));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QStyleOption>
 
 #include "ui/components/app_theme.h"
+#include "ui/components/combo_field_shape.h"
 #include "ui/components/scroll_bar_shape.h"
 #include "ui/components/tick_box.h"
 
@@ -40,11 +41,14 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
 void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                   const QWidget* widget) const {
     const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
-    if (control != CC_ScrollBar || bar == nullptr) {
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (control == CC_ScrollBar && bar != nullptr) {
+        scroll_bar::paint(*painter, *bar, AppTheme::inPalette(option->palette));
+    } else if (control == CC_ComboBox && combo != nullptr && !combo->editable) {
+        combo_field::paint(*painter, *combo, subControlRect(CC_ComboBox, combo, SC_ComboBoxArrow, widget));
+    } else {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
-        return;
     }
-    scroll_bar::paint(*painter, *bar, AppTheme::inPalette(option->palette));
 }
 
 QRect AppStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,

@@ -3,9 +3,10 @@
 #include <QProxyStyle>
 
 // The application's one style: Fusion, with the standard widgets' check and
-// radio indicators drawn like the pages' own tick boxes and slim scroll bars,
-// in the colours of the theme the widget is shown in, so they stay visible
-// and quiet in the dark theme alike.
+// radio indicators drawn like the pages' own tick boxes, slim scroll bars and
+// combo boxes drawn like the pages' own fields, in the colours of the theme
+// the widget is shown in, so they stay visible and quiet in the dark theme
+// alike.
 class AppStyle : public QProxyStyle {
     Q_OBJECT
 

@@ -1,6 +1,8 @@
 #include "ui/components/app_theme.h"
 
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -9,6 +11,19 @@ namespace {
 constexpr qreal kDisabledOpacity = 0.6;
 constexpr qreal kDisabledFillShare = 0.08;
 constexpr qreal kPlaceholderOpacity = 0.57;
+// Normal-sized text reads at 4.5:1; tags and pills tint their ground with
+// their colour up to this share.
+constexpr qreal kReadableContrast = 4.5;
+constexpr qreal kTintShare = 0.14;
+constexpr int kReadableSteps = 20;
+
+qreal relativeLuminance(const QColor& colour) {
+    const auto channel = [](qreal value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
 
 }  // namespace
 
@@ -91,6 +106,18 @@ QPalette AppTheme::palette() const {
     return result;
 }
 
+QColor AppTheme::readable(const QColor& colour) const {
+    const QColor grounds[] = {window, surface, blendColours(surface, colour, kTintShare)};
+    for (int step = 0; step < kReadableSteps; ++step) {
+        const QColor shown = blendColours(colour, text, static_cast<qreal>(step) / kReadableSteps);
+        const bool reads = std::all_of(
+            std::cbegin(grounds), std::cend(grounds),
+            [&shown](const QColor& ground) { return contrastBetween(shown, ground) >= kReadableContrast; });
+        if (reads) return shown;
+    }
+    return text;
+}
+
 QColor withOpacity(const QColor& colour, qreal opacity) {
     QColor result = colour;
     result.setAlphaF(colour.alphaF() * opacity);
@@ -101,4 +128,10 @@ QColor blendColours(const QColor& from, const QColor& to, qreal fraction) {
     const auto mix = [fraction](float a, float b) { return a + (b - a) * static_cast<float>(fraction); };
     return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
                             mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+}
+
+qreal contrastBetween(const QColor& first, const QColor& second) {
+    const qreal a = relativeLuminance(first);
+    const qreal b = relativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }

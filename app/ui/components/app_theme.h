@@ -28,8 +28,15 @@ struct AppTheme {
     static AppTheme inPalette(const QPalette& palette);
 
     QPalette palette() const;
+    // COLOUR as the colour of a text on this theme's window, its cards and a
+    // light tint of COLOUR (a tag or pill): moved toward the theme's text
+    // colour just far enough to read at 4.5:1 on each, so a status colour keeps
+    // its hue while it stays readable in both themes.
+    QColor readable(const QColor& colour) const;
 };
 
 QColor withOpacity(const QColor& colour, qreal opacity);
 // The colour a fraction of the way from one colour to another (0 gives from).
 QColor blendColours(const QColor& from, const QColor& to, qreal fraction);
+// The contrast of two opaque colours as WCAG measures it: 1 (none) to 21.
+qreal contrastBetween(const QColor& first, const QColor& second);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ui/components/app_text.h"
+#include "ui/components/app_theme.h"
 #include "ui/components/translation_binding.h"
 
 namespace {
@@ -16,6 +17,14 @@ constexpr int kMargin = 24;
 constexpr int kCornerRadius = 8;
 constexpr int kButtonGap = 8;
 const QColor kPlainColour(0x2B, 0x36, 0x45);
+
+// White or the dark theme's ink, whichever reads better on FILL: the brighter
+// ambers take the dark one.
+QColor textColourOn(const QColor& fill) {
+    const QColor white(Qt::white);
+    const QColor ink = AppTheme::dark().window;
+    return contrastBetween(white, fill) >= contrastBetween(ink, fill) ? white : ink;
+}
 
 }  // namespace
 
@@ -30,7 +39,7 @@ MessageBar::MessageBar(QWidget* window, const ComposedText& text, Kind kind) : Q
     row->setContentsMargins(16, 12, 16, 12);
     TextStyle style;
     style.fontSize = 13;
-    style.colour = QColor(Qt::white);
+    style.colour = textColourOn(background());
     text_ = new AppText(QString(), style, this);
     // The composed text translates its pieces itself and keeps its values (paths) as they are.
     text_->setTranslate(false);

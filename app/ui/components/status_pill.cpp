@@ -1,5 +1,6 @@
 #include "ui/components/status_pill.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -22,14 +23,15 @@ StatusPill::StatusPill(const QString& text, const QColor& colour, const QString&
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(kPillIconGap);
     if (!icon.isEmpty()) {
-        auto* iconView = new MaterialIconView(icon, kPillIconSize, this);
-        iconView->setColour(colour_);
-        layout->addWidget(iconView);
+        icon_ = new MaterialIconView(icon, kPillIconSize, this);
+        layout->addWidget(icon_);
+        colourIcon();
     }
     TextStyle style;
     style.fontSize = 10;
     style.weight = QFont::DemiBold;
     style.colour = colour_;
+    style.readableOnTheme = true;
     text_ = new AppText(text, style, this);
     text_->setTranslate(translate);
     text_->setSingleLine();
@@ -43,6 +45,15 @@ void StatusPill::setCapitals(bool capitals) {
     TextStyle style = text_->textStyle();
     style.capitals = capitals;
     text_->setTextStyle(style);
+}
+
+void StatusPill::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) colourIcon();
+}
+
+void StatusPill::colourIcon() {
+    if (icon_ != nullptr) icon_->setColour(AppTheme::inPalette(palette()).readable(colour_));
 }
 
 void StatusPill::paintEvent(QPaintEvent*) {

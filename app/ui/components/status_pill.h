@@ -5,9 +5,11 @@
 #include <QWidget>
 
 class AppText;
+class MaterialIconView;
 
-// A small coloured label: an optional icon and one line of text in the colour,
-// on the colour at 12 % opacity. Short of space, the text ends in an ellipsis.
+// A small coloured label: an optional icon and one line of text in the theme's
+// readable variant of the colour, on the colour at 12 % opacity. Short of
+// space, the text ends in an ellipsis.
 class StatusPill : public QWidget {
     Q_OBJECT
 
@@ -21,9 +23,13 @@ class StatusPill : public QWidget {
     void setCapitals(bool capitals);
 
   protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void colourIcon();
+
     QColor colour_;
+    MaterialIconView* icon_ = nullptr;
     AppText* text_;
 };

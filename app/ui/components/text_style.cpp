@@ -13,7 +13,8 @@ QFont TextStyle::font(QFont base) const {
 }
 
 QColor TextStyle::colourIn(const QPalette& palette) const {
-    return withOpacity(colour.value_or(palette.color(QPalette::WindowText)), opacity);
+    if (!colour) return withOpacity(palette.color(QPalette::WindowText), opacity);
+    return withOpacity(readableOnTheme ? AppTheme::inPalette(palette).readable(*colour) : *colour, opacity);
 }
 
 TextStyle muted(qreal fontSize) {

@@ -13,6 +13,9 @@ struct TextStyle {
     qreal letterSpacing = 0;
     qreal lineHeight = 0;  // multiple of the font size; 0 keeps the font's own
     std::optional<QColor> colour;
+    // A coloured text on the theme's window or cards (a status, a link) is
+    // drawn in the theme's readable variant of its colour.
+    bool readableOnTheme = false;
     qreal opacity = 1;
     bool capitals = false;
 

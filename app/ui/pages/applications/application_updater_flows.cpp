@@ -133,9 +133,9 @@ QCoro::Task<> ApplicationUpdaterPage::finishUpdateAll(const QList<ApplicationUpd
     render();
     if (failures.isEmpty()) {
         MessageBar::show(this,
-                         ComposedText(QStringLiteral("Все "))
-                             .addValue(QString::number(successes))
-                             .add(QStringLiteral(" приложения обновлены.")),
+                         ComposedText(SentenceTemplate::counted(
+                             QStringLiteral("Все {count} приложения обновлены."),
+                             QStringLiteral("{count} приложение обновлено."), successes)),
                          MessageBar::Kind::Success);
     } else {
         MessageBar::show(this,

@@ -9,6 +9,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/composed_text.h"
+#include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
@@ -16,7 +17,6 @@
 #include "ui/components/z_card.h"
 #include "ui/pages/applications/uninstaller_views.h"
 #include "ui/pages/health/composed_label.h"
-#include "ui/pages/storage/storage_dialog_parts.h"
 
 namespace {
 
@@ -50,12 +50,12 @@ AppText* composedLine(const ComposedText& text, const TextStyle& style, QWidget*
     return label;
 }
 
-ZCard* countedCard(const QString& title, const QString& icon, const ComposedText& subtitle,
+ZCard* countedCard(const QString& title, const QString& icon, const SentenceTemplate& count,
                    QWidget* content) {
     auto* card = new ZCard(content);
     card->setTitle(title);
     card->setIcon(icon);
-    card->setTrailing(composedLine(subtitle, muted(12), card));
+    card->setTrailing(composedLine(ComposedText(count), muted(12), card));
     return card;
 }
 
@@ -185,7 +185,7 @@ QWidget* updateCenterList(const ApplicationUpdaterState& state, const Applicatio
     column->setSpacing(0);
     const QList<UpdateCenterApplication> items = state.visibleItems();
     for (qsizetype index = 0; index < items.size(); ++index) {
-        if (index > 0) column->addWidget(storage_dialog_parts::divider(rows));
+        if (index > 0) column->addWidget(new Divider(rows));
         column->addWidget(updateCenterRow(items[index], state, actions));
     }
     column->addStretch(1);
@@ -251,9 +251,10 @@ QWidget* homebrewCard(const ApplicationUpdaterState& state, const ApplicationUpd
         scroll->setFixedHeight(kCaskListHeight);
         content = scroll;
     }
-    ZCard* card = countedCard(
-        QStringLiteral("Homebrew Cask"), QStringLiteral("inventory_2"),
-        ComposedText().addValue(QString::number(casks.size())).add(QStringLiteral(" обновлений")), content);
+    ZCard* card = countedCard(QStringLiteral("Homebrew Cask"), QStringLiteral("inventory_2"),
+                              SentenceTemplate::counted(QStringLiteral("{count} обновлений"),
+                                                        QStringLiteral("{count} обновление"), casks.size()),
+                              content);
     card->setObjectName(QStringLiteral("homebrewCard"));
     return card;
 }
@@ -274,9 +275,10 @@ QWidget* updateCenterCard(const ApplicationUpdaterState& state, const Applicatio
                                  QStringLiteral("Проверьте папки /Applications и ~/Applications."));
     }
     const qsizetype total = state.updateCenter ? state.updateCenter->items.size() : 0;
-    ZCard* card = countedCard(
-        QStringLiteral("Обновления приложений"), QStringLiteral("system_update"),
-        ComposedText().addValue(QString::number(total)).add(QStringLiteral(" приложений")), content);
+    ZCard* card = countedCard(QStringLiteral("Обновления приложений"), QStringLiteral("system_update"),
+                              SentenceTemplate::counted(QStringLiteral("{count} приложений"),
+                                                        QStringLiteral("{count} приложение"), total),
+                              content);
     card->setObjectName(QStringLiteral("updateCenterCard"));
     return card;
 }

@@ -1,6 +1,5 @@
 #include "ui/pages/applications/uninstaller_dialogs.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -11,6 +10,7 @@
 #include "l10n/display_labels.h"
 #include "ui/components/app_text.h"
 #include "ui/components/composed_text.h"
+#include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/tick_box.h"
 #include "ui/components/translation_binding.h"
@@ -63,14 +63,6 @@ QWidget* confirmationLine(const ComposedText& text, QWidget* parent) {
     TextStyle style;
     style.fontSize = 13;
     row->addWidget(composedLabel(text, style, line), 1);
-    return line;
-}
-
-QFrame* dialogDivider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
     return line;
 }
 
@@ -224,7 +216,7 @@ CacheConfirmationDialog::CacheConfirmationDialog(const ApplicationCleanupPlan& p
     rows->setContentsMargins(0, 0, 0, 0);
     QList<TickBox*> boxes;
     for (const ApplicationCleanupItem& item : plan.items) {
-        if (!boxes.isEmpty()) rows->addWidget(dialogDivider(list));
+        if (!boxes.isEmpty()) rows->addWidget(new Divider(list));
         auto* box = new TickBox(list);
         box->setObjectName(QStringLiteral("cacheItemBox"));
         box->setCheckState(Qt::Checked);
@@ -322,7 +314,7 @@ BatchConfirmationDialog::BatchConfirmationDialog(const QList<InstalledApplicatio
         amberNote(QStringLiteral("Приложения с работающими процессами будут пропущены. Штатные "
                                  "деинсталляторы могут показывать собственные окна подтверждения."),
                   this));
-    column->addWidget(dialogDivider(this));
+    column->addWidget(new Divider(this));
     auto* list = new QWidget();
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,6 @@
 #include "ui/pages/applications/uninstaller_views.h"
 
 #include <QFileInfo>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -20,6 +19,7 @@
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/composed_text.h"
+#include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/table_header.h"
 #include "ui/components/tick_box.h"
@@ -46,7 +46,8 @@ TextStyle uninstallerStyle(qreal size, std::optional<QFont::Weight> weight = std
 
 // A value shown as it is (names, paths, versions): on one line, on up to MAX_LINES lines, or wrapped on
 // as many lines as it needs when MAX_LINES is 0.
-AppText* valueText(const QString& text, const TextStyle& style, QWidget* parent, int maxLines = 1) {
+AppText* uninstallerValueText(const QString& text, const TextStyle& style, QWidget* parent,
+                              int maxLines = 1) {
     auto* label = new AppText(text, style, parent);
     label->setTranslate(false);
     if (maxLines == 1) {
@@ -175,12 +176,12 @@ QWidget* applicationRow(const UninstallerPageState& state, const InstalledApplic
     layout->addWidget(applicationIcon(application.iconPath, 32, row));
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(valueText(application.name, uninstallerStyle(13, QFont::DemiBold), row));
+    texts->addWidget(uninstallerValueText(application.name, uninstallerStyle(13, QFont::DemiBold), row));
     QStringList facts;
     for (const QString& fact : {application.publisher, application.version}) {
         if (!fact.isEmpty()) facts.append(fact);
     }
-    texts->addWidget(valueText(facts.join(QStringLiteral(" · ")), muted(11), row));
+    texts->addWidget(uninstallerValueText(facts.join(QStringLiteral(" · ")), muted(11), row));
     layout->addLayout(texts, 1);
     if (!isEligibleApplication(application)) {
         auto* lock = new MaterialIconView(QStringLiteral("lock"), 18, row);
@@ -219,7 +220,7 @@ QWidget* residualObjectCell(const UninstallerPageState& state, const Application
     auto* category = new AppText(residual.category, uninstallerStyle(13, QFont::DemiBold), cell);
     category->setSingleLine();
     column->addWidget(category);
-    AppText* location = valueText(displayPath(residual.location), muted(11), cell);
+    AppText* location = uninstallerValueText(displayPath(residual.location), muted(11), cell);
     location->setToolTip(residual.location);
     column->addWidget(location);
     if (!residual.reason.isEmpty()) {
@@ -352,14 +353,16 @@ QWidget* evidenceItem(const ApplicationDependencyEvidence& evidence, QWidget* pa
     row->addWidget(symbol, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(valueText(evidence.name, uninstallerStyle(12, QFont::DemiBold), item, 2));
-    if (!evidence.reason.isEmpty()) texts->addWidget(valueText(evidence.reason, muted(11), item, 5));
+    texts->addWidget(uninstallerValueText(evidence.name, uninstallerStyle(12, QFont::DemiBold), item, 2));
+    if (!evidence.reason.isEmpty())
+        texts->addWidget(uninstallerValueText(evidence.reason, muted(11), item, 5));
     for (const QString& related : evidence.related.mid(0, 4)) {
-        texts->addWidget(valueText(QStringLiteral("• ") + related, muted(11), item, 2));
+        texts->addWidget(uninstallerValueText(QStringLiteral("• ") + related, muted(11), item, 2));
     }
     TextStyle source = uninstallerStyle(10);
     source.colour = riskColor(evidence.risk);
-    texts->addWidget(valueText(evidence.source + QStringLiteral(" · ") + evidence.confidence, source, item));
+    texts->addWidget(
+        uninstallerValueText(evidence.source + QStringLiteral(" · ") + evidence.confidence, source, item));
     row->addLayout(texts, 1);
     return item;
 }
@@ -389,7 +392,7 @@ QWidget* impactAnalysisCard(const ApplicationImpactAnalysis& analysis, QWidget* 
         analysis.status == QLatin1String("complete") ? QStringLiteral("полный") : QStringLiteral("частичный"),
         muted(10), card));
     column->addLayout(header);
-    column->addWidget(valueText(analysis.summary, uninstallerStyle(12), card, 0));
+    column->addWidget(uninstallerValueText(analysis.summary, uninstallerStyle(12), card, 0));
     if (ordered.isEmpty()) return card;
 
     auto* evidence = new QWidget();
@@ -448,17 +451,9 @@ QWidget* warningsSection(const QStringList& warnings, QWidget* parent) {
     auto* column = new QVBoxLayout(lines);
     column->setContentsMargins(0, 0, 0, 0);
     for (const QString& warning : warnings)
-        column->addWidget(valueText(QStringLiteral("• ") + warning, muted(11), lines, 0));
+        column->addWidget(uninstallerValueText(QStringLiteral("• ") + warning, muted(11), lines, 0));
     return collapsedSection(ComposedText(QStringLiteral("Условия безопасного удаления")), QColor(), lines,
                             parent);
-}
-
-QFrame* uninstallerDivider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
-    return line;
 }
 
 void addFactRows(const UninstallerPageState& state, QVBoxLayout* column, QWidget* parent) {
@@ -604,7 +599,7 @@ QWidget* uninstallerApplicationList(const UninstallerPageState& state, const Uni
     }
     ZCard* card = titledCard(QStringLiteral("Установленные приложения"), content);
     card->setObjectName(QStringLiteral("applicationList"));
-    card->setTrailing(valueText(QString::number(applications.size()), muted(12), card));
+    card->setTrailing(uninstallerValueText(QString::number(applications.size()), muted(12), card));
     return card;
 }
 
@@ -663,19 +658,19 @@ QWidget* uninstallerDetailsPanel(const UninstallerPageState& state, const Uninst
     scroll = scrollingColumn(column);
     QWidget* inner = scroll->widget();
     column->addWidget(applicationIcon(application.iconPath, 60, inner), 0, Qt::AlignHCenter);
-    AppText* name = valueText(application.name, uninstallerStyle(15, QFont::DemiBold), inner, 2);
+    AppText* name = uninstallerValueText(application.name, uninstallerStyle(15, QFont::DemiBold), inner, 2);
     name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     column->addWidget(name);
     AppText* version = application.version.isEmpty()
                            ? new AppText(QStringLiteral("Версия не указана"), muted(11), inner)
-                           : valueText(application.version, muted(11), inner);
+                           : uninstallerValueText(application.version, muted(11), inner);
     version->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     column->addWidget(version);
     addFactRows(state, column, inner);
     if (state.plan) column->addWidget(impactAnalysisCard(state.plan->impactAnalysis, inner));
     if (state.plan && !state.plan->warnings.isEmpty())
         column->addWidget(warningsSection(state.plan->warnings, inner));
-    column->addWidget(uninstallerDivider(inner));
+    column->addWidget(new Divider(inner));
     column->addWidget(signatureSection(state, inner));
     column->addStretch(1);
     outer->addWidget(scroll, 1);
@@ -691,10 +686,10 @@ QWidget* uninstallerCompactActions(const UninstallerPageState& state, const Unin
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(state.selected
-                          ? valueText(state.selected->name, uninstallerStyle(14, QFont::DemiBold), content)
-                          : new AppText(QStringLiteral("Нет выбранного приложения"),
-                                        uninstallerStyle(14, QFont::DemiBold), content));
+    column->addWidget(state.selected ? uninstallerValueText(state.selected->name,
+                                                            uninstallerStyle(14, QFont::DemiBold), content)
+                                     : new AppText(QStringLiteral("Нет выбранного приложения"),
+                                                   uninstallerStyle(14, QFont::DemiBold), content));
     column->addWidget(state.planning
                           ? new AppText(QStringLiteral("Подготовка…"), muted(12), content)
                           : new AppText(ComposedText()

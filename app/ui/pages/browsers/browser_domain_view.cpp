@@ -148,12 +148,14 @@ QString BrowserDomainView::lastUsedText(const std::optional<qint64>& lastUsedAtM
 void BrowserDomainView::render() {
     const BrowserPageState& state = page_.state();
     const QList<BrowserDomainItem> rows = state.sortedDomainRows();
-    ComposedText count;
-    count
-        .addValue(QString::number(rows.size()) +
-                  (state.inventory && state.inventory->truncated ? QStringLiteral("+") : QString()))
-        .add(QStringLiteral(" объектов"));
-    count_->setText(count.shownIn(count_));
+    SentenceTemplate count = SentenceTemplate::counted(QStringLiteral("{count} объектов"),
+                                                       QStringLiteral("{count} объект"), rows.size());
+    // A cut list has more rows than it shows: "300+".
+    if (state.inventory && state.inventory->truncated) {
+        count.values.first().second += u'+';
+        count.singular.clear();
+    }
+    count_->setText(ComposedText(count).shownIn(count_));
     body_->setCurrentIndex(rows.isEmpty() ? DomainEmptyPage : DomainRowsPage);
     if (!rowsShown_ || rows != shownRows_ || state.excludedSiteKeys != shownExcluded_) {
         rowsShown_ = true;

@@ -211,6 +211,7 @@ BrowserExtensionsPage::BrowserExtensionsPage(const BrowserExtensionService& serv
     TextStyle errorStyle;
     errorStyle.fontSize = 12;
     errorStyle.colour = MessageBar::kFailureColour;
+    errorStyle.readableOnTheme = true;
     errorLabel_ = new AppText(QString(), errorStyle, errorContent);
     errorLabel_->setObjectName(QStringLiteral("scanError"));
     errorLayout->addWidget(errorLabel_);

@@ -645,9 +645,10 @@ void BrowserPage::renderFound(const QList<DetectedBrowser>& browsers) {
     const QList<DryRunItem> items =
         browsers.isEmpty() ? QList<DryRunItem>{}
                            : browsers.at(clampedIndex(state_.selectedBrowser, browsers.size())).items;
-    ComposedText subtitle;
-    subtitle.addValue(QString::number(items.size())).add(QStringLiteral(" объектов"));
-    foundCount_->setText(subtitle.shownIn(foundCount_));
+    foundCount_->setText(
+        ComposedText(SentenceTemplate::counted(QStringLiteral("{count} объектов"),
+                                               QStringLiteral("{count} объект"), items.size()))
+            .shownIn(foundCount_));
     if (state_.busy) {
         renderProgress();
         foundBody_->setCurrentIndex(FoundProgressPage);
@@ -695,16 +696,6 @@ void BrowserPage::renderProgress() {
     progressHint_->setVisible(!state_.cleaning);
     progressCounts_->setVisible(counted);
     if (!counted) return;
-    ComposedText counts;
-    counts.addValue(QString::number(state_.pagesDone))
-        .add(QStringLiteral(" из "))
-        .addValue(QString::number(state_.totalPages))
-        .add(QStringLiteral(" категорий · "))
-        .addValue(QString::number(std::clamp(state_.processedItems, qint64(0), state_.totalItems)))
-        .add(QStringLiteral(" из "))
-        .addValue(QString::number(state_.totalItems))
-        .add(QStringLiteral(" объектов · "));
-    counts.addSize(state_.movedBytes).add(QStringLiteral(" освобождено"));
     progressCounts_->setTranslate(false);
-    progressCounts_->setText(counts.shownIn(progressCounts_));
+    progressCounts_->setText(browser_prompts::runningCounts(state_).shownIn(progressCounts_));
 }

@@ -1,6 +1,9 @@
 #include "ui/pages/browsers/browser_prompts.h"
 
+#include <algorithm>
+
 #include "domain/browsers/browser_page_state.h"
+#include "ui/pages/cleanup/cleanup_texts.h"
 
 namespace browser_prompts {
 
@@ -91,6 +94,17 @@ PromptRequest domainResult(const CleanupExecutionResult& result) {
     return {result.partial ? QStringLiteral("Очистка завершена частично")
                            : QStringLiteral("Данные сайта очищены"),
             text, QString(), QStringLiteral("Готово"), QStringLiteral("check")};
+}
+
+ComposedText runningCounts(const BrowserPageState& state) {
+    SentenceTemplate objects =
+        SentenceTemplate::counted(QStringLiteral("{done} из {count} объектов"),
+                                  QStringLiteral("{done} из {count} объекта"), state.totalItems);
+    objects.values.append({QStringLiteral("{done}"),
+                           QString::number(std::clamp(state.processedItems, qint64(0), state.totalItems))});
+    ComposedText counts(cleanup_texts::categoriesDone(state.pagesDone, state.totalPages));
+    counts.addValue(QStringLiteral(" · ")).add(objects).addValue(QStringLiteral(" · "));
+    return counts.addSize(state.movedBytes).add(QStringLiteral(" освобождено"));
 }
 
 }  // namespace browser_prompts

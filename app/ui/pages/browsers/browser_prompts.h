@@ -8,7 +8,9 @@
 #include "domain/cleanup/cleanup_plan_result.h"
 #include "ui/components/prompt_presenter.h"
 
-// The questions and results of the browser data page's two cleanups.
+struct BrowserPageState;
+
+// The questions, results and running counts of the browser data page's two cleanups.
 namespace browser_prompts {
 
 // Before a category cleanup of PLANS.
@@ -17,5 +19,7 @@ PromptRequest categoryResult(const BrowserCleanupTally& tally, bool permanently)
 // Before cleaning one site's data, and after.
 PromptRequest domainConfirmation(const BrowserDomainItem& row, bool permanently);
 PromptRequest domainResult(const CleanupExecutionResult& result);
+// Under a running category cleanup: "2 из 5 категорий · 10 из 40 объектов · 1 МБ освобождено".
+ComposedText runningCounts(const BrowserPageState& state);
 
 }  // namespace browser_prompts

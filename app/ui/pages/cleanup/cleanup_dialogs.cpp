@@ -1,6 +1,5 @@
 #include "ui/pages/cleanup/cleanup_dialogs.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 #include "l10n/format_bytes.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
@@ -45,14 +45,6 @@ AppText* headline(const QString& text, QWidget* parent) {
     style.fontSize = 18;
     style.weight = QFont::DemiBold;
     return new AppText(text, style, parent);
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
-    return line;
 }
 
 // A tinted box with a leading icon around a text.
@@ -142,7 +134,7 @@ CleanupConfirmationDialog::CleanupConfirmationDialog(const CleanupConfirmation& 
     AppText* summary = composedText(cleanup_texts::confirmationSummary(confirmation), muted(12), content);
     summary->setObjectName(QStringLiteral("confirmationSummary"));
     body->addWidget(summary);
-    body->addWidget(divider(content));
+    body->addWidget(new Divider(content));
     if (confirmation.items.isEmpty() && !confirmation.trash) {
         body->addWidget(new EmptyState(QStringLiteral("search_off"),
                                        QStringLiteral("Подходящие объекты не найдены"), QString(), content),
@@ -150,7 +142,7 @@ CleanupConfirmationDialog::CleanupConfirmationDialog(const CleanupConfirmation& 
     } else {
         if (confirmation.trash) {
             body->addWidget(trashRow(trashBytes, content));
-            body->addWidget(divider(content));
+            body->addWidget(new Divider(content));
         }
         list_ = new CleanupItemList(CleanupItemList::Mode::Confirmation, {}, content);
         list_->setItems(confirmation.items);

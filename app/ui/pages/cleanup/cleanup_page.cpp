@@ -1,7 +1,6 @@
 #include "ui/pages/cleanup/cleanup_page.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QResizeEvent>
@@ -17,6 +16,7 @@
 #include "platform/platform_profile.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/metric_box.h"
@@ -48,13 +48,6 @@ constexpr int kProgressPanelWidth = 260;
 constexpr qreal kDecorativeRingFraction = 0.78;
 
 enum ItemBodyPage { ProgressPage, NotScannedPage, ItemsPage, NothingFoundPage };
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
-    return line;
-}
 
 QWidget* mutedLines(const QStringList& lines, QWidget* parent) {
     auto* holder = new QWidget(parent);
@@ -254,7 +247,7 @@ void CleanupPage::buildCards() {
         categoriesContent);
     trashRow_->setObjectName(QStringLiteral("trashRow"));
     rows->addWidget(trashRow_);
-    rows->addWidget(divider(categoriesContent));
+    rows->addWidget(new Divider(categoriesContent));
     for (const auto& [rule, ticked] : session_->state().categories) {
         auto* row = new CleanupCategoryRow(
             PlatformProfile::cleanupRuleLabel(rule),
@@ -489,10 +482,8 @@ void CleanupPage::renderProgress() {
     progressCounts_->setVisible(counted);
     if (!counted) return;
     countsText_ = ComposedText();
-    countsText_.addValue(QString::number(progress.done))
-        .add(QStringLiteral(" из "))
-        .addValue(QString::number(progress.total))
-        .add(QStringLiteral(" категорий · "))
+    countsText_.add(cleanup_texts::categoriesDone(progress.done, progress.total))
+        .addValue(QStringLiteral(" · "))
         .addValue(QString::number(std::clamp(progress.processedItems, qint64(0), progress.totalItems)))
         .add(QStringLiteral(" из "));
     cleanup_texts::addObjectCount(countsText_, progress.totalItems)

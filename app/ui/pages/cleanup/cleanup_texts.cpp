@@ -38,22 +38,26 @@ ComposedText confirmationNotice(const CleanupConfirmation& confirmation, bool de
 }
 
 ComposedText& addObjectCount(ComposedText& text, qint64 count) {
-    return text.addValue(number(count))
-        .add(count == 1 ? QStringLiteral(" объект") : QStringLiteral(" объектов"));
+    const QString one = QStringLiteral("{count} объект");
+    return text.add(
+        SentenceTemplate::counted(count == 1 ? one : QStringLiteral("{count} объектов"), one, count));
 }
 
 ComposedText confirmationSummary(const CleanupConfirmation& confirmation) {
     ComposedText text;
     if (confirmation.trash) {
-        text.addValue(number(confirmation.items.size())).add(QStringLiteral(" файлов + Корзина"));
+        text.add(SentenceTemplate::counted(QStringLiteral("{count} файлов + Корзина"),
+                                           QStringLiteral("{count} файл + Корзина"),
+                                           confirmation.items.size()));
     } else {
         addObjectCount(text, confirmation.items.size());
     }
     text.addValue(QStringLiteral(" · "))
         .addSize(confirmation.bytes)
         .addValue(QStringLiteral(" · "))
-        .addValue(number(confirmation.categoryCount))
-        .add(QStringLiteral(" проверенных категорий"));
+        .add(SentenceTemplate::counted(QStringLiteral("{count} проверенных категорий"),
+                                       QStringLiteral("{count} проверенная категория"),
+                                       confirmation.categoryCount));
     return text;
 }
 
@@ -61,6 +65,13 @@ QString confirmButtonLabel(bool deletePermanently, bool systemCleanup) {
     if (deletePermanently) return QStringLiteral("Удалить навсегда");
     if (systemCleanup) return QStringLiteral("Очистить выбранное");
     return QStringLiteral("Переместить в Корзину");
+}
+
+SentenceTemplate categoriesDone(int done, int total) {
+    SentenceTemplate sentence = SentenceTemplate::counted(
+        QStringLiteral("{done} из {count} категорий"), QStringLiteral("{done} из {count} категории"), total);
+    sentence.values.append({QStringLiteral("{done}"), number(done)});
+    return sentence;
 }
 
 ComposedText progressLabel(const CleanupProgress& progress) {

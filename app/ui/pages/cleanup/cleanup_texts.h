@@ -9,7 +9,7 @@
 // place that confirms and runs a cleanup.
 namespace cleanup_texts {
 
-// "1 объект", "5 объектов": the count as a value, then the word in its number.
+// "1 объект", "5 объектов": one counted sentence, Russian with its own word for one.
 ComposedText& addObjectCount(ComposedText& text, qint64 count);
 
 // The notice above the confirmation list: where the items go.
@@ -17,6 +17,9 @@ ComposedText confirmationNotice(const CleanupConfirmation& confirmation, bool de
 // "N объектов · size · K проверенных категорий".
 ComposedText confirmationSummary(const CleanupConfirmation& confirmation);
 QString confirmButtonLabel(bool deletePermanently, bool systemCleanup);
+
+// "2 из 5 категорий": how many of a running cleanup's categories are done.
+SentenceTemplate categoriesDone(int done, int total);
 
 // What a running cleanup is doing now, above its counts.
 ComposedText progressLabel(const CleanupProgress& progress);

@@ -1,7 +1,6 @@
 #include "ui/pages/cleanup/smart_cleanup_plan_view.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
 #include "ui/pages/cleanup/smart_cleanup_category_tile.h"
@@ -46,14 +46,6 @@ class Banner : public QWidget {
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
 };
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: rgba(128, 128, 128, 60);"));
-    return line;
-}
 
 QWidget* deletionSwitch(SmartCleanupController& controller, QWidget* parent) {
     auto* block = new QWidget(parent);
@@ -122,10 +114,10 @@ SmartCleanupPlanView::SmartCleanupPlanView(SmartCleanupController& controller, Q
         auto* tile = new SmartCleanupCategoryTile(controller, plan, this);
         connect(tile, &SmartCleanupCategoryTile::itemsRequested, this, &SmartCleanupPlanView::itemsRequested);
         column->addWidget(tile);
-        column->addWidget(divider(this));
+        column->addWidget(new Divider(this));
     }
     column->addWidget(smartCleanupTrashLine(controller, this));
-    column->addWidget(divider(this));
+    column->addWidget(new Divider(this));
     column->addWidget(deletionSwitch(controller, this));
     AppText* explanation = composedLabel(smart_cleanup_texts::explanation(state), muted(11), this);
     explanation->setObjectName(QStringLiteral("explanation"));

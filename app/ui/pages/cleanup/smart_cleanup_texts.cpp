@@ -2,6 +2,7 @@
 
 #include "domain/cleanup/smart_cleanup_policy.h"
 #include "l10n/format_bytes.h"
+#include "ui/pages/cleanup/cleanup_texts.h"
 
 namespace smart_cleanup_texts {
 
@@ -118,11 +119,8 @@ ComposedText runningStatus(const QString& ruleId, qint64 page) {
 }
 
 ComposedText runningProgress(const SmartCleanupState& state) {
-    ComposedText text;
-    text.addValue(number(state.completedSteps));
-    text.add(QStringLiteral(" из "));
-    text.addValue(number(state.totalSteps));
-    text.add(QStringLiteral(" категорий · "));
+    ComposedText text(cleanup_texts::categoriesDone(state.completedSteps, state.totalSteps));
+    text.addValue(QStringLiteral(" · "));
     if (state.deletePermanently) {
         text.addSize(state.deletedBytes);
         text.add(QStringLiteral(" удалено по отчёту ядра"));

@@ -19,6 +19,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/message_bar.h"
@@ -578,10 +579,7 @@ QWidget* DiskHealthPage::physicalCard() {
             scroller->viewport()->setAutoFillBackground(false);
             chips->setAutoFillBackground(false);
             column->addWidget(scroller);
-            auto* line = new QFrame();
-            line->setFixedHeight(1);
-            line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
-            column->addWidget(line);
+            column->addWidget(new Divider());
         }
         const PhysicalDiskItemResult& disk = disks.at(selected);
         column->addWidget(composedLabel(

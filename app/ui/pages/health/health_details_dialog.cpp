@@ -1,6 +1,5 @@
 #include "ui/pages/health/health_details_dialog.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -9,6 +8,7 @@
 #include "domain/health/overview_readings.h"
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
+#include "ui/components/divider.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/pages/health/composed_label.h"
@@ -101,10 +101,7 @@ HealthDetailsDialog::HealthDetailsDialog(const HealthAssessment& assessment, QWi
         head->setObjectName(QStringLiteral("healthDetailsHead"));
         rows->addWidget(head);
         for (const HealthFactor& factor : assessment.factors) {
-            auto* line = new QFrame();
-            line->setFixedHeight(1);
-            line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
-            rows->addWidget(line);
+            rows->addWidget(new Divider());
             rows->addWidget(factorBlock(factor, assessment.factors.size()));
         }
         rows->addStretch(1);

@@ -54,16 +54,41 @@ QWidget* cardLoading() {
     return holder;
 }
 
+// A text link in the theme's accent, in its readable variant, read from the
+// palette each time it paints: it follows the window it is put into and every
+// theme switch (a style sheet would keep the palette it was first polished with).
+class OverviewLinkButton : public QPushButton {
+  public:
+    OverviewLinkButton() {
+        QFont bold = font();
+        bold.setWeight(QFont::DemiBold);
+        setFont(bold);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    QSize sizeHint() const override {
+        return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(2 * kPaddingX, 2 * kPaddingY);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QFont shown = font();
+        shown.setUnderline(hasFocus() || underMouse());
+        painter.setFont(shown);
+        const AppTheme theme = AppTheme::of(this);
+        painter.setPen(theme.readable(theme.primary));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+  private:
+    static constexpr int kPaddingX = 6;
+    static constexpr int kPaddingY = 2;
+};
+
 QPushButton* textButton(const QString& text, std::function<void()> action) {
-    auto* button = new QPushButton();
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    bindTranslation(button, [button, text] {
-        button->setText(AppLocaleScope::translate(button, text));
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; padding: 2px 6px; }")
-                .arg(AppTheme::of(button).primary.name()));
-    });
+    auto* button = new OverviewLinkButton();
+    bindTranslation(button, [button, text] { button->setText(AppLocaleScope::translate(button, text)); });
     QObject::connect(button, &QAbstractButton::clicked, button, [action = std::move(action)] { action(); });
     return button;
 }
@@ -268,6 +293,7 @@ OverviewMetricCard::OverviewMetricCard(const QString& title, const QString& icon
     column->addStretch(1);
     TextStyle more = sized(11, QFont::DemiBold);
     more.colour = colour;
+    more.readableOnTheme = true;
     column->addWidget(new AppText(QStringLiteral("Подробнее"), more, content));
     auto* card = new ZCard(content, this);
     card->setTapAction(std::move(tap));

@@ -1,7 +1,6 @@
 #include "ui/pages/health/stability_views.h"
 
 #include <QBoxLayout>
-#include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
@@ -9,6 +8,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/z_card.h"
@@ -60,6 +60,7 @@ class Tag : public QWidget {
         style.fontSize = 11;
         style.weight = QFont::DemiBold;
         style.colour = colour;
+        style.readableOnTheme = true;
         auto* label = composedLabel(text, style, this);
         label->setSingleLine();
         layout->addWidget(label);
@@ -96,15 +97,6 @@ QWidget* guidanceRow(const QString& icon, const QString& title, const QString& t
     column->addWidget(new AppText(text, muted(12), row));
     layout->addLayout(column, 1);
     return row;
-}
-
-QWidget* divider() {
-    auto* line = new QFrame();
-    line->setFixedHeight(1);
-    // Filled from the inherited palette, so that it follows a theme switch.
-    line->setBackgroundRole(QPalette::Mid);
-    line->setAutoFillBackground(true);
-    return line;
 }
 
 ComposedText cardTitle(const StabilityOverview::Group& group) {
@@ -154,7 +146,7 @@ QWidget* cardDetails(const StabilityOverview::Group& group, const std::function<
     updates->setObjectName(QStringLiteral("systemUpdatesButton"));
     QObject::connect(updates, &QAbstractButton::clicked, details, [onOpenUpdates] { onOpenUpdates(); });
     column->addWidget(updates, 0, Qt::AlignLeft);
-    column->addWidget(divider());
+    column->addWidget(new Divider());
     column->addWidget(composedLabel(ComposedText(QStringLiteral("Последнее событие: ")).addValue(latest.time),
                                     muted(11), details));
     column->addWidget(
@@ -190,6 +182,7 @@ StabilityMetric::StabilityMetric(const QString& icon, const QColor& colour, cons
     titleStyle.fontSize = 13;
     titleStyle.weight = QFont::DemiBold;
     titleStyle.colour = colour;
+    titleStyle.readableOnTheme = true;
     auto* titleText = new AppText(title, titleStyle, content);
     titleText->setSingleLine();
     texts->addWidget(titleText);

@@ -1,6 +1,5 @@
 #include "ui/pages/health/system_scan_page.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -13,6 +12,7 @@
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/composed_text.h"
+#include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/metric_box.h"
@@ -276,10 +276,7 @@ QWidget* SystemScanPage::statusCard() {
     leftColumn->addStretch(1);
     row->addWidget(left, 3);
 
-    auto* separator = new QFrame(content);
-    separator->setFixedWidth(1);
-    separator->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
-    row->addWidget(separator);
+    row->addWidget(new Divider(content, Qt::Vertical));
 
     auto* right = new QWidget(content);
     auto* rightColumn = new QVBoxLayout(right);
@@ -332,7 +329,9 @@ QWidget* SystemScanPage::resultCards() {
     auto* cleanupCard = new ScanResultCard(
         QStringLiteral("Очистка macOS"), QStringLiteral("cleaning_services"), kCyan,
         state().scanning ? ComposedText(analysing) : ComposedText::size(cleanupBytes),
-        ComposedText().addValue(countOf(cleanupItems)).add(QStringLiteral(" объектов")), grid);
+        ComposedText(SentenceTemplate::counted(QStringLiteral("{count} объектов"), QStringLiteral("{count} объект"),
+                                               cleanupItems)),
+        grid);
     auto* browserCard =
         new ScanResultCard(QStringLiteral("Браузеры"), QStringLiteral("public"), kBlue,
                            state().scanning ? ComposedText(analysing) : ComposedText::size(browserBytes),

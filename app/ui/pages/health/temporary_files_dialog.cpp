@@ -1,6 +1,5 @@
 #include "ui/pages/health/temporary_files_dialog.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -14,6 +13,7 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/brand_logo.h"
+#include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/translation_binding.h"
@@ -24,13 +24,6 @@
 namespace {
 
 const QColor kBlue(0x2F, 0x9C, 0xFF);
-
-QFrame* divider() {
-    auto* line = new QFrame();
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
-    return line;
-}
 
 // A label of COUNT items taking BYTES: TEXT, or SINGULAR for one item, with
 // "{count}" and "{size}" filled in the shown language.
@@ -209,12 +202,12 @@ void TemporaryFilesDialog::renderGroups() {
         head->addWidget(arrow);
         column->addLayout(head);
         if (expanded) {
-            column->addWidget(divider());
+            column->addWidget(new Divider());
             for (qsizetype index = 0; index < std::min<qsizetype>(kShownItems, group.items.size()); ++index) {
                 column->addWidget(itemRow(group.items.at(index)));
             }
             if (group.items.size() > kShownItems) {
-                column->addWidget(divider());
+                column->addWidget(new Divider());
                 auto* more = new AppText(
                     ComposedText(SentenceTemplate::counted(QStringLiteral("И ещё {count} элементов"),
                                                            QStringLiteral("И ещё {count} элемент"),

@@ -123,14 +123,15 @@ QString journalDetailsIn(const QString& details, const QString& language) {
     if (language == kSourceLanguage)
         return Translator::compiledIn().translate(language, journalDetailsText(details));
     const auto [written, diagnostics] = splitJournalDiagnostics(details);
-    std::optional<SentenceTemplate> sentence = journalDetailSentence(written);
-    if (sentence) {
-        for (auto& [placeholder, word] : sentence->words) word = journalDetailsText(word);
+    QList<SentenceTemplate> sentences = journalDetailSentences(written);
+    QString translated;
+    for (SentenceTemplate& sentence : sentences) {
+        for (auto& [placeholder, word] : sentence.words) word = journalDetailsText(word);
+        translated += sentence.in(language);
     }
-    const QString translated =
-        (sentence ? sentence->in(language)
-                  : Translator::compiledIn().translate(language, journalDetailsText(written))) +
-        diagnostics;
+    if (sentences.isEmpty())
+        translated = Translator::compiledIn().translate(language, journalDetailsText(written));
+    translated += diagnostics;
     // A number standing on its own followed by the unit of a size.
     static const QRegularExpression size(
         QStringLiteral(R"((?<![\w.,])(\d+(?:[.,]\d+)?) (Б|КБ|МБ|ГБ|ТБ)(?!\w))"),  // no-translation: a pattern

@@ -1,6 +1,5 @@
 #include "ui/pages/journal/journal_views.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -10,6 +9,7 @@
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
@@ -163,11 +163,7 @@ JournalDetail::JournalDetail(const std::optional<ActivityLogEntry>& entry, QWidg
     addFact(QStringLiteral("Источник"), QStringLiteral("Локальный журнал"));
     column->addLayout(facts_);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
-    column->addWidget(divider);
+    column->addWidget(new Divider(this));
     TextStyle headingStyle;
     headingStyle.fontSize = 13;
     headingStyle.weight = QFont::DemiBold;

@@ -8,6 +8,7 @@
 
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
+#include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/tick_box.h"
 #include "ui/components/translation_binding.h"
@@ -69,7 +70,7 @@ ConnectedStorageDialog::ConnectedStorageDialog(const QList<ConnectedStorageItem>
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     for (const ConnectedStorageItem& storage : storages_) {
-        if (!boxes_.isEmpty()) rows->addWidget(parts::divider(rowsHolder));
+        if (!boxes_.isEmpty()) rows->addWidget(new Divider(rowsHolder));
         auto* box = new TickBox();
         box->setObjectName(QStringLiteral("storageBox:") + storage.id);
         connect(box, &TickBox::toggledByUser, this,

@@ -8,13 +8,13 @@
 #include "l10n/display_labels.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/shift_selection.h"
 #include "ui/components/tick_box.h"
 #include "ui/components/translation_binding.h"
 #include "ui/pages/storage/duplicate_path_list.h"
 #include "ui/pages/storage/duplicate_preview.h"
-#include "ui/pages/storage/storage_dialog_parts.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ DuplicateDetailPanel::DuplicateDetailPanel(DuplicatesSession& session, QWidget* 
     });
     buttons->addWidget(reviewButton_, 0, Qt::AlignLeft);
     column->addLayout(buttons);
-    column->addWidget(storage_dialog_parts::divider(details));
+    column->addWidget(new Divider(details));
 
     auto* groupRow = new QHBoxLayout();
     groupRow->setSpacing(10);

@@ -13,6 +13,7 @@
 #include "l10n/display_labels.h"
 #include "l10n/format_bytes.h"
 #include "ui/components/app_text.h"
+#include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/tick_box.h"
 #include "ui/components/transparent_scroll.h"
@@ -229,7 +230,7 @@ DuplicateModeDialog::DuplicateModeDialog(const QStringList& selectedPaths, qint6
                                    "восстановить средствами ОС. Безвозвратное и защищённое удаление "
                                    "необратимы."),
                     amber, content));
-    body->addWidget(parts::divider(content));
+    body->addWidget(new Divider(content));
     auto* rowsHolder = new QWidget();
     auto* rows = new QVBoxLayout(rowsHolder);
     rows->setContentsMargins(0, 0, 0, 0);

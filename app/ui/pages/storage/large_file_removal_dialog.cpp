@@ -8,6 +8,7 @@
 #include "l10n/display_labels.h"
 #include "l10n/format_bytes.h"
 #include "ui/components/app_text.h"
+#include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/pages/health/notice_box.h"
@@ -90,7 +91,7 @@ LargeFileRemovalDialog::LargeFileRemovalDialog(const QList<CleanupPlanItemResult
         deletePermanently ? QStringLiteral("Файлы будут удалены без возможности восстановления.")
                           : QStringLiteral("Файлы останутся восстановимыми до очистки системной Корзины."),
         muted(12), content));
-    body->addWidget(parts::divider(content));
+    body->addWidget(new Divider(content));
     auto* rowsHolder = new QWidget();
     rowsHolder->setObjectName(QStringLiteral("removalRows"));
     auto* rows = new QVBoxLayout(rowsHolder);

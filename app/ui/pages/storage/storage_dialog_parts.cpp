@@ -1,7 +1,6 @@
 #include "ui/pages/storage/storage_dialog_parts.h"
 
 #include <QDialog>
-#include <QFrame>
 #include <QPushButton>
 
 #include "l10n/app_locale_scope.h"
@@ -30,14 +29,6 @@ AppText* headline(const ComposedText& text, QWidget* parent) {
     style.fontSize = 18;
     style.weight = QFont::DemiBold;
     return composedText(text, style, parent);
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
-    return line;
 }
 
 void setTitle(QDialog* dialog, const QString& title) {

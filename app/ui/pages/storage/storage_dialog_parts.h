@@ -7,7 +7,6 @@
 
 class AppText;
 class QDialog;
-class QFrame;
 class QPushButton;
 class QWidget;
 
@@ -19,7 +18,6 @@ QPushButton* button(const QString& text, bool primary, QWidget* parent);
 // A text joined from pieces, shown in the dialog's language.
 AppText* composedText(const ComposedText& text, const TextStyle& style, QWidget* parent);
 AppText* headline(const ComposedText& text, QWidget* parent);
-QFrame* divider(QWidget* parent);
 // The window title, translated.
 void setTitle(QDialog* dialog, const QString& title);
 

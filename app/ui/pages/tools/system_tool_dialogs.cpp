@@ -220,11 +220,11 @@ SystemToolProgressDialog::SystemToolProgressDialog(const SystemToolPlan& plan,
     timer_.start();
 }
 
-QString SystemToolProgressDialog::elapsedText(std::chrono::seconds elapsed) {
+SentenceTemplate SystemToolProgressDialog::elapsedText(std::chrono::seconds elapsed) {
     const qint64 seconds = elapsed.count();
-    if (seconds < 60) return QString::number(seconds) + QStringLiteral(" сек.");
-    return QString::number(seconds / 60) + QLatin1Char(':') +
-           QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    if (seconds < 60) return SentenceTemplate::counted(QStringLiteral("{count} сек."), QString(), seconds);
+    return SentenceTemplate::plain(QString::number(seconds / 60) + QLatin1Char(':') +
+                                   QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
 
 QString SystemToolProgressDialog::elapsedShown() const { return elapsed_->displayedText(); }
@@ -242,7 +242,6 @@ void SystemToolProgressDialog::refresh() {
                         .add(progress.message)
                         .shownIn(stage_));
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(clock_() - startedAt_);
-    const QString time = elapsedText(elapsed);
     ComposedText line;
     if (progress.percent) {
         line.add(QStringLiteral("Выполнено: "))
@@ -250,12 +249,7 @@ void SystemToolProgressDialog::refresh() {
     } else {
         line.add(QStringLiteral("Выполняется: "));
     }
-    // The seconds' unit is a translation key of its own.
-    if (elapsed.count() < 60) {
-        line.addValue(QString::number(elapsed.count())).add(QStringLiteral(" сек."));
-    } else {
-        line.addValue(time);
-    }
+    line.add(elapsedText(elapsed));
     elapsed_->setText(line.shownIn(elapsed_));
     note_->setText(
         progress.percent

@@ -30,7 +30,7 @@ class SystemToolProgressDialog : public QDialog {
                              ElapsedClock clock, QWidget* parent = nullptr);
 
     // "12 сек." below a minute, "1:05" from then on.
-    static QString elapsedText(std::chrono::seconds elapsed);
+    static SentenceTemplate elapsedText(std::chrono::seconds elapsed);
     // Redraws the progress and the time elapsed.
     void refresh();
     QString elapsedShown() const;

@@ -1,6 +1,5 @@
 #include "ui/pages/tools/tools_page.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -16,6 +15,7 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/divider.h"
 #include "ui/components/flow_row.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/message_bar.h"
@@ -119,13 +119,6 @@ QWidget* stepRow(int number, const QString& step, QWidget* parent) {
     // The steps come from the bridge or the helper, in Russian; translated whole when a key.
     layout->addWidget(new AppText(step, TextStyle{}, row), 1);
     return row;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: palette(mid); border: none;"));
-    return line;
 }
 
 }  // namespace
@@ -370,7 +363,7 @@ QWidget* ToolsPage::shownPlan(const SystemToolPlan& plan) {
     column->addWidget(infoRow(
         QStringLiteral("Изменения"),
         plan.changesSystem ? QStringLiteral("Предусмотрены планом") : QStringLiteral("Только чтение"), body));
-    column->addWidget(divider(body));
+    column->addWidget(new Divider(body));
     column->addWidget(new AppText(QStringLiteral("Шаги"), strongStyle(13), body));
     for (int index = 0; index < plan.steps.size(); ++index) {
         column->addWidget(stepRow(index + 1, plan.steps.at(index), body));

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,7 +25,6 @@ const QColor kBlue(0x2F, 0x9C, 0xFF);
 const QColor kAmber(0xFF, 0xB2, 0x3D);
 const QColor kRed(0xFF, 0x53, 0x53);
 constexpr int kNarrowWidth = 820;
-constexpr qreal kDimmedOpacity = 0.42;
 
 // The launcher has no language scope: its texts are shown as written.
 AppText* russianText(const QString& text, const TextStyle& style, QWidget* parent) {
@@ -98,16 +96,13 @@ class InstallerOptionRow : public QWidget {
         QObject::connect(box_, &QCheckBox::clicked, this, [set = std::move(set)](bool on) { set(on); });
         row->addWidget(box_);
         row->addWidget(russianText(text, TextStyle(), this), 1);
-        dimming_ = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(dimming_);
     }
 
+    // An option that cannot be chosen is disabled: its box and its text take
+    // the theme's disabled colours, which stay readable.
     void show(bool on, bool active) {
         box_->setChecked(on);
-        dimming_->setOpacity(active ? 1.0 : kDimmedOpacity);
-        // A dimmed option cannot be chosen: its box says so too.
-        box_->setEnabled(active);
-        setAttribute(Qt::WA_TransparentForMouseEvents, !active);
+        setEnabled(active);
     }
 
   protected:
@@ -118,7 +113,6 @@ class InstallerOptionRow : public QWidget {
   private:
     std::function<void()> toggle_;
     QCheckBox* box_;
-    QGraphicsOpacityEffect* dimming_;
 };
 
 // The installation's progress: a rounded bar, green once completed.
