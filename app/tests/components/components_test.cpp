@@ -355,7 +355,7 @@ TEST(AppTheme, StatusColoursHaveAReadableVariantInBothThemes) {
             const QColor shown = theme.readable(colour);
             for (const QColor& ground :
                  {theme.window, theme.surface, blendColours(theme.surface, colour, 0.14)})
-                EXPECT_GE(contrastRatio(shown, ground), 4.5) << dark << " " << colour.name().toStdString();
+                EXPECT_GE(contrastBetween(shown, ground), 4.5) << dark << " " << colour.name().toStdString();
         }
     }
     const QColor cyan(0x14, 0xB8, 0xF1);
@@ -386,7 +386,7 @@ TEST(StatusPill, ItsTextReadsOnItsTintInBothThemes) {
             const QImage image = card.grab(pill->geometry()).toImage();
             const QColor tint = image.pixelColor(image.width() - 3, image.height() / 2);
             const QColor text = pill->findChild<AppText*>()->textStyle().colourIn(pill->palette());
-            EXPECT_GE(contrastRatio(text, tint), 4.5) << dark << ' ' << colour.name().toStdString();
+            EXPECT_GE(contrastBetween(text, tint), 4.5) << dark << ' ' << colour.name().toStdString();
             EXPECT_GE(strongestContrast(image, image.rect(), tint), 4.0) << "as drawn";
         }
     }
