@@ -17,7 +17,7 @@ struct GalleryShot {
     QString language;
     QImage image;
     // The window the picture shows, alive while TAKE runs.
-    const QWidget* window = nullptr;
+    QWidget* window = nullptr;
 
     // "<scenario>-<dark|light>-<language code>.png"
     QString fileName() const;

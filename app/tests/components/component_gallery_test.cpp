@@ -23,6 +23,7 @@
 #include "contrast.h"
 #include "gallery/gallery_registry.h"
 #include "gallery/gallery_renderer.h"
+#include "pointer_walk.h"
 #include "qt_printers.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_style.h"
@@ -254,6 +255,20 @@ TEST_P(GalleryScenarioTest, RendersInBothThemesAndLanguages) {
         }
     });
     EXPECT_EQ(shots, kThemes.size() * kLanguages.size());
+}
+
+// A person's pointer resting on each card in turn: nothing is drawn through an
+// effect inside another (Qt crashes on that), and Qt writes no painter warning.
+TEST_P(GalleryScenarioTest, EveryCardUnderThePointer) {
+    const GalleryRegistry registry = galleryScenarios();
+    const GalleryScenario* scenario = registry.find(GetParam());
+    ASSERT_NE(scenario, nullptr);
+    const PainterWarnings warnings;
+    renderGallery({*scenario}, {kThemes.first()}, {kLanguages.first()}, [](const GalleryShot& shot) {
+        pointAtEveryCard(shot.window);
+        EXPECT_EQ(nestedEffects(shot.window), QStringList());
+    });
+    EXPECT_EQ(warnings.messages(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, GalleryScenarioTest, testing::ValuesIn(scenarioNames()), testNameOf);

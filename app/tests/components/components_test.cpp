@@ -15,6 +15,7 @@
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/card_shadow.h"
 #include "ui/components/divider.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
@@ -58,6 +59,15 @@ bool waitFor(const std::function<bool()>& condition) {
 void hover(QWidget* widget) {
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(widget, &enter);
+}
+
+// The shadow a card stands on, a widget beside it in its parent.
+const CardShadow* shadowOf(const ZCard* card) {
+    for (const CardShadow* shadow :
+         card->parentWidget()->findChildren<CardShadow*>(Qt::FindDirectChildrenOnly)) {
+        if (shadow->geometry().intersects(card->geometry())) return shadow;
+    }
+    return nullptr;
 }
 
 void unhover(QWidget* widget) {
@@ -147,7 +157,11 @@ TEST(ZCard, HoverAndHighlightLooks) {
             return plain->look().borderWidth == 1 && plain->look().shadow.alpha() > 0 &&
                    plain->look().border == withOpacity(theme.primary, 0.55);
         }));
-        EXPECT_NE(plain->graphicsEffect(), nullptr);
+        EXPECT_EQ(plain->graphicsEffect(), nullptr) << "the shadow is painted, not an effect";
+        const CardShadow* shadow = shadowOf(plain);
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_TRUE(shadow->isVisible());
+        EXPECT_TRUE(shadow->geometry().contains(plain->geometry().translated(0, 7)));
         // The highlighted card keeps its thick primary border while hovered.
         EXPECT_TRUE(highlighted->isHovered());
         EXPECT_EQ(highlighted->look().border, theme.primary);
@@ -157,7 +171,7 @@ TEST(ZCard, HoverAndHighlightLooks) {
         unhover(plain);
         unhover(highlighted);
         ASSERT_TRUE(waitFor([&] { return plain->look().shadow.alpha() == 0; }));
-        EXPECT_EQ(plain->graphicsEffect(), nullptr);
+        EXPECT_FALSE(shadowOf(plain)->isVisible());
         EXPECT_EQ(highlighted->look().border, theme.primary);
         EXPECT_EQ(highlighted->look().borderWidth, 1.5);
     }
@@ -268,11 +282,13 @@ TEST(AppText, ALineWrappedAtASpaceIsNotCutWhenItsWordsFit) {
 TEST(AppText, SizesFollowTheLanguageTheyAreShownIn) {
     QWidget window;
     auto* scope = new AppLocaleScope(&window, "Русский");
-    auto* text = new AppText(ComposedText(QStringLiteral("Освобождено ")).addSize(1610612736), TextStyle(), &window);
+    auto* text =
+        new AppText(ComposedText(QStringLiteral("Освобождено ")).addSize(1610612736), TextStyle(), &window);
     EXPECT_EQ(text->displayedText(), "Освобождено 1,50 ГБ");
     EXPECT_EQ(text->text(), "Освобождено 1,50 ГБ");
     scope->setLanguage("English");
-    EXPECT_EQ(text->displayedText(), AppLocaleScope::translateForLanguage("English", "Освобождено ") + "1.50 GB");
+    EXPECT_EQ(text->displayedText(),
+              AppLocaleScope::translateForLanguage("English", "Освобождено ") + "1.50 GB");
     scope->setLanguage("Deutsch");
     EXPECT_TRUE(text->displayedText().endsWith("1,50 GB")) << text->displayedText().toStdString();
     // A plain text replaces the composed one.
@@ -378,8 +394,8 @@ TEST(StatusPill, ItsTextReadsOnItsTintInBothThemes) {
             card.setPalette(AppTheme::forMode(dark).palette());
             card.setAutoFillBackground(true);
             card.setBackgroundRole(QPalette::Base);
-            auto* pill = new StatusPill(QStringLiteral("Предпросмотр"), colour, QStringLiteral("visibility"), false,
-                                        &card);
+            auto* pill = new StatusPill(QStringLiteral("Предпросмотр"), colour, QStringLiteral("visibility"),
+                                        false, &card);
             card.resize(pill->sizeHint() + QSize(8, 8));
             pill->move(4, 4);
             card.show();

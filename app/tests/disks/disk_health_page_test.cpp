@@ -13,6 +13,7 @@
 #include "in_memory_bridge.h"
 #include "l10n/app_locale_scope.h"
 #include "qt_printers.h"
+#include "shown_texts.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/message_bar.h"
@@ -83,11 +84,6 @@ std::shared_ptr<InMemoryBridge> diskBridge(std::shared_ptr<DiskFixture> fixture)
     });
 }
 
-QString message(const QWidget* page) {
-    const MessageBar* bar = MessageBar::shownOver(page);
-    return bar != nullptr ? bar->text() : QString();
-}
-
 class DiskHealthPageTest : public BridgeClientTest {
   protected:
     DiskHealthPage& openPage() {
@@ -115,7 +111,7 @@ class DiskHealthPageTest : public BridgeClientTest {
 
 TEST_F(DiskHealthPageTest, NewDisksAreAnnouncedFromTheSecondScanOn) {
     DiskHealthPage& page = openPage();
-    EXPECT_EQ(message(&page), "");
+    EXPECT_EQ(shownMessage(&page), "");
     EXPECT_EQ(page.state().volumes->items.size(), 2);
     EXPECT_EQ(blockingWait(history_.read()).size(), 1);
 
@@ -123,12 +119,12 @@ TEST_F(DiskHealthPageTest, NewDisksAreAnnouncedFromTheSecondScanOn) {
     fixture_->disks.push_back(disk(4, "SanDisk", "HDD"));
     page.scan(true);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(message(&page), "Подключён новый диск: /Volumes/Stick");
+    EXPECT_EQ(shownMessage(&page), "Подключён новый диск: /Volumes/Stick");
 
     fixture_->disks.push_back(disk(5, "Backup", "SSD"));
     page.scan(true);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(message(&page), "Подключён новый диск: SSD Backup");
+    EXPECT_EQ(shownMessage(&page), "Подключён новый диск: SSD Backup");
 }
 
 TEST_F(DiskHealthPageTest, ATickDuringAScanStartsNothingAndAClickDuringAScanSurvivesIt) {
@@ -147,11 +143,11 @@ TEST_F(DiskHealthPageTest, AFailedForegroundScanShowsTheRedNoticeAndKeepsTheList
     fixture_->brokenDisks = true;
     page.scan(true);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(message(&page), "");
+    EXPECT_EQ(shownMessage(&page), "");
     page.scan();
     ASSERT_TRUE(settled());
-    EXPECT_TRUE(message(&page).startsWith("Не удалось обновить сведения о дисках: "))
-        << message(&page).toStdString();
+    EXPECT_TRUE(shownMessage(&page).startsWith("Не удалось обновить сведения о дисках: "))
+        << shownMessage(&page).toStdString();
     EXPECT_EQ(MessageBar::shownOver(&page)->kind(), MessageBar::Kind::Failure);
     EXPECT_EQ(page.state().volumes->items.size(), 2);
     EXPECT_FALSE(page.state().loading);
@@ -201,8 +197,8 @@ TEST_F(DiskHealthPageTest, AMapThatCannotBeReadLeavesTheToolbarUsable) {
     fixture_->brokenMap = true;
     DiskHealthPage& page = openPage();
     page.toggleMap();
-    ASSERT_TRUE(runEventLoopUntil([&page] { return !message(&page).isEmpty(); }));
-    EXPECT_TRUE(message(&page).startsWith("Не удалось построить карту диска: "));
+    ASSERT_TRUE(runEventLoopUntil([&page] { return !shownMessage(&page).isEmpty(); }));
+    EXPECT_TRUE(shownMessage(&page).startsWith("Не удалось построить карту диска: "));
     EXPECT_FALSE(page.state().mapLoading);
     EXPECT_TRUE(page.refreshButton()->isEnabled());
 }
@@ -211,8 +207,8 @@ TEST_F(DiskHealthPageTest, TheReportIsExportedToDownloads) {
     DiskHealthPage& page = openPage();
     QDir().mkpath(home_.path() + "/Downloads");
     page.exportReport();
-    EXPECT_TRUE(message(&page).startsWith("Отчёт сохранён: " + home_.path() +
-                                          "/Downloads/Kalvor-Ravirov-disk-report-"));
+    EXPECT_TRUE(shownMessage(&page).startsWith("Отчёт сохранён: " + home_.path() +
+                                               "/Downloads/Kalvor-Ravirov-disk-report-"));
     EXPECT_EQ(folderEntries(home_.path() + "/Downloads").size(), 1);
 }
 

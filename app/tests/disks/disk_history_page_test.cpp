@@ -11,8 +11,8 @@
 #include "in_memory_bridge.h"
 #include "qt_printers.h"
 #include "scripted_prompts.h"
-#include "three_day_history.h"
 #include "shown_texts.h"
+#include "three_day_history.h"
 #include "ui/components/app_text.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/z_card.h"
@@ -59,11 +59,6 @@ std::shared_ptr<InMemoryBridge> captureBridge() {
     });
 }
 
-QString message(const QWidget* page) {
-    const MessageBar* bar = MessageBar::shownOver(page);
-    return bar != nullptr ? bar->text() : QString();
-}
-
 class DiskHistoryPageTest : public BridgeClientTest {
   protected:
     DiskHistoryPage& openPage() {
@@ -91,8 +86,8 @@ class DiskHistoryPageTest : public BridgeClientTest {
 TEST_F(DiskHistoryPageTest, PeriodsGrowthAndTheAlertOfThreeSnapshots) {
     writeThreeDayHistory();
     DiskHistoryPage& page = openPage();
-    ASSERT_TRUE(runEventLoopUntil([&page] { return !message(&page).isEmpty(); }));
-    EXPECT_EQ(message(&page), "За 7 дней /Users/a/VMs занял дополнительно 2,00 ГБ.");
+    ASSERT_TRUE(runEventLoopUntil([&page] { return !shownMessage(&page).isEmpty(); }));
+    EXPECT_EQ(shownMessage(&page), "За 7 дней /Users/a/VMs занял дополнительно 2,00 ГБ.");
 
     const QStringList texts = shownTexts(&page);
     EXPECT_TRUE(texts.contains("Занято дополнительно 512 МБ"));
@@ -123,7 +118,7 @@ TEST_F(DiskHistoryPageTest, TheDetailedAnalysisReadsInOrderAndRecords) {
     QStringList commands;
     for (const QStringList& call : bridge_->calls()) commands.append(call.mid(0, 3).join(' '));
     EXPECT_EQ(commands, QStringList({"disks", "physical-disks", "storage-map --scope home"}));
-    EXPECT_EQ(message(&page),
+    EXPECT_EQ(shownMessage(&page),
               "Подробный снимок сохранён. Повторите анализ в другой день для сравнения роста.");
     EXPECT_EQ(page.state().snapshots.size(), 1);
     EXPECT_EQ(page.state().snapshots.first().largestPaths.first().path, "/Users/a/a");
@@ -139,7 +134,7 @@ TEST_F(DiskHistoryPageTest, ClearingAsksFirst) {
     EXPECT_EQ(prompts_.titles(), QStringList{"Очистить историю дисков?"});
 
     page.clearHistory();
-    ASSERT_TRUE(runEventLoopUntil([&page] { return message(&page) == "История дисков очищена."; }));
+    ASSERT_TRUE(runEventLoopUntil([&page] { return shownMessage(&page) == "История дисков очищена."; }));
     EXPECT_FALSE(QFile::exists(DiskHistoryService::historyPath()));
     EXPECT_TRUE(page.state().snapshots.isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "in_memory_bridge.h"
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
+#include "shown_texts.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/busy_spinner.h"
@@ -73,11 +74,6 @@ QStringList ntfsTexts(const QWidget* page) {
     return texts;
 }
 
-QString ntfsMessage(const QWidget* page) {
-    const MessageBar* bar = MessageBar::shownOver(page);
-    return bar != nullptr ? bar->text() : QString();
-}
-
 class NtfsPageTest : public ::testing::Test {
   protected:
     // The page, once its first load has ended.
@@ -122,7 +118,7 @@ TEST_F(NtfsPageTest, ASlowBridgeIsAskedOnceAtATimeAndBackgroundRefreshesStayQuie
     EXPECT_EQ(bridge->callsOf("ntfs-volumes").size(), before) << "ticks while one waits are dropped";
     EXPECT_FALSE(page.refreshButton()->isEnabled());
     EXPECT_FALSE(spinnerSeen);
-    EXPECT_EQ(ntfsMessage(&page), "");
+    EXPECT_EQ(shownMessage(&page), "");
     EXPECT_EQ(page.findChildren<NtfsVolumeCard*>().size(), 1);
     // The slow answer lands before the page goes: no refresh is left waiting on it.
     EXPECT_TRUE(runEventLoopUntil([&] { return !page.isRefreshing(); }));
@@ -157,7 +153,7 @@ TEST_F(NtfsPageTest, TheStructureCheckOfAMountedVolumeShowsItsGeometry) {
     EXPECT_TRUE(
         ntfsTexts(&page).contains("Проверка: чистый · сектор 512 Б · кластер 8 секторов · MFT record 1024 Б"))
         << ntfsTexts(&page).join(" | ").toStdString();
-    EXPECT_EQ(ntfsMessage(&page), "Структура NTFS проверена в режиме чтения.");
+    EXPECT_EQ(shownMessage(&page), "Структура NTFS проверена в режиме чтения.");
     EXPECT_FALSE(page.state().cards.at(0).busy);
 }
 
@@ -170,7 +166,7 @@ TEST_F(NtfsPageTest, AnActionShowsTheBridgeSentenceAndReloadsTheList) {
 
     EXPECT_EQ(bridge->callsOf("ntfs-lifecycle").value(0),
               QStringList({"ntfs-lifecycle", "--id", "ntfs:disk4s1", "--action", "eject"}));
-    EXPECT_EQ(ntfsMessage(&page), "Раздел отключён.");
+    EXPECT_EQ(shownMessage(&page), "Раздел отключён.");
     EXPECT_EQ(page.findChildren<NtfsVolumeCard*>().size(), 0) << "the ejected volume left the list";
 }
 

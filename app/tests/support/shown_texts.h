@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "ui/components/app_text.h"
+#include "ui/components/message_bar.h"
 
 // The texts a person sees under ROOT: every visible AppText as it is drawn,
 // after pending events (a language change, a state just shown) are handled.
@@ -15,4 +16,10 @@ inline QStringList shownTexts(const QWidget* root) {
         if (text->isVisibleTo(root)) texts.append(text->displayedText());
     }
     return texts;
+}
+
+// The text of the message bar shown over PAGE; empty when none is.
+inline QString shownMessage(const QWidget* page) {
+    const MessageBar* bar = MessageBar::shownOver(page);
+    return bar != nullptr ? bar->text() : QString();
 }

@@ -4,11 +4,12 @@
 #include <QGridLayout>
 #include <QVariantAnimation>
 
+#include "ui/components/effect_nesting.h"
+
 namespace {
 
-QGraphicsOpacityEffect* fadeOf(QWidget* widget, qreal opacity) {
+QGraphicsOpacityEffect* fadeOf(QWidget* widget) {
     auto* effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(opacity);
     widget->setGraphicsEffect(effect);
     return effect;
 }
@@ -24,20 +25,33 @@ CrossFade::CrossFade(QWidget* outgoing, QWidget* incoming, int durationMilliseco
     layout->addWidget(incoming, 0, 0, place);
     outgoing->setAttribute(Qt::WA_TransparentForMouseEvents);
     outgoing->setFocusPolicy(Qt::NoFocus);
-    QGraphicsOpacityEffect* fadingOut = fadeOf(outgoing, 1.0);
-    QGraphicsOpacityEffect* fadingIn = fadeOf(incoming, 0.0);
     animation_->setDuration(durationMilliseconds);
     animation_->setStartValue(0.0);
     animation_->setEndValue(1.0);
-    connect(animation_, &QVariantAnimation::valueChanged, this, [fadingOut, fadingIn](const QVariant& value) {
-        fadingOut->setOpacity(1.0 - value.toReal());
-        fadingIn->setOpacity(value.toReal());
-    });
+    connect(animation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { showProgress(value.toReal()); });
     connect(animation_, &QVariantAnimation::finished, this, &CrossFade::finish);
     animation_->start();
 }
 
 bool CrossFade::isFading() const { return animation_->state() == QAbstractAnimation::Running; }
+
+void CrossFade::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!isFading() || fadingIn_ != nullptr || outgoing_ == nullptr) return;
+    if (mayCarryGraphicsEffect(this)) {
+        fadingOut_ = fadeOf(outgoing_);
+        fadingIn_ = fadeOf(incoming_);
+        showProgress(animation_->currentValue().toReal());
+    } else {
+        outgoing_->hide();
+    }
+}
+
+void CrossFade::showProgress(qreal progress) {
+    if (fadingOut_ != nullptr) fadingOut_->setOpacity(1.0 - progress);
+    if (fadingIn_ != nullptr) fadingIn_->setOpacity(progress);
+}
 
 void CrossFade::finish() {
     delete outgoing_;

@@ -9,7 +9,7 @@
 
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
-#include "ui/components/card_shadow_effect.h"
+#include "ui/components/card_shadow.h"
 #include "ui/components/material_icon_view.h"
 
 namespace {
@@ -153,20 +153,21 @@ void ZCard::moveToTargetLook(bool animate) {
     animation_->start();
 }
 
+ZCard::~ZCard() { delete shadow_; }
+
 void ZCard::showLook(const Look& look) {
     look_ = look;
-    if (look_.shadow.alpha() > 0) {
-        if (shadow_ == nullptr) {
-            shadow_ = new CardShadowEffect(kCornerRadius, kShadowOffset, kShadowBlur, this);
-            setGraphicsEffect(shadow_);
-        }
-        shadow_->setColour(look_.shadow);
-    } else if (shadow_ != nullptr) {
-        // Without a shadow the card paints directly, not through an effect.
-        setGraphicsEffect(nullptr);
-        shadow_ = nullptr;
+    if (shadow_ == nullptr && look_.shadow.alpha() > 0 && parentWidget() != nullptr) {
+        shadow_ = new CardShadow(this, kCornerRadius, kShadowOffset, kShadowBlur);
     }
+    if (shadow_ != nullptr) shadow_->setColour(look_.shadow);
     update();
+}
+
+void ZCard::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A card highlighted before it had a parent gets its shadow now.
+    showLook(look_);
 }
 
 void ZCard::enterEvent(QEnterEvent* event) {

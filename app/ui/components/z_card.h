@@ -6,7 +6,7 @@
 #include <functional>
 
 class AppText;
-class CardShadowEffect;
+class CardShadow;
 class MaterialIconView;
 class QHBoxLayout;
 class QVariantAnimation;
@@ -35,6 +35,7 @@ class ZCard : public QWidget {
     static constexpr int kCornerRadius = 10;
 
     explicit ZCard(QWidget* content, QWidget* parent = nullptr);
+    ~ZCard() override;
 
     // The header row appears only while the title is not empty.
     void setTitle(const QString& title, bool translateTitle = true);
@@ -58,6 +59,7 @@ class ZCard : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void ensureHeader();
@@ -80,7 +82,8 @@ class ZCard : public QWidget {
     Look target_;
     Look look_;
     QVariantAnimation* animation_;
-    CardShadowEffect* shadow_ = nullptr;
+    // Stands in the parent, under the card; made when a shadow is first shown.
+    QPointer<CardShadow> shadow_;
 };
 
 // A card around CONTENT with a title, an icon and, if given, a trailing widget.

@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "ui/components/effect_nesting.h"
+
 namespace {
 
 // Draws its widget faded and moved down by the part of the slide not yet done.
@@ -62,6 +64,8 @@ void ZReveal::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (started_) return;
     started_ = true;
+    // Inside (or around) another effect the widget simply appears in its place.
+    if (!mayCarryGraphicsEffect(this)) return;
     auto* effect = new RevealEffect(slideDistance_, this);
     setGraphicsEffect(effect);
     connect(animation_, &QVariantAnimation::valueChanged, effect,

@@ -1,7 +1,8 @@
-#include "ui/components/card_shadow_effect.h"
+#include "ui/components/card_shadow.h"
 
 #include <qdrawutil.h>
 
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -46,27 +47,65 @@ void gaussianBlur(std::vector<float>& mask, int width, int height, qreal sigma) 
 
 }  // namespace
 
-CardShadowEffect::CardShadowEffect(qreal cornerRadius, int offsetY, qreal blurRadius, QObject* parent)
-    : QGraphicsEffect(parent),
+CardShadow::CardShadow(QWidget* card, qreal cornerRadius, int offsetY, qreal blurRadius)
+    : QWidget(card->parentWidget()),
+      card_(card),
       cornerRadius_(cornerRadius),
       offsetY_(offsetY),
-      sigma_(sigmaForBlurRadius(blurRadius)) {}
+      sigma_(sigmaForBlurRadius(blurRadius)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    card->installEventFilter(this);
+}
 
-void CardShadowEffect::setColour(const QColor& colour) {
+void CardShadow::setColour(const QColor& colour) {
     if (colour == colour_) return;
     colour_ = colour;
     ninePatch_ = QPixmap();
+    followCard();
     update();
 }
 
-int CardShadowEffect::extent() const { return static_cast<int>(std::ceil(3 * sigma_)); }
+int CardShadow::extent() const { return static_cast<int>(std::ceil(3 * sigma_)); }
 
-QRectF CardShadowEffect::boundingRectFor(const QRectF& rect) const {
-    const int spread = extent();
-    return rect.united(rect.translated(0, offsetY_).adjusted(-spread, -spread, spread, spread));
+bool CardShadow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == card_) {
+        switch (event->type()) {
+            case QEvent::ParentChange:
+                setParent(card_->parentWidget());
+                followCard();
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::ZOrderChange:
+                followCard();
+                break;
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
-const QPixmap& CardShadowEffect::ninePatch() {
+// Stands under the card, around the card's place moved down, while the card is
+// shown and the colour can be seen.
+void CardShadow::followCard() {
+    const bool wanted = card_ != nullptr && parentWidget() != nullptr &&
+                        card_->parentWidget() == parentWidget() && !card_->isHidden() && colour_.alpha() > 0;
+    if (!wanted) {
+        hide();
+        return;
+    }
+    const int spread = extent();
+    setGeometry(card_->geometry().translated(0, offsetY_).adjusted(-spread, -spread, spread, spread));
+    stackUnder(card_);
+    show();
+}
+
+const QPixmap& CardShadow::ninePatch() {
     if (!ninePatch_.isNull()) return ninePatch_;
     // A shape large enough that the blur of one side never reaches the other.
     const int spread = extent();
@@ -104,18 +143,13 @@ const QPixmap& CardShadowEffect::ninePatch() {
     return ninePatch_;
 }
 
-void CardShadowEffect::draw(QPainter* painter) {
-    if (colour_.alpha() > 0) {
-        const int spread = extent();
-        const QRect source = sourceBoundingRect(Qt::LogicalCoordinates).toAlignedRect();
-        const QRect target = source.translated(0, offsetY_).adjusted(-spread, -spread, spread, spread);
-        const QPixmap& patch = ninePatch();
-        const int margin = (patch.width() - 1) / 2;
-        // A card smaller than the blurred corners gets scaled-down corners rather than overlapping ones.
-        const int horizontal = qMin(margin, target.width() / 2);
-        const int vertical = qMin(margin, target.height() / 2);
-        qDrawBorderPixmap(painter, target, QMargins(horizontal, vertical, horizontal, vertical), patch,
-                          patch.rect(), QMargins(margin, margin, margin, margin));
-    }
-    drawSource(painter);
+void CardShadow::paintEvent(QPaintEvent*) {
+    const QPixmap& patch = ninePatch();
+    const int margin = (patch.width() - 1) / 2;
+    // A card smaller than the blurred corners gets scaled-down corners rather than overlapping ones.
+    const int horizontal = qMin(margin, width() / 2);
+    const int vertical = qMin(margin, height() / 2);
+    QPainter painter(this);
+    qDrawBorderPixmap(&painter, rect(), QMargins(horizontal, vertical, horizontal, vertical), patch,
+                      patch.rect(), QMargins(margin, margin, margin, margin));
 }

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QGraphicsEffect>
+#include <QMutex>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <chrono>
+
+#include "event_loop_wait.h"
+#include "ui/components/z_card.h"
+
+// Widgets drawn through a graphics effect inside another widget drawn through
+// one, under ROOT: Qt cannot paint them (the program crashes).
+inline QStringList nestedEffects(const QWidget* root) {
+    QStringList found;
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        if (widget->graphicsEffect() == nullptr) continue;
+        for (const QWidget* above = widget->parentWidget(); above != nullptr; above = above->parentWidget()) {
+            if (above->graphicsEffect() != nullptr) {
+                found << QStringLiteral("%1 \"%2\" inside %3 \"%4\"")
+                             .arg(widget->metaObject()->className(), widget->objectName(),
+                                  above->metaObject()->className(), above->objectName());
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// The painter warnings Qt writes while this object lives, such as "QPainter::begin:
+// A paint device can only be painted by one painter at a time", which comes just
+// before a crash in a nested effect.
+class PainterWarnings {
+  public:
+    PainterWarnings() {
+        current_ = this;
+        previous_ = qInstallMessageHandler(&PainterWarnings::handle);
+    }
+    ~PainterWarnings() {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+    }
+    PainterWarnings(const PainterWarnings&) = delete;
+    PainterWarnings& operator=(const PainterWarnings&) = delete;
+
+    QStringList messages() const {
+        QMutexLocker lock(&mutex_);
+        return messages_;
+    }
+
+  private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.contains(QStringLiteral("QPainter")) ||
+            message.contains(QStringLiteral("paint device"))) {
+            QMutexLocker lock(&current_->mutex_);
+            current_->messages_ << message;
+        }
+        if (current_->previous_ != nullptr) current_->previous_(type, context, message);
+    }
+
+    static inline PainterWarnings* current_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+    mutable QMutex mutex_;
+    QStringList messages_;
+};
+
+// Moves the pointer onto the middle of WIDGET, as a person would, and paints the
+// window while the hover look is on its way.
+inline void pointAt(QWidget* widget) {
+    QWidget* window = widget->window();
+    // The platform hands pointer events only to a window it has exposed.
+    if (!QTest::qWaitForWindowExposed(window)) return;
+    QTest::mouseMove(window, widget->mapTo(window, widget->rect().center()));
+    runEventLoopFor(std::chrono::milliseconds(40));
+    window->repaint();
+}
+
+// Rests the pointer on every card of WINDOW a person can see, one after another.
+inline void pointAtEveryCard(QWidget* window) {
+    for (ZCard* card : window->findChildren<ZCard*>()) {
+        if (card->isVisible() && !card->visibleRegion().isEmpty()) pointAt(card);
+    }
+}
