@@ -12,6 +12,7 @@ std::uint64_t bounded_directory_size(const std::filesystem::path& directory, std
     if (!root) return 0;
     Walk walk;
     walk.entry_budget = entry_budget;
+    walk.readers = walk_readers();
     return measure_tree(walk, std::move(root), directory.native()).bytes;
 }
 

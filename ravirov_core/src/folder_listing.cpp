@@ -1,5 +1,7 @@
 #include "folder_listing.h"
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -8,30 +10,34 @@
 
 namespace ravirov {
 
-dirent* next_entry(DIR* dir, int& error) {
-    error = 0;
-    for (;;) {
-        errno = 0;
-        dirent* entry = ::readdir(dir);
-        if (entry == nullptr) {
-            error = errno;
-            return nullptr;
-        }
-        if (!posix::is_dot_or_dot_dot(entry->d_name)) return entry;
-    }
-}
-
-void FolderListing::read(DIR* dir) {
+// The kernel's records are read straight into a buffer on the stack: a
+// directory stream would allocate and free one for every folder.
+void FolderListing::read(int fd) {
     names_.clear();
     entries_.clear();
     failed_ = 0;
-    while (dirent* entry = next_entry(dir, error_)) {
-        const auto length = std::strlen(entry->d_name);
-        entries_.push_back(Entry{static_cast<std::uint32_t>(names_.size()),
-                                 static_cast<std::uint32_t>(length), entry->d_type});
-        names_.append(entry->d_name, length + 1);  // keeps the terminating NUL
+    error_ = 0;
+    alignas(dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t filled = ::getdents64(fd, buffer, sizeof buffer);
+        if (filled <= 0) {
+            if (filled < 0) {
+                error_ = errno;
+                failed_ = 1;
+            }
+            return;
+        }
+        for (ssize_t offset = 0; offset < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
+            offset += entry->d_reclen;
+            // Records of removed entries may stay behind with no inode.
+            if (entry->d_ino == 0 || posix::is_dot_or_dot_dot(entry->d_name)) continue;
+            const auto length = std::strlen(entry->d_name);
+            entries_.push_back(Entry{static_cast<std::uint32_t>(names_.size()),
+                                     static_cast<std::uint32_t>(length), entry->d_type});
+            names_.append(entry->d_name, length + 1);  // keeps the terminating NUL
+        }
     }
-    if (error_ != 0) failed_ = 1;
 }
 
 void FolderListing::sort_by_name() {

@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "kalvor_posix/folder_handle.h"
-
 namespace ravirov {
 
 // Every entry of one folder, read in full before any is examined. Names sit
@@ -23,9 +21,9 @@ class FolderListing {
         unsigned char type;  // d_type; DT_UNKNOWN when the file system does not tell
     };
 
-    // Reads the entries other than "." and "..". An entry that fails to read
-    // ends the listing and is counted in failed().
-    void read(DIR* dir);
+    // Reads the entries other than "." and ".." of the open folder `fd`. A
+    // read that fails ends the listing and is counted in failed().
+    void read(int fd);
 
     // Byte order of the names; a name that is a prefix of another comes first.
     void sort_by_name();
@@ -46,9 +44,5 @@ class FolderListing {
     std::uint64_t failed_ = 0;
     int error_ = 0;
 };
-
-// Reads the next entry that is not "." or ".."; nullptr at the end. `error`
-// is set to the errno when the listing ended because an entry could not be read.
-dirent* next_entry(DIR* dir, int& error);
 
 }  // namespace ravirov

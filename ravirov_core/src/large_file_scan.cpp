@@ -36,7 +36,8 @@ class LargeFileWalk final : public RuleFileWalk {
     LargeFileWalk(const CleanupRule& rule, std::uint64_t minimum_size, std::uint64_t keep_count,
                   std::uint32_t max_depth, std::uint64_t entry_budget, bool low_priority,
                   const LargeFileProgressCallback& progress)
-        : RuleFileWalk(report_.skipped),
+        // A walk at low priority leaves the processors and the disk to others.
+        : RuleFileWalk(report_.skipped, low_priority ? 0 : walk_readers()),
           rule_(rule),
           minimum_size_(minimum_size),
           keep_count_(keep_count),

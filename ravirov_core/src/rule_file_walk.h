@@ -14,10 +14,11 @@ namespace ravirov {
 // A rule's walk below one canonical root: breadth-first, each listing in name
 // order. Links, entries the guard refuses, Trash folders, folders past the depth limit and
 // folders that changed between being listed and being opened count as
-// skipped; every regular file goes to regular_file().
+// skipped; every regular file goes to regular_file(). `readers` read the
+// folders ahead (Walk::readers).
 class RuleFileWalk : public WalkVisitor {
   protected:
-    explicit RuleFileWalk(std::uint64_t& skipped) : skipped_(skipped) {}
+    RuleFileWalk(std::uint64_t& skipped, unsigned readers) : skipped_(skipped), readers_(readers) {}
 
     // False when admit() ended the walk.
     bool walk_rule_root(const std::string& root, const WalkGuard& guard, std::uint32_t max_depth) {
@@ -26,6 +27,8 @@ class RuleFileWalk : public WalkVisitor {
         walk.max_depth = max_depth;
         walk.order = WalkOrder::by_name;
         walk.traversal = WalkTraversal::breadth_first;
+        walk.readers = readers_;
+        walk.status_ahead = WalkStatusAhead::every_entry;
         return walk_tree(walk, posix::open_folder(root.c_str()), root, *this) == WalkEnd::finished;
     }
 
@@ -58,6 +61,7 @@ class RuleFileWalk : public WalkVisitor {
     void unreadable(const WalkFailure&) final { ++skipped_; }
 
     std::uint64_t& skipped_;
+    const unsigned readers_;
     const WalkGuard* guard_ = nullptr;
 };
 

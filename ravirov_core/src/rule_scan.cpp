@@ -38,7 +38,7 @@ std::vector<std::string> lower_folders_below(std::string_view root, std::string_
 class PlainWalk final : public RuleFileWalk {
   public:
     PlainWalk(const CleanupRule& rule, std::uint64_t limit, std::uint32_t max_depth)
-        : RuleFileWalk(report_.skipped),
+        : RuleFileWalk(report_.skipped, 0),
           rule_(rule),
           patterns_(rule.patterns),
           limit_(limit),
@@ -112,6 +112,7 @@ class AggregatedWalk final : public WalkVisitor {
         measurement_.max_depth = max_depth;
         measurement_.entry_budget = budget;
         measurement_.traversal = WalkTraversal::breadth_first;
+        measurement_.readers = walk_readers();
     }
 
     ScanReport run() {

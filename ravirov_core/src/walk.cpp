@@ -4,12 +4,11 @@
 #include <limits.h>
 
 #include <cerrno>
-#include <deque>
 #include <vector>
 
-#include "folder_listing.h"
 #include "kalvor_posix/file_system.h"
 #include "ravirov_core/saturating.h"
+#include "read_ahead.h"
 
 namespace ravirov {
 
@@ -29,11 +28,19 @@ const std::string* WalkEntry::path() {
     return path_buffer_.size() < PATH_MAX ? &path_buffer_ : nullptr;
 }
 
+void WalkEntry::set_status(const struct stat* info, int error) {
+    if (info != nullptr) status_ = *info;
+    read_ = info != nullptr ? Read::done : Read::failed;
+    status_error_ = error;
+}
+
 namespace {
 
-void order_listing(FolderListing& listing, WalkOrder order) {
-    if (order == WalkOrder::by_name) listing.sort_by_name();
-    if (order == WalkOrder::by_name_descending) listing.sort_by_name_descending();
+// The metadata read with the listing, when it was.
+void hand_over_status(WalkEntry& entry, const ReadFolder& folder, std::size_t index) {
+    if (folder.statuses.empty() || !folder.statuses[index].read) return;
+    const EntryStatus& status = folder.statuses[index];
+    entry.set_status(status.error == 0 ? &status.info : nullptr, status.error);
 }
 
 // What both traversals share: the budget, the visitor's answers and the depth limit.
@@ -47,15 +54,30 @@ class Walker {
             visitor_.unreadable(WalkFailure{root_path, 0});
             return WalkEnd::finished;
         }
-        if (walk_.one_mount) root_mount_ = posix::mount_of(::dirfd(root.get()));
-        walk_from(std::move(root), root_path);
+        FolderReading how;
+        how.order = walk_.order;
+        how.one_mount = walk_.one_mount;
+        if (walk_.one_mount) how.root_mount = posix::mount_of(::dirfd(root.get()));
+        how.max_depth = walk_.max_depth;
+        if (walk_.readers == 0) {
+            FoldersReadInTurn folders(how);
+            walk_with(folders, std::move(root), root_path);
+        } else {
+            how.statuses = true;
+            how.status_ahead = walk_.status_ahead;
+            how.note_folders = walk_.traversal == WalkTraversal::depth_first;
+            ReadAhead folders(how, walk_.readers);
+            walk_with(folders, std::move(root), root_path);
+        }
         return end_;
     }
 
   protected:
-    virtual void walk_from(posix::FolderHandle root, const std::string& root_path) = 0;
+    virtual void walk_from(ReadFolder& root, const std::string& root_path) = 0;
     // Walks the folder the visitor asked for; it lies within the depth limit.
     virtual void enter(WalkEntry& entry) = 0;
+
+    WalkFolders& folders() { return *folders_; }
 
     // False (with the end noted) when the walk ends before the next entry.
     bool admit() {
@@ -105,18 +127,18 @@ class Walker {
         return true;
     }
 
-    // False for an opened folder the walk stays out of.
-    bool may_walk(int folder_fd) const {
-        return !walk_.one_mount || posix::mount_of(folder_fd) == root_mount_;
-    }
-
     const Walk& walk_;
     WalkVisitor& visitor_;
     std::string entry_path_;
 
   private:
+    void walk_with(WalkFolders& folders, posix::FolderHandle root, const std::string& root_path) {
+        folders_ = &folders;
+        walk_from(folders.root(std::move(root)), root_path);
+    }
+
+    WalkFolders* folders_ = nullptr;
     std::uint64_t taken_ = 0;
-    std::uint64_t root_mount_ = 0;
     WalkEnd end_ = WalkEnd::finished;
 };
 
@@ -125,45 +147,32 @@ class BreadthFirstWalker final : public Walker {
     using Walker::Walker;
 
   private:
-    struct Pending {
-        std::string path;
-        std::uint32_t depth;
-        dev_t device;
-        ino_t inode;
-    };
-
-    void walk_from(posix::FolderHandle root, const std::string& root_path) override {
-        if (!walk_folder(std::move(root), root_path, 0)) return;
-        while (!queue_.empty()) {
-            const Pending folder = std::move(queue_.front());
-            queue_.pop_front();
-            posix::FolderHandle open = posix::open_folder(folder.path.c_str());
-            struct stat opened {};
-            if (!open || ::fstat(::dirfd(open.get()), &opened) != 0) {
-                visitor_.unreadable(WalkFailure{folder.path, errno});
-                continue;
+    void walk_from(ReadFolder& root, const std::string& root_path) override {
+        const bool go_on = walk_folder(root, root_path);
+        folders().release(root);
+        while (go_on && folders().has_queued()) {
+            ReadFolder& folder = folders().next_queued();
+            if (folder.listed() && !walk_folder(folder, folder.path)) {
+                folders().release(folder);
+                return;
             }
-            // The folder must still be the one seen while its parent was listed.
-            if (opened.st_dev != folder.device || opened.st_ino != folder.inode) {
-                visitor_.unreadable(WalkFailure{folder.path, 0});
-                continue;
-            }
-            if (!may_walk(::dirfd(open.get()))) continue;
-            if (!walk_folder(std::move(open), folder.path, folder.depth)) return;
+            if (!folder.folder.is_open()) visitor_.unreadable(WalkFailure{folder.path, folder.error});
+            folders().release(folder);
         }
     }
 
-    bool walk_folder(posix::FolderHandle open, const std::string& path, std::uint32_t depth) {
-        listing_.read(open.get());
-        order_listing(listing_, walk_.order);
-        visitor_.folder_opened(path, listing_.entries().size());
-        const int fd = ::dirfd(open.get());
-        for (const auto& item : listing_.entries()) {
+    bool walk_folder(const ReadFolder& folder, const std::string& path) {
+        const auto& entries = folder.listing.entries();
+        visitor_.folder_opened(path, entries.size());
+        const int fd = folder.folder.fd();
+        for (std::size_t index = 0; index < entries.size(); ++index) {
             if (!admit()) return false;
-            WalkEntry entry(fd, path, listing_.name(item), item.type, depth, entry_path_);
+            WalkEntry entry(fd, path, folder.listing.name(entries[index]), entries[index].type, folder.depth,
+                            entry_path_);
+            hand_over_status(entry, folder, index);
             if (!visit(entry)) return false;
         }
-        return visit_failed_listing(listing_.failed(), path, listing_.error());
+        return visit_failed_listing(folder.listing.failed(), path, folder.listing.error());
     }
 
     void enter(WalkEntry& entry) override {
@@ -175,11 +184,8 @@ class BreadthFirstWalker final : public Walker {
             visitor_.unreadable(WalkFailure{path != nullptr ? *path : entry.folder_path(), error});
             return;
         }
-        queue_.push_back(Pending{*path, entry.depth() + 1, info->st_dev, info->st_ino});
+        folders().queue(*path, entry.depth() + 1, info->st_dev, info->st_ino);
     }
-
-    std::deque<Pending> queue_;
-    FolderListing listing_;
 };
 
 class DepthFirstWalker final : public Walker {
@@ -188,70 +194,69 @@ class DepthFirstWalker final : public Walker {
 
   private:
     struct Frame {
-        posix::FolderHandle folder;
+        ReadFolder* folder = nullptr;
         std::string name;  // in the folder below; empty for the root
         std::string path;
-        std::uint32_t depth = 0;
-        FolderListing listing;
         std::size_t next = 0;
     };
 
-    void walk_from(posix::FolderHandle root, const std::string& root_path) override {
-        push(std::move(root), {}, root_path, 0);
+    void walk_from(ReadFolder& root, const std::string& root_path) override {
+        push(root, {}, root_path);
         while (open_ > 0 && step()) {
         }
-        for (std::size_t level = 0; level < open_; ++level) frames_[level].folder.reset();
+        while (open_ > 0) folders().release(*frames_[--open_].folder);
     }
 
     // Takes the next entry of the deepest open folder; false when the walk ends.
     bool step() {
         Frame& top = frames_[open_ - 1];
-        if (top.next < top.listing.entries().size()) {
-            const auto& item = top.listing.entries()[top.next++];
+        ReadFolder& folder = *top.folder;
+        const auto& entries = folder.listing.entries();
+        if (top.next < entries.size()) {
+            const std::size_t index = top.next++;
             if (!admit()) return false;
-            WalkEntry entry(::dirfd(top.folder.get()), top.path, top.listing.name(item), item.type, top.depth,
-                            entry_path_);
+            WalkEntry entry(folder.folder.fd(), top.path, folder.listing.name(entries[index]),
+                            entries[index].type, folder.depth, entry_path_);
+            hand_over_status(entry, folder, index);
             return visit(entry);
         }
-        top.folder.reset();
+        const std::uint64_t failures = folder.listing.failed();
+        const int error = folder.listing.error();
         --open_;
-        if (!visit_failed_listing(top.listing.failed(), top.path, top.listing.error())) return false;
-        return open_ == 0 || leave(::dirfd(frames_[open_ - 1].folder.get()), top.name, top.path);
+        folders().release(folder);
+        if (!visit_failed_listing(failures, top.path, error)) return false;
+        return open_ == 0 || leave(frames_[open_ - 1].folder->folder.fd(), top.name, top.path);
     }
 
-    void push(posix::FolderHandle folder, std::string_view name, const std::string& path,
-              std::uint32_t depth) {
+    void push(ReadFolder& folder, std::string_view name, const std::string& path) {
         if (frames_.size() == open_) frames_.emplace_back();
         Frame& frame = frames_[open_++];
-        frame.folder = std::move(folder);
+        frame.folder = &folder;
         frame.name.assign(name);
         frame.path.assign(path);
-        frame.depth = depth;
         frame.next = 0;
-        frame.listing.read(frame.folder.get());
-        order_listing(frame.listing, walk_.order);
-        visitor_.folder_opened(frame.path, frame.listing.entries().size());
+        visitor_.folder_opened(frame.path, folder.listing.entries().size());
     }
 
     void enter(WalkEntry& entry) override {
-        posix::FolderHandle child = posix::open_folder_at(entry.folder_fd(), entry.c_name());
-        const int error = errno;
+        const Frame& top = frames_[open_ - 1];
+        ReadFolder& child = folders().child(*top.folder, static_cast<std::uint32_t>(top.next - 1));
         child_path_.assign(entry.folder_path());
         if (child_path_.empty() || child_path_.back() != '/') child_path_.push_back('/');
         child_path_.append(entry.name());
-        if (!child) {
-            visitor_.unreadable(WalkFailure{child_path_, error});
+        if (!child.listed()) {
+            const bool opened = child.folder.is_open();
+            const int error = child.error;
+            folders().release(child);
+            if (!opened) visitor_.unreadable(WalkFailure{child_path_, error});
             return;
         }
-        if (!may_walk(::dirfd(child.get()))) return;
-        child_name_.assign(entry.name());
-        // The entry refers into the frame below; it is not used past this point.
-        push(std::move(child), child_name_, child_path_, entry.depth() + 1);
+        // The entry's name lies in its folder's listing, which stays where it is.
+        push(child, entry.name(), child_path_);
     }
 
     std::vector<Frame> frames_;
     std::size_t open_ = 0;
-    std::string child_name_;
     std::string child_path_;
 };
 

@@ -54,6 +54,8 @@ DirectoryStats browser_directory_stats(const std::filesystem::path& path, std::u
     if (measure.add(info)) {
         ravirov::Walk walk;
         walk.entry_budget = path_budget - 1;
+        walk.readers = ravirov::walk_readers();
+        walk.status_ahead = ravirov::WalkStatusAhead::every_entry;
         ravirov::walk_tree(walk, posix::open_folder(path.c_str()), path.native(), measure);
     }
     return measure.result();

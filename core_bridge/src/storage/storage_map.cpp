@@ -35,6 +35,7 @@ Measure measure_folder(posix::FolderHandle folder, const std::string& path, std:
     walk.entry_budget = share - 1;
     walk.order = ravirov::WalkOrder::by_name_descending;
     walk.one_mount = true;
+    walk.readers = ravirov::walk_readers();
     const auto tree = ravirov::measure_tree(walk, std::move(folder), path);
     return Measure{tree.bytes, 1 + tree.entries, !tree.complete()};
 }

@@ -26,6 +26,13 @@ enum class WalkTraversal {
     depth_first,
 };
 
+// Whose metadata a walk with readers reads along with each listing; any other
+// entry's is read on the walk's thread when the visitor asks for it.
+enum class WalkStatusAhead {
+    files,        // the entries the listing does not name a folder or a link
+    every_entry,  // all
+};
+
 // How one folder tree is walked. Nothing is ever followed: a symbolic link
 // below the root reaches the visitor as a link and is never entered.
 struct Walk {
@@ -40,7 +47,20 @@ struct Walk {
     // Folders on another mount than the root's (another file system, a kernel
     // pseudo file system such as proc or devtmpfs, or a bind mount) are not entered.
     bool one_mount = false;
+    // Threads that read folders ahead of the visitor (open, list, sort and read
+    // the entries' metadata) while it still sees every entry on the calling
+    // thread, one at a time and in the same order, so what a walk finds does
+    // not depend on them; 0: the calling thread reads each folder when it gets
+    // to it. A depth-first walk reads ahead every folder within the depth
+    // limit, whether or not the visitor enters it.
+    unsigned readers = 0;
+    WalkStatusAhead status_ahead = WalkStatusAhead::files;
 };
+
+// The readers for a walk of a whole tree: one per processor this process may
+// run on, at most 8 and at most KALVOR_WALK_THREADS when it is set; 0 when
+// that leaves one.
+unsigned walk_readers();
 
 // A folder the walk could not read: its path and the error number (0 when it
 // was no longer the folder listed, or the reason is not known).
@@ -79,6 +99,10 @@ class WalkEntry {
     // The folder's path joined with the name; nullptr past the longest path
     // the system resolves. The text lives until the next entry.
     const std::string* path();
+
+    // The walk hands over the metadata it read with the listing: `info`, or
+    // nullptr with the errno of the failed read.
+    void set_status(const struct stat* info, int error);
 
   private:
     int folder_fd_;
