@@ -66,10 +66,12 @@ TEST(MonitorParsers, ProcessorCountAndLoad) {
     EXPECT_EQ(parse_processor_count("8\n"), 8.0);
     EXPECT_EQ(parse_processor_count("0\n"), 1.0);
     EXPECT_EQ(parse_processor_count("nan\n"), 1.0);
-    const std::string shares = " 150.5\n  50,5\n\n   x\n";
-    EXPECT_EQ(parse_processor_load(shares, 4.0), 50.25);
+    const std::string shares =
+        "  1000 150.5 /usr/libexec/a\n   200  50,5 /Applications/B.app/Contents/MacOS/B\n\n"
+        "   x\n   300 x /usr/bin/c\n    12  1.0\n";
+    EXPECT_EQ(parse_processor_load(shares, 4.0), 50.5);
     EXPECT_EQ(parse_processor_load(shares, 1.0), 100.0);
-    EXPECT_EQ(parse_processor_load(" -20.0\n", 1.0), 0.0);
+    EXPECT_EQ(parse_processor_load(" 10 -20.0 /sbin/d\n", 1.0), 0.0);
 }
 
 TEST(MonitorParsers, RealsInDecimalNotationOnly) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 
 #include "bridge_runner.h"
 
@@ -38,9 +39,10 @@ const std::string kSysctl =
 const std::string kVmStat =
     "printf 'Mach Virtual Memory Statistics: (page size of 16384 bytes)\\n"
     "Pages free:                                 100.\\nPages active:     7.\\nPages inactive:      50.\\n'";
+// Each reading reads the process list once, for the load and the consumers alike.
 const std::string kPs =
+    "echo \"$*\" >>\"$KALVOR_TEST_SYSTEM_ROOT/ps-runs\"\n"
     "case \"$3\" in\n"
-    "'%cpu=') printf ' 20.0\\n  8,0\\n' ;;\n"
     "'rss=,%cpu=,comm=') printf '%s\\n' '  1000  1,5 /Applications/Safari.app/Contents/MacOS/Safari' "
     "'    24  0.0 /Applications/Safari.app/Contents/XPCServices/Web.xpc/Contents/MacOS/Web' "
     "'   200  2.0 /System/Applications/Notes.app/Contents/MacOS/Notes' "
@@ -113,7 +115,7 @@ TEST_F(SystemMonitor, EveryFieldFromFixtureTools) {
           {"sys/class/hwmon/hwmon1/temp1_input", "47500\n"}},
          R"({"timestamp_ms":0,"disk_name":"Macintosh HD","disk_total_bytes":1024000,"disk_available_bytes":409600,)"
          R"("memory_total_bytes":8589934592,"memory_free_bytes":1638400,"memory_available_bytes":2457600,)"
-         R"("cpu_percent":7.0,"cpu_temperature_celsius":48,"cpu_thermal_state":null,"cpu_metrics":[],)"
+         R"("cpu_percent":10.875,"cpu_temperature_celsius":48,"cpu_thermal_state":null,"cpu_metrics":[],)"
          R"("storage_temperature_celsius":39,"battery_percent":85,"battery_charging":false,)"
          R"("battery_health_percent":null,"battery_cycle_count":null,"trash_bytes":4096,"network_name":"en0",)"
          R"("network_received_bytes":1234567890,"network_sent_bytes":123456789,"memory_consumers":[)"
@@ -125,7 +127,7 @@ TEST_F(SystemMonitor, EveryFieldFromFixtureTools) {
          {{"/usr/sbin/sysctl", kSysctl},
           {"/usr/bin/vm_stat",
            "printf 'Mach Virtual Memory Statistics:\\nPages free: 10.\\nPages inactive: 5.\\n'"},
-          {"/bin/ps", "printf '150,5\\n 50,5\\n'"},
+          {"/bin/ps", "printf '  10 150,5 /usr/bin/a\\n   20  50,5 /usr/sbin/b\\n'"},
           {"/usr/bin/pmset", "printf \"Now drawing from 'AC Power'\\n\""},
           {"/sbin/route", "printf '   route to: default\\ndestination: default\\n'"},
           {"/usr/sbin/netstat", "touch \"$KALVOR_TEST_SYSTEM_ROOT/netstat-ran\"; " + kNetstat}},
@@ -157,6 +159,14 @@ TEST_F(SystemMonitor, EveryFieldFromFixtureTools) {
             << item.name;
     }
     EXPECT_FALSE(fs::exists(root / "netstat-ran"));
+}
+
+TEST_F(SystemMonitor, ReadsTheProcessListOnce) {
+    snapshot_line({"the process list", {{"/bin/ps", kPs}}, {}, ""});
+    std::ifstream runs(root / "ps-runs");
+    std::stringstream text;
+    text << runs.rdbuf();
+    EXPECT_EQ(text.str(), "-A -o rss=,%cpu=,comm=\n");
 }
 
 // Only the first default route of the real routing table names the interface.

@@ -135,7 +135,9 @@ double parse_processor_count(std::string_view output) {
 double parse_processor_load(std::string_view output, double processor_count) {
     double sum = 0.0;
     for (const auto line : lines_of(output)) {
-        if (const auto share = parse_real(with_points_for_commas(trim(line)))) sum += *share;
+        const auto fields = fields_of(line);
+        if (fields.size() < 2) continue;
+        if (const auto share = parse_real(with_points_for_commas(fields[1]))) sum += *share;
     }
     return std::clamp(sum / processor_count, 0.0, 100.0);
 }

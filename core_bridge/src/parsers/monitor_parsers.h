@@ -58,7 +58,9 @@ MemoryBytes parse_vm_stat(std::string_view output);
 // `sysctl -n hw.logicalcpu`: the divisor of the load, 1 when unusable.
 double parse_processor_count(std::string_view output);
 
-// `ps -A -o %cpu=`: the summed shares over the processor count, within 0..100.
+// `ps -A -o rss=,%cpu=,comm=` (the list the consumers come from): the summed
+// shares of the second column over the processor count, within 0..100; a line
+// whose share does not parse is passed over.
 double parse_processor_load(std::string_view output, double processor_count);
 
 // `pmset -g batt`: nothing without a percentage.

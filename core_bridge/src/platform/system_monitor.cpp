@@ -37,12 +37,15 @@ void read_memory(SystemMonitorRecord& record) {
     }
 }
 
-void read_processor_load(SystemMonitorRecord& record) {
+// The process list is read once: the load sums its shares, the consumers group it.
+std::optional<std::string> read_process_list() {
+    return tool_output("/bin/ps", {"-A", "-o", "rss=,%cpu=,comm="});
+}
+
+void read_processor_load(SystemMonitorRecord& record, const std::optional<std::string>& processes) {
     const auto count = tool_output("/usr/sbin/sysctl", {"-n", "hw.logicalcpu"});
     const double processor_count = count ? parse_processor_count(*count) : 1.0;
-    if (const auto output = tool_output("/bin/ps", {"-A", "-o", "%cpu="})) {
-        record.cpu_percent = parse_processor_load(*output, processor_count);
-    }
+    if (processes) record.cpu_percent = parse_processor_load(*processes, processor_count);
 }
 
 void read_battery(SystemMonitorRecord& record) {
@@ -108,10 +111,9 @@ void read_storage_temperature(SystemMonitorRecord& record) {
     }
 }
 
-void read_consumers(SystemMonitorRecord& record) {
-    const auto output = tool_output("/bin/ps", {"-A", "-o", "rss=,%cpu=,comm="});
-    if (!output) return;
-    auto consumers = parse_process_consumers(*output);
+void read_consumers(SystemMonitorRecord& record, const std::optional<std::string>& processes) {
+    if (!processes) return;
+    auto consumers = parse_process_consumers(*processes);
     record.memory_consumers = std::move(consumers.by_memory);
     record.battery_consumers = std::move(consumers.by_activity);
 }
@@ -143,12 +145,13 @@ SystemMonitorRecord system_monitor() {
     SystemMonitorRecord record;
     read_disk(record);
     read_memory(record);
-    read_processor_load(record);
+    const auto processes = read_process_list();
+    read_processor_load(record, processes);
     read_battery(record);
     read_network(record);
     read_native_values(record);
     read_storage_temperature(record);
-    read_consumers(record);
+    read_consumers(record, processes);
     record.timestamp_ms = milliseconds_since_epoch();
     return record;
 }

@@ -38,7 +38,8 @@ struct SystemMonitorRecord {
 std::optional<std::string> thermal_state_text(std::int32_t state);
 
 // Runs every source in turn (disk, memory, processor, battery, network, Trash,
-// sensors, consumers) and stamps the reading when it is done.
+// sensors, consumers) and stamps the reading when it is done. The process list
+// is read once, before the processor load, and gives the consumers too.
 SystemMonitorRecord system_monitor();
 
 }  // namespace bridge
