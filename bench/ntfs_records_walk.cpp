@@ -1,6 +1,7 @@
 // Reads every MFT record of an NTFS image through the structure reader: the
 // boot sector, record 0, the runs of the MFT's data stream, then the whole
-// stream in slices, each record fixed up and its attributes walked. Prints
+// stream in slices, each record fixed up in place and its attributes walked
+// where they lie (no copy, no allocation per attribute). Prints
 // how many records it read, how many are in use and how many attributes they
 // hold. Used by ntfs_records_vs_ntfsls.sh.
 #include <fcntl.h>
@@ -55,10 +56,15 @@ NtfsStatus walk_slice(std::span<std::uint8_t> slice, std::uint64_t record_size, 
         if (!header->in_use()) continue;
         if (NtfsStatus failure = apply_update_sequence_array(record, *header, kUpdateSequenceStride))
             return failure;
-        const NtfsResult<std::vector<NtfsAttribute>> attributes = parse_record_attributes(record, *header);
-        if (!attributes) return attributes.error();
+        NtfsResult<NtfsAttributeCursor> cursor = NtfsAttributeCursor::over(record, *header);
+        if (!cursor) return cursor.error();
+        for (;;) {
+            const NtfsResult<std::optional<NtfsAttributeView>> attribute = cursor->next();
+            if (!attribute) return attribute.error();
+            if (!*attribute) break;
+            ++count.attributes;
+        }
         ++count.in_use;
-        count.attributes += attributes->size();
     }
     return std::nullopt;
 }
@@ -83,16 +89,17 @@ NtfsResult<WalkCount> walk_mft(BlockReader& reader) {
 
     const std::uint64_t record_size = record_zero->bytes.size();
     const std::uint64_t stream_size = *data->data_size / record_size * record_size;
-    // 64 records a slice: small enough that the allocator reuses one heap block
-    // instead of mapping fresh pages for every slice (1,024 took twice as long).
+    // 64 records a slice, read into one buffer: small enough to stay in the caches.
     const std::uint64_t slice_size = 64 * record_size;
     WalkCount count;
+    std::vector<std::uint8_t> buffer(slice_size);
     for (std::uint64_t start = 0; start < stream_size; start += slice_size) {
-        const std::uint64_t length = std::min(slice_size, stream_size - start);
-        NtfsResult<std::vector<std::uint8_t>> slice =
-            read_data_runs(reader, *runs, boot->cluster_size(), start, length, *boot->volume_size());
-        if (!slice) return slice.error();
-        if (NtfsStatus failure = walk_slice(*slice, record_size, count)) return *failure;
+        const std::span<std::uint8_t> slice =
+            std::span(buffer).first(std::min(slice_size, stream_size - start));
+        if (NtfsStatus failure =
+                read_data_runs_into(reader, *runs, boot->cluster_size(), start, slice, *boot->volume_size()))
+            return *failure;
+        if (NtfsStatus failure = walk_slice(slice, record_size, count)) return *failure;
     }
     return count;
 }

@@ -1,10 +1,11 @@
 // libFuzzer target over the NTFS reader. The input is the start of a volume,
 // read through the in-memory block reader: the boot sector, MFT record 0 and
-// its attributes, the runs of the MFT's data stream, record 3 ($Volume) read
+// its attributes (listed, and walked in place by the cursor), the runs of the MFT's data stream, record 3 ($Volume) read
 // through those runs, its attributes and the resident value of 0x70, the way
 // the bridge's inspection walks a real partition.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,8 +24,36 @@ void require_inside(std::span<const std::uint8_t> view, std::span<const std::uin
         __builtin_trap();
 }
 
+// The cursor reads in place the attributes the list holds and fails where the list fails.
+void walk_in_place(const NtfsMftRecord& record, const NtfsResult<std::vector<NtfsAttribute>>& attributes) {
+    NtfsResult<NtfsAttributeCursor> cursor = NtfsAttributeCursor::over(record.bytes, record.header);
+    NtfsStatus failure;
+    if (!cursor) failure = cursor.error();
+    std::vector<const std::uint8_t*> starts;
+    while (!failure) {
+        const NtfsResult<std::optional<NtfsAttributeView>> next = cursor->next();
+        if (!next) {
+            failure = next.error();
+        } else if (!*next) {
+            break;
+        } else {
+            require_inside((*next)->raw(), record.bytes);
+            starts.push_back((*next)->raw().data());
+        }
+    }
+    if (failure) {
+        if (attributes || attributes.error() != *failure) __builtin_trap();
+        return;
+    }
+    if (!attributes || attributes->size() != starts.size()) __builtin_trap();
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        if ((*attributes)[i].raw.data() != starts[i]) __builtin_trap();
+    }
+}
+
 NtfsResult<std::vector<NtfsAttribute>> walk_attributes(const NtfsMftRecord& record) {
     NtfsResult<std::vector<NtfsAttribute>> attributes = parse_record_attributes(record.bytes, record.header);
+    walk_in_place(record, attributes);
     if (!attributes) return attributes;
     for (const NtfsAttribute& attribute : *attributes) {
         require_inside(attribute.raw, record.bytes);

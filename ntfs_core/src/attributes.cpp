@@ -14,84 +14,102 @@ constexpr std::uint64_t kNonResidentHeaderSize = 64;
 const NtfsError kInvalidHeader{NtfsErrorKind::invalid_attribute_header};
 const NtfsError kExceedsRecord{NtfsErrorKind::attribute_exceeds_record};
 
-// `header` holds exactly the attribute's bytes from here on.
-NtfsAttribute read_common_fields(std::span<const std::uint8_t> header) {
+bool name_fits(std::uint8_t name_length, std::uint16_t name_offset, std::uint32_t length) {
+    if (name_length == 0) return true;
+    return name_offset >= kCommonHeaderSize &&
+           std::uint64_t{name_offset} + 2 * std::uint64_t{name_length} <= length;
+}
+
+bool resident_value_fits(std::span<const std::uint8_t> header, std::uint32_t length) {
+    if (length < kResidentHeaderSize) return false;
+    const std::uint32_t value_length = read_u32(header, 16);
+    const std::uint16_t value_offset = read_u16(header, 20);
+    return value_offset >= kResidentHeaderSize && std::uint64_t{value_offset} + value_length <= length;
+}
+
+// The attribute at `offset` of a whole record buffer, its header checked.
+NtfsResult<NtfsAttributeView> checked_attribute(std::span<const std::uint8_t> record, std::uint64_t offset) {
+    if (!fits_inside(offset, kCommonHeaderSize, record.size())) return kExceedsRecord;
+    const std::span<const std::uint8_t> header = record.subspan(offset);
+    if (read_u32(header, 0) == kAttributeListEnd) return kInvalidHeader;
+    const std::uint32_t length = read_u32(header, 4);
+    if (length < kCommonHeaderSize || length > header.size()) return kExceedsRecord;
+    if (!name_fits(header[9], read_u16(header, 10), length)) return kInvalidHeader;
+    const bool form_fits =
+        header[8] != 0 ? length >= kNonResidentHeaderSize : resident_value_fits(header, length);
+    if (!form_fits) return kInvalidHeader;
+    return NtfsAttributeView(header.first(length));
+}
+
+NtfsAttribute attribute_of(const NtfsAttributeView& view) {
+    const std::span<const std::uint8_t> header = view.raw();
     NtfsAttribute attribute;
-    attribute.type_code = read_u32(header, 0);
-    attribute.length = read_u32(header, 4);
-    attribute.non_resident = header[8] != 0;
-    attribute.name_length = header[9];
+    attribute.type_code = view.type_code();
+    attribute.length = static_cast<std::uint32_t>(header.size());
+    attribute.non_resident = view.non_resident();
+    attribute.name_length = view.name_length();
     attribute.name_offset = read_u16(header, 10);
     attribute.flags = read_u16(header, 12);
     attribute.attribute_id = read_u16(header, 14);
-    return attribute;
-}
-
-bool name_fits(const NtfsAttribute& attribute) {
-    if (attribute.name_length == 0) return true;
-    return attribute.name_offset >= kCommonHeaderSize &&
-           std::uint64_t{attribute.name_offset} + 2 * std::uint64_t{attribute.name_length} <=
-               attribute.length;
-}
-
-NtfsStatus read_non_resident_fields(std::span<const std::uint8_t> header, NtfsAttribute& attribute) {
-    if (attribute.length < kNonResidentHeaderSize) return kInvalidHeader;
-    attribute.starting_vcn = read_u64(header, 16);
-    attribute.last_vcn = read_u64(header, 24);
-    attribute.run_list_offset = read_u16(header, 32);
-    attribute.allocated_size = read_u64(header, 40);
-    attribute.data_size = read_u64(header, 48);
-    attribute.initialized_size = read_u64(header, 56);
-    return std::nullopt;
-}
-
-NtfsStatus read_resident_fields(std::span<const std::uint8_t> header, NtfsAttribute& attribute) {
-    if (attribute.length < kResidentHeaderSize) return kInvalidHeader;
-    attribute.value_length = read_u32(header, 16);
-    attribute.value_offset = read_u16(header, 20);
-    if (*attribute.value_offset < kResidentHeaderSize ||
-        std::uint64_t{*attribute.value_offset} + *attribute.value_length > attribute.length) {
-        return kInvalidHeader;
+    if (attribute.non_resident) {
+        attribute.starting_vcn = read_u64(header, 16);
+        attribute.last_vcn = read_u64(header, 24);
+        attribute.run_list_offset = read_u16(header, 32);
+        attribute.allocated_size = read_u64(header, 40);
+        attribute.data_size = read_u64(header, 48);
+        attribute.initialized_size = read_u64(header, 56);
+    } else {
+        attribute.value_length = read_u32(header, 16);
+        attribute.value_offset = read_u16(header, 20);
     }
-    return std::nullopt;
+    attribute.raw = header;
+    return attribute;
 }
 
 }  // namespace
 
+NtfsResult<NtfsAttributeCursor> NtfsAttributeCursor::over(std::span<const std::uint8_t> record,
+                                                          const NtfsFileRecordHeader& header) {
+    const std::uint64_t in_use = header.bytes_in_use;
+    if (record.size() < in_use || header.first_attribute_offset >= in_use) {
+        return NtfsError{NtfsErrorKind::invalid_record_bounds};
+    }
+    const std::uint64_t position = header.first_attribute_offset;
+    if (position + 4 > in_use) return kExceedsRecord;
+    return NtfsAttributeCursor(record, in_use, position);
+}
+
+NtfsResult<std::optional<NtfsAttributeView>> NtfsAttributeCursor::next() {
+    if (read_u32(record_, position_) == kAttributeListEnd) return std::optional<NtfsAttributeView>();
+    const NtfsResult<NtfsAttributeView> attribute = checked_attribute(record_, position_);
+    if (!attribute) return attribute.error();
+    const std::uint64_t length = attribute->raw().size();
+    if (position_ + length > in_use_) return kExceedsRecord;
+    position_ += length;
+    // The next type code, or the end marker, must lie within the bytes in use.
+    if (position_ + 4 > in_use_) return kExceedsRecord;
+    return std::optional<NtfsAttributeView>(*attribute);
+}
+
 NtfsResult<NtfsAttribute> parse_attribute_header(std::span<const std::uint8_t> record, std::uint64_t offset) {
-    if (!fits_inside(offset, kCommonHeaderSize, record.size())) return kExceedsRecord;
-    const std::span<const std::uint8_t> header = record.subspan(offset);
-    NtfsAttribute attribute = read_common_fields(header);
-    if (attribute.type_code == kAttributeListEnd) return kInvalidHeader;
-    if (attribute.length < kCommonHeaderSize || attribute.length > header.size()) return kExceedsRecord;
-    if (!name_fits(attribute)) return kInvalidHeader;
-    const NtfsStatus form_error = attribute.non_resident ? read_non_resident_fields(header, attribute)
-                                                         : read_resident_fields(header, attribute);
-    if (form_error) return *form_error;
+    const NtfsResult<NtfsAttributeView> view = checked_attribute(record, offset);
+    if (!view) return view.error();
+    NtfsAttribute attribute = attribute_of(*view);
+    attribute.raw = {};
     return attribute;
 }
 
 NtfsResult<std::vector<NtfsAttribute>> parse_record_attributes(std::span<const std::uint8_t> record,
                                                                const NtfsFileRecordHeader& header) {
-    const std::uint64_t in_use = header.bytes_in_use;
-    if (record.size() < in_use || header.first_attribute_offset >= in_use) {
-        return NtfsError{NtfsErrorKind::invalid_record_bounds};
-    }
-    std::uint64_t position = header.first_attribute_offset;
-    if (position + 4 > in_use) return kExceedsRecord;
-
+    NtfsResult<NtfsAttributeCursor> cursor = NtfsAttributeCursor::over(record, header);
+    if (!cursor) return cursor.error();
     std::vector<NtfsAttribute> attributes;
-    while (read_u32(record, position) != kAttributeListEnd) {
-        NtfsResult<NtfsAttribute> attribute = parse_attribute_header(record, position);
-        if (!attribute) return attribute.error();
-        const std::uint64_t length = attribute->length;
-        if (length == 0 || position + length > in_use) return kExceedsRecord;
-        attribute->raw = record.subspan(position, length);
-        attributes.push_back(std::move(attribute).value());
-        position += length;
-        if (position + 4 > in_use) return kExceedsRecord;
+    for (;;) {
+        const NtfsResult<std::optional<NtfsAttributeView>> next = cursor->next();
+        if (!next) return next.error();
+        if (!*next) return attributes;
+        attributes.push_back(attribute_of(**next));
     }
-    return attributes;
 }
 
 NtfsResult<std::span<const std::uint8_t>> resident_attribute_value(const NtfsAttribute& attribute) {

@@ -87,7 +87,7 @@ struct RangeRead {
     std::uint64_t cluster_size;
     std::uint64_t stream_start;
     std::uint64_t volume_size;
-    std::vector<std::uint8_t>& buffer;
+    std::span<std::uint8_t> buffer;
 
     // Copies the part `overlap` of the stream, inside a run that starts at
     // stream position `run_start`, to its place in the buffer.
@@ -106,8 +106,12 @@ struct RangeRead {
         const auto device_end = checked_add(*device_offset, bytes);
         if (!device_end) return kOverflow;
         if (*device_end > volume_size) return kOutsideVolume;
-        return reader.read_exact(
-            *device_offset, std::span<std::uint8_t>(buffer).subspan(overlap.start - stream_start, bytes));
+        return reader.read_exact(*device_offset, buffer.subspan(overlap.start - stream_start, bytes));
+    }
+
+    void zero(StreamRange overlap) {
+        const auto part = buffer.subspan(overlap.start - stream_start, overlap.end - overlap.start);
+        std::fill(part.begin(), part.end(), std::uint8_t{0});
     }
 };
 
@@ -116,16 +120,28 @@ struct RangeRead {
 NtfsResult<std::vector<std::uint8_t>> read_data_runs(BlockReader& reader, std::span<const NtfsDataRun> runs,
                                                      std::uint64_t cluster_size, std::uint64_t start,
                                                      std::uint64_t length, std::uint64_t volume_size) {
+    if (!checked_add(start, length)) return kOverflow;
+    if (length > volume_size) return kOutsideVolume;
+    std::vector<std::uint8_t> buffer(length);
+    if (const NtfsStatus failure =
+            read_data_runs_into(reader, runs, cluster_size, start, buffer, volume_size))
+        return *failure;
+    return buffer;
+}
+
+NtfsStatus read_data_runs_into(BlockReader& reader, std::span<const NtfsDataRun> runs,
+                               std::uint64_t cluster_size, std::uint64_t start,
+                               std::span<std::uint8_t> destination, std::uint64_t volume_size) {
+    const std::uint64_t length = destination.size();
     const auto end = checked_add(start, length);
     if (!end) return kOverflow;
     if (length > volume_size) return kOutsideVolume;
-    std::vector<std::uint8_t> buffer(length);
     if (cluster_size == 0 || runs.empty()) {
-        if (length == 0) return buffer;
+        if (length == 0) return std::nullopt;
         return kInvalidBounds;
     }
 
-    RangeRead range{reader, cluster_size, start, volume_size, buffer};
+    RangeRead range{reader, cluster_size, start, volume_size, destination};
     std::uint64_t run_start = 0;
     for (const NtfsDataRun& run : runs) {
         const auto run_bytes = checked_mul(cluster_size, run.cluster_count);
@@ -133,10 +149,14 @@ NtfsResult<std::vector<std::uint8_t>> read_data_runs(BlockReader& reader, std::s
         const auto run_end = checked_add(run_start, *run_bytes);
         if (!run_end) return kOverflow;
         const StreamRange overlap{std::max(start, run_start), std::min(*end, *run_end)};
-        if (overlap.start < overlap.end && !run.sparse) {
-            if (const NtfsStatus failure = range.copy_from_run(run, run_start, overlap)) return *failure;
+        if (overlap.start < overlap.end) {
+            if (run.sparse) {
+                range.zero(overlap);
+            } else if (const NtfsStatus failure = range.copy_from_run(run, run_start, overlap)) {
+                return failure;
+            }
         }
-        if (*run_end >= *end) return buffer;
+        if (*run_end >= *end) return std::nullopt;
         run_start = *run_end;
     }
     return kInvalidBounds;

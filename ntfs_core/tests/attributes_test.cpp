@@ -59,6 +59,38 @@ TEST(ParseRecordAttributes, WalksBothFormsInRecordOrder) {
     EXPECT_EQ(find_unnamed_non_resident(*attributes, 0x10), nullptr);
 }
 
+// Walks a record with the cursor; the views, or the error that ended the walk.
+NtfsResult<std::vector<NtfsAttributeView>> cursor_views(const Bytes& record,
+                                                        const NtfsFileRecordHeader& header) {
+    NtfsResult<NtfsAttributeCursor> cursor = NtfsAttributeCursor::over(record, header);
+    if (!cursor) return cursor.error();
+    std::vector<NtfsAttributeView> views;
+    for (;;) {
+        const NtfsResult<std::optional<NtfsAttributeView>> next = cursor->next();
+        if (!next) return next.error();
+        if (!*next) return views;
+        views.push_back(**next);
+    }
+}
+
+TEST(NtfsAttributeCursor, ReadsEachAttributeInPlace) {
+    const Bytes record = two_attribute_record();
+    const NtfsResult<std::vector<NtfsAttributeView>> views = cursor_views(record, header_of(record));
+    ASSERT_TRUE(views) << views.error();
+    ASSERT_EQ(views->size(), 2u);
+    EXPECT_EQ((*views)[0].type_code(), 0x10u);
+    EXPECT_FALSE((*views)[0].non_resident());
+    EXPECT_EQ((*views)[0].raw().data(), record.data() + 56);
+    EXPECT_EQ((*views)[0].raw().size(), 40u);
+    EXPECT_EQ((*views)[1].type_code(), 0x80u);
+    EXPECT_TRUE((*views)[1].non_resident());
+    EXPECT_EQ((*views)[1].name_length(), 0u);
+    EXPECT_EQ((*views)[1].raw().data(), record.data() + 96);
+    EXPECT_EQ((*views)[1].raw().size(), 72u);
+    const Bytes empty = RecordBuilder().plain();
+    EXPECT_TRUE(cursor_views(empty, header_of(empty))->empty());
+}
+
 TEST(ParseRecordAttributes, AnEndMarkerAloneIsAnEmptyList) {
     const Bytes record = RecordBuilder().plain();
     const NtfsResult<std::vector<NtfsAttribute>> attributes =
@@ -82,6 +114,9 @@ TEST_P(RecordAttributeRefusals, NamesTheFailingCheck) {
     const NtfsResult<std::vector<NtfsAttribute>> attributes = parse_record_attributes(record, header);
     ASSERT_FALSE(attributes);
     EXPECT_EQ(attributes.error().kind, GetParam().error);
+    const NtfsResult<std::vector<NtfsAttributeView>> views = cursor_views(record, header);
+    ASSERT_FALSE(views);
+    EXPECT_EQ(views.error().kind, GetParam().error);
 }
 
 constexpr auto kExceeds = NtfsErrorKind::attribute_exceeds_record;

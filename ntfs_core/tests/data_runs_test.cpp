@@ -94,6 +94,16 @@ TEST_F(ReadDataRuns, JoinsFragmentsAndLeavesSparseRunsZero) {
     EXPECT_EQ(std::count(bytes->begin() + 1536, bytes->end(), 4), 512);
 }
 
+TEST_F(ReadDataRuns, IntoAReusedBufferZeroesSparseRunsAgain) {
+    const std::vector<NtfsDataRun> runs = {{10, 2, false}, {0, 1, true}, {3, 1, false}};
+    Bytes buffer(2048, 0xEE);
+    ASSERT_FALSE(read_data_runs_into(reader_, runs, kClusterSize, 1536, buffer, volume_.size()));
+    EXPECT_EQ(buffer, *read(runs, 1536, 2048));
+    // Past the runs: refused as the copying form refuses it.
+    EXPECT_EQ(read_data_runs_into(reader_, runs, kClusterSize, 4096, buffer, volume_.size()),
+              read(runs, 4096, 2048).error());
+}
+
 TEST_F(ReadDataRuns, LengthZeroSucceedsWithoutRuns) {
     const NtfsResult<Bytes> bytes = read({}, 0, 0);
     ASSERT_TRUE(bytes);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ntfs_core/file_record.h"
+#include "ntfs_core/little_endian.h"
 #include "ntfs_core/ntfs_result.h"
 
 namespace ravirov::ntfs {
@@ -41,6 +42,43 @@ struct NtfsAttribute {
     std::optional<std::uint64_t> initialized_size;
 
     std::span<const std::uint8_t> raw;
+};
+
+// One attribute read in place: its bytes inside the record buffer, its header
+// checked as parse_attribute_header checks it. Fields are read when asked; it
+// must not outlive the buffer.
+class NtfsAttributeView {
+  public:
+    explicit NtfsAttributeView(std::span<const std::uint8_t> raw) : raw_(raw) {}
+
+    std::uint32_t type_code() const { return read_u32(raw_, 0); }
+    bool non_resident() const { return raw_[8] != 0; }
+    std::uint8_t name_length() const { return raw_[9]; }
+    // Exactly the attribute's length.
+    std::span<const std::uint8_t> raw() const { return raw_; }
+
+  private:
+    std::span<const std::uint8_t> raw_;
+};
+
+// The attributes of a fixed-up record one after another, each read in place:
+// nothing is copied or allocated.
+class NtfsAttributeCursor {
+  public:
+    // Checks that the attributes start within the record's bytes in use.
+    static NtfsResult<NtfsAttributeCursor> over(std::span<const std::uint8_t> record,
+                                                const NtfsFileRecordHeader& header);
+
+    // The next attribute in record order; nothing once the end marker is reached.
+    NtfsResult<std::optional<NtfsAttributeView>> next();
+
+  private:
+    NtfsAttributeCursor(std::span<const std::uint8_t> record, std::uint64_t in_use, std::uint64_t position)
+        : record_(record), in_use_(in_use), position_(position) {}
+
+    std::span<const std::uint8_t> record_;
+    std::uint64_t in_use_;
+    std::uint64_t position_;
 };
 
 // The header of the attribute at `offset` of a whole record buffer, without its raw view.

@@ -30,4 +30,10 @@ NtfsResult<std::vector<std::uint8_t>> read_data_runs(BlockReader& reader, std::s
                                                      std::uint64_t cluster_size, std::uint64_t start,
                                                      std::uint64_t length, std::uint64_t volume_size);
 
+// The same range, as long as `destination`, read into it: a caller that reads
+// a stream slice by slice reuses one buffer. On failure its content is undefined.
+NtfsStatus read_data_runs_into(BlockReader& reader, std::span<const NtfsDataRun> runs,
+                               std::uint64_t cluster_size, std::uint64_t start,
+                               std::span<std::uint8_t> destination, std::uint64_t volume_size);
+
 }  // namespace ravirov::ntfs
