@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times `browser-domain-inventory --limit 500` against `du -s` of the same
 # browser profile roots: three profiles (two Chrome, one Firefox) holding
-# 3,000 site folders and 100,000 files (warm cache), and prints the ratio.
+# 3,000 site folders and 100,000 files (warm cache), runs paired, and prints
+# the ratio.
 # Goal: at most 1.5 times du.
 # Usage: bench/browser_sites_vs_du.sh [bridge program]   (default: the run build's bridge)
 set -euo pipefail
@@ -37,15 +38,6 @@ PY
 
 roots=("$support/Google/Chrome" "$support/Firefox/Profiles")
 name="browser-domain-inventory --limit 500"
-hyperfine --warmup 3 --min-runs 10 --style basic --export-json "$work/result.json" \
-    --command-name "$name" \
-    "env -i HOME='$work/home' '$bridge' browser-domain-inventory --limit 500" \
-    --command-name "du -s" "du -s '${roots[0]}' '${roots[1]}'"
-python3 - "$work/result.json" "$name" <<'PY'
-import json, sys
-results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-name = sys.argv[2]
-ratio = results[name] / results["du -s"]
-print(f"{name}: {results[name] * 1000:.1f} ms, du -s: {results['du -s'] * 1000:.1f} ms, "
-      f"ratio {ratio:.3f} (goal: at most 1.5)")
-PY
+python3 "$here/paired_runs.py" --goal "at most 1.5" \
+    "$name" "env -i HOME='$work/home' '$bridge' browser-domain-inventory --limit 500" \
+    "du -s" "du -s '${roots[0]}' '${roots[1]}'"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the ditto stand-in (`ditto --rsrc --extattr`, the staging copy of an
 # update) against `cp -a` of the same application bundle: 20,000 files in
-# 2 GiB across 200 folders, on the same file system, and prints the ratio.
+# 2 GiB across 200 folders, on the same file system, runs paired, and prints the ratio.
 # Goal: at most 1.2 times cp -a.
 # Usage: bench/bundle_copy.sh [substitutes folder]   (default: the run build's)
 set -euo pipefail
@@ -29,14 +29,7 @@ for index in range(files):
             size -= len(block)
 PY
 
-hyperfine --warmup 1 --min-runs 5 --style basic --export-json "$work/result.json" \
-    --prepare "rm -rf '$work/copy'; mkdir '$work/copy'" \
-    --command-name "ditto" "'$stand_ins/ditto' --rsrc --extattr '$bundle' '$work/copy/Big.app'" \
-    --command-name "cp -a" "cp -a '$bundle' '$work/copy/Big.app'"
-python3 - "$work/result.json" <<'PY'
-import json, sys
-results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-ratio = results["ditto"] / results["cp -a"]
-print(f"ditto: {results['ditto'] * 1000:.1f} ms, cp -a: {results['cp -a'] * 1000:.1f} ms, "
-      f"ratio {ratio:.3f} (goal: at most 1.2)")
-PY
+python3 "$here/paired_runs.py" --goal "at most 1.2" --runs 5 --warmup 1 \
+    --prepare "sh -c \"rm -rf '$work/copy'; mkdir '$work/copy'\"" \
+    "ditto" "'$stand_ins/ditto' --rsrc --extattr '$bundle' '$work/copy/Big.app'" \
+    "cp -a" "cp -a '$bundle' '$work/copy/Big.app'"

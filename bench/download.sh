@@ -2,7 +2,7 @@
 # Times download_package (HTTPS, streamed to a private file, SHA-256 on the
 # way) of 1 GiB from 127.0.0.1 against `curl -o` followed by sha256sum, and
 # reports the driver's peak memory, which must stay flat (the package is never
-# held in memory). Goal: within 1.2x.
+# held in memory). Runs paired. Goal: within 1.2x.
 # The server is `openssl s_server -WWW` with a certificate of a CA made here,
 # as the tests make theirs: the tests' Python server reads a whole body into
 # memory and sends it far slower than either client reads, so it would time
@@ -46,17 +46,10 @@ done
 url="https://feed.localhost:$port/body"
 
 run="env KALVOR_TEST_CA_FILE=$work/server/ca.pem TMPDIR=$work/tmp '$driver' download '$url' feed.localhost"
-hyperfine --warmup 1 --min-runs 5 --style basic --export-json "$work/result.json" \
-    --command-name "download_package" "$run" \
-    --command-name "curl + sha256sum" \
-    "curl -sS --cacert '$work/server/ca.pem' -o '$work/curl.out' '$url' && sha256sum '$work/curl.out' && rm '$work/curl.out'"
+python3 "$here/paired_runs.py" --goal "at most 1.2" --runs 5 --warmup 1 \
+    "download_package" "$run" \
+    "curl + sha256sum" \
+    "sh -c \"curl -sS --cacert '$work/server/ca.pem' -o '$work/curl.out' '$url' && sha256sum '$work/curl.out' && rm '$work/curl.out'\""
 
 peak="$( { /usr/bin/time -f '%M' sh -c "$run" >/dev/null; } 2>&1 | tail -n 1)"
-python3 - "$work/result.json" "$peak" <<'PY'
-import json, sys
-results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-ours, theirs = results["download_package"], results["curl + sha256sum"]
-print(f"download_package: {1024 / ours:.0f} MiB/s, curl + sha256sum: {1024 / theirs:.0f} MiB/s, "
-      f"time ratio {ours / theirs:.2f} (goal: at most 1.2)")
-print(f"download_package peak memory: {int(sys.argv[2]) / 1024:.1f} MiB for a 1024 MiB package")
-PY
+echo "download_package peak memory: $((peak / 1024)) MiB for a 1024 MiB package"

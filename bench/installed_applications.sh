@@ -3,7 +3,7 @@
 # `application-impact-analysis` and `application-signature` over 500 bundles in
 # the home folder's Applications (half of them with binary Info.plist files, warm
 # cache) against `find … -name Info.plist -exec cat {} +` over the same bundles,
-# prints the ratios, and counts the programs each command starts: absent macOS
+# runs paired, prints the ratios, and counts the programs each command starts: absent macOS
 # tools must cost no start per bundle.
 # Usage: bench/installed_applications.sh [kalvor_ravirov_core_bridge program]   (default: the run build's)
 set -euo pipefail
@@ -35,11 +35,11 @@ run="env -i HOME=$work/home TMPDIR=$work $bridge"
 last_id="$($run installed-applications --limit 500 | python3 -c \
     'import json, sys; print(json.load(sys.stdin)["items"][-1]["id"])')"
 
-hyperfine --warmup 3 --min-runs 10 --style basic --export-json "$work/result.json" \
-    --command-name "installed-applications" "$run installed-applications --limit 500" \
-    --command-name "application-impact-analysis" "$run application-impact-analysis --id $last_id" \
-    --command-name "application-signature" "$run application-signature --id $last_id" \
-    --command-name "cat" "find '$folder' -name Info.plist -exec cat {} +"
+for command in "installed-applications --limit 500" "application-impact-analysis --id $last_id" \
+    "application-signature --id $last_id"; do
+    python3 "$here/paired_runs.py" --goal "at most 4" \
+        "${command%% *}" "$run $command" "cat" "find '$folder' -name Info.plist -exec cat {} +"
+done
 
 # Programs started by each command: execve calls that succeeded, the bridge's own one left out.
 started() {
@@ -51,12 +51,3 @@ echo "programs started: installed-applications $(started installed-applications 
      "application-impact-analysis $(started application-impact-analysis --id "$last_id")," \
      "application-signature $(started application-signature --id "$last_id")"
 
-python3 - "$work/result.json" <<'PY'
-import json, sys
-results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-cat = results["cat"]
-for command in ("installed-applications", "application-impact-analysis", "application-signature"):
-    print(f"{command}: {results[command] * 1000:.1f} ms, ratio to cat {results[command] / cat:.2f} "
-          f"(goal: at most 4)")
-print(f"cat: {cat * 1000:.1f} ms")
-PY

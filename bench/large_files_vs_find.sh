@@ -2,8 +2,8 @@
 # Times `cleanup-plan-progress --rule downloads_large_files` (the streamed walk
 # with its progress lines and the final plan) over a Downloads folder of 250,000
 # entries (about 22,700 folders and 227,300 small files plus a few sparse large
-# files, warm cache) against `find ROOT -type f -size +100M` on the same tree and
-# prints both times and their ratio.
+# files, warm cache) against `find ROOT -type f -size +100M` on the same tree,
+# runs paired, and prints both times and their ratio. Goal: at most 0.5 times find.
 # Usage: bench/large_files_vs_find.sh [kalvor_ravirov_core_bridge program]   (default: the run build's)
 set -euo pipefail
 
@@ -19,14 +19,7 @@ echo "writing 250,000 entries ..."
 python3 "$here/make_tree.py" "$tree" 22700 227290
 for i in 1 2 3 4 5 6 7 8 9 10; do truncate -s "$((100 + i))M" "$tree/top0$((i % 10))0/large$i.iso"; done
 
-hyperfine --warmup 3 --min-runs 10 --style basic --export-json "$work/result.json" \
-    --command-name "large-file walk" \
+python3 "$here/paired_runs.py" --goal "at most 0.5" \
+    "large-file walk" \
     "env -i HOME='$work/home' TMPDIR='$work' '$bridge' cleanup-plan-progress --rule downloads_large_files" \
-    --command-name "find" "find '$tree' -type f -size +100M"
-python3 - "$work/result.json" <<'PY'
-import json, sys
-results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-ours, theirs = results["large-file walk"], results["find"]
-print(f"large-file walk: {ours * 1000:.1f} ms, find: {theirs * 1000:.1f} ms, "
-      f"ratio {ours / theirs:.3f} (goal: at most 1)")
-PY
+    "find" "find '$tree' -type f -size +100M"

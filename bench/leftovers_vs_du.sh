@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times `application-uninstall-plan` of one application whose Library/Caches
-# folder holds 250,000 files (warm cache) against `du -s` of that folder, and
-# prints the ratio. Goal: at most 1.2 times du.
+# folder holds 250,000 files (warm cache) against `du -s` of that folder, runs
+# paired, and prints the ratio. Goal: at most 1.2 times du.
 # The files are written in memory (/dev/shm) when it exists: a disk takes
 # minutes to make and remove them.
 # Usage: bench/leftovers_vs_du.sh [bridge program]   (default: the run build's bridge)
@@ -36,15 +36,6 @@ PY
 
 run="env -i HOME=$home TMPDIR=$work $bridge"
 id="$($run installed-applications | python3 -c 'import json, sys; print(json.load(sys.stdin)["items"][0]["id"])')"
-name="application-uninstall-plan"
-hyperfine --warmup 3 --min-runs 10 --style basic --export-json "$work/result.json" \
-    --command-name "$name" "$run $name --id $id" \
-    --command-name "du -s" "du -s '$cache'"
-python3 - "$work/result.json" "$name" <<'PY'
-import json, sys
-results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-name = sys.argv[2]
-ratio = results[name] / results["du -s"]
-print(f"{name}: {results[name] * 1000:.1f} ms, du -s: {results['du -s'] * 1000:.1f} ms, "
-      f"ratio {ratio:.3f} (goal: at most 1.2)")
-PY
+python3 "$here/paired_runs.py" --goal "at most 1.2" \
+    "application-uninstall-plan" "$run application-uninstall-plan --id $id" \
+    "du -s" "du -s '$cache'"

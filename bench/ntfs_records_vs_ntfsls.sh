@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times a walk over every in-use MFT record of a 256 MiB NTFS image through the
 # structure reader (data runs, fix-ups, attribute walk; kalvor_ntfs_records_bench)
-# against `ntfsls -R` and `ntfsinfo -m` on the same image, and prints the times
-# and their ratios. Goal: the whole-MFT walk takes no longer than `ntfsls -R`.
+# against `ntfsls -R` and `ntfsinfo -m` on the same image, runs paired, and
+# prints the times and their ratios. Goal: the whole-MFT walk takes no longer
+# than `ntfsls -R`.
 #
 # The image holds 20,000 small files in 200 folders, copied in through an
 # ntfs-3g mount of the image file when run as root with FUSE; otherwise 1,000
@@ -13,7 +14,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 walker="${1:-$here/../build/run/bin/kalvor_ntfs_records_bench}"
 [ -x "$walker" ] || { echo "build the walker first: $walker is missing" >&2; exit 1; }
-for tool in mkntfs ntfscp ntfsls ntfsinfo hyperfine; do
+for tool in mkntfs ntfscp ntfsls ntfsinfo; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 
@@ -52,16 +53,6 @@ else
 fi
 echo "MFT walk: $("$walker" "$image")"
 
-hyperfine --warmup 3 --min-runs 10 --style basic --export-json "$work/result.json" \
-    --command-name "MFT walk" "'$walker' '$image'" \
-    --command-name "ntfsls -R" "ntfsls -R '$image'" \
-    --command-name "ntfsinfo -m" "ntfsinfo -m '$image'"
-python3 - "$work/result.json" <<'PY'
-import json, sys
-results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-ours = results["MFT walk"]
-print(f"MFT walk: {ours * 1000:.1f} ms, ntfsls -R: {results['ntfsls -R'] * 1000:.1f} ms, "
-      f"ntfsinfo -m: {results['ntfsinfo -m'] * 1000:.1f} ms")
-print(f"ratio to ntfsls -R {ours / results['ntfsls -R']:.3f} (goal: at most 1), "
-      f"ratio to ntfsinfo -m {ours / results['ntfsinfo -m']:.3f}")
-PY
+pair="$here/paired_runs.py"
+python3 "$pair" --goal "at most 1.0" "MFT walk" "'$walker' '$image'" "ntfsls -R" "ntfsls -R '$image'"
+python3 "$pair" --goal "none: for comparison" "MFT walk" "'$walker' '$image'" "ntfsinfo -m" "ntfsinfo -m '$image'"

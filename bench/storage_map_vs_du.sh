@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times `storage-map --scope home` against `du -s` over the same generated home
-# of 250,000 entries (25 folders of 99 folders of 100 files), warm cache.
+# of 250,000 entries (25 folders of 99 folders of 100 files), warm cache, runs
+# paired. Goal: at most 0.5 times du.
 # Usage: bench/storage_map_vs_du.sh [path to kalvor_ravirov_core_bridge]
 set -euo pipefail
 
@@ -43,15 +44,6 @@ import json, sys
 answer = json.load(sys.stdin)
 print("storage-map:", answer["scanned_items"], "items, truncated:", answer["truncated"])'
 
-hyperfine --warmup 2 --runs 10 -N --export-json "$work/times.json" \
-    "env HOME=$home $bridge storage-map --scope home" \
-    "du -s $home"
-
-python3 - "$work/times.json" <<'PYTHON'
-import json
-import sys
-
-storage_map, du = json.load(open(sys.argv[1]))["results"]
-print(f"storage-map {storage_map['mean'] * 1000:.1f} ms, du -s {du['mean'] * 1000:.1f} ms, "
-      f"ratio storage-map / du = {storage_map['mean'] / du['mean']:.2f}")
-PYTHON
+python3 "$repository/bench/paired_runs.py" --goal "at most 0.5" \
+    "storage-map" "env HOME=$home $bridge storage-map --scope home" \
+    "du -s" "du -s $home"

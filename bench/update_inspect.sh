@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times `app-update-inspect --limit 500` over 500 bundles with fixture signing
 # tools (shell scripts in a test system root) against running the same tools
-# per bundle under `xargs -P $(nproc)`, and counts the applications that came
+# per bundle under `xargs -P $(nproc)`, runs paired, and counts the applications that came
 # out unsigned: with every tool answering "signed", each one is a tool that
 # never ran or timed out. Goal: within 1.5x of xargs, none unsigned.
 # Usage: bench/update_inspect.sh [kalvor_ravirov_core_bridge of a test build]   (default: build/test's)
@@ -46,17 +46,11 @@ SH
 chmod 755 "$work/per-bundle.sh"
 
 run="env -i HOME=$work/home TMPDIR=$work KALVOR_TEST_SYSTEM_ROOT=$root $bridge"
-hyperfine --warmup 2 --min-runs 5 --style basic --export-json "$work/result.json" \
-    --command-name "app-update-inspect" "$run app-update-inspect --limit 500" \
-    --command-name "xargs" "find '$work/home/Applications' -maxdepth 1 -name '*.app' -print0 | xargs -0 -n 1 -P $(nproc) '$work/per-bundle.sh'"
+python3 "$here/paired_runs.py" --goal "at most 1.5" --runs 5 --warmup 2 \
+    "app-update-inspect" "$run app-update-inspect --limit 500" \
+    "xargs" "sh -c \"find '$work/home/Applications' -maxdepth 1 -name '*.app' -print0 | xargs -0 -n 1 -P $(nproc) '$work/per-bundle.sh'\""
 
 unsigned="$($run app-update-inspect --limit 500 | python3 -c \
     'import json, sys; items = json.load(sys.stdin)["items"]; print(len(items), sum(not i["code_signature_valid"] for i in items))')"
-python3 - "$work/result.json" $unsigned <<'PY'
-import json, sys
-results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-ratio = results["app-update-inspect"] / results["xargs"]
-print(f"app-update-inspect: {results['app-update-inspect'] * 1000:.0f} ms, xargs: {results['xargs'] * 1000:.0f} ms, "
-      f"ratio {ratio:.2f} (goal: at most 1.5)")
-print(f"inspected {sys.argv[2]}, unsigned through tools that never ran or timed out: {sys.argv[3]}")
-PY
+set -- $unsigned
+echo "inspected $1, unsigned through tools that never ran or timed out: $2 (goal: none)"
