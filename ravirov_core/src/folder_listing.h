@@ -34,6 +34,9 @@ class FolderListing {
     // The errno that ended a failed listing.
     int error() const { return error_; }
 
+    // Whether the listing holds buffers (a listing read before keeps them).
+    bool holds_buffers() const { return entries_.capacity() > 0; }
+
     std::string_view name(const Entry& entry) const { return {names_.data() + entry.offset, entry.length}; }
     // The name as a NUL-terminated string for the *at() calls.
     const char* c_name(const Entry& entry) const { return names_.data() + entry.offset; }

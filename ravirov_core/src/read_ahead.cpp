@@ -120,6 +120,27 @@ class WalkReaderPool {
 
     void keep(ReadAhead::Node& node) { spare_.push_back(&node); }
 
+    // With the lock held: a record that is about to be read gets the buffers of
+    // one read before, and gives them back when it is done with. Only the
+    // records being read or waiting to be walked hold buffers, however many
+    // folders wait to be read.
+    void lend_buffers(ReadFolder& folder) {
+        if (buffers_.empty()) return;
+        ReadBuffers& spare = buffers_.back();
+        folder.listing = std::move(spare.listing);
+        folder.statuses = std::move(spare.statuses);
+        folder.folders = std::move(spare.folders);
+        buffers_.pop_back();
+    }
+
+    void take_back_buffers(ReadFolder& folder) {
+        buffers_.push_back(
+            ReadBuffers{std::move(folder.listing), std::move(folder.statuses), std::move(folder.folders)});
+        folder.listing = FolderListing();
+        folder.statuses.clear();
+        folder.folders.clear();
+    }
+
   private:
     WalkReaderPool() = default;
 
@@ -152,8 +173,15 @@ class WalkReaderPool {
     std::vector<ReadAhead*> walks_;
     unsigned threads_ = 0;
     std::size_t idle_ = 0;
+    struct ReadBuffers {
+        FolderListing listing;
+        std::vector<EntryStatus> statuses;
+        std::vector<std::uint32_t> folders;
+    };
+
     std::vector<std::unique_ptr<ReadAhead::Node>> nodes_;
     std::vector<ReadAhead::Node*> spare_;
+    std::vector<ReadBuffers> buffers_;
 };
 
 ReadAhead::ReadAhead(const FolderReading& how, unsigned readers)
@@ -176,6 +204,7 @@ ReadFolder& ReadAhead::root(posix::FolderHandle root) {
     Node& node = make_node();
     node.depth = 0;
     node.state = State::reading;
+    pool_.lend_buffers(node);
     lock.unlock();
     read_root_folder(node, std::move(root), how_);
     lock.lock();
@@ -231,6 +260,7 @@ ReadAhead::Node* ReadAhead::claim_next() {
     if (window_.size() >= window_limit_ && !evict_for(*next)) return nullptr;
     queued_.erase(queued_.begin());
     next->state = State::reading;
+    pool_.lend_buffers(*next);
     window_.insert(next);
     ++in_flight_;
     if (next->parent != nullptr) ++next->parent->children_reading;
@@ -255,6 +285,7 @@ void ReadAhead::publish(Node& node) {
         recycle(node);
     } else if (lost_to_descriptor_limit(node)) {
         clear_read_folder(node);
+        pool_.take_back_buffers(node);
         node.state = State::left_to_walk;
     } else {
         node.state = State::read;
@@ -306,6 +337,7 @@ ReadAhead::Node& ReadAhead::take(std::unique_lock<std::mutex>& lock, Node* paren
 
 void ReadAhead::read_here(std::unique_lock<std::mutex>& lock, Node& node) {
     node.state = State::reading;
+    pool_.lend_buffers(node);
     lock.unlock();
     read(node);
     lock.lock();
@@ -322,6 +354,7 @@ bool ReadAhead::evict_for(const Node& next) {
     // Its folders come after it, so none is in the window: all still wait.
     drop_below(*last);
     clear_read_folder(*last);
+    pool_.take_back_buffers(*last);
     last->state = State::queued;
     queued_.insert(last);
     return true;
@@ -401,6 +434,7 @@ void ReadAhead::dispose(Node& node) {
 
 void ReadAhead::recycle(Node& node) {
     clear_read_folder(node);
+    if (node.listing.holds_buffers()) pool_.take_back_buffers(node);
     node.key.clear();
     node.state = State::queued;
     node.parent = nullptr;

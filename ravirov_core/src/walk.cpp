@@ -64,7 +64,9 @@ class Walker {
             walk_with(folders, std::move(root), root_path);
         } else {
             how.statuses = true;
-            how.status_ahead = walk_.status_ahead;
+            // A breadth-first walk reads the metadata of each folder it enters itself.
+            how.status_ahead = walk_.traversal == WalkTraversal::breadth_first ? WalkStatusAhead::every_entry
+                                                                               : walk_.status_ahead;
             how.note_folders = walk_.traversal == WalkTraversal::depth_first;
             ReadAhead folders(how, walk_.readers);
             walk_with(folders, std::move(root), root_path);
