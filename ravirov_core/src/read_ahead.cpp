@@ -16,8 +16,8 @@
 namespace ravirov {
 namespace {
 
-// More readers than this gain little on one file system: the kernel's
-// directory locks become the limit.
+// More readers than this gained nothing measurable (from 6 on, the walk's own
+// thread sets the pace), and each adds to the descriptors the window holds.
 constexpr unsigned kMostWalkReaders = 8;
 // Folders read but not yet walked, per reader: enough to cover a reader's
 // latency when the walk takes folders faster than one reader reads them.
