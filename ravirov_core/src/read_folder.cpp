@@ -47,6 +47,17 @@ void read_open_folder(ReadFolder& read, posix::FileDescriptor opened, const Fold
     if (how.statuses) read_statuses(read, how);
 }
 
+// A folder on another mount than the root's is kept open but not listed when
+// the walk stays on the root's mount.
+void read_on_root_mount(ReadFolder& read, posix::FileDescriptor opened, const FolderReading& how) {
+    if (how.one_mount && posix::mount_of(opened.fd()) != how.root_mount) {
+        read.folder = std::move(opened);
+        read.other_mount = true;
+        return;
+    }
+    read_open_folder(read, std::move(opened), how);
+}
+
 }  // namespace
 
 void read_root_folder(ReadFolder& read, posix::FolderHandle root, const FolderReading& how) {
@@ -59,12 +70,7 @@ void read_folder_at(ReadFolder& read, int parent_fd, const char* name, const Fol
         read.error = errno;
         return;
     }
-    if (how.one_mount && posix::mount_of(opened.fd()) != how.root_mount) {
-        read.folder = std::move(opened);
-        read.other_mount = true;
-        return;
-    }
-    read_open_folder(read, std::move(opened), how);
+    read_on_root_mount(read, std::move(opened), how);
 }
 
 void read_folder_again(ReadFolder& read, const FolderReading& how) {
@@ -79,12 +85,7 @@ void read_folder_again(ReadFolder& read, const FolderReading& how) {
         read.error = 0;
         return;
     }
-    if (how.one_mount && posix::mount_of(opened.fd()) != how.root_mount) {
-        read.folder = std::move(opened);
-        read.other_mount = true;
-        return;
-    }
-    read_open_folder(read, std::move(opened), how);
+    read_on_root_mount(read, std::move(opened), how);
 }
 
 void clear_read_folder(ReadFolder& read) {
