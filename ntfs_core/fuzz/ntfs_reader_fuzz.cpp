@@ -1,8 +1,9 @@
 // libFuzzer target over the NTFS reader. The input is the start of a volume,
 // read through the in-memory block reader: the boot sector, MFT record 0 and
-// its attributes (listed, and walked in place by the cursor), the runs of the MFT's data stream, record 3 ($Volume) read
-// through those runs, its attributes and the resident value of 0x70, the way
-// the bridge's inspection walks a real partition.
+// its attributes (listed, and walked in place by the cursor), the runs of the
+// MFT's data stream, record 3 ($Volume) read through those runs, its
+// attributes and the resident value of 0x70, the way the bridge's inspection
+// walks a real partition.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
