@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGraphicsEffect>
 #include <QMutex>
+#include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -78,8 +79,11 @@ inline void pointAt(QWidget* widget) {
 }
 
 // Rests the pointer on every card of WINDOW a person can see, one after another.
+// A page may draw itself anew meanwhile: cards it dropped are passed over.
 inline void pointAtEveryCard(QWidget* window) {
-    for (ZCard* card : window->findChildren<ZCard*>()) {
-        if (card->isVisible() && !card->visibleRegion().isEmpty()) pointAt(card);
+    QList<QPointer<ZCard>> cards;
+    for (ZCard* card : window->findChildren<ZCard*>()) cards << card;
+    for (const QPointer<ZCard>& card : cards) {
+        if (card != nullptr && card->isVisible() && !card->visibleRegion().isEmpty()) pointAt(card);
     }
 }
