@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "platform/termination_signal.h"
 #include "shell/app_entry.h"
 #include "shell/exit_wait.h"
 #include "shell/kalvor_ravirov.h"
@@ -30,6 +31,9 @@ void placeMainWindow(QWidget* window) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // From the start: a bridge may run before the event loop does.
+    const TerminationSignal termination;
+    quitOnTermination(termination);
     QApplication::setStyle(new AppStyle());
     const OnlyCopy onlyCopy = claimOnlyCopy(QApplication::arguments());
     if (onlyCopy.anotherRuns) return 0;
