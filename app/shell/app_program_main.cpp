@@ -40,15 +40,16 @@ int main(int argc, char** argv) {
     const AppEntry entry(QApplication::arguments());
     if (entry.shell() != nullptr) placeMainWindow(entry.window());
     entry.window()->show();
-    if (onlyCopy.claim != nullptr) {
-        QObject::connect(onlyCopy.claim.get(), &SingleInstance::activationRequested, entry.window(),
-                         [window = entry.window()] {
-                             window->showNormal();
-                             window->raise();
-                             window->activateWindow();
-                         });
-    }
+    // Every start of this program shows its window, a handed-over one too.
+    serveLaterStarts(onlyCopy, entry.shell(), [window = entry.window()](const QStringList&) {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    });
+    tellWhyUnguarded(onlyCopy, entry.window());
     const int status = QApplication::exec();
+    // A start from now on waits until this process has ended.
+    if (onlyCopy.claim != nullptr) onlyCopy.claim->beginQuitting();
     endChildProcessesBeforeExit(entry.window());
     return status;
 }

@@ -26,11 +26,13 @@ int main(int argc, char** argv) {
     if (onlyCopy.anotherRuns) return 0;
     HostApplication delegate(QApplication::arguments());
     delegate.start();
-    if (onlyCopy.claim != nullptr) {
-        QObject::connect(onlyCopy.claim.get(), &SingleInstance::activationRequested, &delegate,
-                         [&delegate] { delegate.restoreMainWindow(false); });
-    }
+    const AppEntry& entry = delegate.mainWindow()->entry();
+    serveLaterStarts(onlyCopy, entry.shell(),
+                     [&delegate](const QStringList& arguments) { delegate.showForLaterStart(arguments); });
+    tellWhyUnguarded(onlyCopy, entry.window());
     const int status = QApplication::exec();
-    endChildProcessesBeforeExit(delegate.mainWindow()->entry().window());
+    // A start from now on waits until this process has ended.
+    if (onlyCopy.claim != nullptr) onlyCopy.claim->beginQuitting();
+    endChildProcessesBeforeExit(entry.window());
     return status;
 }

@@ -11,6 +11,7 @@
 #include "domain/settings/exclusion_service.h"
 #include "fake_bridge.h"
 #include "platform/blocking_wait.h"
+#include "platform/single_instance.h"
 #include "program_runs.h"
 #include "scoped_environment.h"
 #include "shell/exit_wait.h"
@@ -51,6 +52,8 @@ TEST_P(AppProgramEndTest, NothingOfTheProgramIsLeft) {
     }
     EXPECT_TRUE(runEventLoopUntil(
         [&] { return processEnded(bridge) && processEnded(tool.pid()) && processEnded(tool.childPid()); }));
+    EXPECT_NE(SingleInstance::claim({"kalvor_ravirov_app"}, dataFolderIn(home.path())).instance, nullptr)
+        << "the next start holds the data folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, AppProgramEndTest,
