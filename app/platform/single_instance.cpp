@@ -73,7 +73,12 @@ Answer handOver(const QString& name, const QStringList& arguments) {
     waited.start();
     while (!socket.canReadLine()) {
         const qint64 left = kAnswerMilliseconds - waited.elapsed();
-        if (left <= 0 || !socket.waitForReadyRead(int(left))) return Answer::Silent;
+        if (left <= 0) return Answer::Silent;
+        if (!socket.waitForReadyRead(int(left))) {
+            // Closed without an answer: the holder is ending, or gone. Ask again.
+            if (socket.state() != QLocalSocket::ConnectedState) return Answer::NotListening;
+            return Answer::Silent;
+        }
     }
     const QByteArray reply = socket.readLine().trimmed();
     if (reply == kTaken) return Answer::Taken;
