@@ -70,7 +70,7 @@ void KalvorRavirov::start() {
     startUpJobs_->scheduleWelcome();
     loadSettings();
     startUpJobs_->showUpdateInstallationResult();
-    runScheduledStart();
+    runScheduledRuns(flags_);
 }
 
 QCoro::Task<> KalvorRavirov::loadSettings() {
@@ -99,16 +99,21 @@ QCoro::Task<> KalvorRavirov::loadSettings() {
     startUpJobs_->startAfterSettingsLoad();
 }
 
-QCoro::Task<> KalvorRavirov::runScheduledStart() {
+QCoro::Task<> KalvorRavirov::runScheduledRuns(ShellStartFlags flags) {
     const QPointer<KalvorRavirov> alive(this);
-    if (flags_.scheduledScan) {
-        // The scan page starts its own check; the counter stays as it is.
-        selectPage(Page::SystemScan);
+    if (flags.scheduledScan) {
+        // A newly opened scan page starts its own check; one already shown
+        // starts a fresh one.
+        if (state_.selectedPage == Page::SystemScan) {
+            startScan();
+        } else {
+            selectPage(Page::SystemScan);
+        }
         co_await services_.activityLog.append(QStringLiteral("scheduled_scan"), QStringLiteral("started"),
                                               QStringLiteral("Еженедельная проверка запущена по расписанию"));
         if (!alive) co_return;
     }
-    if (flags_.scheduledCleanup) {
+    if (flags.scheduledCleanup) {
         // The service writes its own journal entry; the window shows nothing.
         const ScheduledCleanupService cleanup(services_.bridge, services_.activityLog);
         co_await cleanup.run();

@@ -1,5 +1,7 @@
 #include "shell/start_switches.h"
 
+#include "shell/shell_state.h"
+
 namespace {
 
 const QString kChoicesPrefix = QStringLiteral("--installer-result=");
@@ -32,4 +34,8 @@ StartSwitches readStartSwitches(const QStringList& arguments) {
                                 arguments.contains(QStringLiteral("--background-monitor")) ||
                                 arguments.contains(QStringLiteral("--minimized"));
     return switches;
+}
+
+ShellStartFlags shellStartFlags(const StartSwitches& switches) {
+    return {switches.scheduledScan, switches.scheduledCleanup, switches.backgroundLaunch};
 }

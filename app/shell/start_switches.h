@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+struct ShellStartFlags;
+
 // What the process was started for, read from its start arguments.
 struct StartSwitches {
     enum class Mode { Shell, InstallerChoice, InstallerProgress };
@@ -25,3 +27,6 @@ struct StartSwitches {
 // Every argument is compared whole and case-sensitively (the two path switches
 // by their prefix); anything else is ignored, the program name included.
 StartSwitches readStartSwitches(const QStringList& arguments);
+
+// The shell's flags for a start with SWITCHES.
+ShellStartFlags shellStartFlags(const StartSwitches& switches);

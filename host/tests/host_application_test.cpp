@@ -130,6 +130,23 @@ TEST_F(HostApplicationTest, OrdinaryStartShowsTheApplicationInTheWindowThatClosi
     EXPECT_EQ(received_, QStringList{"openMain"});
 }
 
+TEST_F(HostApplicationTest, ALaterStartShowsTheWindowUnlessItWouldHaveKeptItHidden) {
+    start({"--background-monitor"});
+    struct Case {
+        QStringList arguments;
+        bool shown;
+    };
+    for (const Case& later :
+         {Case{{"Kalvor Ravirov", "--background-monitor"}, false},
+          Case{{"Kalvor Ravirov", "--monitor"}, false}, Case{{"Kalvor Ravirov", "--scheduled-cleanup"}, true},
+          Case{{"Kalvor Ravirov"}, true}}) {
+        call("hideWindow");
+        delegate_->showForLaterStart(later.arguments);
+        EXPECT_EQ(delegate_->mainWindow()->isVisible(), later.shown)
+            << later.arguments.join(' ').toStdString();
+    }
+}
+
 TEST_F(HostApplicationTest, WithoutATrayTheMainWindowOpensThePanel) {
     start({});
     ASSERT_EQ(delegate_->trayMenu(), nullptr);
