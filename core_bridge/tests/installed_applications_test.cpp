@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -112,6 +113,57 @@ TEST_F(InstalledApplications, BinaryPropertyListReadsLikeXml) {
     }
     EXPECT_EQ(listed_items[1]["publisher"], "Mozilla");
     EXPECT_EQ(listed_items[1]["version"], "7");
+}
+
+// Integers beyond the signed 64-bit range and dates far from 2001, which the
+// library's own getters turn into other numbers, read as plutil prints them;
+// a date after the year 9999 is no value.
+TEST_F(InstalledApplications, IntegersAndDatesOfEveryRangeReadExactly) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<integer>18446744073709551615</integer>", "18446744073709551615"},
+        {"<integer>9223372036854775808</integer>", "9223372036854775808"},
+        {"<integer>9223372036854775807</integer>", "9223372036854775807"},
+        {"<integer>-1</integer>", "-1"},
+        {"<integer>-9223372036854775808</integer>", "-9223372036854775808"},
+        {"<integer>4294967296</integer>", "4294967296"},
+        {"<integer>0</integer>", "0"},
+        {"<date>9999-12-31T23:59:59Z</date>", "9999-12-31T23:59:59Z"},
+        {"<date>2069-01-19T03:14:08Z</date>", "2069-01-19T03:14:08Z"},
+        {"<date>1932-12-13T20:45:51Z</date>", "1932-12-13T20:45:51Z"},
+        {"<date>1969-12-31T23:59:59Z</date>", "1969-12-31T23:59:59Z"},
+        {"<date>0001-01-01T00:00:00Z</date>", "0001-01-01T00:00:00Z"},
+        {"<date>2001-01-01T00:00:00Z</date>", "2001-01-01T00:00:00Z"},
+    };
+    for (const auto format : {PlistFormat::xml, PlistFormat::binary}) {
+        for (const auto& [element, expected] : cases) {
+            SCOPED_TRACE(element + (format == PlistFormat::xml ? " in XML" : " in binary"));
+            bridge_test::write_bundle_plist(
+                system_applications, "Foo.app",
+                "<plist version=\"1.0\"><dict><key>CFBundleShortVersionString</key>" + element +
+                    "</dict></plist>",
+                format);
+            const auto listed_items = listed();
+            ASSERT_EQ(listed_items.size(), 1u);
+            EXPECT_EQ(listed_items[0]["version"], expected);
+        }
+    }
+}
+
+// Seconds since 2001 just outside the years 1 to 9999 (only the binary form
+// can hold them): no value.
+TEST_F(InstalledApplications, DatesOutsideTheYearsOneTo9999AreNoValue) {
+    const std::string key = "CFBundleShortVersionString";
+    for (const double seconds : {252423993600.0, -63113904001.0, 1e300}) {
+        SCOPED_TRACE(seconds);
+        const auto dictionary = "\xD1" + std::string("\x01\x02", 2);
+        const auto name = "\x5F\x10" + std::string(1, static_cast<char>(key.size())) + key;
+        const auto date = "\x33" + bridge_test::big_endian_bytes(std::bit_cast<std::uint64_t>(seconds), 8);
+        bridge_test::write_bytes(system_applications / "Foo.app/Contents/Info.plist",
+                                 bridge_test::binary_plist({dictionary, name, date}, 1));
+        const auto listed_items = listed();
+        ASSERT_EQ(listed_items.size(), 1u);
+        EXPECT_EQ(listed_items[0]["version"], "");
+    }
 }
 
 TEST_F(InstalledApplications, OnlyDirectBundlesWithTheLowerCaseExtension) {
