@@ -166,6 +166,28 @@ TEST_F(InstalledApplications, DatesOutsideTheYearsOneTo9999AreNoValue) {
     }
 }
 
+// Info.plist files nested far deeper than any real one (3 MB of XML, 0.9 MB
+// binary) are read as unreadable: the bundles are listed by their folder
+// names with empty fields, and a command looking another application up by
+// id answers.
+TEST_F(InstalledApplications, DeeplyNestedPropertyListsAreReadAsUnreadable) {
+    bridge_test::write_bytes(home_applications / "Deep.app/Contents/Info.plist",
+                             bridge_test::nested_arrays_plist(200000, PlistFormat::xml));
+    bridge_test::write_bytes(home_applications / "Deeper.app/Contents/Info.plist",
+                             bridge_test::nested_arrays_plist(100000, PlistFormat::binary));
+    write_bundle(home_applications, "Plain.app",
+                 {{"CFBundleIdentifier", "com.example.plain"}, {"CFBundleName", "Plain"}});
+    const auto listed_items = listed();
+    ASSERT_EQ(names(listed_items), (std::vector<std::string>{"Deep", "Deeper", "Plain"}));
+    for (int i : {0, 1}) {
+        EXPECT_EQ(listed_items[i]["version"], "");
+        EXPECT_EQ(listed_items[i]["product_code"], "");
+    }
+    const auto plan = bridge({"application-uninstall-plan", "--id", listed_items[2]["id"]});
+    EXPECT_EQ(plan.exit_status, 0) << plan.out << plan.err;
+    EXPECT_EQ(ordered_json::parse(plan.out)["application"]["name"], "Plain") << plan.out;
+}
+
 TEST_F(InstalledApplications, OnlyDirectBundlesWithTheLowerCaseExtension) {
     write_bundle(system_applications, "Listed.app", {});
     write_bundle(system_applications, "X.APP", {});

@@ -146,19 +146,19 @@ std::optional<std::string> raw_text(plist_t node) {
 
 }  // namespace
 
-void PropertyList::Release::operator()(void* root) const { plist_free(static_cast<plist_t>(root)); }
-
 PropertyList PropertyList::read(const std::filesystem::path& path) {
-    PropertyList list;
     // plutil is handed the path as text; a path that is no text is read as no list.
-    if (!ravirov::is_valid_utf8(path.native())) return list;
+    if (!ravirov::is_valid_utf8(path.native())) return PropertyList();
     const auto content = small_file_content(path);
-    if (!content || content->empty()) return list;
-    plist_t root = nullptr;
-    plist_from_memory(content->data(), static_cast<std::uint32_t>(content->size()), &root);
-    if (root == nullptr) return list;
-    list.root_.reset(root);
-    if (plist_get_node_type(root) != PLIST_DICT) list.root_.reset();
+    if (!content) return PropertyList();
+    return parse(*content);
+}
+
+PropertyList PropertyList::parse(std::string_view bytes) {
+    PropertyList list;
+    list.root_ = parse_property_list(bytes);
+    if (list.root_ && plist_get_node_type(static_cast<plist_t>(list.root_.get())) != PLIST_DICT)
+        list.root_.reset();
     return list;
 }
 

@@ -79,6 +79,21 @@ std::string binary_plist(const std::vector<std::string>& objects, std::size_t re
     return bytes;
 }
 
+std::vector<std::string> nested_array_objects(std::size_t levels) {
+    std::vector<std::string> objects;
+    for (std::size_t i = 1; i < levels; ++i) objects.push_back("\xA1" + big_endian_bytes(i, 4));
+    objects.push_back("\xA0");
+    return objects;
+}
+
+std::string nested_arrays_plist(std::size_t levels, PlistFormat format) {
+    if (format == PlistFormat::binary) return binary_plist(nested_array_objects(levels), 4);
+    std::string text = "<plist version=\"1.0\">";
+    for (std::size_t i = 0; i < levels; ++i) text += "<array>";
+    for (std::size_t i = 0; i < levels; ++i) text += "</array>";
+    return text + "</plist>";
+}
+
 void write_fixture_tool(const fs::path& system_root, const std::string& macos_path,
                         const std::string& script_body) {
     const auto path = system_root / fs::path(macos_path).relative_path();

@@ -30,6 +30,14 @@ std::string binary_plist(const std::vector<std::string>& objects, std::size_t re
 // The number as `width` big-endian bytes.
 std::string big_endian_bytes(std::uint64_t value, std::size_t width);
 
+// The objects of a binary property list of arrays nested `levels` deep: each
+// refers to the next by a four-byte number, the last holds nothing.
+std::vector<std::string> nested_array_objects(std::size_t levels);
+
+// A property list of arrays nested `levels` deep in the given form, deeper
+// than libplist's own writer could write.
+std::string nested_arrays_plist(std::size_t levels, PlistFormat format);
+
 // Writes an executable shell script at the macOS tool path below a test system
 // root (a fixture tool the bridge runs in place of the macOS one).
 void write_fixture_tool(const std::filesystem::path& system_root, const std::string& macos_path,
