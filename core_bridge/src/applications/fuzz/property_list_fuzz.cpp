@@ -41,11 +41,10 @@ TreeExtent extent_of(plist_t root) {
             plist_dict_iter iterator = nullptr;
             plist_dict_new_iter(node, &iterator);
             for (;;) {
-                char* key = nullptr;
+                // Keys are not taken: libplist asserts that a key holds no zero byte.
                 plist_t value = nullptr;
-                plist_dict_next_item(node, iterator, &key, &value);
+                plist_dict_next_item(node, iterator, nullptr, &value);
                 if (value == nullptr) break;
-                std::free(key);
                 ++extent.values;  // the key
                 pending.emplace_back(value, level + 1);
             }
