@@ -72,4 +72,29 @@ TEST(LaunchctlStandIn, AnotherDomainIsRefused) {
     EXPECT_FALSE(fs::exists(temp.home() / ".config/autostart/a.desktop"));
 }
 
+// A job file nested far deeper than any real one cannot be read: the stand-in
+// says so and writes nothing, whichever form the file has.
+TEST(LaunchctlStandIn, ADeeplyNestedJobFileIsNotRead) {
+    bridge_test::TempHome temp;
+    std::string arrays;
+    for (int level = 0; level < 100000; ++level) arrays += "<array>";
+    for (int level = 0; level < 100000; ++level) arrays += "</array>";
+    const std::vector<std::string> files = {
+        "<plist version=\"1.0\"><dict><key>Label</key><string>a</string><key>RunAtLoad</key><true/>"
+        "<key>Deep</key>" +
+            arrays + "</dict></plist>",
+        bridge_test::nested_arrays_plist(100000, bridge_test::PlistFormat::binary)};
+    const std::string program = std::string(KALVOR_STAND_IN_DIR) + "/launchctl";
+    const auto own = "gui/" + std::to_string(::getuid());
+    for (const auto& content : files) {
+        const auto job = temp.root() / "a.plist";
+        bridge_test::write_bytes(job, content);
+        const auto run = bridge_test::run_program(program, {"bootstrap", own, job.string()},
+                                                  {{"HOME", temp.home().string()}});
+        EXPECT_EQ(run.exit_status, 1) << run.err;
+        EXPECT_NE(run.err.find("cannot read the job file"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(temp.home() / ".config/autostart/a.desktop"));
+    }
+}
+
 }  // namespace

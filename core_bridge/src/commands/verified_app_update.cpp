@@ -8,6 +8,7 @@
 #include "app_updates/development_catalog.h"
 #include "app_updates/engine.h"
 #include "app_updates/install/verified_candidate_proof.h"
+#include "app_updates/transactions/interrupted_transactions.h"
 #include "applications/busy_closing.h"
 #include "applications/busy_processes.h"
 #include "applications/installed_applications.h"
@@ -21,6 +22,8 @@ namespace updates = app_updates;
 namespace {
 
 constexpr std::size_t kInventoryLimit = 500;
+// The application's data folder below the home folder, where the transaction store lives.
+constexpr std::string_view kTransactionStoreFolder = "Library/Application Support/Kalvor Ravirov";
 
 ErrorAnswer update_failure(std::string_view code, std::string_view message) {
     return ErrorAnswer{std::string(code), std::string(message)};
@@ -124,7 +127,7 @@ Answer run_update_transaction(const updates::AppUpdateInspection& inspection,
     const char* home = std::getenv("HOME");
     if (home == nullptr)
         return update_failure("update_transaction_storage_unavailable", "Transaction storage is unavailable");
-    const auto base = fs::path(home) / "Library/Application Support/Kalvor Ravirov";
+    const auto base = fs::path(home) / kTransactionStoreFolder;
     const auto answered_package = package;
     auto begun =
         updates::UpdateTransactionCoordinator::begin(base, std::move(package), steps.candidate_proof);
@@ -141,6 +144,15 @@ Answer run_update_transaction(const updates::AppUpdateInspection& inspection,
         return update_failure(error->code(), "Verified update installation failed");
     return update_answer(inspection, answered_package,
                          std::get<updates::UserBundleInstallOutcome>(installed));
+}
+
+// An earlier run for this application that was interrupted may have left its
+// place empty: the bundle goes back before anything is looked at.
+void recover_interrupted_update(const std::string& id) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || !fs::path(home).is_absolute()) return;
+    updates::recover_interrupted_transactions(fs::path(home) / kTransactionStoreFolder,
+                                              fs::path(home) / "Applications", id);
 }
 
 }  // namespace
@@ -166,6 +178,7 @@ Answer execute_verified_app_update(const Request& request, const VerifiedUpdateS
                                     "An application update identifier is required");
     if (!id) return id.error();
     const bool confirmed = confirms_close(request.args);
+    recover_interrupted_update(*id);
     ToolRuns tools;
     auto inspection = fresh_inspection(*id, tools);
     if (!inspection) return inspection.error();

@@ -1,10 +1,9 @@
 #include "app_updates/install/replacement_plan.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 
 #include "app_updates/ascii.h"
+#include "app_updates/private_directory.h"
 #include "platform/system_path.h"
 #include "ravirov_core/canonical_path.h"
 
@@ -15,11 +14,6 @@ namespace {
 
 bool valid_app_bundle_file_name(std::string_view name) {
     return name.size() >= 4 && name.find('/') == std::string_view::npos && name.ends_with(".app");
-}
-
-bool is_real_directory(const fs::path& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // The folder an update may write into: /Applications itself, or the home
