@@ -149,10 +149,12 @@ ApplicationBusyObject galleryBusy(char digit, const QString& name, std::optional
     return busy;
 }
 
+// The bridge's own reason for every process it lists.
 QList<ApplicationBusyObject> galleryBusyObjects() {
-    return {galleryBusy('1', QStringLiteral("Studio"), 4211, true, QString()),
-            galleryBusy('2', QStringLiteral("Studio Helper (Renderer)"), 4230, false,
-                        QStringLiteral("root process"))};
+    const QString reason = QStringLiteral(
+        "Процесс использует файлы приложения. Перед удалением требуется явное подтверждение завершения.");
+    return {galleryBusy('1', QStringLiteral("Studio"), 4211, true, reason),
+            galleryBusy('2', QStringLiteral("Studio Helper (Renderer)"), 4230, false, reason)};
 }
 
 }  // namespace
@@ -185,20 +187,22 @@ void addUninstallerScenarios(GalleryRegistry& registry) {
                                                                  BusyObjectsDialog::Purpose::CacheCleanup));
                   }});
     registry.add({"uninstaller-cache-dialog", kCacheDialogSize, [] {
+                      // One of the bridge's own cache profiles, with its title.
                       ApplicationCleanupPlan plan;
-                      plan.application = galleryState().scan->items.first();
-                      plan.profileId = QStringLiteral("studio");
-                      plan.profileTitle = QStringLiteral("Studio cache and logs");
+                      plan.application = galleryApplication('g', QStringLiteral("Slack"),
+                                                            QStringLiteral("Slack Technologies"),
+                                                            QStringLiteral("4.41.105"));
+                      plan.profileId = QStringLiteral("slack-cache");
+                      plan.profileTitle = QStringLiteral("Кэш Slack");
                       plan.maySignOut = true;
                       plan.digestSha256 = QString(64, QLatin1Char('d'));
-                      const QString library = QStringLiteral("/Users/anna/Library/");
-                      plan.items = {
-                          {QString(64, QLatin1Char('1')),
-                           library + QStringLiteral("Caches/com.example.studio"), 412 * 1024 * 1024, true},
-                          {QString(64, QLatin1Char('2')), library + QStringLiteral("Logs/Studio"),
-                           3 * 1024 * 1024, true},
-                          {QString(64, QLatin1Char('3')), library + QStringLiteral("Caches/Studio/GPUCache"),
-                           18 * 1024 * 1024, true}};
+                      const QString slack = QStringLiteral("/Users/anna/Library/Application Support/Slack/");
+                      plan.items = {{QString(64, QLatin1Char('1')),
+                                     slack + QStringLiteral("Cache/Cache_Data"), 412 * 1024 * 1024, true},
+                                    {QString(64, QLatin1Char('2')), slack + QStringLiteral("logs"),
+                                     3 * 1024 * 1024, true},
+                                    {QString(64, QLatin1Char('3')), slack + QStringLiteral("Code Cache/js"),
+                                     18 * 1024 * 1024, true}};
                       return galleryDialog(new CacheConfirmationDialog(plan));
                   }});
     registry.add({"uninstaller-confirmation", kUninstallDialogSize, [] {

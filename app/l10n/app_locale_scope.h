@@ -38,7 +38,7 @@ class AppLocaleScope : public QObject {
     // one nearest the top of its widget tree, else the application's; null
     // when there is none.
     static AppLocaleScope* of(const QWidget* context);
-    // The language of the nearest scope; "Русский" when there is none.
+    // The language of the scope that covers the widget; "Русский" when there is none.
     static QString languageOf(const QWidget* context);
 
     static QString translate(const QWidget* context, const QString& text);
