@@ -96,18 +96,23 @@ void writeSettingsFixture() {
 }
 
 // The page's theme selector shows the shell's theme, so the page is built in
-// a window of its own that carries the theme and the language.
+// a window of its own that carries the theme, with the language on the
+// window's content as the host's window holds it.
 QWidget* settingsWindow(bool dark, const QString& language, bool withData) {
     auto* window = new QWidget();
     window->setPalette(AppTheme::forMode(dark).palette());
     window->setAutoFillBackground(true);
-    new AppLocaleScope(window, language);
+    auto* content = new QWidget(window);
+    new AppLocaleScope(content, language);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(24, 24, 24, 24);
+    layout->addWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     const FixtureHome home(newHome());
     if (withData) writeSettingsFixture();
     const GalleryServices& shared = services();
-    layout->addWidget(new SettingsPage(
+    column->addWidget(new SettingsPage(
         {shared.settings, shared.exclusions, shared.automation, shared.profiles}, dark, {}, {}));
     return window;
 }

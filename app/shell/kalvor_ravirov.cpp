@@ -37,6 +37,9 @@ KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags,
       browserScanner_(std::make_unique<BrowserBackgroundScanner>(services.bridge, services.exclusions)),
       startUpJobs_(new StartUpJobs(*this, services)) {
     setWindowTitle(QStringLiteral("Kalvor Ravirov"));
+    // The language is the application's: the host's windows around this one,
+    // dialogs parented to them and the panel show it too.
+    localeScope_->coverApplication();
     // Texts are translated by the language scope; the toolkit's own words and
     // number formats stay those of the United States.
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
