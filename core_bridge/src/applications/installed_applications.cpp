@@ -3,7 +3,6 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 
 #include "applications/application_id.h"
@@ -11,6 +10,7 @@
 #include "applications/property_list.h"
 #include "applications/publisher.h"
 #include "kalvor_posix/folder_handle.h"
+#include "kalvor_posix/home_folder.h"
 #include "parsers/last_used_date.h"
 #include "platform/system_path.h"
 #include "ravirov_core/canonical_path.h"
@@ -107,8 +107,7 @@ InstalledApplicationRecord application_record(const fs::path& bundle, const Prop
 
 std::vector<fs::path> application_folders() {
     std::vector<fs::path> folders{system_path("/Applications")};
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && fs::path(home).is_absolute()) folders.push_back(fs::path(home) / "Applications");
+    if (const auto home = posix::home_folder()) folders.push_back(*home / "Applications");
     return folders;
 }
 

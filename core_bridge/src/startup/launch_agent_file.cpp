@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "kalvor_posix/file_io.h"
+#include "kalvor_posix/home_folder.h"
 
 namespace bridge {
 namespace fs = std::filesystem;
@@ -55,9 +55,9 @@ std::string launch_agent_content(std::string_view dict_body) {
 }
 
 std::variant<fs::path, std::string> launch_agents_folder() {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') return std::string("home_missing");
-    const fs::path folder = fs::path(home) / "Library/LaunchAgents";
+    const auto home = posix::home_folder();
+    if (!home) return std::string("home_missing");
+    const auto folder = *home / "Library/LaunchAgents";
     std::error_code error;
     fs::create_directories(folder, error);
     if (error || !fs::is_directory(folder, error)) return std::string("launch_agents_unavailable");

@@ -16,8 +16,8 @@ std::string xml_escape(std::string_view text);
 // one line holding <plist version="1.0"><dict> DICT_BODY </dict></plist>.
 std::string launch_agent_content(std::string_view dict_body);
 
-// HOME/Library/LaunchAgents, created with any missing parents; else the code
-// "home_missing" or "launch_agents_unavailable".
+// Library/LaunchAgents in the home folder, created with any missing parents;
+// else the code "home_missing" (no home folder) or "launch_agents_unavailable".
 std::variant<std::filesystem::path, std::string> launch_agents_folder();
 
 // Where installing an agent stopped, with the errno.
