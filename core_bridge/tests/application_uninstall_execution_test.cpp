@@ -210,6 +210,31 @@ TEST_F(UninstallExecution, ASystemBundleWhosePathIsNotUtf8GetsNoAdministratorMov
     EXPECT_TRUE(fs::exists(bundle));
 }
 
+// A link named like a bundle may lead to any folder of the user's: an
+// uninstall moves the link itself to the Trash and leaves the folder it
+// leads to where it is.
+TEST_F(UninstallExecution, ABundleListedThroughALinkLeavesAsTheLink) {
+    const auto taxes = temp.home() / "Documents/Taxes";
+    write_bytes(taxes / "2024.pdf", "keep me");
+    const auto link = temp.home() / "Applications/Taxes.app";
+    fs::create_directories(link.parent_path());
+    fs::create_directory_symlink(taxes, link);
+
+    const auto confirmed = plan();
+    EXPECT_EQ(confirmed["application"]["install_location"], fs::canonical(taxes).string());
+    ASSERT_EQ(confirmed["residuals"].size(), 1u);
+    const auto done = answer(execution(confirmed, {0}));
+    EXPECT_EQ(done["status"], "completed") << done;
+    EXPECT_EQ(done["removed"], 1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    EXPECT_TRUE(fs::is_symlink(trash_files / "Taxes.app"));
+    EXPECT_EQ(fs::read_symlink(trash_files / "Taxes.app"), taxes);
+    std::string kept;
+    std::getline(std::ifstream(taxes / "2024.pdf"), kept);
+    EXPECT_EQ(kept, "keep me");
+    EXPECT_EQ(answer({"installed-applications"})["items"], json::array());
+}
+
 // Without a home folder only the bundle in /Applications is listed, with none
 // of the leftovers in the working folder or in a home an empty USERPROFILE
 // hides, and what a careless reader listed there is refused.
