@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "kalvor_posix/file_io.h"
 #include "kalvor_posix/home_folder.h"
+#include "ravirov_core/utf8_text.h"
 
 namespace bridge {
 namespace fs = std::filesystem;
@@ -45,6 +47,16 @@ std::string xml_escape(std::string_view text) {
     replace_all(escaped, "\"", "&quot;");
     replace_all(escaped, "'", "&apos;");
     return escaped;
+}
+
+bool is_xml_text(std::string_view text) {
+    const bool has_excluded_control = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    });
+    return ravirov::is_valid_utf8(text) && !has_excluded_control &&
+           text.find("\xEF\xBF\xBE") == std::string_view::npos &&
+           text.find("\xEF\xBF\xBF") == std::string_view::npos;
 }
 
 std::string launch_agent_content(std::string_view dict_body) {
