@@ -267,7 +267,9 @@ TEST_F(UninstallExecution, WithoutAHomeFolderNoLeftoverIsListedOrMoved) {
         ASSERT_EQ(confirmed["residuals"].size(), 2u) << home.name;
         EXPECT_EQ(in(execution(confirmed, {1}, {"--official", "false"}))["code"], "application_plan_changed")
             << home.name;
-        for (const auto& listed : careless({"installed-applications"})["items"]) {
+        const auto careless_items = careless({"installed-applications"})["items"];
+        ASSERT_EQ(careless_items.size(), 2u) << home.name;
+        for (const auto& listed : careless_items) {
             if (listed["install_location"] == bundle.string()) continue;
             EXPECT_EQ(in({"application-uninstall-plan", "--id", listed["id"]})["code"], "application_changed")
                 << home.name;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -183,8 +184,13 @@ TEST_F(UserStartupChanges, WithoutAHomeFolderNoUserAgentIsListedChangedOrWritten
 
         auto careless = environment;
         careless["HOME"] = home.careless_home.string();
-        const auto listing = bridge_test::answer_in_process(temp, {"startup"}, careless);
-        for (const auto& item : ordered_json::parse(listing.out)["items"]) {
+        const auto listing =
+            ordered_json::parse(bridge_test::answer_in_process(temp, {"startup"}, careless).out);
+        const auto careless_names = names(listing, "User LaunchAgents");
+        EXPECT_NE(std::find(careless_names.begin(), careless_names.end(), "com.example.bait.plist"),
+                  careless_names.end())
+            << home.name;
+        for (const auto& item : listing["items"]) {
             const std::string id = item["id"];
             EXPECT_EQ(error_code(in({"remove-startup", "--id", id})), "startup_entry_changed") << home.name;
             EXPECT_EQ(error_code(in({"set-startup", "--id", id, "--enabled", "false"})),
