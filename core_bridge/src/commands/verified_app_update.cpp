@@ -1,7 +1,6 @@
 #include "commands/verified_app_update.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -12,6 +11,7 @@
 #include "applications/busy_closing.h"
 #include "applications/busy_processes.h"
 #include "applications/installed_applications.h"
+#include "kalvor_posix/home_folder.h"
 #include "platform/macos/update_inspection.h"
 #include "ravirov_core/canonical_path.h"
 
@@ -46,9 +46,8 @@ Checked<updates::AppUpdateInspection> fresh_inspection(const std::string& id, To
 // Only a bundle directly in the user's own Applications is replaced here; one
 // anywhere else needs the privileged installer.
 std::optional<ErrorAnswer> location_refusal(const updates::AppUpdateInspection& inspection) {
-    const char* home = std::getenv("HOME");
-    const auto user_folder =
-        home == nullptr ? std::nullopt : ravirov::canonical_path(fs::path(home) / "Applications");
+    const auto home = posix::home_folder();
+    const auto user_folder = home ? ravirov::canonical_path(*home / "Applications") : std::nullopt;
     if (!user_folder)
         return update_failure("update_user_applications_unavailable", "User Applications is unavailable");
     const auto parent = fs::path(inspection.installed_path).parent_path();
@@ -124,10 +123,10 @@ nlohmann::ordered_json update_answer(const updates::AppUpdateInspection& inspect
 // Steps 12 to 17: the transaction, from its first journal to the answer.
 Answer run_update_transaction(const updates::AppUpdateInspection& inspection,
                               updates::VerifiedUpdatePackage package, const VerifiedUpdateSteps& steps) {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr)
+    const auto home = posix::home_folder();
+    if (!home)
         return update_failure("update_transaction_storage_unavailable", "Transaction storage is unavailable");
-    const auto base = fs::path(home) / kTransactionStoreFolder;
+    const auto base = *home / kTransactionStoreFolder;
     const auto answered_package = package;
     auto begun =
         updates::UpdateTransactionCoordinator::begin(base, std::move(package), steps.candidate_proof);
@@ -149,10 +148,9 @@ Answer run_update_transaction(const updates::AppUpdateInspection& inspection,
 // An earlier run for this application that was interrupted may have left its
 // place empty: the bundle goes back before anything is looked at.
 void recover_interrupted_update(const std::string& id) {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || !fs::path(home).is_absolute()) return;
-    updates::recover_interrupted_transactions(fs::path(home) / kTransactionStoreFolder,
-                                              fs::path(home) / "Applications", id);
+    const auto home = posix::home_folder();
+    if (!home) return;
+    updates::recover_interrupted_transactions(*home / kTransactionStoreFolder, *home / "Applications", id);
 }
 
 }  // namespace
