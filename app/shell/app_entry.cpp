@@ -1,8 +1,8 @@
 #include "shell/app_entry.h"
 
+#include "domain/shell/start_switches.h"
 #include "shell/app_services.h"
 #include "shell/kalvor_ravirov.h"
-#include "shell/start_switches.h"
 #include "ui/pages/updates/installer_window.h"
 
 AppEntry::AppEntry(const QStringList& arguments) {

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "domain/shell/start_switches.h"
 #include "shell/kalvor_ravirov.h"
-#include "shell/start_switches.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/message_bar.h"
 

@@ -8,11 +8,11 @@
 #include "app_updates/engine.h"
 #include "app_updates/install/verified_candidate_proof.h"
 #include "app_updates/transactions/interrupted_transactions.h"
+#include "app_updates/update_inspection.h"
 #include "applications/busy_closing.h"
 #include "applications/busy_processes.h"
 #include "applications/installed_applications.h"
 #include "kalvor_posix/home_folder.h"
-#include "platform/macos/update_inspection.h"
 #include "ravirov_core/canonical_path.h"
 
 namespace bridge {

@@ -1,4 +1,4 @@
-#include "platform/macos/candidate_evidence.h"
+#include "app_updates/candidate_evidence.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -9,6 +9,7 @@
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
 #include "ui/components/app_text.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
@@ -17,7 +18,6 @@
 #include "ui/components/transparent_scroll.h"
 #include "ui/pages/applications/application_page_parts.h"
 #include "ui/pages/applications/uninstaller_views.h"
-#include "ui/pages/health/composed_label.h"
 
 namespace {
 

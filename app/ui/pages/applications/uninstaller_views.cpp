@@ -18,6 +18,7 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
@@ -27,7 +28,6 @@
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/applications/uninstaller_texts.h"
-#include "ui/pages/health/composed_label.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/z_card.h"
-#include "ui/pages/health/composed_label.h"
 
 namespace StabilityColours {
 QColor red() { return QColor(0xEF, 0x44, 0x44); }

@@ -1,6 +1,4 @@
-#include "shell/start_switches.h"
-
-#include "shell/shell_state.h"
+#include "domain/shell/start_switches.h"
 
 namespace {
 

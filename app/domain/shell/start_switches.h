@@ -4,7 +4,14 @@
 #include <QStringList>
 #include <optional>
 
-struct ShellStartFlags;
+// How the process was started; fixed for its life.
+struct ShellStartFlags {
+    bool scheduledScan = false;
+    bool scheduledCleanup = false;
+    bool backgroundLaunch = false;
+
+    bool operator==(const ShellStartFlags&) const = default;
+};
 
 // What the process was started for, read from its start arguments.
 struct StartSwitches {
