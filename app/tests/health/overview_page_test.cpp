@@ -101,15 +101,6 @@ std::shared_ptr<InMemoryBridge> overviewBridge(std::shared_ptr<json> cpuPercent)
     });
 }
 
-template <typename T>
-T* shown(const QWidget* root, const QString& name = QString()) {
-    QCoreApplication::processEvents();
-    for (T* widget : root->findChildren<T*>(name)) {
-        if (widget->isVisibleTo(root)) return widget;
-    }
-    return nullptr;
-}
-
 class OverviewPageTest : public BridgeClientTest {
   protected:
     OverviewPage& openPage(std::shared_ptr<InMemoryBridge> bridge, int width = 1280) {

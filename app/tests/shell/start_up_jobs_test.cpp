@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <memory>
 
@@ -159,6 +160,8 @@ TEST_F(StartUpTest, SkippingTheWelcomeStartsTheJobsWithoutChangingSettingsOrOpen
 
 TEST_F(StartUpTest, LaterStartsScheduleTheJobsAtOnceAfterTwoThreeAndTwelveSeconds) {
     writeMarker();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     KalvorRavirov& shell = startShell({}, StartUpDelays{});
     runEventLoopFor(100ms);
     EXPECT_EQ(welcome(), nullptr);
@@ -167,15 +170,18 @@ TEST_F(StartUpTest, LaterStartsScheduleTheJobsAtOnceAfterTwoThreeAndTwelveSecond
                                                 {shell.timers().diskHistory.get(), 12000}};
     for (const auto& [timer, interval] : timers) {
         ASSERT_NE(timer, nullptr);
-        EXPECT_TRUE(timer->isActive());
         EXPECT_TRUE(timer->isSingleShot());
         EXPECT_EQ(timer->interval(), interval);
+        // A machine too loaded to get here within the delay has rightly let the job start.
+        if (sinceStart.elapsed() < interval) EXPECT_TRUE(timer->isActive());
     }
     // Before the first delay has passed only the monitor poll and the start page
     // call the bridge, at once; with the start page's readings beside it, the
     // poll's own child may take a while to answer on a loaded machine.
     runEventLoopFor(500ms);
-    EXPECT_TRUE(jobCommands().isEmpty()) << jobCommands().join(',').toStdString();
+    if (sinceStart.elapsed() < 2000) {
+        EXPECT_TRUE(jobCommands().isEmpty()) << jobCommands().join(',').toStdString();
+    }
     EXPECT_TRUE(runEventLoopUntil([this] { return commands().contains("system-monitor"); }, 10s));
 
     // The teardown cancels them.

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "bridge/attempt.h"
 #include "domain/health/stability_overview.h"
 #include "l10n/app_locale_scope.h"
 #include "platform/process_run.h"
@@ -74,16 +75,11 @@ QCoro::Task<> StabilityPage::refresh() {
     const QPointer<StabilityPage> alive(this);
     state_.loading = true;
     render();
-    std::optional<StabilityReport> report;
-    QString failure;
-    try {
-        report = co_await service_.collect();
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    Attempt<StabilityReport> report = co_await attempt(service_.collect());
     if (!alive) co_return;
     // A failed collection shows as an unreadable report carrying the error's text.
-    state_.report = report ? std::move(*report) : StabilityReport{QStringLiteral("unavailable"), {}, failure};
+    state_.report = report ? std::move(*report.value)
+                           : StabilityReport{QStringLiteral("unavailable"), {}, report.failure};
     state_.loading = false;
     render();
 }
