@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr qreal kTint = 0.14;
-constexpr qreal kCornerRadius = 9;
+constexpr qreal kTintOpacity = 0.14;
+constexpr qreal kSquareCornerRadius = 9;
 // The icon fills the middle half of the shape.
-constexpr qreal kIconInset = 0.25;
+constexpr qreal kTintedIconInset = 0.25;
 
 }  // namespace
 
@@ -35,13 +35,13 @@ void TintedIcon::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(colour_, kTint));
+    painter.setBrush(withOpacity(colour_, kTintOpacity));
     const QRectF area(rect());
     if (shape_ == Shape::Circle) {
         painter.drawEllipse(area);
     } else {
-        painter.drawRoundedRect(area, kCornerRadius, kCornerRadius);
+        painter.drawRoundedRect(area, kSquareCornerRadius, kSquareCornerRadius);
     }
-    const qreal inset = width() * kIconInset;
+    const qreal inset = width() * kTintedIconInset;
     MaterialIcons::paint(painter, area.adjusted(inset, inset, -inset, -inset), icon_, colour_);
 }

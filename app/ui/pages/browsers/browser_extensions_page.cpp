@@ -22,6 +22,7 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/card_arrangement.h"
 #include "ui/components/composed_label.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/material_icon_view.h"
@@ -319,36 +320,10 @@ void BrowserExtensionsPage::arrangeCards() {
     const bool wide = width() >= kWideLayoutWidth;
     if (wideBody_ == wide) return;
     wideBody_ = wide;
-    QWidget* previous = body_;
-    for (ZCard* card : {listCard_, detailsCard_}) {
-        card->setParent(nullptr);
-        card->setMinimumSize(0, 0);
-        card->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    if (wide) {
-        body_ = new QWidget(this);
-        auto* row = new QHBoxLayout(body_);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(kExtensionsSpacing);
-        listCard_->setFixedWidth(kListWidth);
-        row->addWidget(listCard_);
-        row->addWidget(detailsCard_, 1);
-    } else {
-        auto* column = new QWidget();
-        auto* stacked = new QVBoxLayout(column);
-        stacked->setContentsMargins(0, 0, 0, 0);
-        stacked->setSpacing(kExtensionsSpacing);
-        listCard_->setFixedHeight(kNarrowListHeight);
-        detailsCard_->setFixedHeight(kNarrowDetailsHeight);
-        stacked->addWidget(listCard_);
-        stacked->addWidget(detailsCard_);
-        body_ = transparentScroll(column, this);
-    }
-    layout_->addWidget(body_, 1);
-    body_->show();
-    delete previous;
-    listCard_->show();
-    detailsCard_->show();
+    body_ =
+        ::arrangeCards(this, layout_, body_,
+                       {{listCard_, kListWidth, kNarrowListHeight}, {detailsCard_, 0, kNarrowDetailsHeight}},
+                       wide, kExtensionsSpacing);
 }
 
 QList<BrowserExtension> BrowserExtensionsPage::filtered() const {

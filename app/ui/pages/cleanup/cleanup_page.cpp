@@ -16,6 +16,7 @@
 #include "platform/platform_profile.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/card_arrangement.h"
 #include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/message_bar.h"
@@ -340,42 +341,11 @@ void CleanupPage::arrangeBody() {
     const bool wide = width() >= kWideLayoutWidth;
     if (wideBody_ == wide) return;
     wideBody_ = wide;
-    // The cards move into the new body before the old one is deleted.
-    QWidget* previous = body_;
-    for (QWidget* card :
-         {static_cast<QWidget*>(categoriesCard_), static_cast<QWidget*>(itemCard_), sideColumn_}) {
-        card->setParent(nullptr);
-        card->setMinimumSize(0, 0);
-        card->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    if (wide) {
-        body_ = new QWidget(this);
-        auto* row = new QHBoxLayout(body_);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(kSpacing);
-        categoriesCard_->setFixedWidth(kCategoriesWidth);
-        sideColumn_->setFixedWidth(kSideWidth);
-        row->addWidget(categoriesCard_);
-        row->addWidget(itemCard_, 1);
-        row->addWidget(sideColumn_);
-    } else {
-        auto* column = new QWidget();
-        auto* layout = new QVBoxLayout(column);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(kSpacing);
-        categoriesCard_->setFixedHeight(kNarrowCategoriesHeight);
-        itemCard_->setFixedHeight(kNarrowItemsHeight);
-        layout->addWidget(categoriesCard_);
-        layout->addWidget(itemCard_);
-        layout->addWidget(sideColumn_);
-        body_ = transparentScroll(column, this);
-    }
-    layout_->addWidget(body_, 1);
-    body_->show();
-    delete previous;
-    categoriesCard_->show();
-    itemCard_->show();
-    sideColumn_->show();
+    body_ = arrangeCards(this, layout_, body_,
+                         {{categoriesCard_, kCategoriesWidth, kNarrowCategoriesHeight},
+                          {itemCard_, 0, kNarrowItemsHeight},
+                          {sideColumn_, kSideWidth}},
+                         wide, kSpacing);
 }
 
 // --- Rendering --------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/card_arrangement.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
@@ -425,9 +426,10 @@ void LargeFilesPage::arrangeBody() {
     const bool wide = width() >= kWideLayoutWidth;
     if (wideBody_ == wide) return;
     wideBody_ = wide;
-    body_ =
-        storage_page_parts::arrangeTwoCards(this, layout_, body_, listCard_, detailCard_, wide,
-                                            {kDetailWidth, kSpacing, kNarrowListHeight, kNarrowDetailHeight});
+    body_ = arrangeCards(
+        this, layout_, body_,
+        {{listCard_, 0, kNarrowListHeight}, {detailCard_, kDetailWidth, kNarrowDetailHeight, true}}, wide,
+        kSpacing);
 }
 
 // --- Rendering --------------------------------------------------------------
