@@ -101,8 +101,9 @@ std::shared_ptr<InMemoryBridge> overviewBridge(std::shared_ptr<json> cpuPercent)
     });
 }
 
+// The widget of that type and name on show once pending events are handled.
 template <typename T>
-T* shown(const QWidget* root, const QString& name = QString()) {
+T* shownAfterEvents(const QWidget* root, const QString& name = QString()) {
     QCoreApplication::processEvents();
     for (T* widget : root->findChildren<T*>(name)) {
         if (widget->isVisibleTo(root)) return widget;
@@ -134,7 +135,7 @@ class OverviewPageTest : public BridgeClientTest {
     }
 
     QString ringText() const {
-        const auto* ring = shown<ProgressRing>(page_.get(), "healthRing");
+        const auto* ring = shownAfterEvents<ProgressRing>(page_.get(), "healthRing");
         return ring != nullptr ? ring->centreText() : QString();
     }
 
@@ -162,8 +163,8 @@ TEST_F(OverviewPageTest, WithoutABridgeOnlyTheStabilityReportIsTrusted) {
     EXPECT_TRUE(texts.contains("Хорошее"));
     EXPECT_TRUE(texts.contains("Диски не найдены"));
     EXPECT_TRUE(texts.contains("Безопасный резервный режим"));
-    EXPECT_EQ(shown<StatusPill>(&page, "liveDataBadge")->displayedText(), "Резервный режим");
-    EXPECT_EQ(shown<QWidget>(&page, "overviewErrorBanner"), nullptr);
+    EXPECT_EQ(shownAfterEvents<StatusPill>(&page, "liveDataBadge")->displayedText(), "Резервный режим");
+    EXPECT_EQ(shownAfterEvents<QWidget>(&page, "overviewErrorBanner"), nullptr);
 }
 
 TEST_F(OverviewPageTest, OnePassStartsEveryReadingBeforeAnyAnswers) {
@@ -181,17 +182,17 @@ TEST_F(OverviewPageTest, OnePassStartsEveryReadingBeforeAnyAnswers) {
     EXPECT_TRUE(page.state().loading);
 
     ASSERT_TRUE(waitUntilLoaded());
-    EXPECT_EQ(shown<StatusPill>(&page, "liveDataBadge")->displayedText(), "Система");
+    EXPECT_EQ(shownAfterEvents<StatusPill>(&page, "liveDataBadge")->displayedText(), "Система");
     int rows = 0;
     for (QWidget* row : page.findChildren<QWidget*>("overviewVolumeRow"))
         rows += row->isVisibleTo(&page) ? 1 : 0;
     EXPECT_EQ(rows, 2);
-    EXPECT_EQ(shown<FillBar>(&page)->fraction(), 1.0);
+    EXPECT_EQ(shownAfterEvents<FillBar>(&page)->fraction(), 1.0);
     // Russian volume rows read as the bridge's own size texts.
     const QStringList texts = shownTexts(&page);
     EXPECT_TRUE(texts.contains("20.0 ГБ свободно")) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains("Использовано 50% из 100.0 ГБ")) << texts.join('|').toStdString();
-    EXPECT_EQ(shown<AppText>(&page, "checkedObjects")->displayedText(), "4");
+    EXPECT_EQ(shownAfterEvents<AppText>(&page, "checkedObjects")->displayedText(), "4");
 }
 
 TEST_F(OverviewPageTest, AFailedReadingShowsTheBannerAndKeepsThePreviousPass) {
@@ -201,16 +202,16 @@ TEST_F(OverviewPageTest, AFailedReadingShowsTheBannerAndKeepsThePreviousPass) {
     *cpu = "high";
     page.refresh();
     ASSERT_TRUE(waitUntilLoaded());
-    ASSERT_NE(shown<QWidget>(&page, "overviewErrorBanner"), nullptr);
+    ASSERT_NE(shownAfterEvents<QWidget>(&page, "overviewErrorBanner"), nullptr);
     EXPECT_TRUE(shownTexts(&page).contains("Не удалось получить данные системы. Повторите проверку."));
-    EXPECT_EQ(shown<AppText>(&page, "checkedObjects")->displayedText(), "4");
+    EXPECT_EQ(shownAfterEvents<AppText>(&page, "checkedObjects")->displayedText(), "4");
 
     const qsizetype before = bridge_->callsOf("system-monitor").size();
-    shown<QPushButton>(&page, "retryButton")->click();
+    shownAfterEvents<QPushButton>(&page, "retryButton")->click();
     EXPECT_EQ(bridge_->callsOf("system-monitor").size(), before + 1);
     EXPECT_EQ(bridge_->callsOf("physical-disks").size(), before + 1);
     ASSERT_TRUE(waitUntilLoaded());
-    EXPECT_NE(shown<QWidget>(&page, "overviewErrorBanner"), nullptr);
+    EXPECT_NE(shownAfterEvents<QWidget>(&page, "overviewErrorBanner"), nullptr);
 }
 
 TEST_F(OverviewPageTest, TheVolumesButtonFollowsTheSystemDrive) {
@@ -225,7 +226,7 @@ TEST_F(OverviewPageTest, TheVolumesButtonFollowsTheSystemDrive) {
         const ScopedEnvironment systemDrive("SystemDrive", std::nullopt);
         OverviewPage& page = openPage(overviewBridge(std::make_shared<json>(1.0)));
         ASSERT_TRUE(waitUntilLoaded());
-        auto* button = shown<QPushButton>(&page, "volumesAction");
+        auto* button = shownAfterEvents<QPushButton>(&page, "volumesAction");
         EXPECT_EQ(button->text(), "Показать все");
         button->click();
         EXPECT_EQ(opened_.last(), Page::DiskHealth);
@@ -234,7 +235,7 @@ TEST_F(OverviewPageTest, TheVolumesButtonFollowsTheSystemDrive) {
     OverviewPage& page = openPage(overviewBridge(std::make_shared<json>(1.0)));
     ASSERT_TRUE(waitUntilLoaded());
     // "/" is no drive letter: the drive stays C:, which no volume here begins with.
-    EXPECT_EQ(shown<QPushButton>(&page, "volumesAction")->text(), "Показать все");
+    EXPECT_EQ(shownAfterEvents<QPushButton>(&page, "volumesAction")->text(), "Показать все");
 }
 
 TEST(OverviewFormat, BytesAndTime) {
@@ -343,7 +344,7 @@ TEST(TemporaryFiles, CountsAndSizesFollowTheLanguage) {
 TEST_F(OverviewPageTest, TheLinksReadInEitherTheme) {
     OverviewPage& page = openPage(overviewBridge(std::make_shared<json>(1.0)));
     ASSERT_TRUE(waitUntilLoaded());
-    QList<QWidget*> links{shown<QPushButton>(&page, "volumesAction")};
+    QList<QWidget*> links{shownAfterEvents<QPushButton>(&page, "volumesAction")};
     for (AppText* text : page.findChildren<AppText*>()) {
         if (text->text() == QStringLiteral("Подробнее")) links.append(text);
     }
