@@ -30,10 +30,12 @@ const QSet<QString>& codesThatDropPlans() {
 QList<std::pair<QString, bool>> defaultCategoryTicks() {
     QList<std::pair<QString, bool>> ticks;
     const QList<std::pair<QString, bool>> categories = PlatformProfile::cleanupCategories();
-    for (const auto& [label, ruleId] : PlatformProfile::cleanupCategoryRules()) {
+    // No structured binding: clang before 16 refuses to capture one in a lambda.
+    for (const auto& rule : PlatformProfile::cleanupCategoryRules()) {
+        const QString& label = rule.first;
         const auto category = std::find_if(categories.begin(), categories.end(),
                                            [&label](const auto& entry) { return entry.first == label; });
-        ticks.append({ruleId, category != categories.end() && category->second});
+        ticks.append({rule.second, category != categories.end() && category->second});
     }
     return ticks;
 }
