@@ -89,7 +89,7 @@ QCoro::Task<> KalvorRavirov::loadSettings() {
                 this,
                 QStringLiteral("Файл настроек или профилей повреждён и сохранён рядом с пометкой «.corrupt»; "
                                "действуют значения по умолчанию.")),
-            MessageBar::Kind::Warning);
+            MessageBar::Kind::Warning, MessageBar::Stay::UntilClosed);
     }
     if (settings.startWithSystem) {
         // Registered again at every start while the setting is on, so a job

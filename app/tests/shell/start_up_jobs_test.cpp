@@ -239,6 +239,8 @@ TEST_F(StartUpTest, DamagedSettingsAndProfilesAreMovedAsideUnderOneMessage) {
     EXPECT_EQ(MessageBar::shownOver(&shell)->text(),
               "Файл настроек или профилей повреждён и сохранён рядом с пометкой «.corrupt»; действуют "
               "значения по умолчанию.");
+    EXPECT_EQ(MessageBar::shownOver(&shell)->stay(), MessageBar::Stay::UntilClosed)
+        << "a reset must not pass unseen";
     EXPECT_EQ(shell.findChildren<MessageBar*>().size(), 1);
 
     shell.toggleTheme();
