@@ -52,6 +52,11 @@ KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags,
     connect(pageShell_, &PageShell::scanRequested, this, &KalvorRavirov::startScan);
     connect(pageShell_, &PageShell::smartCleanupRequested, this, [this] { showSmartCleanup(); });
     connect(pageShell_, &PageShell::themeToggleRequested, this, &KalvorRavirov::toggleTheme);
+    // Said once: every later entry is dropped the same way.
+    connect(&services_.activityLog.notices(), &JournalNotices::linkRefused, this, [this] {
+        MessageBar::show(this, ComposedText(JournalNotices::linkedJournalText()), MessageBar::Kind::Warning,
+                         MessageBar::Stay::UntilClosed);
+    });
 }
 
 KalvorRavirov::~KalvorRavirov() {
