@@ -230,6 +230,8 @@ QCoro::Task<bool> CleanupSession::scan() {
     } catch (const std::exception&) {
         // A failed reading counts as an empty Trash.
     }
+    if (!alive) co_return false;
+    // The exclusions belong to the session's owner: asked only while the session lives.
     const std::optional<CodedError> refusal = co_await lostExclusionsFailure(exclusions_);
     if (!alive) co_return false;
 
