@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -159,9 +160,20 @@ void writeJournalFixture() {
     }
 }
 
-JournalPage* journalPage(bool withData, JournalFilter filter = JournalFilter::All, int selected = 0) {
+// The journal file as a symbolic link to where it was: what it holds still
+// reads, nothing new is written.
+void linkJournalFixture() {
+    const QString journal = ActivityLogService::journalPath();
+    const QString moved = journal + QStringLiteral(".moved");
+    QFile::rename(journal, moved);
+    QFile::link(moved, journal);
+}
+
+JournalPage* journalPage(bool withData, JournalFilter filter = JournalFilter::All, int selected = 0,
+                         bool linked = false) {
     const FixtureHome home(newHome());
     if (withData) writeJournalFixture();
+    if (linked) linkJournalFixture();
     static const ActivityLogService journal(services().settings);
     auto* page = new JournalPage(journal);
     page->setFilter(filter);
@@ -183,4 +195,6 @@ void addSettingsJournalScenarios(GalleryRegistry& registry) {
     registry.add(
         {"journal-page-tools", kWideSize, [] { return journalPage(true, JournalFilter::Tools, 1); }});
     registry.add({"journal-page-empty", kWideSize, [] { return journalPage(false); }});
+    registry.add(
+        {"journal-page-linked", kWideSize, [] { return journalPage(true, JournalFilter::All, 0, true); }});
 }

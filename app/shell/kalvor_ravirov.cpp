@@ -55,6 +55,11 @@ KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags,
     connect(pageShell_, &PageShell::scanRequested, this, &KalvorRavirov::startScan);
     connect(pageShell_, &PageShell::smartCleanupRequested, this, [this] { showSmartCleanup(); });
     connect(pageShell_, &PageShell::themeToggleRequested, this, &KalvorRavirov::toggleTheme);
+    // Said once: every later entry is dropped the same way.
+    connect(&services_.activityLog.notices(), &JournalNotices::linkRefused, this, [this] {
+        MessageBar::show(this, ComposedText(JournalNotices::linkedJournalText()), MessageBar::Kind::Warning,
+                         MessageBar::Stay::UntilClosed);
+    });
 }
 
 KalvorRavirov::~KalvorRavirov() {
@@ -92,7 +97,7 @@ QCoro::Task<> KalvorRavirov::loadSettings() {
                 this,
                 QStringLiteral("Файл настроек или профилей повреждён и сохранён рядом с пометкой «.corrupt»; "
                                "действуют значения по умолчанию.")),
-            MessageBar::Kind::Warning);
+            MessageBar::Kind::Warning, MessageBar::Stay::UntilClosed);
     }
     if (settings.startWithSystem) {
         // Registered again at every start while the setting is on, so a job

@@ -33,12 +33,14 @@
 #include "ui/pages/cleanup/cleanup_dialogs.h"
 #include "ui/pages/cleanup/cleanup_item_list.h"
 #include "ui/pages/cleanup/cleanup_texts.h"
+#include "ui/components/notice_box.h"
 
 namespace {
 
 const QColor kCyan(0x14, 0xB8, 0xF1);
 const QColor kBlue(0x2F, 0x9C, 0xFF);
 const QColor kGreen(0x22, 0xC7, 0x79);
+const QColor kRed(0xFF, 0x53, 0x53);
 constexpr int kCategoriesWidth = 265;
 constexpr int kSideWidth = 225;
 constexpr int kNarrowCategoriesHeight = 390;
@@ -141,6 +143,7 @@ CleanupPage::CleanupPage(const BridgeClients& clients, const ExclusionService& e
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(kSpacing);
     buildToolbar();
+    buildExclusionsNotice();
     buildCards();
     connect(session_, &CleanupSession::changed, this, &CleanupPage::render);
     connect(session_, &CleanupSession::noticed, this, [this](const QString& text, bool failure) {
@@ -161,6 +164,13 @@ QCoro::Task<> CleanupPage::scan(bool showDialogAfter) {
 
 QCoro::Task<> CleanupPage::showPreview(QList<CleanupPlanResult> plans) {
     const QPointer<CleanupPage> alive(this);
+    // A list changed or damaged since the scan counts now, before anything is offered.
+    const std::optional<QString> refusal = co_await session_->checkExclusions();
+    if (!alive) co_return;
+    if (refusal) {
+        co_await presenter_(new CleanupErrorDialog(*refusal, this));
+        co_return;
+    }
     const CleanupConfirmation confirmation = session_->confirmationOf(plans);
     const bool permanently = session_->deletesPermanently();
     auto* dialog =
@@ -206,6 +216,17 @@ void CleanupPage::buildToolbar() {
     auto* toolbar = new PageToolbar(sourceBadge_, {profiles_, scanButton_, cleanButton_}, this);
     toolbar->setObjectName(QStringLiteral("cleanupToolbar"));
     layout_->addWidget(toolbar);
+}
+
+void CleanupPage::buildExclusionsNotice() {
+    TextStyle style;
+    style.fontSize = 13;
+    exclusionsNoticeText_ = new AppText(QString(), style);
+    exclusionsNoticeText_->setObjectName(QStringLiteral("exclusionsNoticeText"));
+    exclusionsNotice_ = new NoticeBox(QStringLiteral("gpp_maybe"), kRed, exclusionsNoticeText_, this);
+    exclusionsNotice_->setObjectName(QStringLiteral("exclusionsNotice"));
+    exclusionsNotice_->hide();
+    layout_->addWidget(exclusionsNotice_);
 }
 
 QWidget* CleanupPage::buildProgressPanel() {
@@ -353,6 +374,7 @@ void CleanupPage::arrangeBody() {
 void CleanupPage::render() {
     if (!wideBody_) arrangeBody();
     renderToolbar();
+    renderExclusionsNotice();
     renderCategories();
     renderItemCard();
     freedRing_->setCentreText(ComposedText::size(session_->selectedTotalBytes()), 15);
@@ -376,6 +398,12 @@ void CleanupPage::renderToolbar() {
     cleanButton_->setLabel(cleanLabel);
     cleanButton_->setEnabled(!state.busy && session_->hasCleanupSelection());
     sourceBadge_->setSource(session_->planSource(), true);
+}
+
+void CleanupPage::renderExclusionsNotice() {
+    const std::optional<QString>& refusal = session_->state().exclusionsRefusal;
+    exclusionsNotice_->setVisible(refusal.has_value());
+    if (refusal) exclusionsNoticeText_->setText(*refusal);
 }
 
 void CleanupPage::renderProfiles() {
