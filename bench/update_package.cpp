@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "app_updates/candidate_evidence.h"
 #include "app_updates/download.h"
-#include "platform/macos/candidate_evidence.h"
-#include "platform/macos/zip_archive.h"
+#include "app_updates/zip_archive.h"
 
 namespace {
 

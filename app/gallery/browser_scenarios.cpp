@@ -130,6 +130,20 @@ BrowserExtension extension(const QString& browser, const QString& name, const QS
     return entry;
 }
 
+// An extension archive in a Firefox profile, as the service lists one.
+BrowserExtension archiveExtension(const QString& id) {
+    BrowserExtension entry;
+    entry.browser = QStringLiteral("Firefox");
+    entry.name = BrowserExtensionService::kArchiveName;
+    entry.version = BrowserExtensionService::kUnknownVersion;
+    entry.extensionId = id;
+    entry.state = QStringLiteral("Архив профиля");
+    entry.source = QStringLiteral("Профиль браузера");
+    entry.trust = QStringLiteral("Требует проверки");
+    entry.modifiedAtMs = QDateTime(QDate(2025, 2, 11), QTime(18, 20)).toMSecsSinceEpoch();
+    return entry;
+}
+
 BrowserExtensionScan extensionScan() {
     BrowserExtensionScan scan;
     scan.items = {extension("Google Chrome", "Ad Shield", "cjpalhdlnbpafiamejdnhcphjbkeiagm",
@@ -139,6 +153,7 @@ BrowserExtensionScan extensionScan() {
                   extension("Google Chrome", "Password Keeper", "nngceckbapebfimnlniiiahkandclblb",
                             {"storage", "contextMenus"}, true),
                   extension("Firefox", "Reader View Plus", "reader@example.org", {}, false),
+                  archiveExtension(QStringLiteral("tab-saver@example.net")),
                   extension("Opera", "Tab Groups", "dkgjopcolgcafhnicdahjemapkniikeh", {"tabs"}, false)};
     return scan;
 }

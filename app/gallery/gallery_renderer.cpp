@@ -1,6 +1,7 @@
 #include "gallery/gallery_renderer.h"
 
 #include <QAbstractAnimation>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
@@ -26,6 +27,9 @@ struct OpenWindow {
     GalleryShot shot;
 };
 
+// Held as the host holds the application: the language scope sits on the
+// content, none on the window, so that what is attached to the window (message
+// bars, dialogs) shows the language only when it reaches past the content.
 std::unique_ptr<QWidget> scenarioWindow(const GalleryScenario& scenario, bool dark, const QString& language) {
     if (scenario.buildWindow) {
         std::unique_ptr<QWidget> window(scenario.buildWindow(dark, language));
@@ -36,10 +40,22 @@ std::unique_ptr<QWidget> scenarioWindow(const GalleryScenario& scenario, bool da
     window->setWindowTitle(scenario.name);
     window->setPalette(AppTheme::forMode(dark).palette());
     window->setAutoFillBackground(true);
-    new AppLocaleScope(window.get(), language);
+    auto* content = new QWidget(window.get());
+    new AppLocaleScope(content, language);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
-    layout->addWidget(scenario.build());
+    QWidget* shown = scenario.build();
+    if (qobject_cast<QDialog*>(shown) != nullptr) {
+        // A dialog stands beside the content, as the dialogs that pages open
+        // over the host's window do.
+        content->hide();
+        layout->addWidget(shown);
+    } else {
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(shown);
+        layout->addWidget(content);
+    }
     window->resize(scenario.size);
     return window;
 }

@@ -24,8 +24,10 @@ struct GalleryShot {
 };
 
 // Shows every scenario in each theme and language, each in its own window with
-// its own language scope, lets every window finish its animations (entrance
-// animations included), grabs the windows and hands each picture to TAKE. One
+// its own language scope, held as the host holds the application (the scope on
+// the window's content; a dialog beside the content, outside the scope), lets
+// every window finish its animations (entrance animations included), grabs the
+// windows and hands each picture to TAKE. One
 // scenario's windows are open at a time, so memory stays small however many
 // scenarios there are.
 void renderGallery(const QList<GalleryScenario>& scenarios, const QList<bool>& darkThemes,

@@ -2,6 +2,7 @@
 
 #include "domain/settings/app_settings.h"
 #include "gallery/gallery_registry.h"
+#include "main_host_window.h"
 #include "shell/app_services.h"
 #include "shell/kalvor_ravirov.h"
 #include "shell/page_table.h"
@@ -18,7 +19,8 @@ const AppServices& galleryServices() {
 }
 
 // The shell as _loadSettings leaves it, without its start steps (which would
-// read the user's settings and start jobs), showing one page.
+// read the user's settings and start jobs), showing one page, held in the
+// host's main window as the program holds it.
 QWidget* mainWindow(bool dark, const QString& language, Page page, bool collapsed) {
     auto* shell = new KalvorRavirov(galleryServices(), ShellStartFlags{});
     AppSettings settings;
@@ -27,7 +29,9 @@ QWidget* mainWindow(bool dark, const QString& language, Page page, bool collapse
     settings.navigationCollapsed = collapsed;
     shell->applySettings(settings);
     shell->selectPage(page);
-    return shell;
+    auto* window = new QWidget();
+    holdApplicationWindow(*window, shell);
+    return window;
 }
 
 }  // namespace

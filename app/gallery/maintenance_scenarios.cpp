@@ -1,6 +1,7 @@
 #include <QDialog>
 
 #include "bridge/bridge_clients.h"
+#include "bridge/cleanup_failures.h"
 #include "domain/cleanup/cleanup_plan_items.h"
 #include "domain/cleanup/maintenance_profile_service.h"
 #include "domain/cleanup/maintenance_profile_store.h"
@@ -123,6 +124,13 @@ void addCleanupScenarios(GalleryRegistry& registry) {
                   [] { return cleanupPage([](CleanupSessionState& state) { state = scannedState(); }); }});
     registry.add({"cleanup-page-results-narrow", kNarrowPageSize,
                   [] { return cleanupPage([](CleanupSessionState& state) { state = scannedState(); }); }});
+    registry.add({"cleanup-page-exclusions-damaged", kPageSize, [] {
+                      return cleanupPage([](CleanupSessionState& state) {
+                          state = scannedState();
+                          state.exclusionsRefusal =
+                              cleanup_failure::exclusionsLost(ExclusionService::pathsFilePath()).message();
+                      });
+                  }});
     registry.add({"cleanup-page-cleaning", kPageSize, [] {
                       return cleanupPage([](CleanupSessionState& state) {
                           state = scannedState();

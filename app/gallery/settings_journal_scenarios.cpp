@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -96,18 +97,23 @@ void writeSettingsFixture() {
 }
 
 // The page's theme selector shows the shell's theme, so the page is built in
-// a window of its own that carries the theme and the language.
+// a window of its own that carries the theme, with the language on the
+// window's content as the host's window holds it.
 QWidget* settingsWindow(bool dark, const QString& language, bool withData) {
     auto* window = new QWidget();
     window->setPalette(AppTheme::forMode(dark).palette());
     window->setAutoFillBackground(true);
-    new AppLocaleScope(window, language);
+    auto* content = new QWidget(window);
+    new AppLocaleScope(content, language);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(24, 24, 24, 24);
+    layout->addWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     const FixtureHome home(newHome());
     if (withData) writeSettingsFixture();
     const GalleryServices& shared = services();
-    layout->addWidget(new SettingsPage(
+    column->addWidget(new SettingsPage(
         {shared.settings, shared.exclusions, shared.automation, shared.profiles}, dark, {}, {}));
     return window;
 }
@@ -154,9 +160,20 @@ void writeJournalFixture() {
     }
 }
 
-JournalPage* journalPage(bool withData, JournalFilter filter = JournalFilter::All, int selected = 0) {
+// The journal file as a symbolic link to where it was: what it holds still
+// reads, nothing new is written.
+void linkJournalFixture() {
+    const QString journal = ActivityLogService::journalPath();
+    const QString moved = journal + QStringLiteral(".moved");
+    QFile::rename(journal, moved);
+    QFile::link(moved, journal);
+}
+
+JournalPage* journalPage(bool withData, JournalFilter filter = JournalFilter::All, int selected = 0,
+                         bool linked = false) {
     const FixtureHome home(newHome());
     if (withData) writeJournalFixture();
+    if (linked) linkJournalFixture();
     static const ActivityLogService journal(services().settings);
     auto* page = new JournalPage(journal);
     page->setFilter(filter);
@@ -178,4 +195,6 @@ void addSettingsJournalScenarios(GalleryRegistry& registry) {
     registry.add(
         {"journal-page-tools", kWideSize, [] { return journalPage(true, JournalFilter::Tools, 1); }});
     registry.add({"journal-page-empty", kWideSize, [] { return journalPage(false); }});
+    registry.add(
+        {"journal-page-linked", kWideSize, [] { return journalPage(true, JournalFilter::All, 0, true); }});
 }

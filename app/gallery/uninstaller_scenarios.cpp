@@ -42,8 +42,9 @@ InstalledApplication galleryApplication(char digit, const QString& name, const Q
     return application;
 }
 
+// REASON is the bridge's own for the residual's place.
 ApplicationResidual galleryResidual(char digit, const QString& category, const QString& location, qint64 size,
-                                    const QString& risk, bool preselected) {
+                                    const QString& risk, bool preselected, const QString& reason) {
     ApplicationResidual residual;
     residual.id = QString(64, QLatin1Char(digit));
     residual.category = category;
@@ -52,7 +53,7 @@ ApplicationResidual galleryResidual(char digit, const QString& category, const Q
     residual.sizeBytes = size;
     residual.risk = risk;
     residual.selectedByDefault = preselected;
-    residual.reason = QStringLiteral("bundle id com.example.studio");
+    residual.reason = reason;
     return residual;
 }
 
@@ -63,49 +64,45 @@ ApplicationUninstallPlan galleryPlan(const InstalledApplication& application) {
     const QString library = QStringLiteral("/Users/anna/Library/");
     plan.residuals = {
         galleryResidual('1', QStringLiteral("Кэш"), library + QStringLiteral("Caches/com.example.studio"),
-                        412 * 1024 * 1024, QStringLiteral("low"), true),
+                        412 * 1024 * 1024, QStringLiteral("low"), true,
+                        QStringLiteral("Кэш с точным идентификатором приложения.")),
         galleryResidual('2', QStringLiteral("Настройки"),
                         library + QStringLiteral("Preferences/com.example.studio.plist"), 48 * 1024,
-                        QStringLiteral("medium"), true),
+                        QStringLiteral("low"), true, QStringLiteral("Файл настроек с точным Bundle ID.")),
         galleryResidual('3', QStringLiteral("Журналы"), library + QStringLiteral("Logs/Studio"), 0,
-                        QStringLiteral("low"), false),
+                        QStringLiteral("low"), true,
+                        QStringLiteral("Локальные диагностические журналы приложения.")),
         galleryResidual('4', QStringLiteral("Данные приложения"),
-                        library + QStringLiteral("Application Support/Studio Shared"), 96 * 1024 * 1024,
-                        QStringLiteral("high"), true),
+                        library + QStringLiteral("Application Support/Studio"), 96 * 1024 * 1024,
+                        QStringLiteral("medium"), false,
+                        QStringLiteral("Пользовательские настройки и рабочие данные; проверьте содержимое.")),
     };
     plan.totalBytes = 508 * 1024 * 1024 + 48 * 1024;
+    // What the bridge answers: its conditions, and the partial analysis it can make here.
     plan.warnings = {QStringLiteral("Пакет приложения перемещается в Корзину вместе с выбранными остатками."),
-                     QStringLiteral("Пользовательские данные не выбираются автоматически.")};
+                     QStringLiteral("Пользовательские данные не выбираются автоматически."),
+                     QStringLiteral("Файлы удаляются через системную Корзину.")};
     ApplicationImpactAnalysis& impact = plan.impactAnalysis;
-    impact.status = QStringLiteral("complete");
-    impact.risk = QStringLiteral("high");
-    impact.summary = QStringLiteral("Studio Shared is used by another installed application.");
-    impact.blockedResidualIds = {plan.residuals.last().id};
-    ApplicationDependencyEvidence shared;
-    shared.id = QString(64, QLatin1Char('e'));
-    shared.name = QStringLiteral("Studio Shared framework");
-    shared.category = QStringLiteral("shared_support");
-    shared.confidence = QStringLiteral("high");
-    shared.risk = QStringLiteral("high");
-    shared.blocking = true;
-    shared.source = QStringLiteral("bundle scan");
-    shared.reason = QStringLiteral("Linked by Studio Render 2.1");
-    shared.related = {QStringLiteral("/Applications/Studio Render.app")};
-    impact.items = {shared};
+    impact.status = QStringLiteral("partial");
+    impact.risk = QStringLiteral("medium");
+    impact.summary =
+        QStringLiteral("Расширенный анализ системных зависимостей пока доступен только в Windows.");
     return plan;
 }
 
 ApplicationSignature gallerySignature() {
     ApplicationSignature signature;
     signature.status = QStringLiteral("valid");
-    signature.publisher = QStringLiteral("Example Software Ltd");
-    signature.subject = QStringLiteral("Developer ID Application: Example Software Ltd (AB12CD34EF)");
+    signature.publisher = QStringLiteral("Developer ID Application: Example Software Ltd (AB12CD34EF)");
+    signature.subject = QStringLiteral("com.example.studio");
     signature.teamId = QStringLiteral("AB12CD34EF");
     signature.notarized = true;
     signature.quarantine = false;
     signature.architecture = QStringLiteral("arm64, x86_64");
     signature.source = QStringLiteral("codesign");
-    signature.explanation = QStringLiteral("Developer ID signature verified; notarization ticket stapled.");
+    signature.explanation = QStringLiteral(
+        "Подпись приложения успешно проверена. Отсутствие notarization отдельно отображается как отдельный "
+        "показатель.");
     return signature;
 }
 
@@ -152,10 +149,12 @@ ApplicationBusyObject galleryBusy(char digit, const QString& name, std::optional
     return busy;
 }
 
+// The bridge's own reason for every process it lists.
 QList<ApplicationBusyObject> galleryBusyObjects() {
-    return {galleryBusy('1', QStringLiteral("Studio"), 4211, true, QString()),
-            galleryBusy('2', QStringLiteral("Studio Helper (Renderer)"), 4230, false,
-                        QStringLiteral("root process"))};
+    const QString reason = QStringLiteral(
+        "Процесс использует файлы приложения. Перед удалением требуется явное подтверждение завершения.");
+    return {galleryBusy('1', QStringLiteral("Studio"), 4211, true, reason),
+            galleryBusy('2', QStringLiteral("Studio Helper (Renderer)"), 4230, false, reason)};
 }
 
 }  // namespace
@@ -188,20 +187,22 @@ void addUninstallerScenarios(GalleryRegistry& registry) {
                                                                  BusyObjectsDialog::Purpose::CacheCleanup));
                   }});
     registry.add({"uninstaller-cache-dialog", kCacheDialogSize, [] {
+                      // One of the bridge's own cache profiles, with its title.
                       ApplicationCleanupPlan plan;
-                      plan.application = galleryState().scan->items.first();
-                      plan.profileId = QStringLiteral("studio");
-                      plan.profileTitle = QStringLiteral("Studio cache and logs");
+                      plan.application = galleryApplication('g', QStringLiteral("Slack"),
+                                                            QStringLiteral("Slack Technologies"),
+                                                            QStringLiteral("4.41.105"));
+                      plan.profileId = QStringLiteral("slack-cache");
+                      plan.profileTitle = QStringLiteral("Кэш Slack");
                       plan.maySignOut = true;
                       plan.digestSha256 = QString(64, QLatin1Char('d'));
-                      const QString library = QStringLiteral("/Users/anna/Library/");
-                      plan.items = {
-                          {QString(64, QLatin1Char('1')),
-                           library + QStringLiteral("Caches/com.example.studio"), 412 * 1024 * 1024, true},
-                          {QString(64, QLatin1Char('2')), library + QStringLiteral("Logs/Studio"),
-                           3 * 1024 * 1024, true},
-                          {QString(64, QLatin1Char('3')), library + QStringLiteral("Caches/Studio/GPUCache"),
-                           18 * 1024 * 1024, true}};
+                      const QString slack = QStringLiteral("/Users/anna/Library/Application Support/Slack/");
+                      plan.items = {{QString(64, QLatin1Char('1')),
+                                     slack + QStringLiteral("Cache/Cache_Data"), 412 * 1024 * 1024, true},
+                                    {QString(64, QLatin1Char('2')), slack + QStringLiteral("logs"),
+                                     3 * 1024 * 1024, true},
+                                    {QString(64, QLatin1Char('3')), slack + QStringLiteral("Code Cache/js"),
+                                     18 * 1024 * 1024, true}};
                       return galleryDialog(new CacheConfirmationDialog(plan));
                   }});
     registry.add({"uninstaller-confirmation", kUninstallDialogSize, [] {

@@ -1,12 +1,26 @@
 #include "platform/capped_read.h"
 
 #include <QFile>
+#include <algorithm>
+
+namespace {
+
+// What a read asks for at a time: the caps are far above the usual data file,
+// and a read of the whole cap would take that much memory for a few bytes.
+constexpr qint64 kReadChunk = 64 * 1024;
+
+}  // namespace
 
 std::optional<QByteArray> readCapped(const QString& path, qint64 cap) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     // One byte over the cap tells a file above it from one that fills it.
-    QByteArray contents = file.read(cap + 1);
+    QByteArray contents;
+    while (contents.size() <= cap) {
+        const QByteArray chunk = file.read(std::min(kReadChunk, cap + 1 - contents.size()));
+        if (chunk.isEmpty()) break;
+        contents += chunk;
+    }
     if (file.error() != QFileDevice::NoError || contents.size() > cap) return std::nullopt;
     return contents;
 }

@@ -63,8 +63,7 @@ class ProcessRun::Session {
         QObject::connect(&graceTimer_, &QTimer::timeout, &signalContext_,
                          [this] { signalChildGroup(process_, SIGKILL); });
         timer_.start(request_.timeout);
-        if (changesMachine(request_))
-            held_.changesUntil(std::chrono::steady_clock::now() + request_.timeout);
+        if (changesMachine(request_)) held_.changesUntil(std::chrono::steady_clock::now() + request_.timeout);
         process_.start();
     }
 
@@ -80,8 +79,12 @@ class ProcessRun::Session {
     }
 
     ProcessResult takeResult() {
-        result_.standardOutput = process_.readAllStandardOutput();
-        result_.standardError = process_.readAllStandardError();
+        // A child that never started (refused while the application ends, or
+        // not found) has no output, and reading it would only draw Qt's warning.
+        if (process_.isOpen()) {
+            result_.standardOutput = process_.readAllStandardOutput();
+            result_.standardError = process_.readAllStandardError();
+        }
         return std::move(result_);
     }
 

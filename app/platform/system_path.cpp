@@ -21,6 +21,10 @@ bool isInToolFolder(const QString& path) {
                                             QStringLiteral("/usr/libexec")};
     return toolFolders.contains(QFileInfo(path).path());
 }
+
+// The macOS tools whose Debian program at the same path is the same program:
+// shasum is the same Perl script on both systems.
+bool isSameProgramHere(const QString& path) { return path == QStringLiteral("/usr/bin/shasum"); }
 #endif
 
 }  // namespace
@@ -32,9 +36,11 @@ QString systemPath(const QString& macosPath) {
 #ifdef __APPLE__
     return macosPath;
 #else
-    if (!isInToolFolder(macosPath)) return macosPath;
+    if (!isInToolFolder(macosPath) || isSameProgramHere(macosPath)) return macosPath;
     const QString substitute = QCoreApplication::applicationDirPath() + QStringLiteral("/substitutes/") +
                                QFileInfo(macosPath).fileName();
-    return QFileInfo::exists(substitute) ? substitute : macosPath;
+    // Never the Debian program of the same name (/usr/bin/open is xdg-open here):
+    // without a stand-in the tool is missing, and nothing starts.
+    return QFileInfo::exists(substitute) ? substitute : QString();
 #endif
 }

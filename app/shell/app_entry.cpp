@@ -1,8 +1,8 @@
 #include "shell/app_entry.h"
 
+#include "domain/shell/start_switches.h"
 #include "shell/app_services.h"
 #include "shell/kalvor_ravirov.h"
-#include "shell/start_switches.h"
 #include "ui/pages/updates/installer_window.h"
 
 AppEntry::AppEntry(const QStringList& arguments) {
@@ -12,9 +12,7 @@ AppEntry::AppEntry(const QStringList& arguments) {
         return;
     }
     services_ = std::make_unique<AppServices>();
-    auto shell = std::make_unique<KalvorRavirov>(
-        *services_,
-        ShellStartFlags{switches.scheduledScan, switches.scheduledCleanup, switches.backgroundLaunch});
+    auto shell = std::make_unique<KalvorRavirov>(*services_, shellStartFlags(switches));
     shell_ = shell.get();
     shell_->start();
     window_ = std::move(shell);

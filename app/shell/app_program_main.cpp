@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "platform/termination_signal.h"
 #include "shell/app_entry.h"
 #include "shell/exit_wait.h"
 #include "shell/kalvor_ravirov.h"
@@ -30,21 +31,25 @@ void placeMainWindow(QWidget* window) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // From the start: a bridge may run before the event loop does.
+    const TerminationSignal termination;
+    quitOnTermination(termination);
     QApplication::setStyle(new AppStyle());
     const OnlyCopy onlyCopy = claimOnlyCopy(QApplication::arguments());
     if (onlyCopy.anotherRuns) return 0;
     const AppEntry entry(QApplication::arguments());
     if (entry.shell() != nullptr) placeMainWindow(entry.window());
     entry.window()->show();
-    if (onlyCopy.claim != nullptr) {
-        QObject::connect(onlyCopy.claim.get(), &SingleInstance::activationRequested, entry.window(),
-                         [window = entry.window()] {
-                             window->showNormal();
-                             window->raise();
-                             window->activateWindow();
-                         });
-    }
+    // Every start of this program shows its window, a handed-over one too.
+    serveLaterStarts(onlyCopy, entry.shell(), [window = entry.window()](const QStringList&) {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    });
+    tellWhyUnguarded(onlyCopy, entry.window());
     const int status = QApplication::exec();
+    // A start from now on waits until this process has ended.
+    if (onlyCopy.claim != nullptr) onlyCopy.claim->beginQuitting();
     endChildProcessesBeforeExit(entry.window());
     return status;
 }

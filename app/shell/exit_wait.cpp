@@ -1,11 +1,13 @@
 #include "shell/exit_wait.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <memory>
 
 #include "bridge/bridge_runner.h"
 #include "l10n/app_locale_scope.h"
 #include "platform/held_child_process.h"
+#include "platform/termination_signal.h"
 
 void endChildProcessesBeforeExit(QWidget* window) {
     std::unique_ptr<QLabel> notice;
@@ -19,5 +21,11 @@ void endChildProcessesBeforeExit(QWidget* window) {
         notice->setMinimumWidth(360);
         notice->show();
         notice->raise();
+    });
+}
+
+void quitOnTermination(const TerminationSignal& termination) {
+    QObject::connect(&termination, &TerminationSignal::received, [] {
+        if (!HeldChildProcess::applicationEnding()) QCoreApplication::exit(0);
     });
 }

@@ -37,6 +37,9 @@ KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags,
       browserScanner_(std::make_unique<BrowserBackgroundScanner>(services.bridge, services.exclusions)),
       startUpJobs_(new StartUpJobs(*this, services)) {
     setWindowTitle(QStringLiteral("Kalvor Ravirov"));
+    // The language is the application's: the host's windows around this one,
+    // dialogs parented to them and the panel show it too.
+    localeScope_->coverApplication();
     // Texts are translated by the language scope; the toolkit's own words and
     // number formats stay those of the United States.
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -52,6 +55,11 @@ KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags,
     connect(pageShell_, &PageShell::scanRequested, this, &KalvorRavirov::startScan);
     connect(pageShell_, &PageShell::smartCleanupRequested, this, [this] { showSmartCleanup(); });
     connect(pageShell_, &PageShell::themeToggleRequested, this, &KalvorRavirov::toggleTheme);
+    // Said once: every later entry is dropped the same way.
+    connect(&services_.activityLog.notices(), &JournalNotices::linkRefused, this, [this] {
+        MessageBar::show(this, ComposedText(JournalNotices::linkedJournalText()), MessageBar::Kind::Warning,
+                         MessageBar::Stay::UntilClosed);
+    });
 }
 
 KalvorRavirov::~KalvorRavirov() {
@@ -70,7 +78,7 @@ void KalvorRavirov::start() {
     startUpJobs_->scheduleWelcome();
     loadSettings();
     startUpJobs_->showUpdateInstallationResult();
-    runScheduledStart();
+    runScheduledRuns(flags_);
 }
 
 QCoro::Task<> KalvorRavirov::loadSettings() {
@@ -89,7 +97,7 @@ QCoro::Task<> KalvorRavirov::loadSettings() {
                 this,
                 QStringLiteral("Файл настроек или профилей повреждён и сохранён рядом с пометкой «.corrupt»; "
                                "действуют значения по умолчанию.")),
-            MessageBar::Kind::Warning);
+            MessageBar::Kind::Warning, MessageBar::Stay::UntilClosed);
     }
     if (settings.startWithSystem) {
         // Registered again at every start while the setting is on, so a job
@@ -99,16 +107,21 @@ QCoro::Task<> KalvorRavirov::loadSettings() {
     startUpJobs_->startAfterSettingsLoad();
 }
 
-QCoro::Task<> KalvorRavirov::runScheduledStart() {
+QCoro::Task<> KalvorRavirov::runScheduledRuns(ShellStartFlags flags) {
     const QPointer<KalvorRavirov> alive(this);
-    if (flags_.scheduledScan) {
-        // The scan page starts its own check; the counter stays as it is.
-        selectPage(Page::SystemScan);
+    if (flags.scheduledScan) {
+        // A newly opened scan page starts its own check; one already shown
+        // starts a fresh one.
+        if (state_.selectedPage == Page::SystemScan) {
+            startScan();
+        } else {
+            selectPage(Page::SystemScan);
+        }
         co_await services_.activityLog.append(QStringLiteral("scheduled_scan"), QStringLiteral("started"),
                                               QStringLiteral("Еженедельная проверка запущена по расписанию"));
         if (!alive) co_return;
     }
-    if (flags_.scheduledCleanup) {
+    if (flags.scheduledCleanup) {
         // The service writes its own journal entry; the window shows nothing.
         const ScheduledCleanupService cleanup(services_.bridge, services_.activityLog);
         co_await cleanup.run();

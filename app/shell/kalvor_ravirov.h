@@ -33,6 +33,9 @@ class KalvorRavirov : public QWidget {
 
     // The start steps, once, before the first frame.
     void start();
+    // The scheduled scan and the scheduled cleanup that FLAGS ask for: those
+    // of this process's own start, or of a later start handed over to it.
+    QCoro::Task<> runScheduledRuns(ShellStartFlags flags);
 
     const ShellState& state() const { return state_; }
     const ShellStartFlags& startFlags() const { return flags_; }
@@ -83,7 +86,6 @@ class KalvorRavirov : public QWidget {
 
   private:
     QCoro::Task<> loadSettings();
-    QCoro::Task<> runScheduledStart();
     // Sends the host the monitor panel's labels in the settings' language.
     void syncNativeMonitorStrings();
     void rebuild();

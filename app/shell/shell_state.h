@@ -4,18 +4,10 @@
 #include <memory>
 
 #include "domain/settings/app_settings.h"
+#include "domain/shell/start_switches.h"
 #include "shell/page_table.h"
 
 enum class ThemeMode { Light, Dark };
-
-// How the process was started; fixed for its life.
-struct ShellStartFlags {
-    bool scheduledScan = false;
-    bool scheduledCleanup = false;
-    bool backgroundLaunch = false;
-
-    bool operator==(const ShellStartFlags&) const = default;
-};
 
 // What the main window shows. Changed only through the shell's operations,
 // each of which rebuilds the window from it.

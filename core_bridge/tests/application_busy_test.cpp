@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,10 @@ class ApplicationBusy : public bridge_test::ApplicationCommandTest {
 
     fs::path executable() const { return bundle / "Contents/MacOS/Foo"; }
 
-    BrowserSleeper& start(const fs::path& program, bool ignores_terminate = false) {
-        sleepers.push_back(
-            std::make_unique<BrowserSleeper>(program, ignores_terminate, BrowserSleeper::Placement::copied));
+    BrowserSleeper& start(const fs::path& program, bool ignores_terminate = false,
+                          std::optional<uid_t> user = std::nullopt) {
+        sleepers.push_back(std::make_unique<BrowserSleeper>(program, ignores_terminate,
+                                                            BrowserSleeper::Placement::copied, user));
         system.show(sleepers.back()->pid());
         return *sleepers.back();
     }
@@ -165,6 +167,40 @@ TEST_F(ApplicationBusy, MissingOrMalformedIds) {
             EXPECT_EQ(json::parse(run.out)["code"], code) << word << " " << args.size();
         }
     }
+}
+
+// An ordinary user's processes are the only ones that keep an application of
+// theirs busy: another user's program running from the bundle (or named after
+// it) is neither listed nor signalled.
+TEST_F(ApplicationBusy, AnOrdinaryUserCountsOnlyTheirOwnProcesses) {
+    constexpr uid_t kNobody = 65534;
+    fs::permissions(temp.root(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const auto& own = start(executable(), false, kNobody);
+    const auto helper = bundle / "Contents/MacOS/Helper";
+    const auto& other = start(helper);
+    const auto as_nobody = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> setpriv{"--reuid=65534", "--regid=65534", "--clear-groups",
+                                         bridge_test::bridge_path()};
+        setpriv.insert(setpriv.end(), args.begin(), args.end());
+        const auto run = bridge_test::run_program(
+            "/usr/bin/setpriv", setpriv,
+            {{"HOME", temp.home().string()}, {"KALVOR_TEST_SYSTEM_ROOT", system.root().string()}});
+        EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
+        return json::parse(run.out);
+    };
+    const auto id = application_id();
+    const auto busy = as_nobody({"application-busy", "--id", id})["busy_objects"];
+    ASSERT_EQ(busy.size(), 1u) << busy;
+    EXPECT_EQ(busy[0]["pid"], own.pid());
+    // The administrator counts everyone's.
+    EXPECT_EQ(answer({"application-busy", "--id", id})["busy_objects"].size(), 2u);
+
+    const auto closed = as_nobody({"close-application-busy", "--id", id, "--item-id", busy[0]["id"],
+                                   "--item-id", busy_id(other.pid(), helper.string())});
+    EXPECT_EQ(closed["status"], "completed") << closed;
+    EXPECT_EQ(closed["closed"], 1);
+    EXPECT_TRUE(sleepers[0]->ended());
+    EXPECT_FALSE(sleepers[1]->ended());
 }
 
 // Lines as a ps tool may print them; the fixture also lists the bridge itself

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "application_bundles.h"
 #include "application_commands.h"
 #include "applications/administrator_script.h"
+#include "home_bait.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -28,7 +30,8 @@ class UninstallExecution : public bridge_test::ApplicationCommandTest {
 
     fs::path write_foo(const fs::path& folder, const std::string& bundle_name = "Foo.app") {
         const auto bundle = bridge_test::write_bundle(
-            folder, bundle_name, {{"CFBundleIdentifier", std::string(kFooIdentifier)}, {"CFBundleName", "Foo"}});
+            folder, bundle_name,
+            {{"CFBundleIdentifier", std::string(kFooIdentifier)}, {"CFBundleName", "Foo"}});
         return fs::canonical(bundle);
     }
 
@@ -205,6 +208,74 @@ TEST_F(UninstallExecution, ASystemBundleWhosePathIsNotUtf8GetsNoAdministratorMov
     EXPECT_EQ(done["messages"][0].get<std::string>().find("macos_"), std::string::npos) << done["messages"];
     EXPECT_FALSE(fs::exists(prompted));
     EXPECT_TRUE(fs::exists(bundle));
+}
+
+// A link named like a bundle may lead to any folder of the user's: an
+// uninstall moves the link itself to the Trash and leaves the folder it
+// leads to where it is.
+TEST_F(UninstallExecution, ABundleListedThroughALinkLeavesAsTheLink) {
+    const auto taxes = temp.home() / "Documents/Taxes";
+    write_bytes(taxes / "2024.pdf", "keep me");
+    const auto link = temp.home() / "Applications/Taxes.app";
+    fs::create_directories(link.parent_path());
+    fs::create_directory_symlink(taxes, link);
+
+    const auto confirmed = plan();
+    EXPECT_EQ(confirmed["application"]["install_location"], fs::canonical(taxes).string());
+    ASSERT_EQ(confirmed["residuals"].size(), 1u);
+    const auto done = answer(execution(confirmed, {0}));
+    EXPECT_EQ(done["status"], "completed") << done;
+    EXPECT_EQ(done["removed"], 1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    EXPECT_TRUE(fs::is_symlink(trash_files / "Taxes.app"));
+    EXPECT_EQ(fs::read_symlink(trash_files / "Taxes.app"), taxes);
+    std::string kept;
+    std::getline(std::ifstream(taxes / "2024.pdf"), kept);
+    EXPECT_EQ(kept, "keep me");
+    EXPECT_EQ(answer({"installed-applications"})["items"], json::array());
+}
+
+// Without a home folder only the bundle in /Applications is listed, with none
+// of the leftovers in the working folder or in a home an empty USERPROFILE
+// hides, and what a careless reader listed there is refused.
+TEST_F(UninstallExecution, WithoutAHomeFolderNoLeftoverIsListedOrMoved) {
+    const auto bundle = write_foo(system.root() / "Applications");
+    const bridge_test::HomeBait bait(temp);
+    bait.place(fs::path("Library/Caches") / kFooIdentifier / "bait", "bait");
+    bait.place("Applications/Bar.app/Contents/MacOS/Bar", "bait");
+    const auto before = bait.tree();
+    for (const auto& home : bait.environments()) {
+        auto environment = home.set;
+        environment["KALVOR_TEST_SYSTEM_ROOT"] = system.root().string();
+        const auto in = [&](const std::vector<std::string>& args) {
+            const auto run = bridge_test::run_bridge(temp, args, environment, home.unset);
+            return json::parse(run.out);
+        };
+        const auto items = in({"installed-applications"})["items"];
+        ASSERT_EQ(items.size(), 1u) << home.name;
+        EXPECT_EQ(items[0]["install_location"], bundle.string()) << home.name;
+        const auto residuals = in({"application-uninstall-plan", "--id", items[0]["id"]})["residuals"];
+        ASSERT_EQ(residuals.size(), 1u) << home.name;
+        EXPECT_EQ(residuals[0]["kind"], "application") << home.name;
+
+        const auto careless_home = std::map<std::string, std::string>{
+            {"HOME", home.careless_home.string()}, {"KALVOR_TEST_SYSTEM_ROOT", system.root().string()}};
+        const auto careless = [&](const std::vector<std::string>& args) {
+            return ordered_json::parse(bridge_test::run_bridge(temp, args, careless_home).out);
+        };
+        const auto confirmed = careless({"application-uninstall-plan", "--id", items[0]["id"]});
+        ASSERT_EQ(confirmed["residuals"].size(), 2u) << home.name;
+        EXPECT_EQ(in(execution(confirmed, {1}, {"--official", "false"}))["code"], "application_plan_changed")
+            << home.name;
+        const auto careless_items = careless({"installed-applications"})["items"];
+        ASSERT_EQ(careless_items.size(), 2u) << home.name;
+        for (const auto& listed : careless_items) {
+            if (listed["install_location"] == bundle.string()) continue;
+            EXPECT_EQ(in({"application-uninstall-plan", "--id", listed["id"]})["code"], "application_changed")
+                << home.name;
+        }
+        EXPECT_EQ(bait.tree(), before) << home.name;
+    }
 }
 
 TEST(AdministratorScript, QuotingLayers) {

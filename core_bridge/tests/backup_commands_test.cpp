@@ -10,6 +10,7 @@
 
 #include "backups/backup_reveal.h"
 #include "bridge_runner.h"
+#include "home_bait.h"
 #include "ravirov_core/format_bytes.h"
 #include "ravirov_core/sha256.h"
 
@@ -446,6 +447,38 @@ TEST_F(ExecuteBackupCleanup, AnEmptyListRefusesEveryId) {
     EXPECT_EQ(execute(answer["digest_sha256"], {std::string(64, 'f')}).out,
               error_line("backup_cleanup_selection_changed",
                          "The backup selection changed; scan and confirm again"));
+}
+
+// Without a home folder nothing of the working folder or of a home an empty
+// USERPROFILE hides is listed, and what a careless reader listed there is refused.
+TEST_F(ExecuteBackupCleanup, WithoutAHomeFolderNothingIsListedOrMoved) {
+    const bridge_test::HomeBait bait(temp);
+    bait.place("Downloads/notes.bak", "bait");
+    bait.place("Parallels/Win.pvm/config.pvs", "bait");
+    const auto before = bait.tree();
+    const auto plan_changed =
+        error_line("backup_cleanup_plan_changed", "Backup candidates changed; scan and confirm again");
+    for (const auto& home : bait.environments()) {
+        const auto in = [&](const std::vector<std::string>& args) {
+            return answer_in_process(temp, args, home.set, home.unset);
+        };
+        EXPECT_EQ(nlohmann::json::parse(in({"backup-scan"}).out)["items"], nlohmann::json::array())
+            << home.name;
+        const auto empty = nlohmann::json::parse(in({"backup-cleanup-plan"}).out);
+        EXPECT_EQ(empty["items"], nlohmann::json::array()) << home.name;
+
+        const auto careless = nlohmann::json::parse(
+            answer_in_process(temp, {"backup-cleanup-plan"}, {{"HOME", home.careless_home.string()}}).out);
+        ASSERT_EQ(careless["items"].size(), 2u) << home.name;
+        std::vector<std::string> args{"execute-backup-cleanup", "--digest", careless["digest_sha256"]};
+        for (const auto& item : careless["items"]) args.insert(args.end(), {"--item-id", item["id"]});
+        EXPECT_EQ(in(args).out, plan_changed) << home.name;
+        args[2] = empty["digest_sha256"];
+        EXPECT_EQ(in(args).out, error_line("backup_cleanup_selection_changed",
+                                           "The backup selection changed; scan and confirm again"))
+            << home.name;
+        EXPECT_EQ(bait.tree(), before) << home.name;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge_runner.h"
+#include "home_bait.h"
 #include "platform/physical_disks.h"
 #include "ravirov_core/format_bytes.h"
 
@@ -367,6 +368,22 @@ TEST_F(SystemToolCommand, PermissionsAuditNeedsHome) {
                                            {"system-tool", "--command", "permissions_audit"}, {});
     EXPECT_EQ(result.out, refused("home_missing") + "\n");
     EXPECT_EQ(result.exit_status, 2);
+}
+
+// An empty or relative HOME, or an empty USERPROFILE, names no home folder:
+// the audit reports on no folder of the working folder.
+TEST_F(SystemToolCommand, PermissionsAuditWithoutAHomeFolderIsRefused) {
+    const bridge_test::HomeBait bait(temp);
+    bait.place("Downloads/bait", "bait");
+    const auto before = bait.tree();
+    for (const auto& home : bait.environments()) {
+        auto environment = this->environment();
+        environment.insert(home.set.begin(), home.set.end());
+        const auto result = answer_in_process(temp, {"system-tool", "--command", "permissions_audit"},
+                                              environment, home.unset);
+        EXPECT_EQ(result.out, refused("home_missing") + "\n") << home.name;
+        EXPECT_EQ(bait.tree(), before) << home.name;
+    }
 }
 
 TEST_F(SystemToolCommand, PermissionsAuditReportsEachFolder) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -112,6 +113,79 @@ TEST_F(InstalledApplications, BinaryPropertyListReadsLikeXml) {
     }
     EXPECT_EQ(listed_items[1]["publisher"], "Mozilla");
     EXPECT_EQ(listed_items[1]["version"], "7");
+}
+
+// Integers beyond the signed 64-bit range and dates far from 2001, which the
+// library's own getters turn into other numbers, read as plutil prints them;
+// a date after the year 9999 is no value.
+TEST_F(InstalledApplications, IntegersAndDatesOfEveryRangeReadExactly) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<integer>18446744073709551615</integer>", "18446744073709551615"},
+        {"<integer>9223372036854775808</integer>", "9223372036854775808"},
+        {"<integer>9223372036854775807</integer>", "9223372036854775807"},
+        {"<integer>-1</integer>", "-1"},
+        {"<integer>-9223372036854775808</integer>", "-9223372036854775808"},
+        {"<integer>4294967296</integer>", "4294967296"},
+        {"<integer>0</integer>", "0"},
+        {"<date>9999-12-31T23:59:59Z</date>", "9999-12-31T23:59:59Z"},
+        {"<date>2069-01-19T03:14:08Z</date>", "2069-01-19T03:14:08Z"},
+        {"<date>1932-12-13T20:45:51Z</date>", "1932-12-13T20:45:51Z"},
+        {"<date>1969-12-31T23:59:59Z</date>", "1969-12-31T23:59:59Z"},
+        {"<date>0001-01-01T00:00:00Z</date>", "0001-01-01T00:00:00Z"},
+        {"<date>2001-01-01T00:00:00Z</date>", "2001-01-01T00:00:00Z"},
+    };
+    for (const auto format : {PlistFormat::xml, PlistFormat::binary}) {
+        for (const auto& [element, expected] : cases) {
+            SCOPED_TRACE(element + (format == PlistFormat::xml ? " in XML" : " in binary"));
+            bridge_test::write_bundle_plist(
+                system_applications, "Foo.app",
+                "<plist version=\"1.0\"><dict><key>CFBundleShortVersionString</key>" + element +
+                    "</dict></plist>",
+                format);
+            const auto listed_items = listed();
+            ASSERT_EQ(listed_items.size(), 1u);
+            EXPECT_EQ(listed_items[0]["version"], expected);
+        }
+    }
+}
+
+// Seconds since 2001 just outside the years 1 to 9999 (only the binary form
+// can hold them): no value.
+TEST_F(InstalledApplications, DatesOutsideTheYearsOneTo9999AreNoValue) {
+    const std::string key = "CFBundleShortVersionString";
+    for (const double seconds : {252423993600.0, -63113904001.0, 1e300}) {
+        SCOPED_TRACE(seconds);
+        const auto dictionary = "\xD1" + std::string("\x01\x02", 2);
+        const auto name = "\x5F\x10" + std::string(1, static_cast<char>(key.size())) + key;
+        const auto date = "\x33" + bridge_test::big_endian_bytes(std::bit_cast<std::uint64_t>(seconds), 8);
+        bridge_test::write_bytes(system_applications / "Foo.app/Contents/Info.plist",
+                                 bridge_test::binary_plist({dictionary, name, date}, 1));
+        const auto listed_items = listed();
+        ASSERT_EQ(listed_items.size(), 1u);
+        EXPECT_EQ(listed_items[0]["version"], "");
+    }
+}
+
+// Info.plist files nested far deeper than any real one (3 MB of XML, 0.9 MB
+// binary) are read as unreadable: the bundles are listed by their folder
+// names with empty fields, and a command looking another application up by
+// id answers.
+TEST_F(InstalledApplications, DeeplyNestedPropertyListsAreReadAsUnreadable) {
+    bridge_test::write_bytes(home_applications / "Deep.app/Contents/Info.plist",
+                             bridge_test::nested_arrays_plist(200000, PlistFormat::xml));
+    bridge_test::write_bytes(home_applications / "Deeper.app/Contents/Info.plist",
+                             bridge_test::nested_arrays_plist(100000, PlistFormat::binary));
+    write_bundle(home_applications, "Plain.app",
+                 {{"CFBundleIdentifier", "com.example.plain"}, {"CFBundleName", "Plain"}});
+    const auto listed_items = listed();
+    ASSERT_EQ(names(listed_items), (std::vector<std::string>{"Deep", "Deeper", "Plain"}));
+    for (int i : {0, 1}) {
+        EXPECT_EQ(listed_items[i]["version"], "");
+        EXPECT_EQ(listed_items[i]["product_code"], "");
+    }
+    const auto plan = bridge({"application-uninstall-plan", "--id", listed_items[2]["id"]});
+    EXPECT_EQ(plan.exit_status, 0) << plan.out << plan.err;
+    EXPECT_EQ(ordered_json::parse(plan.out)["application"]["name"], "Plain") << plan.out;
 }
 
 TEST_F(InstalledApplications, OnlyDirectBundlesWithTheLowerCaseExtension) {

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -77,6 +78,58 @@ TEST_F(AddStartup, TargetsAreCheckedBeforeAnythingIsWritten) {
                                           : "Unable to add the startup entry");
     }
     EXPECT_EQ(error_code(bridge({"add-startup"})), "missing_startup_path");
+}
+
+// A target whose path no XML text can hold is refused before anything is
+// written; every agent written parses back as a property list (Python's
+// strict XML reader) naming its target.
+TEST_F(AddStartup, EveryAgentWrittenParsesBackWithItsTarget) {
+    struct Case {
+        std::string name;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"start\x01", false},
+        {"vertical\vtab", false},
+        {"form\ffeed", false},
+        {"unit\x1fseparator", false},
+        {"escape\x1b", false},
+        {"noncharacter\xEF\xBF\xBE", false},
+        {"noncharacter\xEF\xBF\xBF", false},
+        {"tab\there", true},
+        {"delete\x7f", true},
+        {"it's <a>&\"b\"", true},
+        {"Программа", true},
+        {"last\xEF\xBF\xBD", true},
+    };
+    std::map<std::string, std::string> targets;  // agent file name -> target path
+    for (const auto& [name, accepted] : cases) {
+        const auto target = temp.root() / "bin" / name;
+        write_bytes(target, "#!/bin/sh\n");
+        const auto run = bridge({"add-startup", "--path", target.string()});
+        if (!accepted) {
+            EXPECT_EQ(error_code(run), "startup_target_invalid") << name;
+            continue;
+        }
+        EXPECT_EQ(run.exit_status, 0) << name << run.out;
+        const auto resolved = fs::canonical(target).string();
+        targets["com.kalvor.ravirov.user." + ravirov::sha256_hex(resolved).substr(0, 16) + ".plist"] =
+            resolved;
+    }
+    std::map<std::string, std::string> written;
+    for (const auto& entry : fs::directory_iterator(user_agents)) {
+        const auto read = bridge_test::run_program(
+            "/usr/bin/python3",
+            {"-c",
+             "import plistlib, sys\n"
+             "with open(sys.argv[1], 'rb') as agent: arguments = plistlib.load(agent)['ProgramArguments']\n"
+             "sys.stdout.buffer.write(arguments[2].encode())",
+             entry.path().string()},
+            {});
+        EXPECT_EQ(read.exit_status, 0) << entry.path() << read.err;
+        written[entry.path().filename().string()] = read.out;
+    }
+    EXPECT_EQ(written, targets);
 }
 
 class PickStartupFile : public AddStartup {};

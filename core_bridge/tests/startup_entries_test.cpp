@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "application_bundles.h"
+#include "home_bait.h"
 #include "startup_fixture.h"
 
 namespace {
@@ -160,6 +162,50 @@ TEST_F(UserStartupChanges, RemoveDeletesTheUserFileAndAnswersAFreshList) {
     EXPECT_EQ(answer["status"], "ok");
     EXPECT_EQ(answer["items"].size(), 0u);
     EXPECT_EQ(read_text(log), "bootout gui/" + std::to_string(::getuid()) + " " + a.string() + "\n");
+}
+
+// Without a home folder no agent of the working folder or of a home an empty
+// USERPROFILE hides is listed, changed or removed, and none is written there.
+TEST_F(UserStartupChanges, WithoutAHomeFolderNoUserAgentIsListedChangedOrWritten) {
+    const bridge_test::HomeBait bait(temp);
+    bait.place("Library/LaunchAgents/com.example.bait.plist", "<plist/>");
+    const auto program = temp.root() / "tool";
+    bridge_test::write_bytes(program, "#!/bin/sh\n");
+    environment["KALVOR_APP_EXECUTABLE"] = program.string();
+    const auto before = bait.tree();
+    for (const auto& home : bait.environments()) {
+        auto homeless = environment;
+        homeless.insert(home.set.begin(), home.set.end());
+        const auto in = [&](const std::vector<std::string>& args) {
+            return bridge_test::answer_in_process(temp, args, homeless, home.unset);
+        };
+        EXPECT_EQ(names(ordered_json::parse(in({"startup"}).out), "User LaunchAgents").size(), 0u)
+            << home.name;
+
+        auto careless = environment;
+        careless["HOME"] = home.careless_home.string();
+        const auto listing =
+            ordered_json::parse(bridge_test::answer_in_process(temp, {"startup"}, careless).out);
+        const auto careless_names = names(listing, "User LaunchAgents");
+        EXPECT_NE(std::find(careless_names.begin(), careless_names.end(), "com.example.bait.plist"),
+                  careless_names.end())
+            << home.name;
+        for (const auto& item : listing["items"]) {
+            const std::string id = item["id"];
+            EXPECT_EQ(error_code(in({"remove-startup", "--id", id})), "startup_entry_changed") << home.name;
+            EXPECT_EQ(error_code(in({"set-startup", "--id", id, "--enabled", "false"})),
+                      "startup_entry_changed")
+                << home.name;
+        }
+        EXPECT_EQ(error_code(in({"add-startup", "--path", program.string()})), "home_missing") << home.name;
+        for (const auto* enabled : {"true", "false"}) {
+            EXPECT_EQ(error_code(in({"set-automation", "--kind", "autostart", "--enabled", enabled})),
+                      "home_missing")
+                << home.name;
+        }
+        EXPECT_EQ(bait.tree(), before) << home.name;
+    }
+    EXPECT_FALSE(fs::exists(log));
 }
 
 TEST_F(UserStartupChanges, RevealShowsTheJobFileAndAnswersItsOwnId) {

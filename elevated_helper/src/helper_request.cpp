@@ -117,6 +117,8 @@ class RequestReader final : public nlohmann::json_sax<Json> {
 std::optional<HelperRequest> parse_helper_request(std::string_view text) {
     // The JSON reader would skip a leading byte-order mark silently.
     if (text.starts_with(kByteOrderMark)) return std::nullopt;
+    // The JSON reader takes a NUL byte for the end of the text and would leave what follows it unread.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     RequestReader reader;
     const bool parsed = Json::sax_parse(text.begin(), text.end(), &reader, Json::input_format_t::json,
                                         /*strict=*/true, /*ignore_comments=*/false);

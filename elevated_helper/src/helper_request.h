@@ -21,7 +21,8 @@ struct HelperRequest {
 // and no other field; whitespace may stand around the object, nothing else.
 // Integers must be plain non-negative integers within their field's range (a
 // fraction, an exponent, a sign or a value past 64 bits is refused), and a
-// byte-order mark is refused. Nothing when the text is not such a request.
+// byte-order mark or a NUL byte anywhere is refused. Nothing when the text is
+// not such a request.
 std::optional<HelperRequest> parse_helper_request(std::string_view text);
 
 }  // namespace helper

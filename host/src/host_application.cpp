@@ -178,6 +178,10 @@ void HostApplication::restoreMainWindow(bool notifyApplication) {
         trayChannel_->hostEnd().send(QStringLiteral("openMain"));
 }
 
+void HostApplication::showForLaterStart(const QStringList& arguments) {
+    if (!::isBackgroundStart(arguments)) restoreMainWindow(false);
+}
+
 void HostApplication::showMain() { applyShowRule(*mainWindow_); }
 
 void HostApplication::hideWindow() { applyHideRule(mainWindow_.get()); }

@@ -38,6 +38,9 @@ class HostApplication : public QObject {
 
     // The show rule, then openMain to the application when NOTIFYAPPLICATION.
     void restoreMainWindow(bool notifyApplication);
+    // A later start with ARGUMENTS was handed over to this process: the main
+    // window comes up unless that start would have kept it hidden.
+    void showForLaterStart(const QStringList& arguments);
 
     // A click on the menu-bar item: the right button pops up the menu, any
     // other click opens or closes the panel.

@@ -6,6 +6,7 @@
 
 #include "host_application.h"
 #include "main_host_window.h"
+#include "platform/termination_signal.h"
 #include "shell/app_entry.h"
 #include "shell/exit_wait.h"
 #include "shell/only_copy.h"
@@ -13,6 +14,9 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // From the start: a bridge may run before the event loop does.
+    const TerminationSignal termination;
+    quitOnTermination(termination);
     // The application's one style: the application inside the window and the
     // host's own alerts look alike.
     QApplication::setStyle(new AppStyle());
@@ -22,11 +26,13 @@ int main(int argc, char** argv) {
     if (onlyCopy.anotherRuns) return 0;
     HostApplication delegate(QApplication::arguments());
     delegate.start();
-    if (onlyCopy.claim != nullptr) {
-        QObject::connect(onlyCopy.claim.get(), &SingleInstance::activationRequested, &delegate,
-                         [&delegate] { delegate.restoreMainWindow(false); });
-    }
+    const AppEntry& entry = delegate.mainWindow()->entry();
+    serveLaterStarts(onlyCopy, entry.shell(),
+                     [&delegate](const QStringList& arguments) { delegate.showForLaterStart(arguments); });
+    tellWhyUnguarded(onlyCopy, entry.window());
     const int status = QApplication::exec();
-    endChildProcessesBeforeExit(delegate.mainWindow()->entry().window());
+    // A start from now on waits until this process has ended.
+    if (onlyCopy.claim != nullptr) onlyCopy.claim->beginQuitting();
+    endChildProcessesBeforeExit(entry.window());
     return status;
 }

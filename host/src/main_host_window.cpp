@@ -10,13 +10,16 @@
 #include "main_window_rules.h"
 #include "shell/app_entry.h"
 
-MainHostWindow::MainHostWindow(const QStringList& arguments) : entry_(std::make_unique<AppEntry>(arguments)) {
-    makeOrdinaryWindow(*this);
-    setWindowTitle(kMainWindowTitle);
-    auto* layout = new QVBoxLayout(this);
+void holdApplicationWindow(QWidget& window, QWidget* application) {
+    makeOrdinaryWindow(window);
+    window.setWindowTitle(kMainWindowTitle);
+    auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(entry_->window());
+    layout->addWidget(application);
+}
 
+MainHostWindow::MainHostWindow(const QStringList& arguments) : entry_(std::make_unique<AppEntry>(arguments)) {
+    holdApplicationWindow(*this, entry_->window());
     setMinimumSize(kMainWindowMinimumSize);
     resize(initialContentSize(visibleScreenArea(*this)).toSize());
     centreOnScreen(*this);

@@ -7,6 +7,13 @@
 
 class AppEntry;
 
+// Makes WINDOW the main window around APPLICATION, the application's own
+// window: an ordinary window titled "Kalvor Ravirov" that APPLICATION fills
+// edge to edge. The application's language scope stays on APPLICATION, so
+// what is attached to WINDOW (dialogs, message bars) finds it as the
+// application's. The gallery holds the application in the same way.
+void holdApplicationWindow(QWidget& window, QWidget* application);
+
 // The main window: the application's own window hosted as its content. The
 // host owns only the window as a window; everything inside is the
 // application's.

@@ -8,9 +8,11 @@
 #include "monitor/monitor_labels.h"
 #include "monitor/monitor_panel_controller.h"
 #include "platform/method_channel.h"
+#include "ui/components/screen_fit.h"
 
 QCoro::Task<int> runActivatedAlert(QDialog* alert) {
     alert->setWindowModality(Qt::ApplicationModal);
+    keepInsideScreen(alert);
     alert->show();
     alert->raise();
     alert->activateWindow();

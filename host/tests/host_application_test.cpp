@@ -18,8 +18,10 @@
 #include "alert_answerer.h"
 #include "closure_button.h"
 #include "domain/settings/app_settings_service.h"
+#include "domain/storage/removal_notice.h"
 #include "event_loop_wait.h"
 #include "fake_repeating_timer.h"
+#include "l10n/app_locale_scope.h"
 #include "l10n/native_monitor_strings.h"
 #include "main_host_window.h"
 #include "monitor/monitor_metric_view.h"
@@ -32,8 +34,12 @@
 #include "qt_printers.h"
 #include "shell/app_entry.h"
 #include "shell/exit_wait.h"
+#include "shown_texts.h"
 #include "temporary_home.h"
 #include "tray_menu.h"
+#include "ui/components/prompt_presenter.h"
+#include "ui/pages/browsers/browser_prompts.h"
+#include "ui/pages/disks/disk_history_page.h"
 #include "welcome_closing.h"
 
 namespace {
@@ -128,6 +134,23 @@ TEST_F(HostApplicationTest, OrdinaryStartShowsTheApplicationInTheWindowThatClosi
     EXPECT_FALSE(delegate_->mainWindow()->isMinimized());
     ASSERT_TRUE(runEventLoopUntil([this] { return !received_.isEmpty(); }, 5s));
     EXPECT_EQ(received_, QStringList{"openMain"});
+}
+
+TEST_F(HostApplicationTest, ALaterStartShowsTheWindowUnlessItWouldHaveKeptItHidden) {
+    start({"--background-monitor"});
+    struct Case {
+        QStringList arguments;
+        bool shown;
+    };
+    for (const Case& later :
+         {Case{{"Kalvor Ravirov", "--background-monitor"}, false},
+          Case{{"Kalvor Ravirov", "--monitor"}, false}, Case{{"Kalvor Ravirov", "--scheduled-cleanup"}, true},
+          Case{{"Kalvor Ravirov"}, true}}) {
+        call("hideWindow");
+        delegate_->showForLaterStart(later.arguments);
+        EXPECT_EQ(delegate_->mainWindow()->isVisible(), later.shown)
+            << later.arguments.join(' ').toStdString();
+    }
 }
 
 TEST_F(HostApplicationTest, WithoutATrayTheMainWindowOpensThePanel) {
@@ -462,6 +485,41 @@ TEST_F(HostApplicationTest, TheTrashAlertSpeaksTheApplicationsLanguageInItsTheme
     EXPECT_FALSE(alert.dark);
     runEventLoopFor(50ms);
     EXPECT_FALSE(received_.contains("emptyTrash"));
+}
+
+bool hasCyrillicLetter(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar letter) { return letter.unicode() >= 0x0400 && letter.unicode() <= 0x04FF; });
+}
+
+// The application's dialogs and messages attach to the window that holds the
+// application, which is the host's window, above the application's own.
+TEST_F(HostApplicationTest, TheApplicationsDialogsAndMessagesInTheHostsWindowSpeakItsLanguage) {
+    writeTestFile(AppSettingsService::defaultPath(), R"({"version": 6, "language": "English"})");
+    start({});
+    QWidget* application = delegate_->mainWindow()->entry().window();
+    ASSERT_TRUE(runEventLoopUntil(
+        [application] { return AppLocaleScope::languageOf(application) == QStringLiteral("English"); }, 5s));
+    const BrowserCleanupTally tally{3, 3, 0, 12 * 1024 * 1024};
+    const std::vector<PromptRequest> requests = {DiskHistoryPage::clearQuestion(),
+                                                 browser_prompts::categoryResult(tally, true)};
+    for (const PromptRequest& request : requests) {
+        SCOPED_TRACE(request.title.toStdString());
+        AlertAnswerer user({});
+        QCoro::Task<bool> asked = modalPrompts().ask(application, request);
+        ASSERT_TRUE(runEventLoopUntil([&user] { return !user.alerts().empty(); }, 5s));
+        const AnsweredAlert& alert = user.alerts()[0];
+        for (const QString& text : QStringList{alert.title, alert.text} + alert.buttons) {
+            EXPECT_FALSE(hasCyrillicLetter(text)) << text.toStdString();
+            EXPECT_FALSE(text.isEmpty());
+        }
+        EXPECT_FALSE(blockingWait(std::move(asked)));
+    }
+
+    MessageBar::show(application, ComposedText(filesRemovalNotice(1, 3 * 1024 * 1024, true).filled()));
+    const QString message = shownMessage(application);
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(hasCyrillicLetter(message)) << message.toStdString();
 }
 
 TEST_F(HostApplicationTest, InstallerStartHasNoChannelAndShowsItsWindow) {

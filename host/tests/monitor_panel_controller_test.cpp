@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <vector>
 
+#include "channel_argument_cleaning.h"
 #include "closure_button.h"
 #include "event_loop_wait.h"
 #include "fake_repeating_timer.h"
+#include "l10n/native_monitor_strings.h"
 #include "monitor/monitor_format.h"
 #include "monitor/monitor_metric_view.h"
 #include "monitor/monitor_notice_view.h"
@@ -239,6 +241,30 @@ TEST_F(ControllerTest, TrashActionIsBusyWhileTheTrashIsEmptiedAndLabelsEndIt) {
     controller_.setStrings({});
     EXPECT_TRUE(controller_.trash()->actionButton()->isEnabled());
     EXPECT_TRUE(controller_.memory()->actionButton()->isEnabled());
+}
+
+// The memory note beside its action says the whole figure, unit included,
+// within its two lines, in every language the application pushes.
+TEST_F(ControllerTest, TheMemoryNoteKeepsItsFigureAndUnitBesideTheAction) {
+    const QStringList languages = {"Русский",   "English", "Deutsch", "Français", "Español", "Italiano",
+                                   "Português", "Polski",  "Türkçe",  "简体中文", "日本語"};
+    controller_.setFixedSize(MonitorPanelController::kWidth, MonitorPanelController::kCompactHeight);
+    controller_.show();
+    for (const QString& language : languages) {
+        SCOPED_TRACE(language.toStdString());
+        const MonitorStrings labels =
+            cleanedMonitorStrings(QVariantMap{{"labels", nativeMonitorStringsForLanguage(language)}});
+        controller_.setStrings(labels);
+        controller_.apply(
+            {{"memory_total_bytes", qint64{25} << 30}, {"memory_available_bytes", qint64{14710262988}}});
+        QCoreApplication::processEvents();
+        const QLabel* note = controller_.memory()->noteLabel();
+        EXPECT_EQ(note->text(),
+                  monitorLabel(labels, "available_to_system") + " 13.7 " + monitorLabel(labels, "gigabytes"));
+        const int needed = note->heightForWidth(note->width());
+        EXPECT_LE(needed, 2 * note->heightForWidth(QWIDGETSIZE_MAX)) << "more than two lines";
+        EXPECT_LE(needed, note->height()) << "cut: " << note->text().toStdString();
+    }
 }
 
 TEST_F(ControllerTest, ButtonsReachTheirCallbacks) {

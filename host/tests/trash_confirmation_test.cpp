@@ -12,6 +12,8 @@
 #include "fake_repeating_timer.h"
 #include "monitor/monitor_metric_view.h"
 #include "monitor/monitor_panel_controller.h"
+#include "partly_shown.h"
+#include "platform/blocking_wait.h"
 #include "platform/method_channel.h"
 #include "qt_printers.h"
 
@@ -165,6 +167,16 @@ TEST_F(TrashConfirmationTest, AlertsFollowThePushedLabels) {
     ASSERT_EQ(user.alerts().size(), 1U);
     EXPECT_EQ(user.alerts()[0].title, "Empty the Trash?");
     EXPECT_EQ(user.alerts()[0].buttons, (QStringList{"Cancel", "Empty"}));
+}
+
+TEST(TrashFailureAlert, ALongDetailWrapsAndIsShownWhole) {
+    QString detail;
+    for (int part = 0; part < 8; ++part) detail += QStringLiteral("remove_failed: Operation not permitted. ");
+    QDialog* alert = promptDialog(nullptr, emptyTrashFailure(builtInMonitorLabels(), detail));
+    QCoro::Task<int> shown = runActivatedAlert(alert);
+    EXPECT_EQ(partlyShownWidgets(alert), QStringList());
+    alert->reject();
+    blockingWait(std::move(shown));
 }
 
 }  // namespace

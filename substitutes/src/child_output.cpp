@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+
+#include "kalvor_posix/tool_process.h"
 
 extern char** environ;
 
@@ -46,29 +47,18 @@ std::optional<ChildRun> child_run(const std::string& program, const std::vector<
                                   std::optional<std::uint64_t> limit_seconds) {
     int pipe_ends[2];
     if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
     std::vector<std::string> storage{program};
     storage.insert(storage.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& item : storage) argv.push_back(item.data());
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const auto started = posix::start_tool(program.c_str(), argv.data(), environ, {pipe_ends[1], -1});
     ::close(pipe_ends[1]);
-    if (error != 0) {
+    if (started.error != 0) {
         ::close(pipe_ends[0]);
         return std::nullopt;
     }
+    const pid_t pid = started.pid;
     std::optional<Clock::time_point> deadline;
     if (limit_seconds) deadline = Clock::now() + std::chrono::seconds(*limit_seconds);
     std::string output;
@@ -77,7 +67,7 @@ std::optional<ChildRun> child_run(const std::string& program, const std::vector<
     ::close(pipe_ends[0]);
     int status = 0;
     for (;;) {
-        const pid_t ended = ::waitpid(pid, &status, deadline ? WNOHANG : 0);
+        const pid_t ended = posix::reap_tool(pid, &status, deadline ? WNOHANG : 0);
         if (ended == pid) return ChildRun{status, std::move(output)};
         if (ended < 0 && errno != EINTR) return std::nullopt;
         if (ended == 0) {

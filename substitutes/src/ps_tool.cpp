@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -99,19 +98,17 @@ std::string strip_deleted_mark(std::string path) {
     return path;
 }
 
-// The executable's path; for a process whose executable may not be read
-// (another user's), the absolute first argument; else, as for kernel threads,
-// which have no executable, the kernel's short name. One readlink, without the
-// lstat of std::filesystem::read_symlink: a monitor reading asks for every process.
+// The executable's path as its link names it. A process whose link cannot be
+// read (another user's, a kernel thread, an ended one) shows its short name in
+// parentheses: a process chooses its own name and first argument, so neither
+// may pass for a path. One readlink, without the lstat of
+// std::filesystem::read_symlink: a monitor reading asks for every process.
 std::string command_path(const fs::path& folder, const std::string& short_name) {
     char executable[PATH_MAX];
     const auto length = ::readlink((folder / "exe").c_str(), executable, sizeof executable);
     if (length > 0 && static_cast<std::size_t>(length) < sizeof executable)
         return strip_deleted_mark(std::string(executable, static_cast<std::size_t>(length)));
-    if (length < 0 && errno == ENOENT) return short_name;
-    const auto arguments = read_source(folder / "cmdline");
-    if (arguments && !arguments->empty() && arguments->front() == '/') return arguments->c_str();
-    return short_name;
+    return "(" + short_name + ")";
 }
 
 // /proc/PID/stat: "pid (name) state ..."; after the name, utime is field 14,

@@ -2,11 +2,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "application_bundles.h"
 #include "bridge_runner.h"
+#include "home_bait.h"
 #include "launchctl/job_entries.h"
 #include "launchctl/launch_job.h"
 
@@ -70,6 +72,57 @@ TEST(LaunchctlStandIn, AnotherDomainIsRefused) {
     EXPECT_TRUE(fs::exists(temp.home() / ".config/autostart/a.desktop"));
     EXPECT_EQ(bridge_test::run_program(program, {"bootout", own, job.string()}, environment).exit_status, 0);
     EXPECT_FALSE(fs::exists(temp.home() / ".config/autostart/a.desktop"));
+}
+
+// A job file nested far deeper than any real one cannot be read: the stand-in
+// says so and writes nothing, whichever form the file has.
+TEST(LaunchctlStandIn, ADeeplyNestedJobFileIsNotRead) {
+    bridge_test::TempHome temp;
+    std::string arrays;
+    for (int level = 0; level < 100000; ++level) arrays += "<array>";
+    for (int level = 0; level < 100000; ++level) arrays += "</array>";
+    const std::vector<std::string> files = {
+        "<plist version=\"1.0\"><dict><key>Label</key><string>a</string><key>RunAtLoad</key><true/>"
+        "<key>Deep</key>" +
+            arrays + "</dict></plist>",
+        bridge_test::nested_arrays_plist(100000, bridge_test::PlistFormat::binary)};
+    const std::string program = std::string(KALVOR_STAND_IN_DIR) + "/launchctl";
+    const auto own = "gui/" + std::to_string(::getuid());
+    for (const auto& content : files) {
+        const auto job = temp.root() / "a.plist";
+        bridge_test::write_bytes(job, content);
+        const auto run = bridge_test::run_program(program, {"bootstrap", own, job.string()},
+                                                  {{"HOME", temp.home().string()}});
+        EXPECT_EQ(run.exit_status, 1) << run.err;
+        EXPECT_NE(run.err.find("cannot read the job file"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(temp.home() / ".config/autostart/a.desktop"));
+    }
+}
+
+// Without a home folder (and no XDG_CONFIG_HOME) a login job has nowhere to
+// go: it is refused, and nothing is written in the working folder or in a home
+// an empty USERPROFILE hides.
+TEST(LaunchctlStandIn, WithoutAHomeFolderNothingIsWritten) {
+    bridge_test::TempHome temp;
+    const auto job = temp.root() / "a.plist";
+    bridge_test::write_bytes(job,
+                             "<plist version=\"1.0\"><dict><key>Label</key><string>a</string>"
+                             "<key>ProgramArguments</key><array><string>/x</string></array>"
+                             "<key>RunAtLoad</key><true/></dict></plist>");
+    const bridge_test::HomeBait bait(temp);
+    bait.place(".config/autostart/b.desktop", "bait");
+    const auto before = bait.tree();
+    const std::string program = std::string(KALVOR_STAND_IN_DIR) + "/launchctl";
+    const auto own = "gui/" + std::to_string(::getuid());
+    for (const auto& home : bait.environments()) {
+        std::map<std::string, std::string> environment{{"HOME", temp.home().string()}};
+        for (const auto& name : home.unset) environment.erase(name);
+        for (const auto& [name, value] : home.set) environment[name] = value;
+        EXPECT_NE(
+            bridge_test::run_program(program, {"bootstrap", own, job.string()}, environment).exit_status, 0)
+            << home.name;
+        EXPECT_EQ(bait.tree(), before) << home.name;
+    }
 }
 
 }  // namespace

@@ -238,15 +238,15 @@ TEST_F(StandIn, PsCommandsAreFullExecutablePaths) {
     char safari[160];
     std::snprintf(safari, sizeof safari, "%6ld %6.1f /Applications/Safari.app/Contents/MacOS/Safari\n",
                   250 * page_kib, share);
+    // A process whose executable link cannot be read shows its short name in
+    // parentheses, never its first argument, which it chose itself.
     auto result = run("ps", {"-A", "-o", "rss=,%cpu=,comm="});
-    EXPECT_EQ(result.out,
-              std::string(safari) + format("     0    0.0 kthreadd\n", 0) +
-                  format("%6lld    0.0 /Applications/Web Content.app/Contents/MacOS/Web\n", 3 * page_kib));
+    EXPECT_EQ(result.out, std::string(safari) + format("     0    0.0 (kthreadd)\n", 0) +
+                              format("%6lld    0.0 (Web (Content))\n", 3 * page_kib));
     EXPECT_EQ(result.exit_status, 0);
     const auto consumers = bridge::parse_process_consumers(result.out);
-    ASSERT_EQ(consumers.by_memory.size(), 2u);
+    ASSERT_EQ(consumers.by_memory.size(), 1u);
     EXPECT_EQ(consumers.by_memory[0].name, "Safari");
-    EXPECT_EQ(consumers.by_memory[1].name, "Web Content");
 
     EXPECT_EQ(run("ps", {"-A", "-o", "pid,comm"}).out.substr(0, 18), "   PID COMM\n     1");
     auto unknown = run("ps", {"-A", "-o", "rss=,ucomm="});
@@ -285,7 +285,7 @@ TEST_F(StandIn, PsNeverLetsANameForgeALine) {
         "20 0 1 0 100 0 3 0\n");
     write("proc/40/cmdline", std::string("/usr/bin/evil\nforged\0-x\0", 24));
     EXPECT_EQ(run("ps", {"-A", "-o", "pid=,comm="}).out,
-              "    40 evil?999999 99.9 /Applications/Fake.app/Contents/MacOS/Fake\n");
+              "    40 (evil?999999 99.9 /Applications/Fake.app/Contents/MacOS/Fake)\n");
     EXPECT_EQ(run("ps", {"-A", "-o", "pid=,args="}).out, "    40 /usr/bin/evil?forged -x\n");
 }
 

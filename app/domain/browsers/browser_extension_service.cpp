@@ -20,6 +20,9 @@
 
 namespace fs = std::filesystem;
 
+const QString BrowserExtensionService::kUnknownVersion = QStringLiteral("Не определена");
+const QString BrowserExtensionService::kArchiveName = QStringLiteral("Расширение Firefox");
+
 namespace {
 
 constexpr qsizetype kPermissionsPerKey = 40;
@@ -29,7 +32,6 @@ constexpr std::chrono::seconds kOpenTimeLimit{20};
 
 const QString kChromeStorePrefix = QStringLiteral("https://chromewebstore.google.com/detail/");
 const QString kEdgeStorePrefix = QStringLiteral("https://microsoftedge.microsoft.com/addons/detail/");
-const QString kUnknownVersion = QStringLiteral("Не определена");
 const QString kProfileSource = QStringLiteral("Профиль браузера");
 
 enum class ExtensionRootKind { Chromium, FirefoxProfiles };
@@ -177,7 +179,7 @@ BrowserExtension fromManifest(const QString& label, const QString& folderId, con
     extension.name =
         name.isEmpty() || name.startsWith(QLatin1String("__MSG_")) ? extension.extensionId : name;
     const QString version = trimmedText(manifest, "version");
-    extension.version = version.isEmpty() ? kUnknownVersion : version;
+    extension.version = version.isEmpty() ? BrowserExtensionService::kUnknownVersion : version;
     for (const char* key : {"author", "developer", "homepage_url"}) {
         extension.publisher = trimmedText(manifest, key);
         if (!extension.publisher.isEmpty()) break;
@@ -195,8 +197,8 @@ BrowserExtension fromManifest(const QString& label, const QString& folderId, con
 BrowserExtension archiveEntry(const QString& label, const fs::path& archive, const fs::path& profiles) {
     BrowserExtension extension;
     extension.browser = label;
-    extension.name = QStringLiteral("Расширение Firefox");
-    extension.version = kUnknownVersion;
+    extension.name = BrowserExtensionService::kArchiveName;
+    extension.version = BrowserExtensionService::kUnknownVersion;
     QString id = QString::fromStdString(archive.filename().string());
     if (id.endsWith(QLatin1String(".xpi"))) id.chop(4);
     extension.extensionId = id;

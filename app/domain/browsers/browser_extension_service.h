@@ -58,6 +58,10 @@ class BrowserExtensionServiceException : public std::exception {
 class BrowserExtensionService {
   public:
     static constexpr int kMaximumEntries = 500;
+    // What an entry holds where its profile does not say: Russian source
+    // texts, which pages show translated.
+    static const QString kUnknownVersion;
+    static const QString kArchiveName;
 
     // At most 500 entries, sorted by browser, lower-cased name and id. A folder
     // that cannot be read ends its own root; throws std::filesystem_error when

@@ -7,6 +7,7 @@
 #include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
 #include "domain/cleanup/cleanup_plan_items.h"
+#include "domain/cleanup/exclusions_guard.h"
 #include "domain/cleanup/maintenance_profile_service.h"
 #include "domain/cleanup/maintenance_profile_store.h"
 #include "domain/settings/exclusion_service.h"
@@ -29,10 +30,12 @@ const QSet<QString>& codesThatDropPlans() {
 QList<std::pair<QString, bool>> defaultCategoryTicks() {
     QList<std::pair<QString, bool>> ticks;
     const QList<std::pair<QString, bool>> categories = PlatformProfile::cleanupCategories();
-    for (const auto& [label, ruleId] : PlatformProfile::cleanupCategoryRules()) {
+    // No structured binding: clang before 16 refuses to capture one in a lambda.
+    for (const auto& rule : PlatformProfile::cleanupCategoryRules()) {
+        const QString& label = rule.first;
         const auto category = std::find_if(categories.begin(), categories.end(),
                                            [&label](const auto& entry) { return entry.first == label; });
-        ticks.append({ruleId, category != categories.end() && category->second});
+        ticks.append({rule.second, category != categories.end() && category->second});
     }
     return ticks;
 }
@@ -228,6 +231,9 @@ QCoro::Task<bool> CleanupSession::scan() {
         // A failed reading counts as an empty Trash.
     }
     if (!alive) co_return false;
+    // The exclusions belong to the session's owner: asked only while the session lives.
+    const std::optional<CodedError> refusal = co_await lostExclusionsFailure(exclusions_);
+    if (!alive) co_return false;
 
     state_.plans = std::move(plans);
     state_.planPages = std::move(planPages);
@@ -242,13 +248,25 @@ QCoro::Task<bool> CleanupSession::scan() {
     state_.scanned = true;
     state_.busy = false;
     state_.trashBytes = trashBytes;
+    state_.exclusionsRefusal = refusal ? std::optional(refusal->message()) : std::nullopt;
     emit changed();
     if (somethingFailed) {
         emit noticed(QStringLiteral("Не удалось подготовить часть плана очистки. Повторите сканирование."),
                      true);
     }
     // The notice is the answer then: a confirmation would offer nothing.
-    co_return !somethingFailed || hasCleanupSelection();
+    co_return !state_.exclusionsRefusal && (!somethingFailed || hasCleanupSelection());
+}
+
+QCoro::Task<std::optional<QString>> CleanupSession::checkExclusions() {
+    const QPointer<CleanupSession> alive(this);
+    const std::optional<CodedError> refusal = co_await lostExclusionsFailure(exclusions_);
+    const std::optional<QString> message = refusal ? std::optional(refusal->message()) : std::nullopt;
+    if (alive && message != state_.exclusionsRefusal) {
+        state_.exclusionsRefusal = message;
+        emit changed();
+    }
+    co_return message;
 }
 
 QCoro::Task<> CleanupSession::setCategory(QString ruleId, bool ticked) {

@@ -32,6 +32,9 @@ struct CleanupSessionState {
     // Rules whose plan is fetched after their category was ticked.
     QSet<QString> scanningRules;
     bool trashSelected = false;
+    // Why no cleanup may run (an exclusion list is damaged), as the page tells
+    // it before any confirmation; none while both lists are usable.
+    std::optional<QString> exclusionsRefusal;
     // None until the first reading.
     std::optional<qint64> trashBytes;
     MaintenanceProfile selectedProfile;
@@ -72,9 +75,13 @@ class CleanupSession : public QObject {
     // Loads the stored profile choice, then scans.
     QCoro::Task<> start();
     // Fetches the plans of the ticked categories and the Trash size, then ticks
-    // every executable item; false when the session went away meanwhile, or
-    // when a category failed and nothing is left to confirm.
+    // every executable item; false when the session went away meanwhile, when
+    // a category failed and nothing is left to confirm, or when no cleanup may
+    // run (the state says why).
     QCoro::Task<bool> scan();
+    // Reads the exclusion lists again: why no cleanup may run now, kept in the
+    // state too; none when a cleanup may run.
+    QCoro::Task<std::optional<QString>> checkExclusions();
     // Ticks or unticks the category of RULE_ID; a newly ticked one without a plan is fetched.
     QCoro::Task<> setCategory(QString ruleId, bool ticked);
     QCoro::Task<> selectProfile(MaintenanceProfile profile);

@@ -42,34 +42,38 @@ QList<DiskHistoryPath> largestPathsOf(const std::optional<StorageMapResult>& sto
     return paths;
 }
 
-// The snapshots of the history file, oldest first: empty when there is no file,
-// none when a file is there but cannot be read or decoded.
-std::optional<QList<DiskHistorySnapshot>> decodeSnapshots(const QString& path) {
+// What the history file holds: its readable snapshots, oldest first, and
+// whether anything in it could not be read (the file itself, or a snapshot).
+struct DecodedHistory {
+    QList<DiskHistorySnapshot> snapshots;
+    bool damaged = false;
+};
+
+DecodedHistory decodeSnapshots(const QString& path) {
     const bool present = QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral(".bak"));
     const std::optional<QByteArray> contents = readAtomicallySaved(path, kHistoryFileCap);
-    if (!contents) return present ? std::nullopt : std::optional(QList<DiskHistorySnapshot>());
+    if (!contents) return {{}, present};
     const nlohmann::json document = nlohmann::json::parse(contents->toStdString(), nullptr, false);
-    if (!document.is_object()) return std::nullopt;
-    QList<DiskHistorySnapshot> snapshots;
+    if (!document.is_object()) return {{}, true};
+    DecodedHistory history;
     const auto found = document.find("snapshots");
-    if (found == document.end() || found->is_null()) return snapshots;
-    if (!found->is_array()) return std::nullopt;
-    try {
-        for (const nlohmann::json& entry : *found) {
-            if (entry.is_object()) snapshots.append(DiskHistorySnapshot::fromJson(entry));
+    if (found == document.end() || found->is_null()) return history;
+    if (!found->is_array()) return {{}, true};
+    for (const nlohmann::json& entry : *found) {
+        if (!entry.is_object()) continue;
+        try {
+            history.snapshots.append(DiskHistorySnapshot::fromJson(entry));
+        } catch (const std::runtime_error&) {
+            // One unreadable day costs that day only.
+            history.damaged = true;
         }
-    } catch (const std::runtime_error&) {
-        // One unreadable snapshot makes the whole history unreadable.
-        return std::nullopt;
     }
-    std::stable_sort(snapshots.begin(), snapshots.end(),
+    std::stable_sort(history.snapshots.begin(), history.snapshots.end(),
                      [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
-    return snapshots;
+    return history;
 }
 
-QList<DiskHistorySnapshot> readSnapshots(const QString& path) {
-    return decodeSnapshots(path).value_or(QList<DiskHistorySnapshot>());
-}
+QList<DiskHistorySnapshot> readSnapshots(const QString& path) { return decodeSnapshots(path).snapshots; }
 
 nlohmann::ordered_json snapshotsJson(const QList<DiskHistorySnapshot>& history) {
     nlohmann::ordered_json snapshots = nlohmann::ordered_json::array();
@@ -120,14 +124,14 @@ QCoro::Task<bool> DiskHistoryService::record(DiskScanResult disks,
     }
 
     const QString path = historyPath();
-    std::optional<QList<DiskHistorySnapshot>> decoded = decodeSnapshots(path);
-    if (!decoded) {
+    DecodedHistory decoded = decodeSnapshots(path);
+    if (decoded.damaged) {
+        // Kept whole for recovery before the readable days are written anew.
         // Named first: g++ 12 mishandles temporaries inside co_await.
         QCoro::Task<bool> settingAside = setAsideDamagedHistory(path);
         if (!co_await std::move(settingAside)) co_return false;
-        decoded.emplace();
     }
-    QList<DiskHistorySnapshot> history = std::move(*decoded);
+    QList<DiskHistorySnapshot> history = std::move(decoded.snapshots);
     const auto today = [&](const DiskHistorySnapshot& earlier) {
         return sameLocalDay(earlier.timestamp, snapshot.timestamp);
     };

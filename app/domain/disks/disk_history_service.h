@@ -32,11 +32,14 @@ class DiskHistoryService {
     // gives the largest paths; without a usable one, or without physical disks,
     // today's earlier values are kept. False, and nothing written, for a disk
     // reading without the bridge or without volumes, and when the write fails.
-    // A history file that cannot be read or decoded is not overwritten: it is
-    // moved aside to disk-snapshots.json.corrupt-<UTC stamp> first.
+    // A history file that cannot be read or decoded, or holds a snapshot that
+    // cannot, is not overwritten: it is moved aside to
+    // disk-snapshots.json.corrupt-<UTC stamp> first, and its readable snapshots
+    // are kept.
     QCoro::Task<bool> record(DiskScanResult disks, QList<PhysicalDiskItemResult> physicalDisks,
                              std::optional<StorageMapResult> storageMap = std::nullopt) const;
-    // Oldest first; empty when the file is missing or anything in it is unreadable.
+    // Oldest first; empty when the file is missing or cannot be read or decoded.
+    // A snapshot that cannot be read is left out.
     QCoro::Task<QList<DiskHistorySnapshot>> read() const;
 
     // What changed over PERIOD up to the newest snapshot; none when nothing compares.

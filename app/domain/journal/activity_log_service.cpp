@@ -51,11 +51,18 @@ QString ActivityLogService::journalPath() {
     return AppStorage::dataPath(QStringLiteral("logs/operations.jsonl"));
 }
 
+bool ActivityLogService::isLinked() {
+    const QFileInfo journal(journalPath());
+    return journal.isSymLink() || QFileInfo(journal.absolutePath()).isSymLink();
+}
+
 QCoro::Task<bool> ActivityLogService::append(QString operation, QString status, QString details) const {
+    if (isLinked()) {
+        notices_->tellLinkRefused();
+        co_return false;
+    }
     const QString path = journalPath();
-    const QFileInfo folder(QFileInfo(path).absolutePath());
-    // A journal folder that is a link could place the journal anywhere.
-    if (folder.isSymLink() || !QDir().mkpath(folder.absoluteFilePath())) co_return false;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) co_return false;
 
     if (co_await settings_.diagnosticsEnabled()) {
         details += QStringLiteral(" · platform=macos · app=") + QLatin1String(applicationVersion);

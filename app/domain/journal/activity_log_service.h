@@ -3,9 +3,11 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "domain/journal/activity_log_entry.h"
+#include "domain/journal/journal_notices.h"
 #include "domain/settings/app_settings_service.h"
 #include "platform/wall_clock.h"
 
@@ -17,6 +19,12 @@ class ActivityLogService {
     explicit ActivityLogService(const AppSettingsService& settings, WallClock clock = systemWallClock());
 
     static QString journalPath();
+    // Whether the journal file or its folder is a symbolic link, which could
+    // place the journal anywhere: every entry is then refused.
+    static bool isLinked();
+
+    // Tells linkRefused() once, at the first entry dropped for a link.
+    const JournalNotices& notices() const { return *notices_; }
 
     // True when the line reached the disk.
     QCoro::Task<bool> append(QString operation, QString status, QString details) const;
@@ -38,4 +46,5 @@ class ActivityLogService {
     // call still running must not depend on the one it was copied from.
     AppSettingsService settings_;
     WallClock clock_;
+    std::shared_ptr<JournalNotices> notices_ = std::make_shared<JournalNotices>();
 };

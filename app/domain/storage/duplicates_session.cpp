@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "bridge/attempt.h"
 #include "bridge/bridge_clients.h"
-#include "bridge/coded_error.h"
 #include "domain/settings/exclusion_service.h"
 #include "domain/storage/removal_notice.h"
 #include "l10n/display_labels.h"
@@ -58,24 +58,16 @@ QCoro::Task<> DuplicatesSession::removeDuplicates(DuplicateRemovalMode mode) {
     const QSet<QString> originals = protectedOriginals();
     state_.loading = true;
     emit changed();
-    std::optional<CleanupExecutionResult> done;
-    QString failure;
-    try {
-        done = co_await clients_.duplicates.executeDuplicates(scanned, removal, mode, originals);
-    } catch (const CodedError& error) {
-        failure = error.message();
-    } catch (const std::exception& error) {
-        // Not one of the removal's own refusals, but the page must not stay busy.
-        failure = QString::fromUtf8(error.what());
-    }
+    auto removing = clients_.duplicates.executeDuplicates(scanned, removal, mode, originals);
+    const Attempt<CleanupExecutionResult> done = co_await attempt(std::move(removing));
     if (!alive) co_return;
     if (!done) {
         state_.loading = false;
         emit changed();
-        emit noticed(failure, true);
+        emit noticed(done.failure, true);
         co_return;
     }
-    const RemovalNotice notice = copiesRemovalNotice(mode, done->moved, done->movedBytes);
+    const RemovalNotice notice = copiesRemovalNotice(mode, done.value->moved, done.value->movedBytes);
     emit noticed(notice.source(), false, notice.filled());
     co_await scan();
 }

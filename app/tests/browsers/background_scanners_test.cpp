@@ -33,7 +33,7 @@ else:
 
 // Every browser rule has one page; a rule named in HOME/fail answers a page that
 // is not from the bridge.
-const char* const browserBridge = R"(
+const char* const scanningBrowserBridge = R"(
 if args[0] == "cleanup-plan":
     time.sleep(0.1)
     failing = open(HOME + "/fail").read().split() if os.path.exists(HOME + "/fail") else []
@@ -138,7 +138,7 @@ TEST_F(BackgroundScannerTest, DisposedLargeFileScannerPublishesNothing) {
 }
 
 TEST_F(BackgroundScannerTest, BrowserScanIsSharedAndItsResultStaysFreshFor600Seconds) {
-    useBridge(browserBridge);
+    useBridge(scanningBrowserBridge);
     const QString siteKey = QStringLiteral(
         "chrome\x1f"
         "Default\x1fhttps://a.example\x1f"
@@ -171,7 +171,7 @@ TEST_F(BackgroundScannerTest, BrowserScanIsSharedAndItsResultStaysFreshFor600Sec
 }
 
 TEST_F(BackgroundScannerTest, FailedBrowserScanPassesTheFirstErrorOnAndKeepsTheEarlierResult) {
-    useBridge(browserBridge);
+    useBridge(scanningBrowserBridge);
     BrowserBackgroundScanner scanner(*clients_, exclusions_, clock_);
     blockingWait(scanner.start());
 

@@ -97,6 +97,7 @@ class CleanupPageFixture : public BridgeClientTest {
                 shown.confirmEnabled = confirm->isEnabled();
             }
             dialogs_.append(shown);
+            if (beforeAnswer_) beforeAnswer_(*dialog);
             delete dialog;
             co_return confirmAnswer_;
         };
@@ -135,4 +136,6 @@ class CleanupPageFixture : public BridgeClientTest {
     std::unique_ptr<CleanupPage> page_;
     QList<ShownDialog> dialogs_;
     int confirmAnswer_ = QDialog::Accepted;
+    // What happens while a dialog is open, before it is answered.
+    std::function<void(const QDialog&)> beforeAnswer_;
 };

@@ -227,33 +227,68 @@ TEST_F(CleanupPageTest, ExcludingAnItemSavesItAndScansWithoutIt) {
     EXPECT_EQ(page_->session().availableItems().first().id, QString("%1").arg(2, 64, 16, QChar('0')));
 }
 
-// A damaged exclusion file with no readable backup may have protected anything:
-// the scan still shows, but nothing is executed until the list is saved anew.
-TEST_F(CleanupPageTest, ADamagedExclusionListWithoutBackupStopsEveryCleanupUntilItIsChanged) {
+void damageExclusionList() {
     QDir().mkpath(QFileInfo(ExclusionService::pathsFilePath()).absolutePath());
     QFile damaged(ExclusionService::pathsFilePath());
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write(R"({"version": 1, "paths": [)");
-    damaged.close();
+}
+
+// The notice of the damaged list on the page; null while none is shown.
+const AppText* shownExclusionsNotice(const QWidget* page) {
+    const auto* notice = page->findChild<QWidget*>(QStringLiteral("exclusionsNotice"));
+    if (notice == nullptr || !notice->isVisibleTo(page)) return nullptr;
+    return notice->findChild<AppText*>(QStringLiteral("exclusionsNoticeText"));
+}
+
+// A damaged exclusion file with no readable backup may have protected anything:
+// the scan still shows, the page says why nothing may be cleaned, and no
+// confirmation is offered until the list is saved anew.
+TEST_F(CleanupPageTest, ADamagedExclusionListWithoutBackupStopsEveryCleanupUntilItIsChanged) {
+    damageExclusionList();
     startPage(cleanupBridge(itemsOfRule("macos_user_cache", json{planItem(1)})));
     ASSERT_EQ(page_->session().selectedItems().size(), 1);
-
-    blockingWait(page_->showPreview(page_->session().selectedPlans()));
-    EXPECT_TRUE(bridge_->callsOf("execute-cleanup").isEmpty());
-    ASSERT_EQ(dialogs_.size(), 2);
-    EXPECT_EQ(dialogs_.at(1).name, "cleanupError");
     const QString message = cleanup_failure::exclusionsLost(ExclusionService::pathsFilePath()).message();
     EXPECT_TRUE(message.contains("exclusions.json"));
-    EXPECT_TRUE(dialogs_.at(1).texts.contains(message)) << dialogs_.at(1).texts.join('|').toStdString();
+    const AppText* notice = shownExclusionsNotice(page_.get());
+    ASSERT_NE(notice, nullptr) << "told on the page before any confirmation";
+    EXPECT_EQ(notice->displayedText(), message);
+
+    blockingWait(page_->scan(true));
+    EXPECT_TRUE(dialogs_.isEmpty()) << "a scan offers no confirmation while the list is damaged";
+    blockingWait(page_->showPreview(page_->session().selectedPlans()));
+    EXPECT_TRUE(bridge_->callsOf("execute-cleanup").isEmpty());
+    ASSERT_EQ(dialogs_.size(), 1) << "the refusal, not the confirmation";
+    EXPECT_EQ(dialogs_.at(0).name, "cleanupError");
+    EXPECT_TRUE(dialogs_.at(0).texts.contains(message)) << dialogs_.at(0).texts.join('|').toStdString();
     EXPECT_TRUE(page_->state().scanned) << "the plans stay on show";
-    const QString stopped = "cleanup:macos_user_cache|failed|" + message;
-    EXPECT_TRUE(runEventLoopUntil([this, &stopped] { return journal().contains(stopped); }));
 
     // Changing the list moves the damaged file aside and lifts the stop.
     ASSERT_TRUE(blockingWait(exclusions_.add(home_.path() + "/kept")));
     dialogs_.clear();
     blockingWait(page_->showPreview(page_->session().selectedPlans()));
     EXPECT_EQ(bridge_->callsOf("execute-cleanup").size(), 1);
+    EXPECT_EQ(dialogs_.size(), 2) << "the confirmation and the result";
+    EXPECT_EQ(shownExclusionsNotice(page_.get()), nullptr);
+}
+
+// The list is read again at the run itself: damaged while the confirmation was
+// open, the cleanup is still refused and the refusal journalled.
+TEST_F(CleanupPageTest, AListDamagedDuringTheConfirmationStopsTheRun) {
+    startPage(cleanupBridge(itemsOfRule("macos_user_cache", json{planItem(1)})));
+    beforeAnswer_ = [](const QDialog& dialog) {
+        if (dialog.objectName() == "cleanupConfirmation") damageExclusionList();
+    };
+
+    blockingWait(page_->showPreview(page_->session().selectedPlans()));
+    EXPECT_TRUE(bridge_->callsOf("execute-cleanup").isEmpty());
+    ASSERT_EQ(dialogs_.size(), 2);
+    EXPECT_EQ(dialogs_.at(0).name, "cleanupConfirmation");
+    EXPECT_EQ(dialogs_.at(1).name, "cleanupError");
+    const QString message = cleanup_failure::exclusionsLost(ExclusionService::pathsFilePath()).message();
+    EXPECT_TRUE(dialogs_.at(1).texts.contains(message)) << dialogs_.at(1).texts.join('|').toStdString();
+    const QString stopped = "cleanup:macos_user_cache|failed|" + message;
+    EXPECT_TRUE(runEventLoopUntil([this, &stopped] { return journal().contains(stopped); }));
 }
 
 // The shell deletes a page it leaves; the scan's later answers must find nothing of it.
@@ -344,14 +379,16 @@ TEST(CleanupTexts, CountsAreWholeSentencesInTheReadersLanguage) {
         confirmation.items = QList<CleanupPlanItemResult>(count);
         confirmation.bytes = count * 100;
         confirmation.categoryCount = count;
-        EXPECT_EQ(cleanup_texts::confirmationSummary(confirmation).shownIn(&root), QString::fromUtf8(summary));
+        EXPECT_EQ(cleanup_texts::confirmationSummary(confirmation).shownIn(&root),
+                  QString::fromUtf8(summary));
         confirmation.trash = true;
         EXPECT_EQ(cleanup_texts::confirmationSummary(confirmation).shownIn(&root),
                   QString::fromUtf8(trashSummary));
         CleanupExecutionResult done;
         done.moved = count;
         done.movedBytes = count * 100;
-        EXPECT_EQ(cleanup_texts::resultMainLine(done, false, false).shownIn(&root), QString::fromUtf8(result));
+        EXPECT_EQ(cleanup_texts::resultMainLine(done, false, false).shownIn(&root),
+                  QString::fromUtf8(result));
     }
 }
 

@@ -7,12 +7,15 @@
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
 
 #include "contrast.h"
+#include "event_loop_wait.h"
 #include "l10n/app_locale_scope.h"
+#include "partly_shown.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/card_shadow.h"
@@ -320,6 +323,44 @@ TEST(MessageBar, AComposedMessageFollowsTheLanguageAndANewOneReplacesIt) {
     EXPECT_EQ(second->text(), "Ready");
     EXPECT_EQ(second->background(), QColor(0xB3, 0x3A, 0x3A));
     EXPECT_TRUE(first.isNull() || first->isHidden());
+}
+
+// A warning that must not pass unseen stays until the person closes it; newer
+// messages hide it only while they stand.
+TEST(MessageBar, AWarningThatStaysUntilClosedComesBackAfterNewerMessages) {
+    QWidget window;
+    new AppLocaleScope(&window, "English");
+    window.resize(800, 600);
+    window.show();
+    MessageBar::show(&window, QStringLiteral("Settings were reset"), MessageBar::Kind::Warning,
+                     MessageBar::Stay::UntilClosed);
+    QPointer<MessageBar> warning = MessageBar::shownOver(&window);
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->stay(), MessageBar::Stay::UntilClosed);
+    EXPECT_EQ(warning->duration(), std::nullopt) << "no time limit";
+    auto* close = warning->findChild<QToolButton*>(QStringLiteral("messageBarClose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->toolTip(), AppLocaleScope::translateForLanguage("English", QStringLiteral("Закрыть")));
+    EXPECT_TRUE(isWhole(close));
+
+    MessageBar::show(&window, QStringLiteral("Profile saved"));
+    QPointer<MessageBar> brief = MessageBar::shownOver(&window);
+    EXPECT_EQ(brief->text(), "Profile saved");
+    EXPECT_EQ(brief->duration(), MessageBar::kDuration);
+    EXPECT_TRUE(warning && warning->isHidden());
+    MessageBar::show(&window, QStringLiteral("Journal is a link"), MessageBar::Kind::Warning,
+                     MessageBar::Stay::UntilClosed);
+    QPointer<MessageBar> second = MessageBar::shownOver(&window);
+    EXPECT_EQ(second->text(), "Journal is a link");
+    EXPECT_TRUE(runEventLoopUntil([&brief] { return brief.isNull(); })) << "a brief message is replaced";
+
+    second->findChild<QToolButton*>(QStringLiteral("messageBarClose"))->click();
+    EXPECT_TRUE(runEventLoopUntil([&second] { return second.isNull(); }));
+    ASSERT_EQ(MessageBar::shownOver(&window), warning.data()) << "the older warning comes back";
+    EXPECT_EQ(warning->geometry().bottom() + 1, 600 - 24);
+    warning->findChild<QToolButton*>(QStringLiteral("messageBarClose"))->click();
+    EXPECT_TRUE(runEventLoopUntil([&warning] { return warning.isNull(); }));
+    EXPECT_EQ(MessageBar::shownOver(&window), nullptr);
 }
 
 // The action under a list stays in sight and within reach of the pointer.

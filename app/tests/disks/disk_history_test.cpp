@@ -115,18 +115,25 @@ TEST_F(DiskHistoryTest, KeepsTheNewest400Days) {
               QDate(2024, 1, 2));
 }
 
-TEST_F(DiskHistoryTest, AnUnreadableSnapshotMakesTheHistoryEmpty) {
+TEST_F(DiskHistoryTest, AnUnreadableSnapshotIsLeftOutAndAnUnreadableFileReadsEmpty) {
     const QString path = DiskHistoryService::historyPath();
     writeTestFile(path, R"({"snapshots": [{"timestamp": "2026-03-05T08:00:00.000Z",
                                            "largest_paths": [{"path": "/a"}, 7]}]})");
     ASSERT_EQ(history().size(), 1);
     EXPECT_TRUE(history().first().largestPaths.first().isDirectory);
-    for (const char* broken :
-         {R"({"snapshots": [{"platform": "macos"}]})", R"({"snapshots": {}})",
-          R"({"snapshots": [{"timestamp": "2026-03-05T08:00:00Z", "volumes": [{"mount": 1}]}]})", "[]",
-          "not json"}) {
-        writeTestFile(path, broken);
+    const char* const good = R"({"timestamp": "2026-03-04T08:00:00Z", "platform": "macos"})";
+    for (const char* broken : {R"({"platform": "macos"})", R"({"timestamp": "yesterday"})",
+                               R"({"timestamp": "2026-03-05T08:00:00Z", "volumes": [{"mount": 1}]})",
+                               R"({"timestamp": "2026-03-05T08:00:00Z", "largest_paths": {}})"}) {
+        writeTestFile(path, QByteArray(R"({"snapshots": [)") + broken + "]}");
         EXPECT_TRUE(history().isEmpty()) << broken;
+        writeTestFile(path, QByteArray(R"({"snapshots": [)") + broken + ", " + good + "]}");
+        ASSERT_EQ(history().size(), 1) << broken;
+        EXPECT_EQ(history().first().platform, "macos") << "the readable day is kept";
+    }
+    for (const char* unreadable : {R"({"snapshots": {}})", "[]", "not json"}) {
+        writeTestFile(path, unreadable);
+        EXPECT_TRUE(history().isEmpty()) << unreadable;
     }
 }
 
@@ -169,22 +176,38 @@ TEST_F(DiskHistoryTest, AReadingWithoutTheBridgeLeavesTheFileAsItWas) {
 }
 
 TEST_F(DiskHistoryTest, ADamagedHistoryIsSetAsideAndJournalledBeforeANewOneIsWritten) {
-    AppSettingsService settings;
-    const ActivityLogService journal(settings);
-    const DiskHistoryService service([this] { return now_; }, &journal);
-    const QString path = DiskHistoryService::historyPath();
-    const QByteArray damaged = R"({"snapshots": [{"platform": "macos"}]})";
-    writeTestFile(path, damaged);
+    struct Damage {
+        const char* what;
+        QByteArray file;
+        int keptDays;
+    };
+    const Damage damages[] = {
+        {"an unreadable file", "{\"snapshots\": [", 0},
+        {"one unreadable day of two",
+         R"({"snapshots": [{"platform": "macos"}, {"timestamp": "2026-03-04T08:00:00Z", "platform": "macos"}]})",
+         1},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        TemporaryHome home;
+        const QString path = DiskHistoryService::historyPath();
+        AppSettingsService settings;
+        const ActivityLogService journal(settings);
+        const DiskHistoryService service([this] { return now_; }, &journal);
+        writeTestFile(path, damage.file);
 
-    ASSERT_TRUE(blockingWait(service.record(disks(400), {})));
+        ASSERT_TRUE(blockingWait(service.record(disks(400), {})));
 
-    const QStringList aside = QDir(QFileInfo(path).path()).entryList({"disk-snapshots.json.corrupt-*"});
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readTestFile(QFileInfo(path).path() + "/" + aside.first()), damaged);
-    EXPECT_EQ(blockingWait(service.read()).size(), 1);
-    const QList<ActivityLogEntry> entries = blockingWait(journal.readRecent());
-    ASSERT_EQ(entries.size(), 1);
-    EXPECT_TRUE(entries.first().details.endsWith(aside.first()));
+        const QStringList aside = QDir(QFileInfo(path).path()).entryList({"disk-snapshots.json.corrupt-*"});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(readTestFile(QFileInfo(path).path() + "/" + aside.first()), damage.file);
+        const QList<DiskHistorySnapshot> kept = blockingWait(service.read());
+        ASSERT_EQ(kept.size(), damage.keptDays + 1) << "the readable days and today's";
+        EXPECT_EQ(kept.last().volumes.first().availableBytes, 400);
+        const QList<ActivityLogEntry> entries = blockingWait(journal.readRecent());
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_TRUE(entries.first().details.endsWith(aside.first()));
+    }
 }
 
 TEST_F(DiskHistoryTest, ClearsAndExports) {

@@ -4,11 +4,15 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
 
 #include "bridge/bridge_transport.h"
 #include "domain/disks/ntfs_service.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
+#include "l10n/app_locale_scope.h"
+#include "ntfs_core/ntfs_error.h"
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
 #include "shown_texts.h"
@@ -21,6 +25,8 @@
 namespace {
 
 using nlohmann::json;
+using ravirov::ntfs::NtfsError;
+using ravirov::ntfs::NtfsErrorKind;
 using namespace std::chrono;
 
 json ntfsPageVolume(const std::string& id, bool mounted) {
@@ -168,6 +174,36 @@ TEST_F(NtfsPageTest, AnActionShowsTheBridgeSentenceAndReloadsTheList) {
               QStringList({"ntfs-lifecycle", "--id", "ntfs:disk4s1", "--action", "eject"}));
     EXPECT_EQ(shownMessage(&page), "Раздел отключён.");
     EXPECT_EQ(page.findChildren<NtfsVolumeCard*>().size(), 0) << "the ejected volume left the list";
+}
+
+bool hasLatinWordBesides(const QString& text, const QStringList& allowed) {
+    const QStringList words =
+        QString(text).replace(QRegularExpression("[^A-Za-z]+"), " ").split(' ', Qt::SkipEmptyParts);
+    return std::any_of(words.cbegin(), words.cend(),
+                       [&allowed](const QString& word) { return !allowed.contains(word); });
+}
+
+// The bridge passes the NTFS reader's failures on in its English words; the
+// translation tables bring each back to a Russian text, so that every screen,
+// the Russian one included, shows the failure in its own language.
+TEST(NtfsFailureTexts, EveryReaderFailureReadsInEveryLanguage) {
+    const QStringList translated = {"Deutsch", "Français", "Español", "Italiano", "Português",
+                                    "Polski",  "Türkçe",   "日本語",  "简体中文"};
+    const int last = static_cast<int>(NtfsErrorKind::unsupported_data_stream);
+    for (int kind = 0; kind <= last; ++kind) {
+        // The two failures that show a value show the one that was read.
+        const QString bridgeText = QString::fromStdString(
+            ravirov::ntfs::ntfs_error_text(NtfsError{static_cast<NtfsErrorKind>(kind), 7}));
+        SCOPED_TRACE(bridgeText.toStdString());
+        const QString russian = AppLocaleScope::translateForLanguage("Русский", bridgeText);
+        EXPECT_FALSE(hasLatinWordBesides(russian, {"NTFS", "OEM"})) << russian.toStdString();
+        EXPECT_EQ(AppLocaleScope::translateForLanguage("English", bridgeText), bridgeText);
+        for (const QString& language : translated) {
+            const QString shown = AppLocaleScope::translateForLanguage(language, bridgeText);
+            EXPECT_NE(shown, russian) << language.toStdString();
+            EXPECT_NE(shown, bridgeText) << language.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -20,10 +20,10 @@
 #include "shown_texts.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/fill_bar.h"
 #include "ui/components/progress_ring.h"
 #include "ui/components/status_pill.h"
 #include "ui/components/z_card.h"
-#include "ui/pages/health/fill_bar.h"
 #include "ui/pages/health/health_details_dialog.h"
 #include "ui/pages/health/temporary_files_dialog.h"
 
@@ -99,15 +99,6 @@ std::shared_ptr<InMemoryBridge> overviewBridge(std::shared_ptr<json> cpuPercent)
         }
         return InMemoryReply::error("unknown");
     });
-}
-
-template <typename T>
-T* shown(const QWidget* root, const QString& name = QString()) {
-    QCoreApplication::processEvents();
-    for (T* widget : root->findChildren<T*>(name)) {
-        if (widget->isVisibleTo(root)) return widget;
-    }
-    return nullptr;
 }
 
 class OverviewPageTest : public BridgeClientTest {

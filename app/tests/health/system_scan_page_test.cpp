@@ -11,6 +11,7 @@
 #include "in_memory_bridge.h"
 #include "l10n/app_locale_scope.h"
 #include "qt_printers.h"
+#include "shown_texts.h"
 #include "ui/components/app_text.h"
 #include "ui/components/progress_ring.h"
 #include "ui/components/source_badge.h"
@@ -71,16 +72,6 @@ std::shared_ptr<InMemoryBridge> scanBridge(bool breakLater) {
         }
         return InMemoryReply::error("failure");
     });
-}
-
-// The widget of that type and name on show; a re-rendered page keeps its old
-// content until control returns to the event loop.
-template <typename T>
-T* shown(const QWidget* root, const QString& name = QString()) {
-    for (T* widget : root->findChildren<T*>(name)) {
-        if (widget->isVisibleTo(root)) return widget;
-    }
-    return nullptr;
 }
 
 class SystemScanPageTest : public BridgeClientTest {

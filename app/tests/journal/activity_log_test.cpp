@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <ctime>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
@@ -174,6 +177,45 @@ TEST_F(ActivityLog, TheJournalIsPrivateAndNeverWrittenThroughALink) {
     ASSERT_TRUE(QFile::link(home_.path() + "/other", folder));
     EXPECT_FALSE(append("cleanup:linked", "completed", ""));
     EXPECT_TRUE(QDir(home_.path() + "/other").isEmpty());
+}
+
+// An entry refused for a link is said once, by every copy of the journal
+// together (the bridge runner keeps a copy), whichever of the two is the link.
+TEST_F(ActivityLog, AJournalThatIsALinkIsToldOnceAtTheFirstDroppedEntry) {
+    const QString journalFile = ActivityLogService::journalPath();
+    const QString folder = QFileInfo(journalFile).absolutePath();
+    const std::vector<std::pair<const char*, std::function<void()>>> links = {
+        {"the journal file",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             ASSERT_TRUE(QFile::link(home_.path() + "/elsewhere.jsonl", journalFile));
+         }},
+        {"the logs folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(home_.path() + "/other"));
+             ASSERT_TRUE(QFile::link(home_.path() + "/other", folder));
+         }},
+    };
+    for (const auto& [link, make] : links) {
+        SCOPED_TRACE(link);
+        const ActivityLogService journal(settings_);
+        const ActivityLogService copy = journal;
+        int told = 0;
+        QObject::connect(&journal.notices(), &JournalNotices::linkRefused, [&told] { ++told; });
+        EXPECT_TRUE(blockingWait(journal.append("disks", "read_only", "")));
+        EXPECT_FALSE(ActivityLogService::isLinked());
+        EXPECT_EQ(told, 0);
+
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        make();
+        EXPECT_TRUE(ActivityLogService::isLinked());
+        EXPECT_FALSE(blockingWait(journal.append("disks", "read_only", "")));
+        EXPECT_FALSE(blockingWait(copy.append("cleanup:linked", "completed", "")));
+        EXPECT_EQ(told, 1);
+
+        QFile::remove(folder);
+        QFile::remove(journalFile);
+    }
 }
 
 TEST_F(ActivityLog, DiagnosticsAddTheSuffixWhileOn) {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -14,9 +15,9 @@
 #include "l10n/app_locale_scope.h"
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
+#include "shown_texts.h"
 #include "temporary_home.h"
 #include "ui/components/action_button.h"
-#include "shown_texts.h"
 #include "ui/components/app_text.h"
 #include "ui/components/choice_dialog.h"
 #include "ui/components/message_bar.h"
@@ -73,6 +74,24 @@ TEST_F(JournalPageTest, AnEmptyJournalShowsEmptyStatesAndDisablesExportAndClear)
     EXPECT_FALSE(page.exportButton()->isEnabled());
     EXPECT_FALSE(page.clearButton()->isEnabled());
     EXPECT_TRUE(page.refreshButton()->isEnabled());
+}
+
+// While the journal is a link nothing is written: the page says so, and stops
+// saying it once the link is gone.
+TEST_F(JournalPageTest, AJournalThatIsALinkIsToldOnThePage) {
+    append("disks", "read_only");
+    JournalPage& page = openPage();
+    EXPECT_FALSE(shownTexts(&page).contains(JournalNotices::linkedJournalText()));
+
+    const QString journalFile = ActivityLogService::journalPath();
+    ASSERT_TRUE(QFile::rename(journalFile, home_.path() + "/kept.jsonl"));
+    ASSERT_TRUE(QFile::link(home_.path() + "/kept.jsonl", journalFile));
+    blockingWait(page.refresh());
+    EXPECT_TRUE(shownTexts(&page).contains(JournalNotices::linkedJournalText()));
+
+    ASSERT_TRUE(QFile::remove(journalFile));
+    blockingWait(page.refresh());
+    EXPECT_FALSE(shownTexts(&page).contains(JournalNotices::linkedJournalText()));
 }
 
 TEST_F(JournalPageTest, RowsShowLabelsAndColoursNewestFirst) {

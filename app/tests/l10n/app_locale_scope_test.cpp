@@ -108,6 +108,54 @@ TEST(AppLocaleScope, TheNearestScopeDecides) {
     EXPECT_EQ(AppLocaleScope::of(outer.text), outer.scope);
 }
 
+// As the host holds the application: a window without a scope around the
+// application's window, which has one.
+struct HostedApplication {
+    std::unique_ptr<QWidget> host = std::make_unique<QWidget>();
+    QWidget* application = new QWidget(host.get());
+    AppLocaleScope* scope = new AppLocaleScope(application, "English");
+};
+
+TEST(AppLocaleScope, DialogsOfTheHostsWindowSpeakTheLanguageOfTheApplicationItHolds) {
+    HostedApplication hosted;
+    // A scope deeper in the application does not decide for the whole window.
+    new AppLocaleScope(new QWidget(hosted.application), "Deutsch");
+    QDialog dialog(hosted.host.get());
+    AppText text(kSource, &dialog);
+    QPushButton button(&dialog);
+    bindTranslation(&button, [&button] { button.setText(AppLocaleScope::translate(&button, kSource)); });
+    dialog.show();
+    EXPECT_EQ(AppLocaleScope::of(&text), hosted.scope);
+    EXPECT_EQ(text.displayedText(), english(kSource));
+    EXPECT_EQ(button.text(), english(kSource));
+
+    hosted.scope->setLanguage("Polski");
+    const QString polish = AppLocaleScope::translateForLanguage("Polski", kSource);
+    EXPECT_EQ(text.displayedText(), polish);
+    EXPECT_EQ(button.text(), polish);
+}
+
+TEST(AppLocaleScope, WidgetsOutsideEveryScopedTreeSpeakTheApplicationsLanguage) {
+    AppText panel(kSource);
+    panel.show();
+    {
+        HostedApplication first;
+        EXPECT_EQ(AppLocaleScope::languageOf(&panel), "Русский") << "a scope covers its own tree only";
+        first.scope->coverApplication();
+        EXPECT_EQ(panel.displayedText(), english(kSource));
+        EXPECT_EQ(AppLocaleScope::languageOf(nullptr), "English");
+        first.scope->setLanguage("Deutsch");
+        EXPECT_EQ(panel.displayedText(), AppLocaleScope::translateForLanguage("Deutsch", kSource));
+        {
+            HostedApplication later;
+            later.scope->coverApplication();
+            EXPECT_EQ(panel.displayedText(), english(kSource)) << "the latest application scope decides";
+        }
+        EXPECT_EQ(AppLocaleScope::languageOf(&panel), "Deutsch");
+    }
+    EXPECT_EQ(AppLocaleScope::languageOf(&panel), "Русский");
+}
+
 TEST(AppLocaleScope, DeveloperLegalNameFollowsTheScope) {
     ScopedWindow scoped;
     EXPECT_EQ(AppLocaleScope::developerLegalName(scoped.text),

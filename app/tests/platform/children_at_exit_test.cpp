@@ -8,6 +8,7 @@
 #include "platform/blocking_wait.h"
 #include "platform/held_child_process.h"
 #include "platform/process_run.h"
+#include "qt_messages.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ TEST(ChildrenAtExit, AChangingRequestIsWaitedForUntilItsOwnLimitAndThenStopped) 
 
     bool waited = false;
     std::optional<ProcessResult> startedWhileEnding;
+    const QtMessages warnings;
     HeldChildProcess::endAll(100ms, [&] {
         waited = true;
         startedWhileEnding = blockingWait(runProcess(groupLeader(folder.filePath("late"), "sleep 60", 60s)));
@@ -83,6 +85,7 @@ TEST(ChildrenAtExit, AChangingRequestIsWaitedForUntilItsOwnLimitAndThenStopped) 
     EXPECT_TRUE(waited) << "the window says what it waits for";
     ASSERT_TRUE(startedWhileEnding);
     EXPECT_TRUE(startedWhileEnding->failedToStart) << "nothing starts once the application ends";
+    EXPECT_EQ(warnings.messages(), QStringList()) << "a refused start writes nothing to standard error";
     EXPECT_FALSE(QFile::exists(folder.filePath("late")));
 
     const ProcessResult finished = blockingWait(std::move(finishingRun));

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/blocking_wait.h"
+#include "qt_messages.h"
 #include "qt_printers.h"
 
 namespace {
@@ -79,6 +80,7 @@ TEST(ProcessRun, WritesTheGivenInputAndThenClosesIt) {
 }
 
 TEST(ProcessRun, AMissingProgramFailsQuickly) {
+    const QtMessages warnings;
     QElapsedTimer clock;
     clock.start();
     const ProcessResult result =
@@ -87,6 +89,7 @@ TEST(ProcessRun, AMissingProgramFailsQuickly) {
     EXPECT_TRUE(result.failedToStart);
     EXPECT_EQ(result.exitCode, -1);
     EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(warnings.messages(), QStringList()) << "standard error stays clean";
 }
 
 TEST(ProcessRun, ATimeOutKillsTheChildAndWhatItStarted) {

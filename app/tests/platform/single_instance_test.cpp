@@ -2,24 +2,54 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 
-#include "event_loop_wait.h"
+#include "temporary_home.h"
 
 namespace {
 
-TEST(SingleInstance, ASecondStartBringsTheFirstUpAndEndsUntilTheFirstIsGone) {
-    QTemporaryDir runtime;
-    std::unique_ptr<SingleInstance> first = SingleInstance::claim(runtime.path());
-    ASSERT_NE(first, nullptr);
-    bool broughtUp = false;
-    QObject::connect(first.get(), &SingleInstance::activationRequested, [&broughtUp] { broughtUp = true; });
+const QString kLockName = QStringLiteral("com.kalvor.ravirov.lock");
 
-    EXPECT_EQ(SingleInstance::claim(runtime.path()), nullptr);
-    EXPECT_TRUE(runEventLoopUntil([&broughtUp] { return broughtUp; }));
+TEST(SingleInstance, TheLockLiesInTheDataFolderAndGoesWithItsHolder) {
+    QTemporaryDir data;
+    SingleInstance::Claim first = SingleInstance::claim({"app"}, data.path());
+    ASSERT_NE(first.instance, nullptr);
+    EXPECT_FALSE(first.handedOver);
+    EXPECT_EQ(first.unguarded, std::nullopt);
+    EXPECT_TRUE(QFile::exists(data.filePath(kLockName)));
 
-    first.reset();
-    EXPECT_NE(SingleInstance::claim(runtime.path()), nullptr) << "the lock goes with its holder";
+    first.instance.reset();
+    EXPECT_FALSE(QFile::exists(data.filePath(kLockName)));
+    EXPECT_NE(SingleInstance::claim({"app"}, data.path()).instance, nullptr)
+        << "the lock goes with its holder";
+}
+
+TEST(SingleInstance, AStartThatCannotBeGuardedRunsAndSaysWhy) {
+    QTemporaryDir scratch;
+    // A file where the data folder should be: no lock can be written there,
+    // as on a full disk.
+    const QString fileInsteadOfFolder = scratch.filePath("file");
+    writeTestFile(fileInsteadOfFolder, "");
+    // A live process (this one) holds the lock but serves no start.
+    const QString silentFolder = scratch.filePath("silent");
+    QDir().mkpath(silentFolder);
+    QLockFile foreignLock(silentFolder + QLatin1Char('/') + kLockName);
+    ASSERT_TRUE(foreignLock.tryLock(0));
+
+    struct Case {
+        QString dataFolder;
+        SingleInstance::Unguarded reason;
+    };
+    for (const Case& unguarded : {Case{fileInsteadOfFolder, SingleInstance::Unguarded::LockNotWritten},
+                                  Case{silentFolder, SingleInstance::Unguarded::HolderSilent}}) {
+        const SingleInstance::Claim claim = SingleInstance::claim({"app"}, unguarded.dataFolder);
+        EXPECT_EQ(claim.instance, nullptr) << unguarded.dataFolder.toStdString();
+        EXPECT_FALSE(claim.handedOver) << unguarded.dataFolder.toStdString();
+        EXPECT_EQ(claim.unguarded, unguarded.reason) << unguarded.dataFolder.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "shell/start_switches.h"
+#include "domain/shell/start_switches.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <memory>
 
 #include "domain/disks/disk_history_service.h"
@@ -14,6 +17,7 @@
 #include "l10n/app_locale_scope.h"
 #include "local_update_server.h"
 #include "platform/app_storage.h"
+#include "platform/blocking_wait.h"
 #include "qt_printers.h"
 #include "shell/app_services.h"
 #include "shell/kalvor_ravirov.h"
@@ -159,6 +163,8 @@ TEST_F(StartUpTest, SkippingTheWelcomeStartsTheJobsWithoutChangingSettingsOrOpen
 
 TEST_F(StartUpTest, LaterStartsScheduleTheJobsAtOnceAfterTwoThreeAndTwelveSeconds) {
     writeMarker();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     KalvorRavirov& shell = startShell({}, StartUpDelays{});
     runEventLoopFor(100ms);
     EXPECT_EQ(welcome(), nullptr);
@@ -167,15 +173,18 @@ TEST_F(StartUpTest, LaterStartsScheduleTheJobsAtOnceAfterTwoThreeAndTwelveSecond
                                                 {shell.timers().diskHistory.get(), 12000}};
     for (const auto& [timer, interval] : timers) {
         ASSERT_NE(timer, nullptr);
-        EXPECT_TRUE(timer->isActive());
         EXPECT_TRUE(timer->isSingleShot());
         EXPECT_EQ(timer->interval(), interval);
+        // A machine too loaded to get here within the delay has rightly let the job start.
+        if (sinceStart.elapsed() < interval) EXPECT_TRUE(timer->isActive());
     }
     // Before the first delay has passed only the monitor poll and the start page
     // call the bridge, at once; with the start page's readings beside it, the
     // poll's own child may take a while to answer on a loaded machine.
     runEventLoopFor(500ms);
-    EXPECT_TRUE(jobCommands().isEmpty()) << jobCommands().join(',').toStdString();
+    if (sinceStart.elapsed() < 2000) {
+        EXPECT_TRUE(jobCommands().isEmpty()) << jobCommands().join(',').toStdString();
+    }
     EXPECT_TRUE(runEventLoopUntil([this] { return commands().contains("system-monitor"); }, 10s));
 
     // The teardown cancels them.
@@ -239,6 +248,8 @@ TEST_F(StartUpTest, DamagedSettingsAndProfilesAreMovedAsideUnderOneMessage) {
     EXPECT_EQ(MessageBar::shownOver(&shell)->text(),
               "Файл настроек или профилей повреждён и сохранён рядом с пометкой «.corrupt»; действуют "
               "значения по умолчанию.");
+    EXPECT_EQ(MessageBar::shownOver(&shell)->stay(), MessageBar::Stay::UntilClosed)
+        << "a reset must not pass unseen";
     EXPECT_EQ(shell.findChildren<MessageBar*>().size(), 1);
 
     shell.toggleTheme();
@@ -248,6 +259,33 @@ TEST_F(StartUpTest, DamagedSettingsAndProfilesAreMovedAsideUnderOneMessage) {
     ASSERT_EQ(aside.size(), 2) << aside.join(' ').toStdString();
     EXPECT_EQ(readTestFile(data.filePath(aside[0])), "[]");
     EXPECT_EQ(readTestFile(data.filePath(aside[1])), "{\"version\": 6");
+}
+
+// Every entry is dropped while the journal is a link; the window says so once,
+// until it is closed.
+TEST_F(StartUpTest, AJournalThatIsALinkIsToldOnceInTheWindow) {
+    writeMarker();
+    const QString logs = QFileInfo(ActivityLogService::journalPath()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(home_.path() + "/elsewhere"));
+    ASSERT_TRUE(QFile::link(home_.path() + "/elsewhere", logs));
+    KalvorRavirov& shell = startShell({}, kDistantDelays);
+    const auto toldTimes = [&shell] {
+        const QList<MessageBar*> bars = shell.findChildren<MessageBar*>();
+        return std::count_if(bars.begin(), bars.end(), [](const MessageBar* bar) {
+            return bar->text() == JournalNotices::linkedJournalText();
+        });
+    };
+    // The start page's readings are journalled, and dropped.
+    ASSERT_TRUE(runEventLoopUntil([&toldTimes] { return toldTimes() > 0; }));
+    const MessageBar* told = MessageBar::shownOver(&shell);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->kind(), MessageBar::Kind::Warning);
+    EXPECT_EQ(told->stay(), MessageBar::Stay::UntilClosed);
+
+    EXPECT_FALSE(blockingWait(services_->activityLog.append("disks", "read_only", "")));
+    runEventLoopFor(50ms);
+    EXPECT_EQ(toldTimes(), 1);
+    EXPECT_TRUE(QDir(home_.path() + "/elsewhere").isEmpty());
 }
 
 TEST_F(StartUpTest, AFailedUpdateShowsOneRedMessageOnceAndTheStatusFileIsGone) {

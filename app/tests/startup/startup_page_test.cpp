@@ -11,6 +11,7 @@
 #include "in_memory_bridge.h"
 #include "qt_printers.h"
 #include "scripted_prompts.h"
+#include "shown_texts.h"
 #include "ui/components/app_text.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/cross_fade.h"
@@ -99,14 +100,6 @@ void waitForFade(CrossFade& fade) {
     bool finished = !fade.isFading();
     QObject::connect(&fade, &CrossFade::finished, [&finished] { finished = true; });
     ASSERT_TRUE(runEventLoopUntil([&finished] { return finished; }));
-}
-
-template <typename T>
-T* shown(const QWidget* root, const QString& name = QString()) {
-    for (T* widget : root->findChildren<T*>(name)) {
-        if (widget->isVisibleTo(root)) return widget;
-    }
-    return nullptr;
 }
 
 class StartupPageTest : public BridgeClientTest {

@@ -12,6 +12,7 @@
 #include "in_memory_bridge.h"
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
+#include "shown_texts.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/message_bar.h"
@@ -64,11 +65,6 @@ std::shared_ptr<InMemoryBridge> backupPageBridge(std::shared_ptr<BackupListing> 
         }
         return InMemoryReply::answer(answer);
     });
-}
-
-QString shownMessage(const QWidget* page) {
-    const MessageBar* bar = MessageBar::shownOver(page);
-    return bar != nullptr ? bar->text() : QString();
 }
 
 class BackupPageTest : public BridgeClientTest {

@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QGraphicsEffect>
 #include <QMutex>
+#include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
 
 #include "event_loop_wait.h"
+#include "qt_messages.h"
 #include "ui/components/z_card.h"
 
 // Widgets drawn through a graphics effect inside another widget drawn through
@@ -32,38 +34,13 @@ inline QStringList nestedEffects(const QWidget* root) {
 // The painter warnings Qt writes while this object lives, such as "QPainter::begin:
 // A paint device can only be painted by one painter at a time", which comes just
 // before a crash in a nested effect.
-class PainterWarnings {
+class PainterWarnings : public QtMessages {
   public:
-    PainterWarnings() {
-        current_ = this;
-        previous_ = qInstallMessageHandler(&PainterWarnings::handle);
-    }
-    ~PainterWarnings() {
-        qInstallMessageHandler(previous_);
-        current_ = nullptr;
-    }
-    PainterWarnings(const PainterWarnings&) = delete;
-    PainterWarnings& operator=(const PainterWarnings&) = delete;
-
-    QStringList messages() const {
-        QMutexLocker lock(&mutex_);
-        return messages_;
-    }
-
-  private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (message.contains(QStringLiteral("QPainter")) ||
-            message.contains(QStringLiteral("paint device"))) {
-            QMutexLocker lock(&current_->mutex_);
-            current_->messages_ << message;
-        }
-        if (current_->previous_ != nullptr) current_->previous_(type, context, message);
-    }
-
-    static inline PainterWarnings* current_ = nullptr;
-    QtMessageHandler previous_ = nullptr;
-    mutable QMutex mutex_;
-    QStringList messages_;
+    PainterWarnings()
+        : QtMessages([](const QString& message) {
+              return message.contains(QStringLiteral("QPainter")) ||
+                     message.contains(QStringLiteral("paint device"));
+          }) {}
 };
 
 // Moves the pointer onto the middle of WIDGET, as a person would, and paints the
@@ -78,8 +55,11 @@ inline void pointAt(QWidget* widget) {
 }
 
 // Rests the pointer on every card of WINDOW a person can see, one after another.
+// A page may draw itself anew meanwhile: cards it dropped are passed over.
 inline void pointAtEveryCard(QWidget* window) {
-    for (ZCard* card : window->findChildren<ZCard*>()) {
-        if (card->isVisible() && !card->visibleRegion().isEmpty()) pointAt(card);
+    QList<QPointer<ZCard>> cards;
+    for (ZCard* card : window->findChildren<ZCard*>()) cards << card;
+    for (const QPointer<ZCard>& card : cards) {
+        if (card != nullptr && card->isVisible() && !card->visibleRegion().isEmpty()) pointAt(card);
     }
 }

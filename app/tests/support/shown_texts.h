@@ -23,3 +23,14 @@ inline QString shownMessage(const QWidget* page) {
     const MessageBar* bar = MessageBar::shownOver(page);
     return bar != nullptr ? bar->text() : QString();
 }
+
+// The first widget of type T (named NAME, if given) under ROOT a person can see,
+// after pending events are handled; null when none is shown.
+template <typename T>
+T* shown(const QWidget* root, const QString& name = QString()) {
+    QCoreApplication::processEvents();
+    for (T* widget : root->findChildren<T*>(name)) {
+        if (widget->isVisibleTo(root)) return widget;
+    }
+    return nullptr;
+}

@@ -4,10 +4,13 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QToolButton>
 #include <algorithm>
 
+#include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/material_icons.h"
 #include "ui/components/translation_binding.h"
 
 namespace {
@@ -33,7 +36,8 @@ const QColor MessageBar::kFailureColour(0xB3, 0x3A, 0x3A);
 const QColor MessageBar::kWarningColour(0xB3, 0x6A, 0x22);
 const QColor MessageBar::kCautionColour(0xFF, 0x8A, 0x3D);
 
-MessageBar::MessageBar(QWidget* window, const ComposedText& text, Kind kind) : QWidget(window), kind_(kind) {
+MessageBar::MessageBar(QWidget* window, const ComposedText& text, Kind kind, Stay stay)
+    : QWidget(window), kind_(kind), stay_(stay) {
     setObjectName(QStringLiteral("messageBar"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
@@ -44,10 +48,14 @@ MessageBar::MessageBar(QWidget* window, const ComposedText& text, Kind kind) : Q
     // The composed text translates its pieces itself and keeps its values (paths) as they are.
     text_->setTranslate(false);
     bindTranslation(text_, [label = text_, text] { label->setText(text.shownIn(label)); });
-    row->addWidget(text_);
+    row->addWidget(text_, 1);
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &QObject::deleteLater);
-    timer_.start(kDuration);
+    connect(&timer_, &QTimer::timeout, this, &MessageBar::retire);
+    if (stay == Stay::UntilClosed) {
+        addCloseButton(row, *style.colour);
+    } else {
+        timer_.start(kDuration);
+    }
     window->installEventFilter(this);
     place();
     // Once more when the window has done the layouts its last change asked for:
@@ -57,17 +65,50 @@ MessageBar::MessageBar(QWidget* window, const ComposedText& text, Kind kind) : Q
     QWidget::show();
 }
 
-void MessageBar::show(QWidget* context, const QString& text, Kind kind) {
-    show(context, ComposedText().addValue(text), kind);
+void MessageBar::addCloseButton(QHBoxLayout* row, const QColor& colour) {
+    auto* close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("messageBarClose"));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setIcon(MaterialIcons::icon(QStringLiteral("close"), colour, 18));
+    bindTranslation(
+        close, [close] { close->setToolTip(AppLocaleScope::translate(close, QStringLiteral("Закрыть"))); });
+    connect(close, &QToolButton::clicked, this, &MessageBar::retire);
+    row->addWidget(close, 0, Qt::AlignTop);
 }
 
-void MessageBar::show(QWidget* context, const ComposedText& text, Kind kind) {
+void MessageBar::show(QWidget* context, const QString& text, Kind kind, Stay stay) {
+    show(context, ComposedText().addValue(text), kind, stay);
+}
+
+void MessageBar::show(QWidget* context, const ComposedText& text, Kind kind, Stay stay) {
     QWidget* window = context->window();
     if (MessageBar* previous = shownOver(window)) {
         previous->hide();
-        previous->deleteLater();
+        // One that waits to be closed comes back when the new message is gone.
+        if (previous->stay_ == Stay::Briefly) {
+            previous->retired_ = true;
+            previous->deleteLater();
+        }
     }
-    new MessageBar(window, text, kind);
+    new MessageBar(window, text, kind, stay);
+}
+
+void MessageBar::retire() {
+    retired_ = true;
+    hide();
+    deleteLater();
+    // Whatever waited behind this message comes back now.
+    QWidget* window = parentWidget();
+    if (shownOver(window) != nullptr) return;
+    const QList<MessageBar*> bars = window->findChildren<MessageBar*>(Qt::FindDirectChildrenOnly);
+    for (auto bar = bars.crbegin(); bar != bars.crend(); ++bar) {
+        if ((*bar)->retired_ || (*bar)->stay_ != Stay::UntilClosed) continue;
+        (*bar)->place();
+        (*bar)->raise();
+        (*bar)->QWidget::show();
+        return;
+    }
 }
 
 MessageBar* MessageBar::shownOver(const QWidget* context) {

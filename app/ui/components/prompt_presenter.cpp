@@ -9,11 +9,14 @@
 
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/screen_fit.h"
 #include "ui/components/translation_binding.h"
 
 namespace {
 
 constexpr int kPromptWidth = 440;
+// A long text wraps at this width and makes the prompt taller, not wider.
+constexpr int kPromptMaximumWidth = 600;
 
 // TEXT of REQUEST as it is shown: translated, unless the request comes translated.
 ComposedText shownText(const PromptRequest& request, const QString& text) {
@@ -46,6 +49,7 @@ QDialog* promptDialog(QWidget* context, const PromptRequest& request) {
     text->setObjectName(QStringLiteral("promptText"));
     text->setTranslate(false);
     text->setMinimumWidth(kPromptWidth);
+    text->setMaximumWidth(kPromptMaximumWidth);
     bindTranslation(text, [text, composed = request.text] { text->setText(composed.shownIn(text)); });
     column->addWidget(text);
     auto* buttons = new QHBoxLayout();
@@ -71,6 +75,7 @@ class ModalPrompts : public PromptPresenter {
   public:
     QCoro::Task<bool> ask(QWidget* context, PromptRequest request) const override {
         QPointer<QDialog> dialog = promptDialog(context, request);
+        keepInsideScreen(dialog);
         dialog->open();
         const int result = co_await qCoro(dialog.data(), &QDialog::finished);
         if (dialog) dialog->deleteLater();

@@ -28,7 +28,14 @@ QRect placedInside(const QWidget* window, QSize size, const QRect& area) {
     return placed;
 }
 
-// Moves the window back inside its screen whenever it changes size.
+// The height WINDOW needs at its width: wrapped texts take as many lines as
+// they wrap to, which no size hint of a window tells.
+int heightForItsWidth(const QWidget* window) {
+    return window->hasHeightForWidth() ? window->heightForWidth(window->width()) : window->height();
+}
+
+// Moves the window back inside its screen whenever it changes size, and lets it
+// grow when its texts need more lines than it has room for.
 class ScreenKeeper : public QObject {
   public:
     explicit ScreenKeeper(QWidget* window) : QObject(window), window_(window) {
@@ -37,19 +44,28 @@ class ScreenKeeper : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Resize && !adjusting_) {
-            const QRect area = availableAreaFor(window_);
-            if (area.isValid() && !area.contains(window_->geometry())) {
-                adjusting_ = true;
-                const QRect placed = placedInside(window_, window_->size(), area);
-                window_->setGeometry(placed);
-                adjusting_ = false;
-            }
-        }
+        if (watched != window_ || adjusting_) return false;
+        if (event->type() == QEvent::LayoutRequest) growToItsText();
+        if (event->type() == QEvent::Resize) keepInside();
         return false;
     }
 
   private:
+    void growToItsText() {
+        const QRect area = availableAreaFor(window_);
+        const int needed = heightForItsWidth(window_);
+        if (!area.isValid() || needed <= window_->height()) return;
+        window_->resize(window_->width(), std::min(needed, area.height()));
+    }
+
+    void keepInside() {
+        const QRect area = availableAreaFor(window_);
+        if (!area.isValid() || area.contains(window_->geometry())) return;
+        adjusting_ = true;
+        window_->setGeometry(placedInside(window_, window_->size(), area));
+        adjusting_ = false;
+    }
+
     QWidget* window_;
     bool adjusting_ = false;
 };
@@ -64,6 +80,9 @@ void keepInsideScreen(QWidget* window) {
     // (adjustSize would stop at two thirds of the screen).
     if (!window->testAttribute(Qt::WA_Resized)) {
         window->resize(window->sizeHint().expandedTo(window->minimumSizeHint()).boundedTo(area.size()));
+        // Once its width is settled (its own fixed width, or its content's).
+        window->resize(window->width(),
+                       std::max(window->height(), std::min(heightForItsWidth(window), area.height())));
     }
     window->setMaximumSize(window->maximumSize().boundedTo(area.size()));
     window->setGeometry(placedInside(window, window->size(), area));

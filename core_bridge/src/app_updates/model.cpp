@@ -60,6 +60,10 @@ std::optional<Architecture> read_architecture(std::string_view name) {
     return slot_of<Architecture>(kArchitectureNames, name);
 }
 
+std::optional<UpdateStage> read_update_stage(std::string_view name) {
+    return slot_of<UpdateStage>(kStageNames, name);
+}
+
 nlohmann::ordered_json inspection_json(const AppUpdateInspection& inspection) {
     nlohmann::ordered_json json;
     json["id"] = inspection.id;

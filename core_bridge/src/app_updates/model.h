@@ -68,6 +68,7 @@ std::string_view display_name(Architecture architecture);
 // Exactly one of the JSON names, case-sensitive; anything else is nothing.
 std::optional<PackageType> read_package_type(std::string_view name);
 std::optional<Architecture> read_architecture(std::string_view name);
+std::optional<UpdateStage> read_update_stage(std::string_view name);
 
 // The update evidence of one installed application, gathered before any network access.
 struct AppUpdateInspection {

@@ -8,6 +8,11 @@
 namespace bridge::app_updates {
 namespace fs = std::filesystem;
 
+bool is_real_directory(const fs::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 bool is_private_directory(const fs::path& path) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0) return false;

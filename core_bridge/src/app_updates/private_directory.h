@@ -7,6 +7,9 @@
 // not count), owned by this user, nothing for group or others.
 namespace bridge::app_updates {
 
+// The path itself (not followed) is a directory, whoever owns it.
+bool is_real_directory(const std::filesystem::path& path);
+
 // The path itself (not followed) is such a directory.
 bool is_private_directory(const std::filesystem::path& path);
 

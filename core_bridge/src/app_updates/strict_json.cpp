@@ -130,6 +130,12 @@ std::uint64_t ObjectReader::unsigned_integer(std::string_view key, std::uint64_t
     return value.get<std::uint64_t>();
 }
 
+bool ObjectReader::boolean(std::string_view key) {
+    const json& value = member(key);
+    if (!value.is_boolean()) throw UnreadableJson();
+    return value.get<bool>();
+}
+
 void ObjectReader::finish() const {
     if (taken_ != object_.size()) throw UnreadableJson();
 }

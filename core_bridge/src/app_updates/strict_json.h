@@ -34,6 +34,7 @@ class ObjectReader {
     std::string text_under_either(std::string_view key, std::string_view other_key);
     std::vector<std::string> texts(std::string_view key);
     std::uint64_t unsigned_integer(std::string_view key, std::uint64_t maximum);
+    bool boolean(std::string_view key);
     void finish() const;
 
   private:

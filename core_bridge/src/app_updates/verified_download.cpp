@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "app_updates/candidate_evidence.h"
 #include "app_updates/sparkle.h"
-#include "platform/macos/candidate_evidence.h"
 
 namespace bridge::app_updates {
 namespace {

@@ -6,8 +6,8 @@
 #include "applications/application_id.h"
 #include "applications/busy_processes.h"
 #include "applications/installed_applications.h"
+#include "kalvor_posix/home_folder.h"
 #include "plans/plan_pages.h"
-#include "platform/rule_environment.h"
 #include "platform/trash_mover.h"
 #include "ravirov_core/cleanup_selection.h"
 #include "ravirov_core/saturating.h"
@@ -61,7 +61,7 @@ Checked<ApplicationCleanupSnapshot> application_cleanup_plan(std::string_view ap
     auto application = find_application(application_id, tools);
     if (!application) return application.error();
     const auto* profile = cache_profile_for(application->name, application->publisher);
-    const auto home = home_folder();
+    const auto home = posix::home_folder();
     if (profile == nullptr || !home) return kNotSupported;
     ApplicationCleanupSnapshot snapshot;
     snapshot.rule = cache_profile_rule(*profile, application->id, *home);

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <array>
-#include <cstdlib>
 #include <optional>
 
 #include "applications/bundle_executable.h"
+#include "kalvor_posix/home_folder.h"
 #include "ravirov_core/directory_size.h"
 #include "ravirov_core/sha256.h"
 #include "ravirov_core/utf8_text.h"
@@ -108,9 +108,9 @@ std::vector<ApplicationResidualRecord> existing_residuals(const InstalledApplica
     std::vector<ApplicationResidualRecord> found;
     const auto bundle = status_of(application.bundle_path);
     if (bundle && S_ISDIR(bundle->st_mode)) found.push_back(bundle_residual(application));
-    const char* home = std::getenv("HOME");
-    if (home == nullptr) return found;
-    for (auto& record : library_residuals(application, fs::path(home) / "Library")) {
+    const auto home = posix::home_folder();
+    if (!home) return found;
+    for (auto& record : library_residuals(application, *home / "Library")) {
         found.push_back(std::move(record));
     }
     return found;

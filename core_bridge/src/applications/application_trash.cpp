@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <variant>
 
 #include "applications/administrator_script.h"
+#include "kalvor_posix/home_folder.h"
 #include "platform/command_runner.h"
 #include "platform/os_error.h"
 #include "platform/system_path.h"
@@ -56,9 +56,9 @@ fs::path free_trash_name(const fs::path& trash, const fs::path& bundle) {
 }
 
 std::optional<std::string> move_as_administrator(const fs::path& bundle) {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr) return "macos_home_unavailable";
-    const auto trash = fs::path(home) / ".Trash";
+    const auto home = posix::home_folder();
+    if (!home) return "macos_home_unavailable";
+    const auto trash = *home / ".Trash";
     std::error_code error;
     if (!fs::is_directory(trash, error)) return "macos_trash_unavailable";
     if (!bundle.has_filename()) return "macos_application_name_missing";

@@ -91,8 +91,11 @@ std::vector<ApplicationBusyRecord> busy_records_in(std::string_view ps_output,
 }
 
 std::vector<ApplicationBusyRecord> application_busy_objects(const InstalledApplicationRecord& application) {
+    // Only the user's own processes count: another user's program may be named
+    // after the bundle. The administrator's count whoever runs them.
+    const std::string processes = ::getuid() == 0 ? "-axo" : "-xo";
     // The exit status is not looked at: whatever was listed counts.
-    const auto run = command_output({system_path("/bin/ps"), {"-axo", "pid=,comm="}});
+    const auto run = command_output({system_path("/bin/ps"), {processes, "pid=,comm="}});
     if (!run) return {};
     return busy_records_in(ravirov::utf8_lossy(run->out), application,
                            static_cast<std::uint32_t>(::getpid()));

@@ -35,8 +35,9 @@ std::vector<ApplicationBusyRecord> busy_records_in(std::string_view ps_output,
                                                    const InstalledApplicationRecord& application,
                                                    std::uint32_t own_pid);
 
-// The application's running processes as the process tool lists them now;
-// empty when the tool cannot be started.
+// The application's running processes of this user (of every user for the
+// administrator) as the process tool lists them now; empty when the tool
+// cannot be started.
 std::vector<ApplicationBusyRecord> application_busy_objects(const InstalledApplicationRecord& application);
 
 }  // namespace bridge

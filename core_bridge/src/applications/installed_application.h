@@ -8,8 +8,11 @@
 namespace bridge {
 
 // One application bundle of the inventory. Fields in answer order; `bundle_path`
-// is not printed: it is the resolved path as bytes, the one to open, move or
-// hand to a tool (install_location is its text form for answers and ids only).
+// is not printed: it is the resolved path as bytes, the one to open or hand to
+// a tool (install_location is its text form for answers and ids only).
+// `listed_path`, not printed either, is the entry of the Applications folder
+// that showed the bundle: the bundle itself, or a link to it, which is what an
+// uninstall moves (the folder a link leads to may be anything of the user's).
 struct InstalledApplicationRecord {
     std::string id;
     std::string name;
@@ -25,6 +28,7 @@ struct InstalledApplicationRecord {
     bool is_protected = false;
 
     std::filesystem::path bundle_path;
+    std::filesystem::path listed_path;
 };
 
 }  // namespace bridge

@@ -3,7 +3,6 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 
 #include "applications/application_id.h"
@@ -11,6 +10,7 @@
 #include "applications/property_list.h"
 #include "applications/publisher.h"
 #include "kalvor_posix/folder_handle.h"
+#include "kalvor_posix/home_folder.h"
 #include "parsers/last_used_date.h"
 #include "platform/system_path.h"
 #include "ravirov_core/canonical_path.h"
@@ -35,17 +35,23 @@ std::vector<std::string> listed_names(const fs::path& folder) {
     return names;
 }
 
-// Resolved bundle paths in discovery order, each once, at most `limit`.
-std::vector<fs::path> bundle_paths(std::size_t limit) {
-    std::vector<fs::path> bundles;
+// A bundle as a folder lists it (the bundle itself or a link to it) and resolved.
+struct ListedBundle {
+    fs::path listed;
+    fs::path resolved;
+};
+
+// Bundles in discovery order, each resolved path once, at most `limit`.
+std::vector<ListedBundle> bundle_paths(std::size_t limit) {
+    std::vector<ListedBundle> bundles;
     std::set<fs::path> seen;
     for (const auto& folder : application_folders()) {
         for (const auto& name : listed_names(folder)) {
             if (bundles.size() >= limit) return bundles;
             if (!is_bundle_name(name)) continue;
-            const auto listed = folder / name;
+            auto listed = folder / name;
             auto resolved = ravirov::canonical_path(listed).value_or(listed);
-            if (seen.insert(resolved).second) bundles.push_back(std::move(resolved));
+            if (seen.insert(resolved).second) bundles.push_back({std::move(listed), std::move(resolved)});
         }
     }
     return bundles;
@@ -85,8 +91,9 @@ bool is_own_application(std::string_view identifier, std::string_view name) {
            ravirov::ascii_lower(name) == ravirov::ascii_lower(kOwnProductName);
 }
 
-InstalledApplicationRecord application_record(const fs::path& bundle, const PropertyList& info,
+InstalledApplicationRecord application_record(const ListedBundle& listed, const PropertyList& info,
                                               ToolRuns& tools) {
+    const auto& bundle = listed.resolved;
     InstalledApplicationRecord record;
     record.name = application_name(bundle, info);
     record.product_code = bundle_identifier(info);
@@ -100,6 +107,7 @@ InstalledApplicationRecord application_record(const fs::path& bundle, const Prop
     record.icon_path = icon_path(bundle, info);
     record.last_used_at_ms = last_used(bundle, tools);
     record.bundle_path = bundle;
+    record.listed_path = listed.listed;
     return record;
 }
 
@@ -107,15 +115,15 @@ InstalledApplicationRecord application_record(const fs::path& bundle, const Prop
 
 std::vector<fs::path> application_folders() {
     std::vector<fs::path> folders{system_path("/Applications")};
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && fs::path(home).is_absolute()) folders.push_back(fs::path(home) / "Applications");
+    if (const auto home = posix::home_folder()) folders.push_back(*home / "Applications");
     return folders;
 }
 
 std::vector<InstalledApplicationRecord> installed_applications(std::size_t limit, ToolRuns& tools) {
     std::vector<InstalledApplicationRecord> records;
     for (const auto& bundle : bundle_paths(limit)) {
-        records.push_back(application_record(bundle, PropertyList::read(info_plist_path(bundle)), tools));
+        records.push_back(
+            application_record(bundle, PropertyList::read(info_plist_path(bundle.resolved)), tools));
     }
     std::stable_sort(records.begin(), records.end(), [](const auto& left, const auto& right) {
         return ravirov::ascii_lower(left.name) < ravirov::ascii_lower(right.name);
@@ -128,8 +136,8 @@ Checked<InstalledApplicationRecord> find_application(std::string_view id, ToolRu
         return ErrorAnswer{"invalid_application_id", "The application identifier is malformed"};
     }
     for (const auto& bundle : bundle_paths(kFindLimit)) {
-        const auto info = PropertyList::read(info_plist_path(bundle));
-        const auto location = ravirov::utf8_lossy(bundle.string());
+        const auto info = PropertyList::read(info_plist_path(bundle.resolved));
+        const auto location = ravirov::utf8_lossy(bundle.resolved.string());
         if (application_id("macos", location, bundle_identifier(info)) == id) {
             return application_record(bundle, info, tools);
         }

@@ -24,7 +24,7 @@ std::vector<InstalledApplicationRecord> installed_applications(std::size_t limit
 Checked<InstalledApplicationRecord> find_application(std::string_view id, ToolRuns& tools);
 
 // The folders the inventory searches, in order: /Applications, then the home
-// folder's Applications when HOME is an absolute path.
+// folder's Applications when there is a home folder.
 std::vector<std::filesystem::path> application_folders();
 
 }  // namespace bridge

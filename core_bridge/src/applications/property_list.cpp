@@ -6,10 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "kalvor_posix/file_descriptor.h"
 #include "ravirov_core/utf8_text.h"
@@ -23,6 +27,9 @@ constexpr off_t kLargestPropertyList = 8 * 1024 * 1024;
 
 // Property-list dates count seconds from 2001-01-01 00:00 UTC.
 constexpr std::int64_t kPropertyListEpoch = 978307200;
+// 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z in those seconds.
+constexpr double kEarliestDate = -63113904000.0;
+constexpr double kLatestDate = 252423993599.0;
 
 std::optional<std::string> small_file_content(const std::filesystem::path& path) {
     posix::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -42,10 +49,37 @@ std::optional<std::string> small_file_content(const std::filesystem::path& path)
     return content;
 }
 
-std::string integer_text(plist_t node) {
+// libplist hands an integer out as an unsigned 64-bit number, so -1 and
+// 2^64-1 look alike, and a date as 32-bit seconds, wrong past 2038; its binary
+// writer keeps both exactly. The value's own object, the first after the header.
+std::optional<std::string> binary_object(plist_t node) {
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    const std::unique_ptr<char, decltype(&plist_to_bin_free)> owned(bytes, &plist_to_bin_free);
+    constexpr std::uint32_t kHeaderBytes = 8;
+    constexpr std::uint32_t kTrailerBytes = 32;
+    if (bytes == nullptr || length <= kHeaderBytes + kTrailerBytes) return std::nullopt;
+    return std::string(bytes + kHeaderBytes, length - kHeaderBytes - kTrailerBytes);
+}
+
+// The last `count` bytes before `end` as a big-endian number.
+std::uint64_t big_endian(std::string_view bytes, std::size_t end, std::size_t count) {
     std::uint64_t value = 0;
-    plist_get_uint_val(node, &value);
-    return std::to_string(static_cast<std::int64_t>(value));
+    for (std::size_t i = end - count; i < end; ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    return value;
+}
+
+// Up to four bytes hold a non-negative number, eight a signed one, sixteen an
+// unsigned one beyond the signed range.
+std::optional<std::string> integer_text(plist_t node) {
+    const auto object = binary_object(node);
+    if (!object || (object->front() & 0xF0) != 0x10) return std::nullopt;
+    const std::size_t width = std::size_t{1} << (object->front() & 0x0F);
+    if (width > 16 || object->size() < 1 + width) return std::nullopt;
+    const auto value = big_endian(*object, 1 + width, std::min<std::size_t>(width, 8));
+    if (width == 8) return std::to_string(static_cast<std::int64_t>(value));
+    return std::to_string(value);
 }
 
 std::string real_text(plist_t node) {
@@ -56,13 +90,16 @@ std::string real_text(plist_t node) {
     return std::string(buffer, result.ptr);
 }
 
-// ISO 8601 in UTC, as plutil prints a date.
-std::string date_text(plist_t node) {
-    std::int32_t seconds = 0;
-    std::int32_t microseconds = 0;
-    plist_get_date_val(node, &seconds, &microseconds);
+// ISO 8601 in UTC, as plutil prints a date; a date outside the years 1 to
+// 9999 is no date.
+std::optional<std::string> date_text(plist_t node) {
+    const auto object = binary_object(node);
+    if (!object || object->size() < 9 || static_cast<unsigned char>(object->front()) != 0x33)
+        return std::nullopt;
+    const auto seconds = std::floor(std::bit_cast<double>(big_endian(*object, 9, 8)));
+    if (!(seconds >= kEarliestDate && seconds <= kLatestDate)) return std::nullopt;
     using namespace std::chrono;
-    const sys_seconds instant{std::chrono::seconds(kPropertyListEpoch + seconds)};
+    const sys_seconds instant{std::chrono::seconds(kPropertyListEpoch + static_cast<std::int64_t>(seconds))};
     const auto day = floor<days>(instant);
     const year_month_day date{day};
     const hh_mm_ss time{instant - day};
@@ -71,7 +108,7 @@ std::string date_text(plist_t node) {
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                   static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
                   static_cast<long>(time.seconds().count()));
-    return buffer;
+    return std::string(buffer);
 }
 
 std::string data_text(plist_t node) {
@@ -109,19 +146,19 @@ std::optional<std::string> raw_text(plist_t node) {
 
 }  // namespace
 
-void PropertyList::Release::operator()(void* root) const { plist_free(static_cast<plist_t>(root)); }
-
 PropertyList PropertyList::read(const std::filesystem::path& path) {
-    PropertyList list;
     // plutil is handed the path as text; a path that is no text is read as no list.
-    if (!ravirov::is_valid_utf8(path.native())) return list;
+    if (!ravirov::is_valid_utf8(path.native())) return PropertyList();
     const auto content = small_file_content(path);
-    if (!content || content->empty()) return list;
-    plist_t root = nullptr;
-    plist_from_memory(content->data(), static_cast<std::uint32_t>(content->size()), &root);
-    if (root == nullptr) return list;
-    list.root_.reset(root);
-    if (plist_get_node_type(root) != PLIST_DICT) list.root_.reset();
+    if (!content) return PropertyList();
+    return parse(*content);
+}
+
+PropertyList PropertyList::parse(std::string_view bytes) {
+    PropertyList list;
+    list.root_ = parse_property_list(bytes);
+    if (list.root_ && plist_get_node_type(static_cast<plist_t>(list.root_.get())) != PLIST_DICT)
+        list.root_.reset();
     return list;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "applications/property_list_bounds.h"
 
 namespace bridge {
 
@@ -12,9 +13,13 @@ namespace bridge {
 // looked up without reading the file again.
 class PropertyList {
   public:
-    // An unreadable or malformed file, one whose top level is not a dictionary,
-    // or a path that is not valid UTF-8, gives a list without values.
+    // An unreadable or malformed file, one beyond the property-list bounds
+    // (nested too deep, unfolding into too many values), one whose top level is
+    // not a dictionary, or a path that is not valid UTF-8, gives a list
+    // without values.
     static PropertyList read(const std::filesystem::path& path);
+    // The same for the bytes of a property list.
+    static PropertyList parse(std::string_view bytes);
 
     // One top-level value as `plutil -extract KEY raw` prints it, trimmed of
     // white space: nothing for a dictionary, an array, an absent key or an
@@ -22,10 +27,7 @@ class PropertyList {
     std::optional<std::string> value(std::string_view key) const;
 
   private:
-    struct Release {
-        void operator()(void* root) const;
-    };
-    std::unique_ptr<void, Release> root_;
+    PlistRoot root_;
 };
 
 // One top-level value of the property list at `path`, read as above.

@@ -45,8 +45,9 @@ Checked<std::vector<ApplicationResidualRecord>> selected_residuals(
     return selected;
 }
 
-std::optional<std::string> move_residual(const ApplicationResidualRecord& residual) {
-    return residual.kind == "application" ? move_application_to_trash(residual.path)
+std::optional<std::string> move_residual(const InstalledApplicationRecord& application,
+                                         const ApplicationResidualRecord& residual) {
+    return residual.kind == "application" ? move_application_to_trash(application.listed_path)
                                           : move_to_trash(residual.path);
 }
 
@@ -62,7 +63,7 @@ Checked<ApplicationExecutionRecord> move_selected(const InstalledApplicationReco
         // Gone since the plan was rebuilt: someone else removed it.
         if (!exists_following_links(residual.path)) {
             ++record.skipped;
-        } else if (auto error = move_residual(residual)) {
+        } else if (auto error = move_residual(application, residual)) {
             ++record.failed;
             record.messages.push_back(residual.location + ": " + *error);
         } else {

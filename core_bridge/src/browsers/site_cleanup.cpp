@@ -9,9 +9,9 @@
 #include "browsers/directory_stats.h"
 #include "browsers/site_folders.h"
 #include "browsers/site_origin.h"
+#include "kalvor_posix/home_folder.h"
 #include "platform/browser_processes.h"
 #include "platform/permanent_removal.h"
-#include "platform/rule_environment.h"
 #include "platform/trash_mover.h"
 #include "ravirov_core/canonical_path.h"
 #include "ravirov_core/cleanup_selection.h"
@@ -87,7 +87,7 @@ std::vector<std::filesystem::path> site_roots(const SiteSelection& site, std::st
 }
 
 Checked<ravirov::CleanupRule> current_rule(const SiteSelection& site) {
-    return browser_domain_cleanup_rule(site, browser_domain_profiles(home_folder()));
+    return browser_domain_cleanup_rule(site, browser_domain_profiles(posix::home_folder()));
 }
 
 // Every id once, each 64 hexadecimal digits; letter case is left to the match with the plan.

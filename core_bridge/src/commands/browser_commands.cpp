@@ -7,7 +7,7 @@
 #include "browsers/site_cleanup.h"
 #include "browsers/site_inventory.h"
 #include "commands/commands.h"
-#include "platform/rule_environment.h"
+#include "kalvor_posix/home_folder.h"
 
 namespace bridge {
 namespace {
@@ -53,7 +53,7 @@ Answer arm_restart_browsers(const Request& request) {
 
 Answer arm_browser_domain_inventory(const Request& request) {
     return domain_inventory_answer(
-        browser_domain_inventory(browser_domain_profiles(home_folder()), request.limit));
+        browser_domain_inventory(browser_domain_profiles(posix::home_folder()), request.limit));
 }
 
 Answer arm_browser_domain_cleanup_plan(const Request& request) {

@@ -3,6 +3,7 @@
 
 #include "answers/disk_answers.h"
 #include "commands/commands.h"
+#include "kalvor_posix/home_folder.h"
 #include "parsers/mount_report.h"
 #include "platform/disk_mounts.h"
 #include "platform/network_mounts.h"
@@ -31,14 +32,14 @@ Answer arm_storage_map(const Request& request) {
 }
 
 Answer arm_connected_storages(const Request&) {
-    return connected_storages_answer(connected_storages(mount_table(), home_folder()));
+    return connected_storages_answer(connected_storages(mount_table(), posix::home_folder()));
 }
 
 std::variant<ravirov::CleanupRule, std::string> connected_storage_rule(
     const ravirov::CleanupRule& rule, const std::vector<std::string>& storage_ids) {
     if (!rule.searches_network_storages || storage_ids.empty()) return rule;
     const auto mount_lines = mount_table();
-    const auto storages = connected_storages(mount_lines, home_folder());
+    const auto storages = connected_storages(mount_lines, posix::home_folder());
     std::vector<std::filesystem::path> chosen;
     for (const auto& id : storage_ids) {
         auto found = std::find_if(storages.begin(), storages.end(),
@@ -47,7 +48,7 @@ std::variant<ravirov::CleanupRule, std::string> connected_storage_rule(
         if (!ravirov::contains_path(chosen, found->path)) chosen.push_back(found->path);
     }
     ravirov::CleanupRule rerooted = rule;
-    rerooted.roots = ravirov::large_file_roots(false, home_folder(), disk_mount_paths(),
+    rerooted.roots = ravirov::large_file_roots(false, posix::home_folder(), disk_mount_paths(),
                                                network_mount_points(mount_lines));
     for (const auto& path : chosen) {
         if (!ravirov::contains_path(rerooted.roots, path)) rerooted.roots.push_back(path);

@@ -1,14 +1,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app_updates/development_catalog.h"
+#include "app_updates/homebrew.h"
 #include "app_updates/update_check.h"
+#include "app_updates/update_inspection.h"
 #include "applications/application_id.h"
 #include "applications/installed_applications.h"
 #include "commands/commands.h"
 #include "commands/verified_app_update.h"
 #include "platform/macos/app_store.h"
-#include "platform/macos/homebrew.h"
-#include "platform/macos/update_inspection.h"
 
 namespace bridge {
 namespace {

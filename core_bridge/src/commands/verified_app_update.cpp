@@ -1,17 +1,18 @@
 #include "commands/verified_app_update.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app_updates/development_catalog.h"
 #include "app_updates/engine.h"
 #include "app_updates/install/verified_candidate_proof.h"
+#include "app_updates/transactions/interrupted_transactions.h"
+#include "app_updates/update_inspection.h"
 #include "applications/busy_closing.h"
 #include "applications/busy_processes.h"
 #include "applications/installed_applications.h"
-#include "platform/macos/update_inspection.h"
+#include "kalvor_posix/home_folder.h"
 #include "ravirov_core/canonical_path.h"
 
 namespace bridge {
@@ -21,6 +22,8 @@ namespace updates = app_updates;
 namespace {
 
 constexpr std::size_t kInventoryLimit = 500;
+// The application's data folder below the home folder, where the transaction store lives.
+constexpr std::string_view kTransactionStoreFolder = "Library/Application Support/Kalvor Ravirov";
 
 ErrorAnswer update_failure(std::string_view code, std::string_view message) {
     return ErrorAnswer{std::string(code), std::string(message)};
@@ -43,9 +46,8 @@ Checked<updates::AppUpdateInspection> fresh_inspection(const std::string& id, To
 // Only a bundle directly in the user's own Applications is replaced here; one
 // anywhere else needs the privileged installer.
 std::optional<ErrorAnswer> location_refusal(const updates::AppUpdateInspection& inspection) {
-    const char* home = std::getenv("HOME");
-    const auto user_folder =
-        home == nullptr ? std::nullopt : ravirov::canonical_path(fs::path(home) / "Applications");
+    const auto home = posix::home_folder();
+    const auto user_folder = home ? ravirov::canonical_path(*home / "Applications") : std::nullopt;
     if (!user_folder)
         return update_failure("update_user_applications_unavailable", "User Applications is unavailable");
     const auto parent = fs::path(inspection.installed_path).parent_path();
@@ -121,10 +123,10 @@ nlohmann::ordered_json update_answer(const updates::AppUpdateInspection& inspect
 // Steps 12 to 17: the transaction, from its first journal to the answer.
 Answer run_update_transaction(const updates::AppUpdateInspection& inspection,
                               updates::VerifiedUpdatePackage package, const VerifiedUpdateSteps& steps) {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr)
+    const auto home = posix::home_folder();
+    if (!home)
         return update_failure("update_transaction_storage_unavailable", "Transaction storage is unavailable");
-    const auto base = fs::path(home) / "Library/Application Support/Kalvor Ravirov";
+    const auto base = *home / kTransactionStoreFolder;
     const auto answered_package = package;
     auto begun =
         updates::UpdateTransactionCoordinator::begin(base, std::move(package), steps.candidate_proof);
@@ -141,6 +143,14 @@ Answer run_update_transaction(const updates::AppUpdateInspection& inspection,
         return update_failure(error->code(), "Verified update installation failed");
     return update_answer(inspection, answered_package,
                          std::get<updates::UserBundleInstallOutcome>(installed));
+}
+
+// An earlier run for this application that was interrupted may have left its
+// place empty: the bundle goes back before anything is looked at.
+void recover_interrupted_update(const std::string& id) {
+    const auto home = posix::home_folder();
+    if (!home) return;
+    updates::recover_interrupted_transactions(*home / kTransactionStoreFolder, *home / "Applications", id);
 }
 
 }  // namespace
@@ -166,6 +176,7 @@ Answer execute_verified_app_update(const Request& request, const VerifiedUpdateS
                                     "An application update identifier is required");
     if (!id) return id.error();
     const bool confirmed = confirms_close(request.args);
+    recover_interrupted_update(*id);
     ToolRuns tools;
     auto inspection = fresh_inspection(*id, tools);
     if (!inspection) return inspection.error();

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <future>
 #include <thread>
 
+#include "kalvor_posix/tool_process.h"
 #include "platform/os_error.h"
 #include "platform/system_path.h"
 #include "ravirov_core/utf8_text.h"
@@ -59,9 +59,9 @@ std::vector<char*> pointers_to(std::vector<std::string>& storage) {
 // Where the child's output streams go.
 enum class Output { captured, discarded };
 
-// Starts the program in its own process group with standard input from
-// /dev/null and both output streams on pipes (or on /dev/null when nobody
-// reads them). Gives the errno on failure.
+// Starts the program (posix::start_tool: its own process group, standard
+// input from /dev/null, gone with this thread) with both output streams on
+// pipes, or on /dev/null when nobody reads them. Gives the errno on failure.
 std::variant<Child, int> spawn_child(const PreparedCommand& command, Output output = Output::captured) {
     int out_pipe[2] = {-1, -1};
     int err_pipe[2] = {-1, -1};
@@ -73,21 +73,6 @@ std::variant<Child, int> spawn_child(const PreparedCommand& command, Output outp
         ::close(out_pipe[1]);
         return error;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (captured) {
-        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    }
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-
     std::string program = command.program.string();
     std::vector<std::string> storage{program};
     storage.insert(storage.end(), command.arguments.begin(), command.arguments.end());
@@ -95,23 +80,20 @@ std::variant<Child, int> spawn_child(const PreparedCommand& command, Output outp
     auto environment_storage = child_environment(command.environment);
     auto environment = pointers_to(environment_storage);
 
-    pid_t pid = -1;
-    const int error =
-        ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const auto started =
+        posix::start_tool(program.c_str(), argv.data(), environment.data(), {out_pipe[1], err_pipe[1]});
     if (captured) {
         ::close(out_pipe[1]);
         ::close(err_pipe[1]);
     }
-    if (error != 0) {
+    if (started.error != 0) {
         if (captured) {
             ::close(out_pipe[0]);
             ::close(err_pipe[0]);
         }
-        return error;
+        return started.error;
     }
-    return Child{pid, out_pipe[0], err_pipe[0]};
+    return Child{started.pid, out_pipe[0], err_pipe[0]};
 }
 
 // Drains one pipe to its end, keeping at most `cap` bytes so the child never
@@ -133,7 +115,7 @@ std::string read_process_stream(int fd, std::size_t cap) {
 std::optional<int> wait_blocking(pid_t pid) {
     int status = 0;
     for (;;) {
-        if (::waitpid(pid, &status, 0) == pid) return status;
+        if (posix::reap_tool(pid, &status, 0) == pid) return status;
         if (errno != EINTR) return std::nullopt;
     }
 }
@@ -143,7 +125,7 @@ std::optional<int> wait_blocking(pid_t pid) {
 std::optional<int> wait_until(pid_t pid, std::chrono::steady_clock::time_point deadline) {
     for (;;) {
         int status = 0;
-        const pid_t result = ::waitpid(pid, &status, WNOHANG);
+        const pid_t result = posix::reap_tool(pid, &status, WNOHANG);
         if (result == pid) return status;
         if (result < 0 && errno != EINTR) return std::nullopt;
         if (std::chrono::steady_clock::now() >= deadline) {

@@ -7,19 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "kalvor_posix/home_folder.h"
 #include "platform/disk_mounts.h"
 #include "platform/network_mounts.h"
 #include "platform/system_path.h"
 
 namespace bridge {
-
-std::optional<std::filesystem::path> home_folder() {
-    const char* home = std::getenv("USERPROFILE");
-    if (home == nullptr) home = std::getenv("HOME");
-    // An empty or relative home would put every root below the working folder.
-    if (home == nullptr || home[0] != '/') return std::nullopt;
-    return std::filesystem::path(home);
-}
 
 #ifdef __APPLE__
 TemporaryFolder user_temporary_folder() {
@@ -60,7 +53,7 @@ std::vector<std::filesystem::path> disk_mount_paths() {
 
 ravirov::RuleEnvironment rule_environment() {
     ravirov::RuleEnvironment environment;
-    environment.home = home_folder();
+    environment.home = posix::home_folder();
     auto temporary = user_temporary_folder();
     environment.temporary_folder = std::move(temporary.path);
     environment.shared_temporary_folder_owner = temporary.shared_owner;

@@ -9,10 +9,6 @@
 
 namespace bridge {
 
-// The user's home folder: USERPROFILE when set, else HOME; none when neither
-// is set or the one set is not an absolute path (empty included).
-std::optional<std::filesystem::path> home_folder();
-
 // The folder the user's temporary files are taken from, and whose entries in
 // it are the user's when other users and the system share it.
 struct TemporaryFolder {

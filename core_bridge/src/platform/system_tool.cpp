@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "answers/disk_answers.h"
+#include "kalvor_posix/home_folder.h"
 #include "platform/physical_disks.h"
 #include "platform/system_path.h"
 #include "ravirov_core/utf8_text.h"
@@ -58,15 +59,15 @@ bool can_list(const fs::path& folder) {
 }
 
 std::variant<SystemToolResponse, std::string> permissions_audit() {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr) return std::string("home_missing");
+    const auto home = posix::home_folder();
+    if (!home) return std::string("home_missing");
     // TMPDIR is the temporary folder whenever it is set, even to an empty text.
     const char* temporary = std::getenv("TMPDIR");
     const std::array<std::pair<std::string_view, fs::path>, 4> folders = {{
         {"Временные файлы", temporary != nullptr ? fs::path(temporary) : fs::path("/tmp")},
-        {"Кэши", fs::path(home) / "Library/Caches"},
-        {"Загрузки", fs::path(home) / "Downloads"},
-        {"Автозагрузка", fs::path(home) / "Library/LaunchAgents"},
+        {"Кэши", *home / "Library/Caches"},
+        {"Загрузки", *home / "Downloads"},
+        {"Автозагрузка", *home / "Library/LaunchAgents"},
     }};
     std::string output;
     for (const auto& [label, folder] : folders) {

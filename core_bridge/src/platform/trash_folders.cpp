@@ -1,6 +1,5 @@
 #include "platform/trash_folders.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,20 +7,12 @@
 #include <set>
 #include <utility>
 
+#include "kalvor_posix/home_folder.h"
 #include "platform/mount_table.h"
 
 namespace bridge {
 namespace fs = std::filesystem;
 namespace {
-
-std::optional<fs::path> home_folder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') return fs::path(home);
-    const passwd* entry = ::getpwuid(::getuid());
-    if (entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir != '\0')
-        return fs::path(entry->pw_dir);
-    return std::nullopt;
-}
 
 bool is_own_real_folder(const fs::path& path, uid_t uid, struct stat& status) {
     return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == uid;
@@ -32,7 +23,7 @@ bool is_own_real_folder(const fs::path& path, uid_t uid, struct stat& status) {
 std::optional<fs::path> home_trash_folder() {
     const char* data_home = std::getenv("XDG_DATA_HOME");
     if (data_home != nullptr && data_home[0] == '/') return fs::path(data_home) / "Trash";
-    const auto home = home_folder();
+    const auto home = posix::home_folder();
     if (!home) return std::nullopt;
     return *home / ".local" / "share" / "Trash";
 }

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 #include "kalvor_posix/file_io.h"
+#include "kalvor_posix/home_folder.h"
+#include "ravirov_core/utf8_text.h"
 
 namespace bridge {
 namespace fs = std::filesystem;
@@ -47,6 +49,16 @@ std::string xml_escape(std::string_view text) {
     return escaped;
 }
 
+bool is_xml_text(std::string_view text) {
+    const bool has_excluded_control = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    });
+    return ravirov::is_valid_utf8(text) && !has_excluded_control &&
+           text.find("\xEF\xBF\xBE") == std::string_view::npos &&
+           text.find("\xEF\xBF\xBF") == std::string_view::npos;
+}
+
 std::string launch_agent_content(std::string_view dict_body) {
     std::string content(kFrameHead);
     content += dict_body;
@@ -55,9 +67,9 @@ std::string launch_agent_content(std::string_view dict_body) {
 }
 
 std::variant<fs::path, std::string> launch_agents_folder() {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') return std::string("home_missing");
-    const fs::path folder = fs::path(home) / "Library/LaunchAgents";
+    const auto home = posix::home_folder();
+    if (!home) return std::string("home_missing");
+    const auto folder = *home / "Library/LaunchAgents";
     std::error_code error;
     fs::create_directories(folder, error);
     if (error || !fs::is_directory(folder, error)) return std::string("launch_agents_unavailable");

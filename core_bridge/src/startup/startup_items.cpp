@@ -1,9 +1,9 @@
 #include "startup/startup_items.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 
+#include "kalvor_posix/home_folder.h"
 #include "platform/system_path.h"
 #include "ravirov_core/sha256.h"
 #include "ravirov_core/startup_locations.h"
@@ -41,8 +41,8 @@ bool is_desktop_ini(const std::string& name) {
 
 std::vector<ravirov::StartupLocation> startup_locations() {
     std::vector<ravirov::StartupLocation> locations;
-    if (const auto home = startup_home(); !home.empty()) {
-        locations.push_back({"User LaunchAgents", home / "Library/LaunchAgents"});
+    if (const auto home = posix::home_folder()) {
+        locations.push_back({"User LaunchAgents", *home / "Library/LaunchAgents"});
     }
     locations.push_back({"System LaunchAgents", system_path("/Library/LaunchAgents")});
     locations.push_back({"System LaunchDaemons", system_path("/Library/LaunchDaemons")});
@@ -62,14 +62,6 @@ bool inside_resolved_folder(const fs::path& resolved_path, const fs::path& folde
 }
 
 }  // namespace
-
-fs::path startup_home() {
-    for (const char* name : {"USERPROFILE", "HOME"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return value;
-    }
-    return {};
-}
 
 std::string startup_id(std::string_view path_text) {
     ravirov::Sha256 digest;
@@ -99,8 +91,8 @@ bool macos_system_startup_file_mutable(const fs::path& resolved_path) {
 bool startup_file_mutable(const fs::path& path) {
     const auto resolved_path = resolved(path);
     if (!resolved_path) return false;
-    const auto home = startup_home();
-    if (!home.empty() && inside_resolved_folder(*resolved_path, home / "Library/LaunchAgents")) return true;
+    const auto home = posix::home_folder();
+    if (home && inside_resolved_folder(*resolved_path, *home / "Library/LaunchAgents")) return true;
     return macos_system_startup_file_mutable(*resolved_path);
 }
 

@@ -38,10 +38,6 @@ std::string startup_id(std::string_view path_text);
 // The same text before and after a job is disabled or enabled by renaming.
 std::string startup_identity(std::string_view path_text);
 
-// The home folder the user location and the mutability rule use: USERPROFILE
-// when set, else HOME; empty when neither is.
-std::filesystem::path startup_home();
-
 // Whether the changes may act on the job file: it resolves, and lies inside the
 // user's LaunchAgents folder or passes the system rule.
 bool startup_file_mutable(const std::filesystem::path& path);

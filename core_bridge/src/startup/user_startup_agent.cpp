@@ -28,9 +28,9 @@ bool is_app_folder_name(const fs::path& path) {
     return extension == ".app";
 }
 
-bool fits_on_one_line(const std::string& text) {
-    return !text.empty() && ravirov::is_valid_utf8(text) &&
-           text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+// The agent names its target on one line of XML.
+bool fits_in_agent(const std::string& text) {
+    return !text.empty() && text.find_first_of("\r\n") == std::string::npos && is_xml_text(text);
 }
 
 // The resolved target, or the code of a target that cannot start at login.
@@ -42,7 +42,7 @@ std::variant<fs::path, std::string> checked_target(const fs::path& target) {
     if (error || ::stat(resolved.c_str(), &info) != 0) return std::string("startup_target_missing");
     const bool app_folder = S_ISDIR(info.st_mode) && is_app_folder_name(resolved);
     if (!app_folder && !S_ISREG(info.st_mode)) return std::string("startup_target_not_supported");
-    if (!fits_on_one_line(resolved.string())) return std::string("startup_target_invalid");
+    if (!fits_in_agent(resolved.string())) return std::string("startup_target_invalid");
     return resolved;
 }
 

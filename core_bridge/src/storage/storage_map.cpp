@@ -10,7 +10,7 @@
 
 #include "kalvor_posix/file_system.h"
 #include "kalvor_posix/folder_handle.h"
-#include "platform/rule_environment.h"
+#include "kalvor_posix/home_folder.h"
 #include "platform/system_path.h"
 #include "ravirov_core/saturating.h"
 #include "ravirov_core/utf8_text.h"
@@ -70,7 +70,7 @@ std::optional<std::string> scope_root(std::string_view scope) {
     if (scope == "system") return system_path("/").string();
     if (scope == "applications") return system_path("/Applications").string();
     if (scope != "home" && scope != "downloads") return std::nullopt;
-    auto home = home_folder();
+    auto home = posix::home_folder();
     if (!home) return std::nullopt;
     return scope == "home" ? home->string() : joined_path(home->string(), "Downloads");
 }

@@ -1,4 +1,4 @@
-#include "platform/macos/candidate_evidence.h"
+#include "app_updates/candidate_evidence.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -95,6 +95,9 @@ TEST_F(CandidateEvidence, BundlesThatShowNoEvidence) {
     const auto no_version =
         bridge_test::write_bundle(bundles, "NoVersion.app", {{"CFBundleIdentifier", "com.example.foo"}});
     const auto blank_name = bridge_test::write_bundle(bundles, " .app", complete);
+    const auto deep = bundles / "Deep.app";
+    bridge_test::write_bytes(deep / "Contents/Info.plist",
+                             bridge_test::nested_arrays_plist(100000, bridge_test::PlistFormat::binary));
     const auto linked_info = bundles / "Linked.app";
     fs::create_directories(linked_info / "Contents");
     fs::create_symlink(good / "Contents/Info.plist", linked_info / "Contents/Info.plist");
@@ -105,6 +108,7 @@ TEST_F(CandidateEvidence, BundlesThatShowNoEvidence) {
         {good, "ok"},
         {bundles / "Alias.app", "ok"},
         {no_id, "update_candidate_bundle_id_missing"},
+        {deep, "update_candidate_bundle_id_missing"},
         {no_version, "update_candidate_version_missing"},
         {blank_name, "update_candidate_name_missing"},
         {linked_info, "update_candidate_info_unsafe"},

@@ -90,6 +90,26 @@ TEST_F(DiskImage, TheSingleTopLevelApplicationWithTheExpectedName) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8) << "each attach is detached: " << text;
 }
 
+// An attach that hangs is killed at its limit (here at once) and detached,
+// whatever it had mounted by then, so no mount point is left behind.
+TEST_F(DiskImage, AnAttachStillRunningAtItsLimitIsKilledAndDetached) {
+    const auto root = temp.root() / "system";
+    bridge_test::ScopedVariable system_root("KALVOR_TEST_SYSTEM_ROOT", root.c_str());
+    bridge_test::write_fixture_tool(root, "/usr/bin/hdiutil",
+                                    "case \"$1\" in\n"
+                                    "attach) cp -a '" +
+                                        tree.string() +
+                                        "/.' \"$6\"/; exec sleep 30 ;;\n"
+                                        "detach) echo detach >> '" +
+                                        log.string() + "'; find \"$2\" -mindepth 1 -delete ;;\nesac");
+    fs::create_directories(tree / "Foo.app/Contents");
+    const auto mount = ReadOnlyDmgMount::attach(package, 0);
+    ASSERT_TRUE(std::holds_alternative<std::string>(mount));
+    EXPECT_EQ(std::get<std::string>(mount), "update_dmg_mount_failed");
+    EXPECT_EQ(logged(), "detach\n");
+    EXPECT_FALSE(mount_points_left());
+}
+
 TEST_F(DiskImage, PackagesThatAreNoImage) {
     EXPECT_EQ(std::get<std::string>(ReadOnlyDmgMount::attach(temp.root() / "Foo.zip")),
               "update_dmg_invalid_path");

@@ -200,6 +200,20 @@ TEST_F(Inspection, UnacceptableFeedsAreEmptyAndManual) {
     EXPECT_EQ(items[2]["code_signature_valid"], false);
 }
 
+// A bundle whose Info.plist nests deeper than any real one is inspected as
+// one whose list cannot be read, beside the others.
+TEST_F(Inspection, ADeeplyNestedPropertyListReadsAsNoValues) {
+    bridge_test::write_bytes(system.home_applications() / "Deep.app/Contents/Info.plist",
+                             bridge_test::nested_arrays_plist(200000, bridge_test::PlistFormat::xml));
+    system.write_app(system.home_applications(), "Plain", "1.0");
+    const auto items = inspect();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]["name"], "Deep");
+    EXPECT_EQ(items[0]["bundle_id"], "");
+    EXPECT_EQ(items[0]["installed_version"], "");
+    EXPECT_EQ(items[1]["installed_version"], "1.0");
+}
+
 TEST_F(Inspection, ReceiptAndFeedGiveTheAppStoreWithTheFeedPrinted) {
     const auto bundle = system.write_app(system.system_applications(), "Store", "1.0",
                                          {{"SUFeedURL", "https://feed.example/a.xml"}});

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_updates/catalog.h"
+#include "app_updates/transactions/interrupted_transactions.h"
 #include "install_fixtures.h"
 
 namespace bridge::app_updates {
@@ -155,6 +156,97 @@ TEST_F(TransactionStoreTest, AFailedReplaceKeepsThePreviousJournal) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     fs::permissions(folder, fs::perms(0750));
     EXPECT_EQ(store.persist(sample_journal()), TransactionStoreError::unavailable);
+}
+
+TEST_F(TransactionStoreTest, ReadsBackTheJournalsItWroteAndNothingElse) {
+    const auto store = std::get<TransactionStore>(TransactionStore::open(base));
+    auto older = sample_journal();
+    older.state.stage = UpdateStage::installing;
+    older.state.rollback_prepared = true;
+    older.updated_at_unix_seconds += 5;
+    auto newer = sample_journal();
+    newer.transaction_id = "update-fedcba9876543210";
+    newer.state.stage = UpdateStage::validating;
+    newer.updated_at_unix_seconds += 10;
+    ASSERT_FALSE(store.persist(older).has_value());
+    ASSERT_FALSE(store.persist(newer).has_value());
+    const auto text = journal_text(older);
+    const std::vector<std::pair<std::string, std::string>> unread = {
+        {".update-0123456789abcdef.json.1-2.tmp", text},
+        {"update-0123456789abcdee.txt", text},
+        {"update-0123456789abcde0.json", text.substr(0, text.size() - 1)},
+        {"update-0123456789abcde1.json", text.substr(0, text.size() - 1) + ",\"more\":1}"},
+        {"update-0123456789abcde2.json", std::string(text).replace(text.find("installing"), 10, "resuming")},
+        {"update-0123456789abcde3.json", std::string(text).replace(text.find("true"), 4, "1")},
+        {"update-0123456789abcde4.json", std::string(text).replace(text.find("Foo.app"), 7, "Foo")},
+    };
+    for (const auto& [name, content] : unread) bridge_test::write_bytes(folder / name, content);
+    fs::create_directories(folder / "update-0123456789abcde5.json");
+
+    const auto existing = TransactionStore::existing(base);
+    ASSERT_TRUE(existing);
+    const auto journals = existing->journals();
+    ASSERT_EQ(journals.size(), 2u);
+    EXPECT_EQ(journal_text(journals[0]), journal_text(newer));
+    EXPECT_EQ(journal_text(journals[1]), journal_text(older));
+}
+
+TEST_F(TransactionStoreTest, AnExistingStoreIsOpenedWithoutCreatingAnything) {
+    EXPECT_FALSE(TransactionStore::existing(base));
+    EXPECT_FALSE(fs::exists(base));
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms(0755));
+    EXPECT_FALSE(TransactionStore::existing(base));
+    fs::permissions(folder, fs::perms(0700));
+    EXPECT_TRUE(TransactionStore::existing(base));
+    EXPECT_FALSE(TransactionStore::existing("relative/base"));
+}
+
+// A journal of each stage, the application's place empty or holding the new
+// bundle, the previous bundle in the backup: only an unfinished transaction of
+// this application brings its backup back, only into an empty place, and it
+// is then recorded as finished.
+TEST(InterruptedTransactions, AnEmptyPlaceGetsTheBackupOfAnUnfinishedTransactionBack) {
+    struct Case {
+        const char* what;
+        UpdateStage stage;
+        bool place_held;
+        bool same_application;
+        std::string version_after;
+        UpdateStage stage_after;
+    };
+    const std::vector<Case> cases = {
+        {"installing, the place empty", UpdateStage::installing, false, true, "1.0", UpdateStage::failed},
+        {"ready, the place empty", UpdateStage::ready, false, true, "1.0", UpdateStage::failed},
+        {"installing, the place held", UpdateStage::installing, true, true, "2.0", UpdateStage::failed},
+        {"waiting for close", UpdateStage::waiting_for_close, true, true, "2.0", UpdateStage::failed},
+        {"validating", UpdateStage::validating, true, true, "2.0", UpdateStage::completed},
+        {"validating, the place empty", UpdateStage::validating, false, true, "", UpdateStage::completed},
+        {"failed, the place empty", UpdateStage::failed, false, true, "", UpdateStage::failed},
+        {"completed, the place empty", UpdateStage::completed, false, true, "", UpdateStage::completed},
+        {"another application's", UpdateStage::installing, false, false, "", UpdateStage::installing},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        install_test::InstallHome place;
+        const auto base = place.temp.home() / "Library/Application Support/Kalvor Ravirov";
+        auto journal = sample_journal();
+        journal.state.stage = test.stage;
+        ASSERT_FALSE(std::get<TransactionStore>(TransactionStore::open(base)).persist(journal).has_value());
+        const auto backup = write_team_bundle(
+            place.applications() / ".kalvor-update-backups" / journal.transaction_id, "Foo", "1.0", "TEAM1");
+        const auto previous = tree_snapshot(backup);
+        if (test.place_held) write_team_bundle(place.applications(), "Foo", "2.0", "TEAM1");
+
+        recover_interrupted_transactions(base, place.applications(),
+                                         test.same_application ? journal.state.app_id : std::string(64, 'b'));
+        const auto installed = place.applications() / "Foo.app";
+        EXPECT_EQ(fs::exists(installed) ? install_test::bundle_version(installed) : "", test.version_after);
+        EXPECT_EQ(tree_snapshot(test.version_after == "1.0" ? installed : backup), previous);
+        const auto journals = TransactionStore::existing(base)->journals();
+        ASSERT_EQ(journals.size(), 1u);
+        EXPECT_EQ(journals[0].state.stage, test.stage_after);
+    }
 }
 
 TEST(TransactionId, IsUpdateAndASha256ThatDiffersPerCall) {

@@ -115,6 +115,52 @@ class VerifiedUpdateCommand : public ::testing::Test {
         return json::parse(run.out);
     }
 
+    // The program's whole environment, as the application gives it; without
+    // the exchange the file system is taken to have no one-step swap.
+    std::map<std::string, std::string> program_environment(bool exchange) const {
+        std::map<std::string, std::string> environment = {
+            {"PATH", "/usr/bin:/bin"},
+            {"HOME", system.temp.home().string()},
+            {"TMPDIR", system.temp.tmp().string()},
+            {"KALVOR_TEST_SYSTEM_ROOT", system.root.string()},
+            {"KALVOR_TEST_CA_FILE", server.ca_file().string()},
+        };
+        if (!exchange) environment.emplace("KALVOR_TEST_NO_EXCHANGE", "1");
+        return environment;
+    }
+
+    // Runs the update of `id` until it stops itself at the point, and kills it there.
+    bool killed_updating_at(const std::string& point, const std::string& id, bool exchange = true) {
+        return install_test::killed_at_stop_point(point, [&] {
+            std::vector<std::string> entries;
+            for (const auto& [key, value] : program_environment(exchange))
+                entries.push_back(key + "=" + value);
+            entries.push_back("KALVOR_TEST_STOP_AT=" + point);
+            std::vector<char*> envp;
+            for (auto& entry : entries) envp.push_back(entry.data());
+            envp.push_back(nullptr);
+            std::string program = bridge_test::bridge_path();
+            std::vector<std::string> args = {program, "execute-verified-app-update", "--id", id};
+            std::vector<char*> argv;
+            for (auto& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, STDOUT_FILENO);
+            ::dup2(quiet, STDERR_FILENO);
+            ::execve(program.c_str(), argv.data(), envp.data());
+        });
+    }
+
+    // Every journal's record; a journal that does not parse fails the test.
+    std::vector<json> journal_records() const {
+        std::vector<json> records;
+        for (const auto& entry : fs::directory_iterator(journals())) {
+            if (entry.path().extension() != ".json") continue;
+            EXPECT_NO_THROW(records.push_back(json::parse(file_bytes(entry.path())))) << entry.path();
+        }
+        return records;
+    }
+
     fs::path journals() const {
         return system.temp.home() / "Library/Application Support/Kalvor Ravirov/app-update-transactions";
     }
@@ -180,13 +226,6 @@ TEST_F(VerifiedUpdateCommand, ANewBundleFailingItsCheckInPlaceIsRolledBack) {
 // holds the whole old or the whole new bundle, and every journal parses.
 TEST_F(VerifiedUpdateCommand, AKillAtAnyStopPointLeavesACompleteBundleAndAJournalThatParses) {
     const auto id = id_of_installed();
-    const std::map<std::string, std::string> environment = {
-        {"PATH", "/usr/bin:/bin"},
-        {"HOME", system.temp.home().string()},
-        {"TMPDIR", system.temp.tmp().string()},
-        {"KALVOR_TEST_SYSTEM_ROOT", system.root.string()},
-        {"KALVOR_TEST_CA_FILE", server.ca_file().string()},
-    };
     const std::vector<std::string> points = {
         "journal-waiting_for_close", "journal-ready",  "journal-ready-rollback", "journal-installing",
         "replace-exchange",          "replace-backup", "journal-validating",     "journal-completed"};
@@ -195,29 +234,68 @@ TEST_F(VerifiedUpdateCommand, AKillAtAnyStopPointLeavesACompleteBundleAndAJourna
         SCOPED_TRACE(point);
         fs::remove_all(installed);
         write_app(system.home_applications(), "1.0");
-        EXPECT_TRUE(install_test::killed_at_stop_point(point, [&] {
-            std::vector<std::string> entries;
-            for (const auto& [key, value] : environment) entries.push_back(key + "=" + value);
-            entries.push_back("KALVOR_TEST_STOP_AT=" + point);
-            std::vector<char*> envp;
-            for (auto& entry : entries) envp.push_back(entry.data());
-            envp.push_back(nullptr);
-            std::string program = bridge_test::bridge_path();
-            std::vector<std::string> args = {program, "execute-verified-app-update", "--id", id};
-            std::vector<char*> argv;
-            for (auto& arg : args) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, STDOUT_FILENO);
-            ::dup2(quiet, STDERR_FILENO);
-            ::execve(program.c_str(), argv.data(), envp.data());
-        })) << "never reached";
+        EXPECT_TRUE(killed_updating_at(point, id)) << "never reached";
         const auto in_place = tree_snapshot(installed);
         EXPECT_TRUE(in_place == original || in_place == updated);
-        for (const auto& entry : fs::directory_iterator(journals())) {
-            if (entry.path().extension() == ".json") {
-                EXPECT_NO_THROW(json::parse(file_bytes(entry.path())));
-            }
+        journal_records();
+    }
+}
+
+// Killed at every stop point, with the one-step exchange and with renames (a
+// release that fails its check in place reaches the rollback's points), then
+// run once more: the interrupted transaction is settled first, so the
+// application's place holds the whole old or the whole new bundle, every
+// journal parses and none is left unfinished. With renames a kill between
+// two of them leaves the place empty until then.
+TEST_F(VerifiedUpdateCommand, OneMoreRunAfterAKillAtAnyStopPointLeavesACompleteBundle) {
+    struct StopCase {
+        std::string point;
+        bool exchange;
+        bool fails_in_place;
+    };
+    const std::vector<StopCase> cases = {
+        {"journal-waiting_for_close", true, false},
+        {"journal-ready", true, false},
+        {"journal-ready-rollback", true, false},
+        {"journal-installing", true, false},
+        {"replace-exchange", true, false},
+        {"replace-backup", true, false},
+        {"journal-validating", true, false},
+        {"journal-completed", true, false},
+        {"rollback-exchange", true, true},
+        {"rollback-failed-new", true, true},
+        {"journal-failed", true, true},
+        {"replace-backup", false, false},
+        {"replace-rename-new", false, false},
+        {"journal-validating", false, false},
+        {"rollback-failed-new", false, true},
+        {"rollback-rename-old", false, true},
+        {"journal-failed", false, true},
+    };
+    const auto id = id_of_installed();
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.point + (test.exchange ? " with the exchange" : " with renames") +
+                     (test.fails_in_place ? ", failing in place" : ""));
+        fs::remove_all(system.temp.root() / "release");
+        publish(test.fails_in_place ? std::map<std::string, std::string>{{"broken-in-place", ""}}
+                                    : std::map<std::string, std::string>{});
+        const auto updated = tree_snapshot(system.temp.root() / "release/Foo.app");
+        fs::remove_all(installed);
+        write_app(system.home_applications(), "1.0");
+        EXPECT_TRUE(killed_updating_at(test.point, id, test.exchange)) << "never reached";
+        if (!test.exchange && (test.point == "replace-backup" || test.point == "rollback-failed-new"))
+            EXPECT_FALSE(fs::exists(installed));
+
+        const auto run =
+            bridge_test::run_program(bridge_test::bridge_path(), {"execute-verified-app-update", "--id", id},
+                                     program_environment(test.exchange));
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(json::parse(run.out)["code"], "application_changed") << run.out;
+        const auto in_place = tree_snapshot(installed);
+        EXPECT_TRUE(in_place == original || in_place == updated);
+        for (const auto& record : journal_records()) {
+            const auto stage = record["state"]["stage"];
+            EXPECT_TRUE(stage == "completed" || stage == "failed") << record;
         }
     }
 }

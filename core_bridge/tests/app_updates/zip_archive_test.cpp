@@ -1,4 +1,4 @@
-#include "platform/macos/zip_archive.h"
+#include "app_updates/zip_archive.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -74,7 +74,8 @@ void drain(int out_fd, int err_fd, BridgeRun& run) {
 }
 
 std::map<std::string, std::string> bridge_environment(const TempHome& home,
-                                                      const std::map<std::string, std::string>& extra) {
+                                                      const std::map<std::string, std::string>& extra,
+                                                      const std::set<std::string>& unset) {
     std::map<std::string, std::string> environment{
         {"PATH", "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"},
         {"HOME", home.home().string()},
@@ -82,6 +83,7 @@ std::map<std::string, std::string> bridge_environment(const TempHome& home,
         {"LANG", "C.UTF-8"},
     };
     for (const auto& [key, value] : extra) environment[key] = value;
+    for (const auto& key : unset) environment.erase(key);
     return environment;
 }
 
@@ -189,12 +191,13 @@ BridgeRun run_program(const std::string& program, const std::vector<std::string>
 std::string bridge_path() { return KALVOR_BRIDGE_PATH; }
 
 BridgeRun run_bridge(const TempHome& home, const std::vector<std::string>& args,
-                     const std::map<std::string, std::string>& extra) {
-    return run_program(bridge_path(), args, bridge_environment(home, extra));
+                     const std::map<std::string, std::string>& extra, const std::set<std::string>& unset) {
+    return run_program(bridge_path(), args, bridge_environment(home, extra, unset));
 }
 
 BridgeRun answer_in_process(const TempHome& home, const std::vector<std::string>& args,
-                            const std::map<std::string, std::string>& extra) {
+                            const std::map<std::string, std::string>& extra,
+                            const std::set<std::string>& unset) {
     std::string lines;
     const bridge::ProgressSink progress = [&lines](const bridge::Answer& line) {
         lines += line.line() + "\n";
@@ -202,7 +205,7 @@ BridgeRun answer_in_process(const TempHome& home, const std::vector<std::string>
     std::optional<bridge::Answer> answer;
     BridgeRun run;
     {
-        const ReplacedEnvironment environment(bridge_environment(home, extra));
+        const ReplacedEnvironment environment(bridge_environment(home, extra, unset));
         const CapturedOutput out(STDOUT_FILENO);
         const CapturedOutput err(STDERR_FILENO);
         answer.emplace(bridge::answer_command(args, progress));

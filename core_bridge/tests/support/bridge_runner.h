@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,10 @@ BridgeRun run_program(const std::string& program, const std::vector<std::string>
                       const std::map<std::string, std::string>& environment);
 
 // The bridge with HOME and TMPDIR in the temporary home, PATH, USERPROFILE unset,
-// plus `extra` (which may override those).
+// plus `extra` (which may override those), less the variables named in `unset`.
 BridgeRun run_bridge(const TempHome& home, const std::vector<std::string>& args,
-                     const std::map<std::string, std::string>& extra = {});
+                     const std::map<std::string, std::string>& extra = {},
+                     const std::set<std::string>& unset = {});
 
 // The same request answered in this test process through bridge::answer_command,
 // with the environment run_bridge gives the program (this process's own is
@@ -51,7 +53,8 @@ BridgeRun run_bridge(const TempHome& home, const std::vector<std::string>& args,
 // was written to standard error meanwhile; the exit status is the program's.
 // For the logic of a command; the frame itself is tested with run_bridge.
 BridgeRun answer_in_process(const TempHome& home, const std::vector<std::string>& args,
-                            const std::map<std::string, std::string>& extra = {});
+                            const std::map<std::string, std::string>& extra = {},
+                            const std::set<std::string>& unset = {});
 
 std::string bridge_path();
 

@@ -1,6 +1,7 @@
 #include "browser_system.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,7 +40,8 @@ void ScopedEnvironment::unset(const std::string& name) {
     ::unsetenv(name.c_str());
 }
 
-BrowserSleeper::BrowserSleeper(const fs::path& link, bool ignores_quit, Placement placement) {
+BrowserSleeper::BrowserSleeper(const fs::path& link, bool ignores_quit, Placement placement,
+                               std::optional<uid_t> user) {
     fs::create_directories(link.parent_path());
     if (placement == Placement::copied) {
         fs::copy_file("/bin/cat", link);
@@ -56,6 +58,8 @@ BrowserSleeper::BrowserSleeper(const fs::path& link, bool ignores_quit, Placemen
     if (pid_ == 0) {
         // An ignored signal stays ignored across exec.
         if (ignores_quit) ::signal(SIGTERM, SIG_IGN);
+        if (user && (::setgroups(0, nullptr) != 0 || ::setgid(*user) != 0 || ::setuid(*user) != 0))
+            ::_exit(126);
         ::dup2(input[0], 0);
         char* const arguments[] = {const_cast<char*>(link.c_str()), nullptr};
         ::execv(link.c_str(), arguments);

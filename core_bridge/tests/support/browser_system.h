@@ -31,12 +31,13 @@ class ScopedEnvironment {
 // alone: /bin/cat started through a link of that name, reading a pipe the
 // test holds open. It ends on SIGTERM unless told to ignore it, as a browser
 // refusing to quit would. A copied sleeper is a copy of /bin/cat at that path
-// instead: the kernel names a linked program by the link's target.
+// instead: the kernel names a linked program by the link's target. With a
+// user, it runs as that user (and group) instead of the test's.
 class BrowserSleeper {
   public:
     enum class Placement { linked, copied };
     BrowserSleeper(const std::filesystem::path& link, bool ignores_quit,
-                   Placement placement = Placement::linked);
+                   Placement placement = Placement::linked, std::optional<uid_t> user = std::nullopt);
     ~BrowserSleeper();
     BrowserSleeper(const BrowserSleeper&) = delete;
     BrowserSleeper& operator=(const BrowserSleeper&) = delete;

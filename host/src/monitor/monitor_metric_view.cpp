@@ -1,8 +1,10 @@
 #include "monitor/monitor_metric_view.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include "closure_button.h"
 #include "monitor/monitor_card_painting.h"
@@ -14,6 +16,8 @@ namespace {
 constexpr double kCornerRadius = 12.0;
 constexpr double kNoteOpacity = 0.58;
 constexpr int kNoteLines = 2;
+// Room around an inline action's title.
+constexpr int kActionPadding = 8;
 
 // A one-line label that is cut at the card's edge instead of widening the card.
 QLabel* oneLineLabel(int size, QFont::Weight weight) {
@@ -37,7 +41,8 @@ MonitorMetricView::MonitorMetricView(const QColor& accent, QWidget* parent)
     note.setAlphaF(kNoteOpacity);
     monitor::setTextColour(noteLabel_, note);
     noteLabel_->setWordWrap(true);
-    noteLabel_->setMaximumHeight(noteLabel_->fontMetrics().lineSpacing() * kNoteLines);
+    // The label lays out each line at its height rounded up.
+    noteLabel_->setMaximumHeight(qCeil(QFontMetricsF(noteLabel_->font()).height()) * kNoteLines);
     // The note yields room first when the card is narrow.
     noteLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     noteLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -62,6 +67,9 @@ MonitorMetricView::MonitorMetricView(const QColor& accent, QWidget* parent)
 
 void MonitorMetricView::setAction(const QString& title, bool enabled, std::function<void()> action) {
     actionButton_->setText(title);
+    // An inline action is as wide as its title: the style's least width of a
+    // push button would take the room the note needs for its figure and unit.
+    actionButton_->setFixedWidth(actionButton_->fontMetrics().horizontalAdvance(title) + kActionPadding);
     actionButton_->setVisible(!title.isEmpty());
     actionButton_->setEnabled(enabled);
     actionButton_->onPress = std::move(action);

@@ -4,17 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
+#include "applications/property_list_bounds.h"
 #include "kalvor_posix/file_io.h"
 
 namespace substitutes {
 namespace {
-
-struct FreePlist {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using PlistRoot = std::unique_ptr<void, FreePlist>;
 
 std::optional<std::string> string_value(plist_t node) {
     if (node == nullptr || plist_get_node_type(node) != PLIST_STRING) return std::nullopt;
@@ -65,9 +60,8 @@ bool read_calendar(plist_t node, CalendarInterval& interval) {
 std::optional<LaunchJob> read_launch_job(const std::filesystem::path& path) {
     const auto content = posix::read_whole_file(path.c_str());
     if (!content) return std::nullopt;
-    plist_t parsed = nullptr;
-    plist_from_memory(content->data(), static_cast<std::uint32_t>(content->size()), &parsed);
-    const PlistRoot root(parsed);
+    const auto root = bridge::parse_property_list(*content);
+    const auto parsed = static_cast<plist_t>(root.get());
     if (parsed == nullptr || plist_get_node_type(parsed) != PLIST_DICT) return std::nullopt;
     LaunchJob job;
     job.label = string_value(plist_dict_get_item(parsed, "Label")).value_or("");

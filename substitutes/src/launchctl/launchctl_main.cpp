@@ -18,6 +18,7 @@
 
 #include "child_output.h"
 #include "kalvor_posix/file_io.h"
+#include "kalvor_posix/home_folder.h"
 #include "launchctl/job_entries.h"
 #include "launchctl/launch_job.h"
 #include "linux_source.h"
@@ -34,8 +35,7 @@ constexpr int kNotLoaded = 3;
 std::optional<fs::path> config_home() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg != nullptr && fs::path(xdg).is_absolute()) return fs::path(xdg);
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && fs::path(home).is_absolute()) return fs::path(home) / ".config";
+    if (const auto home = posix::home_folder()) return *home / ".config";
     return std::nullopt;
 }
 

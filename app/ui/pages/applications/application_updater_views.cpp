@@ -8,6 +8,7 @@
 #include "l10n/app_locale_scope.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
@@ -16,7 +17,6 @@
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/applications/uninstaller_views.h"
-#include "ui/pages/health/composed_label.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <QVBoxLayout>
 
 #include "ui/components/app_text.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/applications/installation_monitor_page.h"
-#include "ui/pages/health/composed_label.h"
 
 namespace {
 

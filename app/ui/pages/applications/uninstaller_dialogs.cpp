@@ -9,6 +9,7 @@
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
 #include "ui/components/app_text.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
@@ -17,7 +18,6 @@
 #include "ui/components/transparent_scroll.h"
 #include "ui/pages/applications/application_page_parts.h"
 #include "ui/pages/applications/uninstaller_views.h"
-#include "ui/pages/health/composed_label.h"
 
 namespace {
 
@@ -101,7 +101,8 @@ QString busyObjectSubtitle(const ApplicationBusyObject& busy, bool noteManualClo
     if (busy.pid) subtitle.addValue(QStringLiteral(" · PID ") + QString::number(*busy.pid));
     if (noteManualClosing && !busy.closeSupported)
         subtitle.add(QStringLiteral(" · требуется закрыть вручную"));
-    if (!busy.reason.isEmpty()) subtitle.addValue(QStringLiteral(" · ") + busy.reason);
+    // The bridge's reason is a Russian source text.
+    if (!busy.reason.isEmpty()) subtitle.addValue(QStringLiteral(" · ")).add(busy.reason);
     return subtitle.shownIn(context);
 }
 
@@ -191,9 +192,8 @@ CacheConfirmationDialog::CacheConfirmationDialog(const ApplicationCleanupPlan& p
     auto* summary = new AppText(ComposedText(), bold, this);
     summary->setObjectName(QStringLiteral("cacheSummary"));
     column->addWidget(summary);
-    auto* profile = new AppText(plan.profileTitle, muted(12), this);
-    profile->setTranslate(false);
-    column->addWidget(profile);
+    // The bridge's profile titles are Russian source texts.
+    column->addWidget(new AppText(plan.profileTitle, muted(12), this));
     // Shown as they are: these notices stand beside the bridge's own wording.
     auto* notice =
         new AppText(QStringLiteral("Будут очищены только кэш и журналы из проверенного профиля. "

@@ -65,8 +65,9 @@ QCoro::Task<> UninstallerPage::runUninstall(bool removeAllTraces) {
         if (result.failed > 0) {
             ComposedText text = ComposedText(QStringLiteral("Удаление завершено частично: ошибок "))
                                     .addValue(QString::number(result.failed) + QStringLiteral("."));
+            // A bridge message is a Russian source text or a path and its error, which stays as it is.
             for (const QString& message : result.messages.mid(0, 2))
-                text.addValue(QStringLiteral("\n") + message);
+                text.addValue(QStringLiteral("\n")).add(message);
             MessageBar::show(this, text, MessageBar::Kind::Warning);
         } else {
             MessageBar::show(this, ComposedText()

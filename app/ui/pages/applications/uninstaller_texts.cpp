@@ -40,7 +40,8 @@ QString signatureLabel(const ApplicationSignature& signature, const QWidget* con
     }
     if (!signature.source.isEmpty()) label.addValue(QStringLiteral(" · ") + signature.source);
     if (!signature.publisher.isEmpty()) label.addValue(QLatin1Char('\n') + signature.publisher);
-    label.addValue(QStringLiteral("\n") + signature.explanation);
+    // The bridge's explanation is a Russian source text.
+    label.addValue(QStringLiteral("\n")).add(signature.explanation);
     return label.shownIn(context);
 }
 

@@ -18,6 +18,7 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
@@ -27,7 +28,6 @@
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/applications/uninstaller_texts.h"
-#include "ui/pages/health/composed_label.h"
 
 namespace {
 
@@ -224,12 +224,16 @@ QWidget* residualObjectCell(const UninstallerPageState& state, const Application
     location->setToolTip(residual.location);
     column->addWidget(location);
     if (!residual.reason.isEmpty()) {
-        AppText* reason = composedLabel(
-            ComposedText(QStringLiteral("Почему найдено:")).addValue(QStringLiteral(" ") + residual.reason),
-            muted(11), cell);
+        // The bridge gives its reasons as Russian source texts.
+        AppText* reason = composedLabel(ComposedText(QStringLiteral("Почему найдено:"))
+                                            .addValue(QStringLiteral(" "))
+                                            .add(residual.reason),
+                                        muted(11), cell);
         reason->setMaxLines(2);
         reason->setOverflow(AppText::Overflow::Ellipsis);
-        reason->setToolTip(residual.reason);
+        bindTranslation(reason, [reason, text = residual.reason] {
+            reason->setToolTip(AppLocaleScope::translate(reason, text));
+        });
         column->addWidget(reason);
     }
     if (state.isResidualBlocked(residual)) {
@@ -392,7 +396,10 @@ QWidget* impactAnalysisCard(const ApplicationImpactAnalysis& analysis, QWidget* 
         analysis.status == QLatin1String("complete") ? QStringLiteral("полный") : QStringLiteral("частичный"),
         muted(10), card));
     column->addLayout(header);
-    column->addWidget(uninstallerValueText(analysis.summary, uninstallerStyle(12), card, 0));
+    AppText* summary = uninstallerValueText(analysis.summary, uninstallerStyle(12), card, 0);
+    // The bridge's summary is a Russian source text; the evidence below is its data.
+    summary->setTranslate(true);
+    column->addWidget(summary);
     if (ordered.isEmpty()) return card;
 
     auto* evidence = new QWidget();
@@ -450,8 +457,11 @@ QWidget* warningsSection(const QStringList& warnings, QWidget* parent) {
     auto* lines = new QWidget();
     auto* column = new QVBoxLayout(lines);
     column->setContentsMargins(0, 0, 0, 0);
-    for (const QString& warning : warnings)
-        column->addWidget(uninstallerValueText(QStringLiteral("• ") + warning, muted(11), lines, 0));
+    for (const QString& warning : warnings) {
+        // The bridge's conditions are Russian source texts.
+        column->addWidget(
+            composedLabel(ComposedText().addValue(QStringLiteral("• ")).add(warning), muted(11), lines));
+    }
     return collapsedSection(ComposedText(QStringLiteral("Условия безопасного удаления")), QColor(), lines,
                             parent);
 }

@@ -22,6 +22,8 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/card_arrangement.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
@@ -110,6 +112,14 @@ class PermissionChips : public QWidget {
     QStringList chips_;
 };
 
+// A name or a version as shown: the service's placeholders translated, what a
+// profile says as it is.
+ComposedText extensionValue(const QString& value) {
+    const bool placeholder =
+        value == BrowserExtensionService::kUnknownVersion || value == BrowserExtensionService::kArchiveName;
+    return placeholder ? ComposedText(value) : ComposedText().addValue(value);
+}
+
 // One entry of the list: icon, name, browser and version, the verified mark.
 class ExtensionRow : public QWidget {
   public:
@@ -127,13 +137,13 @@ class ExtensionRow : public QWidget {
         TextStyle nameStyle;
         nameStyle.fontSize = 13;
         nameStyle.weight = QFont::Medium;
-        auto* name = new AppText(extension.name, nameStyle, this);
-        name->setTranslate(false);
+        AppText* name = composedLabel(extensionValue(extension.name), nameStyle, this);
         name->setSingleLine();
         texts->addWidget(name);
-        auto* line =
-            new AppText(extension.browser + QStringLiteral(" · ") + extension.version, muted(11), this);
-        line->setTranslate(false);
+        AppText* line = composedLabel(ComposedText()
+                                          .addValue(extension.browser + QStringLiteral(" · "))
+                                          .append(extensionValue(extension.version)),
+                                      muted(11), this);
         line->setSingleLine();
         texts->addWidget(line);
         row->addLayout(texts, 1);
@@ -164,7 +174,7 @@ class ExtensionRow : public QWidget {
     bool selected_;
 };
 
-QWidget* labelValue(const QString& label, const QString& value, bool translateValue, QWidget* parent) {
+QWidget* labelValue(const QString& label, const ComposedText& value, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
@@ -174,10 +184,12 @@ QWidget* labelValue(const QString& label, const QString& value, bool translateVa
     line->addWidget(labelText, 0, Qt::AlignTop);
     TextStyle valueStyle;
     valueStyle.fontSize = 12;
-    auto* valueText = new AppText(value, valueStyle, row);
-    valueText->setTranslate(translateValue);
-    line->addWidget(valueText, 1);
+    line->addWidget(composedLabel(value, valueStyle, row), 1);
     return row;
+}
+
+QWidget* labelValue(const QString& label, const QString& value, bool translateValue, QWidget* parent) {
+    return labelValue(label, translateValue ? ComposedText(value) : ComposedText().addValue(value), parent);
 }
 
 // Takes ITEM out of view; its widget is deleted once the event loop is back.
@@ -308,36 +320,10 @@ void BrowserExtensionsPage::arrangeCards() {
     const bool wide = width() >= kWideLayoutWidth;
     if (wideBody_ == wide) return;
     wideBody_ = wide;
-    QWidget* previous = body_;
-    for (ZCard* card : {listCard_, detailsCard_}) {
-        card->setParent(nullptr);
-        card->setMinimumSize(0, 0);
-        card->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    if (wide) {
-        body_ = new QWidget(this);
-        auto* row = new QHBoxLayout(body_);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(kExtensionsSpacing);
-        listCard_->setFixedWidth(kListWidth);
-        row->addWidget(listCard_);
-        row->addWidget(detailsCard_, 1);
-    } else {
-        auto* column = new QWidget();
-        auto* stacked = new QVBoxLayout(column);
-        stacked->setContentsMargins(0, 0, 0, 0);
-        stacked->setSpacing(kExtensionsSpacing);
-        listCard_->setFixedHeight(kNarrowListHeight);
-        detailsCard_->setFixedHeight(kNarrowDetailsHeight);
-        stacked->addWidget(listCard_);
-        stacked->addWidget(detailsCard_);
-        body_ = transparentScroll(column, this);
-    }
-    layout_->addWidget(body_, 1);
-    body_->show();
-    delete previous;
-    listCard_->show();
-    detailsCard_->show();
+    body_ =
+        ::arrangeCards(this, layout_, body_,
+                       {{listCard_, kListWidth, kNarrowListHeight}, {detailsCard_, 0, kNarrowDetailsHeight}},
+                       wide, kExtensionsSpacing);
 }
 
 QList<BrowserExtension> BrowserExtensionsPage::filtered() const {
@@ -491,12 +477,11 @@ void BrowserExtensionsPage::renderDetails() {
     TextStyle titleStyle;
     titleStyle.fontSize = 18;
     titleStyle.weight = QFont::DemiBold;
-    auto* name = new AppText(extension.name, titleStyle, holder);
-    name->setTranslate(false);
+    AppText* name = composedLabel(extensionValue(extension.name), titleStyle, holder);
     name->setObjectName(QStringLiteral("extensionName"));
     details_->addWidget(name);
     details_->addWidget(labelValue(QStringLiteral("Браузер"), extension.browser, false, holder));
-    details_->addWidget(labelValue(QStringLiteral("Версия"), extension.version, false, holder));
+    details_->addWidget(labelValue(QStringLiteral("Версия"), extensionValue(extension.version), holder));
     const bool unnamed = extension.publisher.isEmpty();
     details_->addWidget(labelValue(QStringLiteral("Издатель"),
                                    unnamed ? QStringLiteral("Не указан") : extension.publisher, unnamed,

@@ -22,6 +22,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/card_arrangement.h"
 #include "ui/components/detail_line.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icons.h"
@@ -546,38 +547,12 @@ void BrowserPage::arrangeFileCards() {
     const bool wide = width() >= kWideLayoutWidth;
     if (wideBody_ == wide) return;
     wideBody_ = wide;
-    QWidget* previous = fileBody_;
-    const QList<ZCard*> cards{browsersCard_, categoriesCard_, foundCard_, detailsCard_};
-    for (ZCard* card : cards) {
-        card->setParent(nullptr);
-        card->setMinimumSize(0, 0);
-        card->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    if (wide) {
-        fileBody_ = new QWidget(fileView_);
-        auto* row = new QHBoxLayout(fileBody_);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(kBrowserPageSpacing);
-        browsersCard_->setFixedWidth(kBrowsersWidth);
-        categoriesCard_->setFixedWidth(kCategoriesWidth);
-        detailsCard_->setFixedWidth(kDetailsWidth);
-        for (ZCard* card : cards) row->addWidget(card, card == foundCard_ ? 1 : 0);
-    } else {
-        auto* column = new QWidget();
-        auto* stacked = new QVBoxLayout(column);
-        stacked->setContentsMargins(0, 0, 0, 0);
-        stacked->setSpacing(kBrowserPageSpacing);
-        browsersCard_->setFixedHeight(kNarrowBrowsersHeight);
-        categoriesCard_->setFixedHeight(kNarrowCategoriesHeight);
-        foundCard_->setFixedHeight(kNarrowFoundHeight);
-        detailsCard_->setFixedHeight(kNarrowDetailsHeight);
-        for (ZCard* card : cards) stacked->addWidget(card);
-        fileBody_ = transparentScroll(column, fileView_);
-    }
-    fileView_->layout()->addWidget(fileBody_);
-    fileBody_->show();
-    delete previous;
-    for (ZCard* card : cards) card->show();
+    fileBody_ = arrangeCards(fileView_, static_cast<QBoxLayout*>(fileView_->layout()), fileBody_,
+                             {{browsersCard_, kBrowsersWidth, kNarrowBrowsersHeight},
+                              {categoriesCard_, kCategoriesWidth, kNarrowCategoriesHeight},
+                              {foundCard_, 0, kNarrowFoundHeight},
+                              {detailsCard_, kDetailsWidth, kNarrowDetailsHeight}},
+                             wide, kBrowserPageSpacing);
 }
 
 // --- Rendering --------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "platform/platform_profile.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/card_arrangement.h"
 #include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/message_bar.h"
@@ -32,12 +33,14 @@
 #include "ui/pages/cleanup/cleanup_dialogs.h"
 #include "ui/pages/cleanup/cleanup_item_list.h"
 #include "ui/pages/cleanup/cleanup_texts.h"
+#include "ui/components/notice_box.h"
 
 namespace {
 
 const QColor kCyan(0x14, 0xB8, 0xF1);
 const QColor kBlue(0x2F, 0x9C, 0xFF);
 const QColor kGreen(0x22, 0xC7, 0x79);
+const QColor kRed(0xFF, 0x53, 0x53);
 constexpr int kCategoriesWidth = 265;
 constexpr int kSideWidth = 225;
 constexpr int kNarrowCategoriesHeight = 390;
@@ -140,6 +143,7 @@ CleanupPage::CleanupPage(const BridgeClients& clients, const ExclusionService& e
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(kSpacing);
     buildToolbar();
+    buildExclusionsNotice();
     buildCards();
     connect(session_, &CleanupSession::changed, this, &CleanupPage::render);
     connect(session_, &CleanupSession::noticed, this, [this](const QString& text, bool failure) {
@@ -160,6 +164,13 @@ QCoro::Task<> CleanupPage::scan(bool showDialogAfter) {
 
 QCoro::Task<> CleanupPage::showPreview(QList<CleanupPlanResult> plans) {
     const QPointer<CleanupPage> alive(this);
+    // A list changed or damaged since the scan counts now, before anything is offered.
+    const std::optional<QString> refusal = co_await session_->checkExclusions();
+    if (!alive) co_return;
+    if (refusal) {
+        co_await presenter_(new CleanupErrorDialog(*refusal, this));
+        co_return;
+    }
     const CleanupConfirmation confirmation = session_->confirmationOf(plans);
     const bool permanently = session_->deletesPermanently();
     auto* dialog =
@@ -205,6 +216,17 @@ void CleanupPage::buildToolbar() {
     auto* toolbar = new PageToolbar(sourceBadge_, {profiles_, scanButton_, cleanButton_}, this);
     toolbar->setObjectName(QStringLiteral("cleanupToolbar"));
     layout_->addWidget(toolbar);
+}
+
+void CleanupPage::buildExclusionsNotice() {
+    TextStyle style;
+    style.fontSize = 13;
+    exclusionsNoticeText_ = new AppText(QString(), style);
+    exclusionsNoticeText_->setObjectName(QStringLiteral("exclusionsNoticeText"));
+    exclusionsNotice_ = new NoticeBox(QStringLiteral("gpp_maybe"), kRed, exclusionsNoticeText_, this);
+    exclusionsNotice_->setObjectName(QStringLiteral("exclusionsNotice"));
+    exclusionsNotice_->hide();
+    layout_->addWidget(exclusionsNotice_);
 }
 
 QWidget* CleanupPage::buildProgressPanel() {
@@ -340,42 +362,11 @@ void CleanupPage::arrangeBody() {
     const bool wide = width() >= kWideLayoutWidth;
     if (wideBody_ == wide) return;
     wideBody_ = wide;
-    // The cards move into the new body before the old one is deleted.
-    QWidget* previous = body_;
-    for (QWidget* card :
-         {static_cast<QWidget*>(categoriesCard_), static_cast<QWidget*>(itemCard_), sideColumn_}) {
-        card->setParent(nullptr);
-        card->setMinimumSize(0, 0);
-        card->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    if (wide) {
-        body_ = new QWidget(this);
-        auto* row = new QHBoxLayout(body_);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(kSpacing);
-        categoriesCard_->setFixedWidth(kCategoriesWidth);
-        sideColumn_->setFixedWidth(kSideWidth);
-        row->addWidget(categoriesCard_);
-        row->addWidget(itemCard_, 1);
-        row->addWidget(sideColumn_);
-    } else {
-        auto* column = new QWidget();
-        auto* layout = new QVBoxLayout(column);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(kSpacing);
-        categoriesCard_->setFixedHeight(kNarrowCategoriesHeight);
-        itemCard_->setFixedHeight(kNarrowItemsHeight);
-        layout->addWidget(categoriesCard_);
-        layout->addWidget(itemCard_);
-        layout->addWidget(sideColumn_);
-        body_ = transparentScroll(column, this);
-    }
-    layout_->addWidget(body_, 1);
-    body_->show();
-    delete previous;
-    categoriesCard_->show();
-    itemCard_->show();
-    sideColumn_->show();
+    body_ = arrangeCards(this, layout_, body_,
+                         {{categoriesCard_, kCategoriesWidth, kNarrowCategoriesHeight},
+                          {itemCard_, 0, kNarrowItemsHeight},
+                          {sideColumn_, kSideWidth}},
+                         wide, kSpacing);
 }
 
 // --- Rendering --------------------------------------------------------------
@@ -383,6 +374,7 @@ void CleanupPage::arrangeBody() {
 void CleanupPage::render() {
     if (!wideBody_) arrangeBody();
     renderToolbar();
+    renderExclusionsNotice();
     renderCategories();
     renderItemCard();
     freedRing_->setCentreText(ComposedText::size(session_->selectedTotalBytes()), 15);
@@ -406,6 +398,12 @@ void CleanupPage::renderToolbar() {
     cleanButton_->setLabel(cleanLabel);
     cleanButton_->setEnabled(!state.busy && session_->hasCleanupSelection());
     sourceBadge_->setSource(session_->planSource(), true);
+}
+
+void CleanupPage::renderExclusionsNotice() {
+    const std::optional<QString>& refusal = session_->state().exclusionsRefusal;
+    exclusionsNotice_->setVisible(refusal.has_value());
+    if (refusal) exclusionsNoticeText_->setText(*refusal);
 }
 
 void CleanupPage::renderProfiles() {

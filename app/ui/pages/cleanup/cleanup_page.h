@@ -20,6 +20,7 @@ class BridgeClients;
 class ExclusionService;
 class MaintenanceProfileStore;
 class MetricBox;
+class NoticeBox;
 class ProgressRing;
 class QComboBox;
 class QStackedWidget;
@@ -53,7 +54,8 @@ class CleanupPage : public QWidget {
 
     // Scans; with SHOW_DIALOG_AFTER it then asks to clean.
     QCoro::Task<> scan(bool showDialogAfter = false);
-    // The confirmation and, when confirmed, the cleanup of PLANS' ticked items.
+    // The confirmation and, when confirmed, the cleanup of PLANS' ticked items;
+    // instead, why no cleanup may run when an exclusion list is damaged.
     QCoro::Task<> showPreview(QList<CleanupPlanResult> plans);
 
   protected:
@@ -61,11 +63,13 @@ class CleanupPage : public QWidget {
 
   private:
     void buildToolbar();
+    void buildExclusionsNotice();
     void buildCards();
     QWidget* buildProgressPanel();
     void arrangeBody();
     void render();
     void renderToolbar();
+    void renderExclusionsNotice();
     void renderProfiles();
     void translateProfiles();
     void renderCategories();
@@ -81,6 +85,8 @@ class CleanupPage : public QWidget {
     ActionButton* scanButton_ = nullptr;
     ActionButton* cleanButton_ = nullptr;
     SourceBadge* sourceBadge_ = nullptr;
+    NoticeBox* exclusionsNotice_ = nullptr;
+    AppText* exclusionsNoticeText_ = nullptr;
     QWidget* body_ = nullptr;
     std::optional<bool> wideBody_;
     ZCard* categoriesCard_ = nullptr;

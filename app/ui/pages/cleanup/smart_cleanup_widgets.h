@@ -3,9 +3,9 @@
 #include <QColor>
 #include <QString>
 
+#include "ui/components/composed_label.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/text_style.h"
-#include "ui/pages/health/composed_label.h"
 
 class AppText;
 class QAbstractButton;

@@ -19,8 +19,10 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
+#include "ui/components/fill_bar.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/metric_box.h"
@@ -32,8 +34,6 @@
 #include "ui/components/z_card.h"
 #include "ui/pages/disks/physical_disk_view.h"
 #include "ui/pages/disks/storage_map_view.h"
-#include "ui/pages/health/composed_label.h"
-#include "ui/pages/health/fill_bar.h"
 
 namespace {
 

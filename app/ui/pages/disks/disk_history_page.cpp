@@ -19,6 +19,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/source_badge.h"
@@ -26,7 +27,6 @@
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/disks/disk_history_views.h"
-#include "ui/pages/health/composed_label.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "l10n/format_bytes.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/z_card.h"
-#include "ui/pages/health/composed_label.h"
 
 namespace {
 

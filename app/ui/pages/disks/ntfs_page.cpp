@@ -11,11 +11,11 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/pages/disks/ntfs_volume_card.h"
-#include "ui/pages/health/composed_label.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "l10n/format_bytes.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/composed_label.h"
+#include "ui/components/fill_bar.h"
 #include "ui/components/status_pill.h"
 #include "ui/pages/disks/ntfs_page.h"
-#include "ui/pages/health/composed_label.h"
-#include "ui/pages/health/fill_bar.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "l10n/display_labels.h"
 #include "ui/components/app_text.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/metric_box.h"
+#include "ui/components/notice_box.h"
 #include "ui/components/status_pill.h"
-#include "ui/pages/health/composed_label.h"
-#include "ui/pages/health/notice_box.h"
 
 using PhysicalDiskDetails::Tone;
 

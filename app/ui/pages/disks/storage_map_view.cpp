@@ -13,13 +13,13 @@
 #include "l10n/display_labels.h"
 #include "l10n/format_bytes.h"
 #include "ui/components/app_text.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/metric_box.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/disks/physical_disk_view.h"
-#include "ui/pages/health/composed_label.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "domain/health/overview_readings.h"
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/divider.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
-#include "ui/pages/health/composed_label.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/composed_label.h"
+#include "ui/components/fill_bar.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/progress_ring.h"
 #include "ui/components/status_pill.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/z_card.h"
-#include "ui/pages/health/composed_label.h"
-#include "ui/pages/health/fill_bar.h"
 #include "ui/pages/health/overview_page.h"
 
 namespace {

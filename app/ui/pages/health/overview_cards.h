@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "shell/page_table.h"
+#include "domain/shell/page.h"
 #include "ui/components/composed_text.h"
 
 class AppText;

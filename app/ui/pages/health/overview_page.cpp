@@ -14,11 +14,11 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/material_icon_view.h"
+#include "ui/components/notice_box.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_reveal.h"
 #include "ui/pages/health/health_details_dialog.h"
-#include "ui/pages/health/notice_box.h"
 #include "ui/pages/health/overview_cards.h"
 #include "ui/pages/health/temporary_files_dialog.h"
 

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "domain/health/overview_readings.h"
+#include "domain/shell/page.h"
 #include "platform/wall_clock.h"
-#include "shell/page_table.h"
 #include "ui/components/dialog_presenter.h"
 
 class BridgeClients;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "bridge/attempt.h"
 #include "domain/health/stability_overview.h"
 #include "l10n/app_locale_scope.h"
 #include "platform/process_run.h"
@@ -13,6 +14,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/message_bar.h"
@@ -21,7 +23,6 @@
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
-#include "ui/pages/health/composed_label.h"
 #include "ui/pages/health/stability_views.h"
 
 namespace {
@@ -74,16 +75,11 @@ QCoro::Task<> StabilityPage::refresh() {
     const QPointer<StabilityPage> alive(this);
     state_.loading = true;
     render();
-    std::optional<StabilityReport> report;
-    QString failure;
-    try {
-        report = co_await service_.collect();
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    Attempt<StabilityReport> report = co_await attempt(service_.collect());
     if (!alive) co_return;
     // A failed collection shows as an unreadable report carrying the error's text.
-    state_.report = report ? std::move(*report) : StabilityReport{QStringLiteral("unavailable"), {}, failure};
+    state_.report = report ? std::move(*report.value)
+                           : StabilityReport{QStringLiteral("unavailable"), {}, report.failure};
     state_.loading = false;
     render();
 }

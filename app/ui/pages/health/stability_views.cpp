@@ -8,11 +8,12 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
+#include "ui/components/tinted_icon.h"
 #include "ui/components/z_card.h"
-#include "ui/pages/health/composed_label.h"
 
 namespace StabilityColours {
 QColor red() { return QColor(0xEF, 0x44, 0x44); }
@@ -24,30 +25,6 @@ QColor blue() { return QColor(0x2F, 0x9C, 0xFF); }
 namespace {
 
 using namespace StabilityColours;
-
-// An icon on a square tinted with its colour.
-class TintedIcon : public QWidget {
-  public:
-    TintedIcon(const QString& icon, const QColor& colour, int size, QWidget* parent)
-        : QWidget(parent), icon_(icon), colour_(colour) {
-        setFixedSize(size, size);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(colour_, 0.14));
-        painter.drawRoundedRect(QRectF(rect()), 9, 9);
-        const qreal inset = width() * 0.25;
-        MaterialIcons::paint(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), icon_, colour_);
-    }
-
-  private:
-    QString icon_;
-    QColor colour_;
-};
 
 // A small rounded label tinted with its colour.
 class Tag : public QWidget {
@@ -175,7 +152,8 @@ StabilityMetric::StabilityMetric(const QString& icon, const QColor& colour, cons
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(new TintedIcon(icon, colour, 40, content), 0, Qt::AlignVCenter);
+    row->addWidget(new TintedIcon(icon, colour, 40, TintedIcon::Shape::RoundedSquare, content), 0,
+                   Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     TextStyle titleStyle;

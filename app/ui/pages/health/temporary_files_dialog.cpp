@@ -16,10 +16,10 @@
 #include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
+#include "ui/components/notice_box.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
-#include "ui/pages/health/notice_box.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
+#include "ui/components/notice_box.h"
 #include "ui/pages/journal/journal_views.h"
 
 namespace {
@@ -32,6 +33,7 @@ namespace {
 const QColor kBlue(0x25, 0x8F, 0xFF);
 const QColor kGreen(0x25, 0xC7, 0x7A);
 const QColor kViolet(0x8B, 0x6C, 0xF6);
+const QColor kAmber(0xFF, 0xB2, 0x3D);
 constexpr int kFilterWidth = 220;
 constexpr int kDetailWidth = 300;
 constexpr int kNarrowTableHeight = 500;
@@ -81,6 +83,12 @@ JournalPage::JournalPage(const ActivityLogService& journal, WallClock clock, QWi
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, kGap);
     bodyLayout->setSpacing(kGap);
+    TextStyle noticeStyle;
+    noticeStyle.fontSize = 13;
+    linkedNotice_ = new NoticeBox(QStringLiteral("link_off"), kAmber,
+                                  new AppText(JournalNotices::linkedJournalText(), noticeStyle), body);
+    linkedNotice_->setObjectName(QStringLiteral("linkedJournalNotice"));
+    bodyLayout->addWidget(linkedNotice_);
     total_ = new MetricBox(QStringLiteral("receipt_long"), kBlue, QStringLiteral("Всего записей"),
                            QStringLiteral("0"), QString(), false, body);
     today_ = new MetricBox(QStringLiteral("today"), kGreen, QStringLiteral("Сегодня"), QStringLiteral("0"),
@@ -163,6 +171,7 @@ QCoro::Task<> JournalPage::refresh() {
     const QList<ActivityLogEntry> entries = co_await journal_.readRecent();
     if (!alive) co_return;
     state_.entries = entries;
+    state_.linked = ActivityLogService::isLinked();
     state_.loading = false;
     state_.selected = 0;
     render();
@@ -217,6 +226,7 @@ void JournalPage::render() {
     exportButton_->setEnabled(hasEntries);
     clearButton_->setEnabled(hasEntries);
     refreshButton_->setEnabled(!state_.loading);
+    linkedNotice_->setVisible(state_.linked);
     total_->setValue(QString::number(state_.entries.size()));
     today_->setValue(QString::number(todayCount()));
     renderTable();

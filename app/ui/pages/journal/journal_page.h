@@ -14,6 +14,7 @@ class ActivityLogService;
 class JournalDetail;
 class JournalRow;
 class MetricBox;
+class NoticeBox;
 class QBoxLayout;
 class QComboBox;
 class QGridLayout;
@@ -28,6 +29,8 @@ struct JournalPageState {
     // An index into the visible list; the detail card clamps it.
     int selected = 0;
     JournalFilter filter = JournalFilter::All;
+    // The journal is a symbolic link: no entry is written.
+    bool linked = false;
 
     QList<ActivityLogEntry> visibleEntries() const;
 };
@@ -81,6 +84,7 @@ class JournalPage : public QWidget {
     ActionButton* exportButton_ = nullptr;
     QToolButton* clearButton_ = nullptr;
     ActionButton* refreshButton_ = nullptr;
+    NoticeBox* linkedNotice_ = nullptr;
     MetricBox* total_ = nullptr;
     MetricBox* today_ = nullptr;
     QList<MetricBox*> metrics_;

@@ -14,6 +14,7 @@
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/status_pill.h"
+#include "ui/components/tinted_icon.h"
 #include "ui/components/translation_binding.h"
 #include "ui/pages/journal/journal_labels.h"
 
@@ -43,29 +44,6 @@ TextStyle cellStyle() {
     style.fontSize = 12;
     return style;
 }
-
-// The status icon in a circle tinted with the status colour.
-class StatusBadge : public QWidget {
-  public:
-    StatusBadge(const QColor& colour, QWidget* parent) : QWidget(parent), colour_(colour) {
-        setFixedSize(kBadgeSize, kBadgeSize);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(colour_, 0.15));
-        painter.drawEllipse(QRectF(rect()));
-        const qreal inset = width() * 0.25;
-        MaterialIcons::paint(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset),
-                             QStringLiteral("receipt_long"), colour_);
-    }
-
-  private:
-    QColor colour_;
-};
 
 }  // namespace
 
@@ -144,7 +122,8 @@ JournalDetail::JournalDetail(const std::optional<ActivityLogEntry>& entry, QWidg
     const QColor colour = journalStatusColour(entry_->status);
     auto* head = new QHBoxLayout();
     head->setSpacing(12);
-    head->addWidget(new StatusBadge(colour, this));
+    head->addWidget(
+        new TintedIcon(QStringLiteral("receipt_long"), colour, kBadgeSize, TintedIcon::Shape::Circle, this));
     TextStyle operationStyle;
     operationStyle.fontSize = 15;
     operationStyle.weight = QFont::Bold;

@@ -9,10 +9,10 @@
 #include "l10n/format_bytes.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/translation_binding.h"
-#include "ui/pages/health/composed_label.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/card_arrangement.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/metric_box.h"
@@ -209,8 +210,10 @@ void DuplicatesPage::arrangeBody() {
     const bool wide = width() >= kWideBodyWidth;
     if (wideBody_ == wide) return;
     wideBody_ = wide;
-    body_ = storage_page_parts::arrangeTwoCards(this, layout_, body_, listCard_, detailCard_, wide,
-                                                {kDetailWidth, 10, kNarrowListHeight, kNarrowDetailHeight});
+    body_ = arrangeCards(
+        this, layout_, body_,
+        {{listCard_, 0, kNarrowListHeight}, {detailCard_, kDetailWidth, kNarrowDetailHeight, true}}, wide,
+        10);
 }
 
 // --- Rendering --------------------------------------------------------------

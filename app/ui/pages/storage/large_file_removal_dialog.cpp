@@ -10,8 +10,8 @@
 #include "ui/components/app_text.h"
 #include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
+#include "ui/components/notice_box.h"
 #include "ui/components/transparent_scroll.h"
-#include "ui/pages/health/notice_box.h"
 #include "ui/pages/storage/storage_dialog_parts.h"
 
 namespace parts = storage_dialog_parts;

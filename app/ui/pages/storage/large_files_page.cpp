@@ -19,10 +19,12 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
+#include "ui/components/card_arrangement.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/metric_box.h"
+#include "ui/components/notice_box.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/shift_selection.h"
 #include "ui/components/source_badge.h"
@@ -30,7 +32,6 @@
 #include "ui/components/tick_box.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/z_card.h"
-#include "ui/pages/health/notice_box.h"
 #include "ui/pages/storage/connected_storage_dialog.h"
 #include "ui/pages/storage/large_file_detail_pane.h"
 #include "ui/pages/storage/large_file_list.h"
@@ -425,9 +426,10 @@ void LargeFilesPage::arrangeBody() {
     const bool wide = width() >= kWideLayoutWidth;
     if (wideBody_ == wide) return;
     wideBody_ = wide;
-    body_ =
-        storage_page_parts::arrangeTwoCards(this, layout_, body_, listCard_, detailCard_, wide,
-                                            {kDetailWidth, kSpacing, kNarrowListHeight, kNarrowDetailHeight});
+    body_ = arrangeCards(
+        this, layout_, body_,
+        {{listCard_, 0, kNarrowListHeight}, {detailCard_, kDetailWidth, kNarrowDetailHeight, true}}, wide,
+        kSpacing);
 }
 
 // --- Rendering --------------------------------------------------------------

@@ -13,22 +13,6 @@ class ZCard;
 // What the pages of the storage feature share in their layout, lists and notices.
 namespace storage_page_parts {
 
-// How a page's body holds its list card and its detail card.
-struct TwoCardLayout {
-    int detailWidth;
-    int spacing;
-    // The cards' heights when they stand one above the other; the detail
-    // card's is its least, taller when its content needs it.
-    int narrowListHeight;
-    int narrowDetailHeight;
-};
-
-// Moves LIST and DETAIL into a new body at the end of LAYOUT: side by side when
-// WIDE (the detail card DETAIL_WIDTH wide), else one above the other in a
-// scrolling column. PREVIOUS, the former body, is deleted; answers the new one.
-QWidget* arrangeTwoCards(QWidget* page, QVBoxLayout* layout, QWidget* previous, ZCard* list, ZCard* detail,
-                         bool wide, const TwoCardLayout& sizes);
-
 // A list view that draws its rows through its delegate only as they come into
 // view: no frame, no item selection, one scroll direction, no background.
 void setUpLazyList(QListView* list);

@@ -14,10 +14,10 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/material_icon_view.h"
+#include "ui/components/notice_box.h"
 #include "ui/components/status_pill.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
-#include "ui/pages/health/notice_box.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "ui/components/prompt_presenter.h"
 #include "ui/components/split_page_content.h"
 #include "ui/components/status_pill.h"
+#include "ui/components/tinted_icon.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 
@@ -41,32 +42,6 @@ TextStyle strongStyle(qreal size) {
     style.weight = QFont::DemiBold;
     return style;
 }
-
-// A tinted square holding the tool's icon.
-class ToolIconSquare : public QWidget {
-  public:
-    ToolIconSquare(const QString& icon, const QColor& accent, QWidget* parent)
-        : QWidget(parent), accent_(accent) {
-        setFixedSize(42, 42);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* view = new MaterialIconView(icon, 22, this);
-        view->setColour(accent);
-        layout->addWidget(view, 0, Qt::AlignCenter);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(accent_, 0.14));
-        painter.drawRoundedRect(rect(), 10, 10);
-    }
-
-  private:
-    QColor accent_;
-};
 
 // A step's number in a circle tinted with the theme's primary colour, in the
 // theme's text colour.
@@ -252,7 +227,8 @@ QWidget* ToolsPage::toolTile(int index) {
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(new ToolIconSquare(spec.icon, spec.accent, content), 0, Qt::AlignTop);
+    row->addWidget(new TintedIcon(spec.icon, spec.accent, 42, TintedIcon::Shape::RoundedSquare, content), 0,
+                   Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(4);
     // The title and the description wrap rather than end in an ellipsis: two

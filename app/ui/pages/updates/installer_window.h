@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "shell/start_switches.h"
+#include "domain/shell/start_switches.h"
 
 class QWidget;
 

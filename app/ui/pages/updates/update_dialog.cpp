@@ -16,6 +16,7 @@
 #include "ui/components/busy_spinner.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
+#include "ui/components/tinted_icon.h"
 #include "ui/components/translation_binding.h"
 
 namespace {
@@ -43,30 +44,6 @@ QPushButton* translatedButton(const QString& text, QWidget* parent) {
     });
     return button;
 }
-
-// An icon in a circle tinted with its colour.
-class IconBadge : public QWidget {
-  public:
-    IconBadge(const QString& icon, const QColor& colour, int size, QWidget* parent)
-        : QWidget(parent), icon_(icon), colour_(colour) {
-        setFixedSize(size, size);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(colour_, 0.14));
-        painter.drawEllipse(QRectF(rect()));
-        const qreal inset = width() * 0.24;
-        MaterialIcons::paint(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), icon_, colour_);
-    }
-
-  private:
-    QString icon_;
-    QColor colour_;
-};
 
 // One assurance line: a green tick and its text.
 class UpdateCheck : public QWidget {
@@ -189,7 +166,7 @@ QWidget* header(QToolButton* crossButton, QWidget* parent) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(new IconBadge(QStringLiteral("update"), kBlue, 44, row));
+    layout->addWidget(new TintedIcon(QStringLiteral("update"), kBlue, 44, TintedIcon::Shape::Circle, row));
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
     TextStyle titleStyle;

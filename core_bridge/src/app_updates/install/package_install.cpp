@@ -3,9 +3,9 @@
 #include <fcntl.h>
 
 #include "app_updates/ascii.h"
+#include "app_updates/zip_archive.h"
 #include "kalvor_posix/file_descriptor.h"
 #include "platform/macos/dmg_mount.h"
-#include "platform/macos/zip_archive.h"
 #include "ravirov_core/canonical_path.h"
 
 namespace bridge::app_updates {

@@ -1,10 +1,8 @@
 #include "app_updates/install/replacement_plan.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-
 #include "app_updates/ascii.h"
+#include "app_updates/private_directory.h"
+#include "kalvor_posix/home_folder.h"
 #include "platform/system_path.h"
 #include "ravirov_core/canonical_path.h"
 
@@ -17,24 +15,19 @@ bool valid_app_bundle_file_name(std::string_view name) {
     return name.size() >= 4 && name.find('/') == std::string_view::npos && name.ends_with(".app");
 }
 
-bool is_real_directory(const fs::path& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // The folder an update may write into: /Applications itself, or the home
-// folder's Applications as HOME names it.
+// folder's Applications.
 struct PlannedFolder {
     fs::path path;
     bool requires_administrator = false;
 };
 
 std::optional<PlannedFolder> planned_folder(const fs::path& parent) {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr) return std::nullopt;
+    const auto home = posix::home_folder();
+    if (!home) return std::nullopt;
     const auto system_applications = system_path("/Applications");
     if (same_existing_directory(parent, system_applications)) return PlannedFolder{system_applications, true};
-    const auto user_applications = fs::path(home) / "Applications";
+    const auto user_applications = *home / "Applications";
     if (same_existing_directory(parent, user_applications)) return PlannedFolder{user_applications, false};
     return std::nullopt;
 }

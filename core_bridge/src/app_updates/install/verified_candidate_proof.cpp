@@ -1,6 +1,6 @@
 #include "app_updates/install/verified_candidate_proof.h"
 
-#include "platform/macos/candidate_evidence.h"
+#include "app_updates/candidate_evidence.h"
 
 namespace bridge::app_updates {
 namespace fs = std::filesystem;

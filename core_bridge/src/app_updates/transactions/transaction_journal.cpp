@@ -7,6 +7,7 @@
 #include "app_updates/ascii.h"
 #include "app_updates/catalog.h"
 #include "app_updates/install/replacement_plan.h"
+#include "app_updates/strict_json.h"
 #include "ravirov_core/backup_candidates.h"
 
 namespace bridge::app_updates {
@@ -17,6 +18,20 @@ bool valid_bundle_id_part(std::string_view part) {
     return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) {
         return is_ascii_letter(c) || is_ascii_digit(c) || c == '-';
     });
+}
+
+TransactionState read_state(const nlohmann::json& value) {
+    ObjectReader fields(value);
+    TransactionState state;
+    state.app_id = fields.text("app_id");
+    const auto stage = read_update_stage(fields.text("stage"));
+    if (!stage) throw UnreadableJson();
+    state.stage = *stage;
+    state.package_verified = fields.boolean("package_verified");
+    state.rollback_prepared = fields.boolean("rollback_prepared");
+    state.requires_app_close = fields.boolean("requires_app_close");
+    fields.finish();
+    return state;
 }
 
 }  // namespace
@@ -79,6 +94,28 @@ std::string journal_text(const UpdateTransactionJournal& journal) {
     record["verified_package_sha256"] = journal.verified_package_sha256;
     // A bundle name may hold bytes that are not UTF-8; the record stays readable.
     return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::optional<UpdateTransactionJournal> read_journal(std::string_view text) {
+    const auto document = read_strict_json(text);
+    if (!document) return std::nullopt;
+    try {
+        ObjectReader record(*document);
+        UpdateTransactionJournal journal;
+        journal.schema_version = static_cast<std::uint8_t>(record.unsigned_integer("schema_version", 255));
+        journal.transaction_id = record.text("transaction_id");
+        journal.created_at_unix_seconds = record.unsigned_integer("created_at_unix_seconds", UINT64_MAX);
+        journal.updated_at_unix_seconds = record.unsigned_integer("updated_at_unix_seconds", UINT64_MAX);
+        journal.state = read_state(record.member("state"));
+        journal.bundle_id = record.text("bundle_id");
+        journal.app_bundle_name = record.text("app_bundle_name");
+        journal.verified_package_sha256 = record.text("verified_package_sha256");
+        record.finish();
+        if (!valid_journal(journal)) return std::nullopt;
+        return journal;
+    } catch (const UnreadableJson&) {
+        return std::nullopt;
+    }
 }
 
 std::uint64_t unix_seconds_now() {

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "app_updates/model.h"
 
-// The audit record of one update transaction: the last state it reached,
-// written whole after every step and never read back by the system.
+// The record of one update transaction: the last state it reached, written
+// whole after every step. It is read back only to put right what an
+// interrupted transaction left.
 namespace bridge::app_updates {
 
 struct TransactionState {
@@ -50,6 +52,10 @@ bool valid_journal(const UpdateTransactionJournal& journal);
 
 // Compact JSON in the record's field order, no line break at the end.
 std::string journal_text(const UpdateTransactionJournal& journal);
+
+// The journal a file holds, read as strictly as it is written: exactly the
+// record's fields with their types, passing every rule of valid_journal.
+std::optional<UpdateTransactionJournal> read_journal(std::string_view text);
 
 // Seconds since the Unix epoch; 0 before it.
 std::uint64_t unix_seconds_now();

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "app_updates/private_directory.h"
 #include "kalvor_posix/file_descriptor.h"
@@ -32,17 +34,26 @@ fs::path temporary_journal_path(const fs::path& target) {
                                    nanoseconds_text() + ".tmp");
 }
 
-bool is_real_directory(const fs::path& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // Lets a test stop the process with the new journal written and synced but
 // not yet in place.
 void stop_before_journal_rename(const TransactionState& state) {
     std::string point = "journal-" + std::string(json_name(state.stage));
     if (state.stage == UpdateStage::ready && state.rollback_prepared) point += "-rollback";
     posix::stop_here_for_test(point);
+}
+
+// A journal is a few hundred bytes; anything far larger is none.
+constexpr std::uintmax_t kLargestJournal = 64 * 1024;
+
+std::optional<UpdateTransactionJournal> journal_in(const fs::directory_entry& entry) {
+    const auto name = entry.path().filename().string();
+    std::error_code error;
+    if (name.starts_with(".") || !name.ends_with(".json") || !entry.is_regular_file(error) ||
+        entry.file_size(error) > kLargestJournal || error)
+        return std::nullopt;
+    const auto text = posix::read_whole_file(entry.path().c_str());
+    if (!text) return std::nullopt;
+    return read_journal(*text);
 }
 
 bool write_synced(int fd, const std::string& text) {
@@ -59,6 +70,27 @@ std::variant<TransactionStore, TransactionStoreError> TransactionStore::open(con
     auto directory = base / kJournalFolderName;
     if (!ensure_private_directory(directory)) return TransactionStoreError::unavailable;
     return TransactionStore(std::move(directory));
+}
+
+std::optional<TransactionStore> TransactionStore::existing(const fs::path& base) {
+    if (!base.is_absolute() || !is_real_directory(base)) return std::nullopt;
+    auto directory = base / kJournalFolderName;
+    if (!is_private_directory(directory)) return std::nullopt;
+    return TransactionStore(std::move(directory));
+}
+
+std::vector<UpdateTransactionJournal> TransactionStore::journals() const {
+    std::vector<UpdateTransactionJournal> found;
+    std::error_code error;
+    for (fs::directory_iterator entry(directory_, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (auto journal = journal_in(*entry)) found.push_back(std::move(*journal));
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return std::tie(b.updated_at_unix_seconds, b.transaction_id) <
+               std::tie(a.updated_at_unix_seconds, a.transaction_id);
+    });
+    return found;
 }
 
 std::optional<TransactionStoreError> TransactionStore::persist(

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "app_updates/transactions/transaction_journal.h"
 
@@ -15,6 +16,15 @@ class TransactionStore {
   public:
     // Creates the base with its parents and the private journal folder in it.
     static std::variant<TransactionStore, TransactionStoreError> open(const std::filesystem::path& base);
+
+    // The store an earlier transaction made, opened without creating anything:
+    // none when the base is not an absolute path to a real directory or holds
+    // no private journal folder.
+    static std::optional<TransactionStore> existing(const std::filesystem::path& base);
+
+    // Every journal of the folder that reads whole (temporary files and
+    // unreadable journals are passed over), most recently updated first.
+    std::vector<UpdateTransactionJournal> journals() const;
 
     // Writes the journal through a new temporary file, synced, then renamed
     // over <transaction id>.json; the previous file stays on any failure.

@@ -66,10 +66,12 @@ bool is_safe_macos_mount_point(const fs::path& path) {
 
 void detach_readonly_dmg(const fs::path& mount_point) {
     if (!is_safe_macos_mount_point(mount_point)) return;
-    command_output(PreparedCommand{system_path("/usr/bin/hdiutil"), {"detach", path_text(mount_point)}});
+    timed_command_output(PreparedCommand{system_path("/usr/bin/hdiutil"), {"detach", path_text(mount_point)}},
+                         kHdiutilLimitSeconds);
 }
 
-std::variant<ReadOnlyDmgMount, std::string> ReadOnlyDmgMount::attach(const fs::path& package) {
+std::variant<ReadOnlyDmgMount, std::string> ReadOnlyDmgMount::attach(const fs::path& package,
+                                                                     std::uint64_t limit_seconds) {
     if (!app_updates::has_package_extension(package, ".dmg")) return std::string("update_dmg_invalid_path");
     std::error_code error;
     const auto canonical_package = fs::canonical(package, error);
@@ -78,11 +80,14 @@ std::variant<ReadOnlyDmgMount, std::string> ReadOnlyDmgMount::attach(const fs::p
     auto created = create_kalvor_dmg_mount_point();
     if (auto* code = std::get_if<std::string>(&created)) return *code;
     const auto mount_point = std::get<fs::path>(created);
-    const auto attached =
-        command_output(PreparedCommand{system_path("/usr/bin/hdiutil"),
-                                       {"attach", "-readonly", "-nobrowse", "-noautoopen", "-mountpoint",
-                                        path_text(mount_point), path_text(canonical_package)}});
+    const auto attached = timed_command_output(
+        PreparedCommand{system_path("/usr/bin/hdiutil"),
+                        {"attach", "-readonly", "-nobrowse", "-noautoopen", "-mountpoint",
+                         path_text(mount_point), path_text(canonical_package)}},
+        limit_seconds);
     if (!attached || attached->wait_status != 0) {
+        // An attach stopped at its limit may have mounted the image already.
+        if (attached) detach_readonly_dmg(mount_point);
         remove_mount_point(mount_point);
         return std::string("update_dmg_mount_failed");
     }

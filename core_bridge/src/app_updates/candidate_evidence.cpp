@@ -1,4 +1,4 @@
-#include "platform/macos/candidate_evidence.h"
+#include "app_updates/candidate_evidence.h"
 
 #include <fcntl.h>
 #include <kalvor_posix/file_descriptor.h>
@@ -11,11 +11,11 @@
 #include "app_updates/download.h"
 #include "app_updates/private_directory.h"
 #include "app_updates/sha256_text.h"
+#include "app_updates/update_inspection.h"
+#include "app_updates/zip_archive.h"
 #include "applications/application_signature.h"
 #include "applications/property_list.h"
 #include "platform/macos/dmg_mount.h"
-#include "platform/macos/update_inspection.h"
-#include "platform/macos/zip_archive.h"
 #include "ravirov_core/canonical_path.h"
 #include "ravirov_core/sha256.h"
 #include "ravirov_core/white_space.h"

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "app_updates/private_directory.h"
-#include "platform/macos/zip_archive.h"
-#include "platform/macos/zip_reading.h"
+#include "app_updates/zip_archive.h"
+#include "app_updates/zip_reading.h"
 
 namespace bridge::macos {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "shell/start_switches.h"
+#include "domain/shell/start_switches.h"
 
 namespace {
 
@@ -32,4 +32,8 @@ StartSwitches readStartSwitches(const QStringList& arguments) {
                                 arguments.contains(QStringLiteral("--background-monitor")) ||
                                 arguments.contains(QStringLiteral("--minimized"));
     return switches;
+}
+
+ShellStartFlags shellStartFlags(const StartSwitches& switches) {
+    return {switches.scheduledScan, switches.scheduledCleanup, switches.backgroundLaunch};
 }

@@ -1,4 +1,4 @@
-#include "platform/macos/homebrew.h"
+#include "app_updates/homebrew.h"
 
 #include <sys/wait.h>
 

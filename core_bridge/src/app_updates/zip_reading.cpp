@@ -1,4 +1,4 @@
-#include "platform/macos/zip_reading.h"
+#include "app_updates/zip_reading.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

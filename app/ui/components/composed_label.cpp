@@ -1,4 +1,4 @@
-#include "ui/pages/health/composed_label.h"
+#include "ui/components/composed_label.h"
 
 #include "ui/components/app_text.h"
 #include "ui/components/translation_binding.h"

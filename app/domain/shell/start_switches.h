@@ -4,6 +4,15 @@
 #include <QStringList>
 #include <optional>
 
+// How the process was started; fixed for its life.
+struct ShellStartFlags {
+    bool scheduledScan = false;
+    bool scheduledCleanup = false;
+    bool backgroundLaunch = false;
+
+    bool operator==(const ShellStartFlags&) const = default;
+};
+
 // What the process was started for, read from its start arguments.
 struct StartSwitches {
     enum class Mode { Shell, InstallerChoice, InstallerProgress };
@@ -25,3 +34,6 @@ struct StartSwitches {
 // Every argument is compared whole and case-sensitively (the two path switches
 // by their prefix); anything else is ignored, the program name included.
 StartSwitches readStartSwitches(const QStringList& arguments);
+
+// The shell's flags for a start with SWITCHES.
+ShellStartFlags shellStartFlags(const StartSwitches& switches);

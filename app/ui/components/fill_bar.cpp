@@ -1,4 +1,4 @@
-#include "ui/pages/health/fill_bar.h"
+#include "ui/components/fill_bar.h"
 
 #include <QPainter>
 #include <algorithm>

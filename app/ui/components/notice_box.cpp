@@ -1,4 +1,4 @@
-#include "ui/pages/health/notice_box.h"
+#include "ui/components/notice_box.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include <set>
 
-#include "platform/macos/zip_archive.h"
-#include "platform/macos/zip_reading.h"
+#include "app_updates/zip_archive.h"
+#include "app_updates/zip_reading.h"
 #include "ravirov_core/text_case.h"
 #include "ravirov_core/utf8_text.h"
 

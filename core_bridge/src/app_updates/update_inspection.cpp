@@ -1,4 +1,4 @@
-#include "platform/macos/update_inspection.h"
+#include "app_updates/update_inspection.h"
 
 #include <sys/resource.h>
 
