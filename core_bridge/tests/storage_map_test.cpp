@@ -97,12 +97,16 @@ TEST_F(StorageMapWalk, AFolderWithoutTheBudgetForItsChildrenIsPartial) {
 }
 
 // The map stays on the file system it was asked about: /proc, /sys and /dev
-// (devtmpfs, which reports itself as tmpfs) describe the system, a tmpfs below
-// a measured folder holds no byte of this disk, and a bind mount of the map's
-// own data would count it twice. All are mounted in a private mount namespace.
+// (devtmpfs, which reports itself as tmpfs) describe the system and a tmpfs
+// below a measured folder holds no byte of a disk, so they are passed over;
+// another disk's file system (here a bind mount of the map's own data, which
+// would count it twice) is left out as well, but named by a partial node at
+// the top and marking its folder partial below. All are mounted in a private
+// mount namespace.
 TEST_F(StorageMapWalk, StaysOnTheFileSystemOfItsRoot) {
     make_files(root() / "data", 2);
-    for (const char* name : {"proc", "sys", "dev", "again", "data/memory"})
+    make_files(root() / "other", 1);
+    for (const char* name : {"proc", "sys", "dev", "again", "data/memory", "other/deeper"})
         fs::create_directories(root() / name);
     const auto report = bridge_test::in_child([&]() -> std::string {
         const auto bind = [](const fs::path& from, const fs::path& to) {
@@ -112,6 +116,7 @@ TEST_F(StorageMapWalk, StaysOnTheFileSystemOfItsRoot) {
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             !bind("/proc", root() / "proc") || !bind("/sys", root() / "sys") ||
             !bind("/dev", root() / "dev") || !bind(root() / "data", root() / "again") ||
+            !bind(root() / "data", root() / "other/deeper") ||
             ::mount("tmpfs", (root() / "data/memory").c_str(), "tmpfs", 0, "size=1m") != 0) {
             return "no mounts";
         }
@@ -120,12 +125,13 @@ TEST_F(StorageMapWalk, StaysOnTheFileSystemOfItsRoot) {
         std::string nodes;
         for (const auto& node : map.nodes)
             nodes += node.name + ":" + std::to_string(node.size_bytes) + "/" +
-                     std::to_string(node.item_count) + " ";
-        return nodes + std::to_string(map.scanned_items);
+                     std::to_string(node.item_count) + (node.partial ? " partial" : "") + ", ";
+        return nodes + std::to_string(map.scanned_items) + (map.truncated ? " truncated" : "");
     });
     if (report == "no mounts") GTEST_SKIP() << "mounting in a private mount namespace is not allowed here";
-    // "data": itself, its two files and the entry of the tmpfs mount point, which is not entered.
-    EXPECT_EQ(report, "data:2/4 4");
+    // "data": itself, its two files and the entry of the tmpfs mount point, which is not entered;
+    // "other": itself, its file and the entry of the bind mount, which is not entered either.
+    EXPECT_EQ(report, "data:2/4, other:1/3 partial, again:0/1 partial, 8 truncated");
 }
 
 TEST_F(StorageMapWalk, UnreadableFoldersAreCountedAndMarked) {
@@ -227,8 +233,6 @@ TEST_F(StorageMapCommand, ScopesOutsideTheTableAndMissingFolders) {
     expect_error({"storage-map", "--scope", "Home"}, {}, "storage_scope_not_allowed");
     expect_error({"storage-map", "--scope", "tmp"}, {}, "storage_scope_not_allowed");
     expect_error({"storage-map", "--scope", "downloads"}, {}, "storage_scope_unavailable");
-    expect_error({"storage-map", "--scope", "applications"},
-                 {{"KALVOR_TEST_SYSTEM_ROOT", temp.root().string()}}, "storage_scope_unavailable");
     temp.write_file("home/Downloads", 3);
     expect_error({"storage-map", "--scope", "downloads"}, {}, "storage_scope_unavailable");
 
@@ -253,6 +257,22 @@ TEST_F(StorageMapCommand, SystemAndApplicationsScopesUseTheSystemFolders) {
               answer("applications", applications, 12, 3, false,
                      {R"({"id":")" + bridge::storage_node_id(path) + R"(","name":"Notes.app","path":")" +
                       path + R"(","size_bytes":12,"item_count":3,"is_directory":true,"partial":false})"}));
+}
+
+// A system without an applications folder has no application to map: the
+// answer is an empty map of that folder. One that is there but no folder fails.
+TEST_F(StorageMapCommand, AnAbsentApplicationsFolderIsAnEmptyMap) {
+    const auto system = temp.root() / "system";
+    const std::map<std::string, std::string> environment{{"KALVOR_TEST_SYSTEM_ROOT", system.string()}};
+    auto run = answer_in_process(temp, {"storage-map", "--scope", "applications"}, environment);
+    EXPECT_EQ(run.out, answer("applications", (system / "Applications").string(), 0, 0, false, {}));
+    EXPECT_EQ(run.exit_status, 0);
+
+    temp.write_file("system/Applications", 3);
+    expect_error({"storage-map", "--scope", "applications"}, environment, "storage_scope_unavailable");
+    fs::remove(system / "Applications");
+    fs::create_directory_symlink(system / "gone", system / "Applications");
+    expect_error({"storage-map", "--scope", "applications"}, environment, "storage_scope_unavailable");
 }
 
 }  // namespace

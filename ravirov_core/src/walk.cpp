@@ -159,6 +159,7 @@ class BreadthFirstWalker final : public Walker {
                 return;
             }
             if (!folder.folder.is_open()) visitor_.unreadable(WalkFailure{folder.path, folder.error});
+            if (folder.other_mount) visitor_.other_mount(folder.path, folder.folder.fd());
             folders().release(folder);
         }
     }
@@ -247,6 +248,7 @@ class DepthFirstWalker final : public Walker {
         if (child_path_.empty() || child_path_.back() != '/') child_path_.push_back('/');
         child_path_.append(entry.name());
         if (!child.listed()) {
+            if (child.other_mount) visitor_.other_mount(child_path_, child.folder.fd());
             const bool opened = child.folder.is_open();
             const int error = child.error;
             folders().release(child);
@@ -297,6 +299,10 @@ class Measurer final : public WalkVisitor {
     }
 
     void unreadable(const WalkFailure&) override { ++measure_.unreadable; }
+
+    void other_mount(const std::string&, int folder_fd) override {
+        if (posix::holds_stored_files(folder_fd)) ++measure_.other_mounts;
+    }
 
     TreeMeasure& measure() { return measure_; }
 

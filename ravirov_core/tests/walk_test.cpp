@@ -67,6 +67,8 @@ class WalkRecord final : public ravirov::WalkVisitor {
         lines.push_back("unreadable " + failure.path + " " + std::to_string(failure.error));
     }
 
+    void other_mount(const std::string& path, int) override { lines.push_back("other mount " + path); }
+
     std::uint64_t admitted_;
 };
 
@@ -241,6 +243,11 @@ TEST(ParallelWalk, StopsAtTheSameMountPoints) {
     ASSERT_FALSE(opened(mounts.memory()));
     ASSERT_FALSE(opened(temp.path() / "tree/bound"));
     ASSERT_TRUE(opened(temp.path() / "tree/wide/w1"));
+    const auto told = [&lines](const fs::path& folder) {
+        return std::count(lines.begin(), lines.end(), "other mount " + folder.string());
+    };
+    ASSERT_EQ(told(mounts.memory()), 1);
+    ASSERT_EQ(told(temp.path() / "tree/bound"), 1);
     expect_same_walks_with_readers(temp.path() / "tree", true);
     expect_same_walks_with_readers(temp.path() / "tree", false);
 }
@@ -261,6 +268,26 @@ TEST(ParallelWalk, MeasuresTheSameTree) {
         EXPECT_EQ(read_ahead.unreadable, alone.unreadable);
         EXPECT_EQ(read_ahead.budget_spent, alone.budget_spent);
     }
+}
+
+// A measure that stays on the root's mount counts the folders it left out on
+// a mount that keeps files on a disk, not those on one in memory.
+TEST(ParallelWalk, MeasuresTheSameMountsLeftOut) {
+    ravirov_test::TempFolder temp;
+    make_tree(temp);
+    const MountsBelow mounts(temp.path() / "tree");
+    if (!mounts.made()) GTEST_SKIP() << "mounting below a temporary folder is not allowed here";
+    const auto root = temp.path() / "tree";
+    Walk walk;
+    walk.one_mount = true;
+    for (const unsigned readers : {0u, 4u}) {
+        walk.readers = readers;
+        const auto measure = ravirov::measure_tree(walk, posix::open_folder(root.c_str()), root);
+        EXPECT_EQ(measure.other_mounts, 1u) << "readers " << readers;
+        EXPECT_FALSE(measure.complete());
+    }
+    walk.one_mount = false;
+    EXPECT_EQ(ravirov::measure_tree(walk, posix::open_folder(root.c_str()), root).other_mounts, 0u);
 }
 
 }  // namespace

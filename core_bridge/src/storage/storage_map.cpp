@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -27,7 +28,8 @@ struct Measure {
 };
 
 // Measures one top-level folder taking at most `share` paths (the folder
-// itself included); links are never followed, nor mount points crossed. The
+// itself included); links are never followed, nor mount points crossed (a
+// mount left out that keeps files on a disk makes the folder partial). The
 // names of each folder are taken in reverse byte order, so an over-budget
 // folder counts the same ones from one map to the next.
 Measure measure_folder(posix::FolderHandle folder, const std::string& path, std::uint64_t share) {
@@ -75,6 +77,11 @@ std::optional<std::string> scope_root(std::string_view scope) {
     return scope == "home" ? home->string() : joined_path(home->string(), "Downloads");
 }
 
+bool folder_is_absent(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 // The root's own entries, one node each; the budget is shared out evenly over
 // the entries not yet measured.
 class TopLevel final : public ravirov::WalkVisitor {
@@ -104,16 +111,19 @@ class TopLevel final : public ravirov::WalkVisitor {
         const std::string name(entry.name());
         const bool is_directory = S_ISDIR(info->st_mode);
         posix::FolderHandle folder;
+        Measure measure{static_cast<std::uint64_t>(info->st_size), 1, false};
         if (is_directory) {
             folder = posix::open_folder_at(entry.folder_fd(), entry.c_name());
-            // The map stays on the root's file system: /proc, /sys, /dev and the
-            // like describe the system, and other disks or bind mounts are not this folder's.
-            if (folder && posix::mount_of(::dirfd(folder.get())) != root_mount_)
-                return ravirov::WalkStep::next;
+            if (folder && posix::mount_of(::dirfd(folder.get())) != root_mount_) {
+                // The map stays on the root's file system. /proc, /sys, /dev and
+                // the like keep no file on a disk and are passed over; another
+                // disk or a bind mount is named by an unmeasured node.
+                if (!posix::holds_stored_files(::dirfd(folder.get()))) return ravirov::WalkStep::next;
+                measure = Measure{0, 1, true};
+            } else {
+                measure = measure_folder(std::move(folder), joined_path(root_, name), share);
+            }
         }
-        const Measure measure = is_directory
-                                    ? measure_folder(std::move(folder), joined_path(root_, name), share)
-                                    : Measure{static_cast<std::uint64_t>(info->st_size), 1, false};
         remaining_ -= std::min(measure.items, remaining_);
         if (measure.partial) map_.truncated = true;
         map_.nodes.push_back(make_node(root_, name, measure, is_directory));
@@ -163,6 +173,10 @@ std::variant<StorageMap, std::string> map_storage_root(std::string_view scope, c
 std::variant<StorageMap, std::string> storage_map(std::string_view scope, std::uint64_t limit) {
     auto root = scope_root(scope);
     if (!root) return std::string("storage_scope_not_allowed");
+    // Applications are bundles in /Applications only: a system without that
+    // folder has none to map, which is an empty map and no failure.
+    if (scope == "applications" && folder_is_absent(*root))
+        return StorageMap{std::string(scope), ravirov::utf8_lossy(*root)};
     return map_storage_root(scope, *root, limit, kStorageMapBudget);
 }
 

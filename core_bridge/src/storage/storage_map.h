@@ -31,9 +31,9 @@ struct StorageMap {
 inline constexpr std::uint64_t kStorageMapBudget = 250000;
 
 // Maps the folder of a scope ("home", "system", "downloads", "applications")
-// to at most `limit` nodes. Errors: "storage_scope_not_allowed" for another
-// scope or no home folder, "storage_scope_unavailable" for a root that is not
-// a listable folder.
+// to at most `limit` nodes; an absent applications folder gives an empty map.
+// Errors: "storage_scope_not_allowed" for another scope or no home folder,
+// "storage_scope_unavailable" for a root that is not a listable folder.
 std::variant<StorageMap, std::string> storage_map(std::string_view scope, std::uint64_t limit);
 
 // The same walk over a given root folder with its own item budget.

@@ -152,6 +152,12 @@ class WalkVisitor {
     // A folder could not be opened, was no longer the folder listed, or its
     // listing failed part-way.
     virtual void unreadable(const WalkFailure& failure) { static_cast<void>(failure); }
+    // Walks that stay on the root's mount: the folder at `path`, open as
+    // `folder_fd`, lies on another mount and is not entered.
+    virtual void other_mount(const std::string& path, int folder_fd) {
+        static_cast<void>(path);
+        static_cast<void>(folder_fd);
+    }
 };
 
 enum class WalkEnd { finished, stopped, budget_spent };
@@ -168,8 +174,11 @@ struct TreeMeasure {
     std::uint64_t unreadable = 0;  // links, entries and folders that could not be read
     bool too_deep = false;         // a folder lay deeper than the walk goes (the walk ended there)
     bool budget_spent = false;     // the entry budget ended the walk
+    // Folders on another mount that keeps files on a disk, left out by a walk
+    // that stays on the root's mount.
+    std::uint64_t other_mounts = 0;
 
-    bool complete() const { return unreadable == 0 && !too_deep && !budget_spent; }
+    bool complete() const { return unreadable == 0 && !too_deep && !budget_spent && other_mounts == 0; }
 };
 
 // Sums the regular files below `root`; folders and links are told apart by the

@@ -1,8 +1,13 @@
 #include "kalvor_posix/file_system.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <array>
 
 namespace posix {
 
@@ -12,6 +17,18 @@ std::uint64_t mount_of(int fd) {
     // Before Linux 5.8 there is no mount id; bind mounts of one file system then look alike.
     if ((info.stx_mask & STATX_MNT_ID) != 0) return info.stx_mnt_id;
     return makedev(info.stx_dev_major, info.stx_dev_minor);
+}
+
+bool holds_stored_files(int fd) {
+    static constexpr std::array<long, 17> kWithoutStoredFiles = {
+        AUTOFS_SUPER_MAGIC, BINFMTFS_MAGIC,     BPF_FS_MAGIC,   CGROUP2_SUPER_MAGIC, CGROUP_SUPER_MAGIC,
+        DEBUGFS_MAGIC,      DEVPTS_SUPER_MAGIC, EFIVARFS_MAGIC, HUGETLBFS_MAGIC,     NSFS_MAGIC,
+        PROC_SUPER_MAGIC,   PSTOREFS_MAGIC,     RAMFS_MAGIC,    SECURITYFS_MAGIC,    SYSFS_MAGIC,
+        TMPFS_MAGIC,        TRACEFS_MAGIC};
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0) return true;
+    return std::find(kWithoutStoredFiles.begin(), kWithoutStoredFiles.end(), info.f_type) ==
+           kWithoutStoredFiles.end();
 }
 
 }  // namespace posix

@@ -10,4 +10,9 @@ namespace posix {
 // kernel pseudo file system, or a bind mount); 0 when it cannot be read.
 std::uint64_t mount_of(int fd);
 
+// False when the open file or folder lies on a file system that keeps no file
+// on a disk: the kernel's views (proc, sysfs, cgroup, devpts, ...) and memory
+// (tmpfs, which devtmpfs also reports, ramfs, hugetlbfs). True when it cannot be told.
+bool holds_stored_files(int fd);
+
 }  // namespace posix
