@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -85,6 +88,64 @@ TEST_F(DisksCommand, WithoutVolumesOnlyRootIsListed) {
     auto answer = json::parse(run({"disks"}).out);
     ASSERT_EQ(answer["items"].size(), 1u);
     EXPECT_EQ(answer["items"][0]["mount"], "/");
+}
+
+std::string user_account_name() {
+    const passwd* account = ::getpwuid(::getuid());
+    return account != nullptr ? account->pw_name : "";
+}
+
+// A tmpfs of 4 MiB mounted at a folder while the object lives; none when this
+// machine does not let the test mount.
+class MemoryMount {
+  public:
+    explicit MemoryMount(const fs::path& point) : point_(point) {
+        fs::create_directories(point_);
+        mounted_ = ::mount("tmpfs", point_.c_str(), "tmpfs", 0, "size=4m") == 0;
+    }
+    ~MemoryMount() {
+        if (mounted_) ::umount2(point_.c_str(), MNT_DETACH);
+    }
+    MemoryMount(const MemoryMount&) = delete;
+    MemoryMount& operator=(const MemoryMount&) = delete;
+
+    bool mounted() const { return mounted_; }
+
+  private:
+    fs::path point_;
+    bool mounted_ = false;
+};
+
+// Off macOS the user's volumes are the file systems of the mount table in
+// /media/<user>, /run/media/<user> and /mnt; the table and the mount points
+// stand below the test system root.
+TEST_F(DisksCommand, ListsTheUsersMountsOfTheMountTable) {
+    const std::string user = user_account_name();
+    ASSERT_FALSE(user.empty());
+    const MemoryMount stick(system() / "media" / user / "My Disk");
+    for (const auto& folder : {"mnt/data", "run/media/" + user + "/Card", "media/" + user + "2/Other",
+                               "media/someone/Theirs", "home", "mnt/kernel"})
+        fs::create_directories(system() / folder);
+    const auto line = [](int id, const std::string& point, const std::string& type) {
+        return std::to_string(id) + " 1 8:1 / " + point + " rw,relatime shared:1 - " + type +
+               " /dev/sda1 rw\n";
+    };
+    write_text(system() / "proc/self/mountinfo",
+               line(21, "/", "ext4") + line(22, "/home", "ext4") + line(23, "/mnt/data", "ext4") +
+                   "24 1 0:50 / /media/" + user + "/My\\040Disk rw shared:2 - tmpfs tmpfs rw,size=4096k\n" +
+                   line(25, "/media/someone/Theirs", "vfat") +
+                   line(26, "/media/" + user + "2/Other", "vfat") +
+                   line(27, "/run/media/" + user + "/Card", "exfat") + line(28, "/mnt/kernel", "proc"));
+    const auto answer = json::parse(run({"disks"}).out);
+    std::vector<std::string> mounts;
+    for (const auto& item : answer["items"]) mounts.push_back(item["mount"]);
+    const auto stick_path = (system() / "media" / user / "My Disk").string();
+    EXPECT_EQ(mounts, (std::vector<std::string>{"/", stick_path, (system() / "mnt/data").string(),
+                                                (system() / "run/media" / user / "Card").string()}));
+    if (!stick.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+    const auto& measured = answer["items"][1];
+    EXPECT_EQ(measured["total_bytes"], 4u * 1024 * 1024);
+    EXPECT_EQ(measured["used_percent"], 0);
 }
 
 // diskutil and smartctl fixtures of a Mac with an internal NVMe disk holding
