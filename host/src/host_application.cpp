@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <QShortcut>
 
+#include "disk_event_sources.h"
 #include "disk_watcher.h"
 #include "host_channel_calls.h"
 #include "host_start_switches.h"
 #include "main_host_window.h"
 #include "main_window_rules.h"
 #include "monitor/monitor_panel.h"
+#include "mount_table_event_source.h"
 #include "platform/method_channel.h"
 #include "shell/app_entry.h"
 #include "trash_confirmation.h"
@@ -63,11 +65,14 @@ bool HostApplication::attachTrayChannel() {
 
 void HostApplication::configureDiskEvents() {
     if (diskWatcher_ != nullptr) return;
-    std::unique_ptr<UdevDiskEventSource> source = UdevDiskEventSource::open();
-    // Without a monitor the host runs without disk notifications; no retry.
-    if (source == nullptr) return;
+    std::vector<std::unique_ptr<DiskEventSource>> opened;
+    // A source that cannot be opened is done without; no retry.
+    if (auto devices = UdevDiskEventSource::open()) opened.push_back(std::move(devices));
+    if (auto mounts = MountTableEventSource::open()) opened.push_back(std::move(mounts));
+    auto sources = std::make_unique<DiskEventSources>(std::move(opened));
+    if (sources->empty()) return;
     QPointer<HostApplication> self(this);
-    diskWatcher_ = std::make_unique<DiskWatcher>(std::move(source), [self] {
+    diskWatcher_ = std::make_unique<DiskWatcher>(std::move(sources), [self] {
         if (self && self->trayChannel_ != nullptr) {
             self->trayChannel_->hostEnd().send(QStringLiteral("diskInventoryChanged"));
         }

@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include "mount_table_event_source.h"
+
 DiskWatcher::DiskWatcher(std::unique_ptr<DiskEventSource> source,
                          std::function<void()> notifyInventoryChanged, QObject* parent)
     : QObject(parent),
@@ -11,7 +13,7 @@ DiskWatcher::DiskWatcher(std::unique_ptr<DiskEventSource> source,
 }
 
 void DiskWatcher::receive(const DiskEvent& event) {
-    if (event.action != "add" && event.action != "remove") {
+    if (event.action != "add" && event.action != "remove" && event.action != MountTableEventSource::kAction) {
         return;
     }
     // The owner hears of the disk only after the report has been handled, from

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
     Reports, DiskWatcherReportTest,
     ::testing::Values(ReportCase{"Added", {"add"}, 1}, ReportCase{"Removed", {"remove"}, 1},
                       ReportCase{"AddedAndRemoved", {"add", "remove"}, 2},
-                      ReportCase{"Changed", {"change"}, 0},
+                      ReportCase{"Changed", {"change"}, 0}, ReportCase{"MountTableChanged", {"mount"}, 1},
                       ReportCase{"AmongOtherReports", {"change", "add", "change", "remove", "move"}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
