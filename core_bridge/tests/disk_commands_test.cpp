@@ -123,9 +123,13 @@ TEST_F(DisksCommand, ListsTheUsersMountsOfTheMountTable) {
     const std::string user = user_account_name();
     ASSERT_FALSE(user.empty());
     const MemoryMount stick(system() / "media" / user / "My Disk");
-    for (const auto& folder : {"mnt/data", "run/media/" + user + "/Card", "media/" + user + "2/Other",
-                               "media/someone/Theirs", "home", "mnt/kernel"})
-        fs::create_directories(system() / folder);
+    const std::vector<std::string> folders{"mnt/data",
+                                           "run/media/" + user + "/Card",
+                                           "media/" + user + "2/Other",
+                                           "media/someone/Theirs",
+                                           "home",
+                                           "mnt/kernel"};
+    for (const auto& folder : folders) fs::create_directories(system() / folder);
     const auto line = [](int id, const std::string& point, const std::string& type) {
         return std::to_string(id) + " 1 8:1 / " + point + " rw,relatime shared:1 - " + type +
                " /dev/sda1 rw\n";
