@@ -39,7 +39,7 @@ void rebuildFoundList(benchmark::State& run) {
     ActivityLogService journal{settings};
     ExclusionService exclusions;
     BridgeClients clients{journal, exclusions, [] { return QStringList(); }};
-    BrowserBackgroundScanner scanner{clients, exclusions};
+    BrowserBackgroundScanner scanner{clients.plans, clients.browsers, exclusions};
     BrowserPage page(clients, scanner, exclusions, false, modalPrompts());
     page.resize(1180, 760);
     page.show();

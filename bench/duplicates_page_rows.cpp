@@ -90,7 +90,7 @@ void compare(int groups, Services& services) {
     QStringList paths;
     for (const DuplicateGroupResult& group : scan.groups) paths += group.paths;
 
-    DuplicatesPage page(services.clients, services.exclusions);
+    DuplicatesPage page(services.clients.duplicates, services.exclusions);
     page.resize(1180, 900);
     page.show();
     QListView baseline;

@@ -1,8 +1,10 @@
 #include "bridge/bridge_clients.h"
 
+#include "domain/journal/journal_recorder.h"
+
 BridgeClients::BridgeClients(const ActivityLogService& journal, const ExclusionService& exclusions,
                              std::shared_ptr<const BridgeTransport> transport, BridgeTimeLimits limits)
-    : runner_(journal, std::move(transport), limits),
+    : runner_(journalRecorder(journal), std::move(transport), limits),
       plans(runner_, exclusions),
       trash(runner_),
       inspections(runner_),

@@ -4,7 +4,6 @@
 
 #include "bridge/bridge_answer.h"
 #include "bridge/cleanup_failures.h"
-#include "domain/journal/activity_log_service.h"
 #include "platform/cancellation_token.h"
 
 namespace {
@@ -17,9 +16,9 @@ nlohmann::json parseJson(const QByteArray& text) {
 
 }  // namespace
 
-BridgeRunner::BridgeRunner(const ActivityLogService& journal,
-                           std::shared_ptr<const BridgeTransport> transport, BridgeTimeLimits limits)
-    : journal_(journal), transport_(std::move(transport)), limits_(limits) {}
+BridgeRunner::BridgeRunner(BridgeRecorder recorder, std::shared_ptr<const BridgeTransport> transport,
+                           BridgeTimeLimits limits)
+    : recorder_(std::move(recorder)), transport_(std::move(transport)), limits_(limits) {}
 
 QCoro::Task<std::optional<nlohmann::json>> BridgeRunner::runReadOnly(
     QStringList arguments, std::optional<std::chrono::milliseconds> timeout) const {
@@ -80,7 +79,7 @@ QCoro::Task<nlohmann::json> BridgeRunner::runChanging(QStringList arguments,
 }
 
 QCoro::Task<std::optional<nlohmann::json>> BridgeRunner::runStreamed(
-    QStringList arguments, LargeFileScanProgressCallback onProgress,
+    QStringList arguments, BridgeProgressCallback onProgress,
     std::shared_ptr<CancellationToken> token) const {
     if (!token) token = std::make_shared<CancellationToken>();
     const QStringList candidates = transport_->programs();
@@ -94,7 +93,7 @@ QCoro::Task<std::optional<nlohmann::json>> BridgeRunner::runStreamed(
 }
 
 QCoro::Task<std::optional<nlohmann::json>> BridgeRunner::runStreamedCandidate(
-    QString program, QStringList arguments, LargeFileScanProgressCallback onProgress,
+    QString program, QStringList arguments, BridgeProgressCallback onProgress,
     std::shared_ptr<CancellationToken> token) const {
     const std::unique_ptr<BridgeStream> running = transport_->stream(program, arguments);
     BridgeStream& stream = *running;
@@ -118,7 +117,7 @@ QCoro::Task<std::optional<nlohmann::json>> BridgeRunner::runStreamedCandidate(
         if (value.is_discarded()) break;
         if (!value.is_object()) continue;
         if (isBridgeAnswer(value, {"progress"})) {
-            if (onProgress) onProgress(LargeFileScanProgress::fromJson(value));
+            if (onProgress) onProgress(value);
         } else {
             result = std::move(value);
         }
@@ -134,6 +133,6 @@ QCoro::Task<std::optional<nlohmann::json>> BridgeRunner::runStreamedCandidate(
 }
 
 void BridgeRunner::record(const QString& operation, const QString& status, const QString& details) const {
-    // Not awaited: the journal write must never hold up or fail a bridge call.
-    journal_.append(operation, status, details);
+    // Not awaited: the write must never hold up or fail a bridge call.
+    if (recorder_) recorder_(operation, status, details);
 }

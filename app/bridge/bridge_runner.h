@@ -10,8 +10,6 @@
 #include <optional>
 
 #include "bridge/bridge_transport.h"
-#include "domain/journal/activity_log_service.h"
-#include "domain/storage/large_file_scan.h"
 #include "platform/cancellation_token.h"
 
 // How long the bridge may take. Injectable so tests never wait for the real limits.
@@ -41,14 +39,18 @@ struct ChangingBridgeRequest {
     std::function<QString(const QString& code)> messageFor;
 };
 
-using LargeFileScanProgressCallback = std::function<void(const LargeFileScanProgress&)>;
+// Receives every entry the runner records (in the application: the activity journal).
+using BridgeRecorder =
+    std::function<void(const QString& operation, const QString& status, const QString& details)>;
+// Receives each "progress" line of a streamed request as the bridge wrote it.
+using BridgeProgressCallback = std::function<void(const nlohmann::json& progressLine)>;
 
 // Sends one request to the core bridge through its transport (the argument
 // vector as given, never a shell) and judges the output. Every bridge the
 // transport has is tried in order. Stateless; shared.
 class BridgeRunner {
   public:
-    BridgeRunner(const ActivityLogService& journal, std::shared_ptr<const BridgeTransport> transport,
+    BridgeRunner(BridgeRecorder recorder, std::shared_ptr<const BridgeTransport> transport,
                  BridgeTimeLimits limits = {});
 
     // For read-only requests: the JSON object printed by the first candidate
@@ -75,22 +77,23 @@ class BridgeRunner {
     // Throws OperationCancelled once TOKEN is cancelled; the
     // running bridge is stopped at once.
     QCoro::Task<std::optional<nlohmann::json>> runStreamed(QStringList arguments,
-                                                           LargeFileScanProgressCallback onProgress,
+                                                           BridgeProgressCallback onProgress,
                                                            std::shared_ptr<CancellationToken> token) const;
 
     // How the runner reaches the bridge, for clients that judge answers their own way.
     const std::shared_ptr<const BridgeTransport>& transport() const { return transport_; }
 
-    // Hands one entry to the activity journal without waiting for the write.
+    // Hands one entry to the recorder without waiting for its write.
     void record(const QString& operation, const QString& status, const QString& details) const;
 
   private:
     QCoro::Task<std::optional<nlohmann::json>> runStreamedCandidate(
-        QString program, QStringList arguments, LargeFileScanProgressCallback onProgress,
+        QString program, QStringList arguments, BridgeProgressCallback onProgress,
         std::shared_ptr<CancellationToken> token) const;
 
-    // A copy: a runner copied into a call that outlives the shared one still has its journal.
-    ActivityLogService journal_;
+    // Holds what it records into by value: a runner copied into a call that
+    // outlives the shared one still records.
+    BridgeRecorder recorder_;
     std::shared_ptr<const BridgeTransport> transport_;
     BridgeTimeLimits limits_;
 };

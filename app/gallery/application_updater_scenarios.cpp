@@ -3,6 +3,7 @@
 #include "bridge/bridge_runner.h"
 #include "domain/applications/application_service.h"
 #include "domain/journal/activity_log_service.h"
+#include "domain/journal/journal_recorder.h"
 #include "domain/settings/app_settings_service.h"
 #include "gallery/gallery_registry.h"
 #include "ui/pages/applications/application_updater_dialogs.h"
@@ -19,7 +20,8 @@ const QSize kResultDialogSize(640, 260);
 std::shared_ptr<const ApplicationService> galleryService() {
     static const AppSettingsService settings;
     static const ActivityLogService journal(settings);
-    static const BridgeRunner runner(journal, processBridgeTransport([] { return QStringList(); }));
+    static const BridgeRunner runner(journalRecorder(journal),
+                                     processBridgeTransport([] { return QStringList(); }));
     return std::make_shared<ApplicationService>(runner);
 }
 

@@ -29,7 +29,7 @@ struct BrowserGalleryServices {
     ActivityLogService journal{settings};
     ExclusionService exclusions;
     BridgeClients clients{journal, exclusions, [] { return QStringList(); }};
-    BrowserBackgroundScanner scanner{clients, exclusions};
+    BrowserBackgroundScanner scanner{clients.plans, clients.browsers, exclusions};
     BrowserExtensionService extensions;
     RegistryAuditService audit;
 };

@@ -77,7 +77,7 @@ DuplicatesState withGroups() {
 }
 
 DuplicatesPage* page(DuplicatesState state) {
-    auto* shown = new DuplicatesPage(services().clients, services().exclusions);
+    auto* shown = new DuplicatesPage(services().clients.duplicates, services().exclusions);
     shown->showState(std::move(state));
     return shown;
 }

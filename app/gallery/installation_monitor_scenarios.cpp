@@ -2,6 +2,7 @@
 #include "domain/applications/application_service.h"
 #include "domain/applications/installation_monitor_service.h"
 #include "domain/journal/activity_log_service.h"
+#include "domain/journal/journal_recorder.h"
 #include "domain/settings/app_settings_service.h"
 #include "gallery/gallery_registry.h"
 #include "ui/pages/applications/installation_monitor_page.h"
@@ -19,7 +20,8 @@ constexpr InstallationMonitorTime kCheckedAt{std::chrono::sys_days{std::chrono::
 std::shared_ptr<const InstallationMonitorService> galleryMonitor() {
     static const AppSettingsService settings;
     static const ActivityLogService journal(settings);
-    static const BridgeRunner runner(journal, processBridgeTransport([] { return QStringList(); }));
+    static const BridgeRunner runner(journalRecorder(journal),
+                                     processBridgeTransport([] { return QStringList(); }));
     return std::make_shared<InstallationMonitorService>(ApplicationService(runner), journal);
 }
 

@@ -31,7 +31,7 @@ struct GalleryServices {
     ActivityLogService journal{settings};
     ExclusionService exclusions;
     BridgeClients clients{journal, exclusions, [] { return QStringList(); }};
-    LargeFileBackgroundScanner scanner{clients};
+    LargeFileBackgroundScanner scanner{clients.plans};
 };
 
 GalleryServices& services() {
@@ -99,8 +99,8 @@ LargeFilesState scanning() {
 }
 
 QWidget* page(LargeFilesState state, bool deletePermanently = false) {
-    auto* shown =
-        new LargeFilesPage(services().clients, services().exclusions, services().scanner, deletePermanently);
+    auto* shown = new LargeFilesPage(services().clients.plans, services().clients.inspections,
+                                     services().exclusions, services().scanner, deletePermanently);
     shown->showState(std::move(state));
     return shown;
 }

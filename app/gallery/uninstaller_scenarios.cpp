@@ -4,6 +4,7 @@
 #include "bridge/bridge_runner.h"
 #include "domain/applications/application_service.h"
 #include "domain/journal/activity_log_service.h"
+#include "domain/journal/journal_recorder.h"
 #include "domain/settings/app_settings_service.h"
 #include "gallery/gallery_registry.h"
 #include "ui/pages/applications/uninstaller_dialogs.h"
@@ -22,7 +23,8 @@ const QString kRunningFailure = QStringLiteral(": приложение запу�
 const BridgeRunner& galleryBridge() {
     static const AppSettingsService settings;
     static const ActivityLogService journal(settings);
-    static const BridgeRunner runner(journal, processBridgeTransport([] { return QStringList(); }));
+    static const BridgeRunner runner(journalRecorder(journal),
+                                     processBridgeTransport([] { return QStringList(); }));
     return runner;
 }
 

@@ -33,8 +33,9 @@ KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags,
       theme_(new ThemeTransition(this, state_.themeMode == ThemeMode::Dark)),
       sideBar_(new SideBar(this)),
       pageShell_(new PageShell(state_.themeMode == ThemeMode::Dark, this)),
-      largeFileScanner_(new LargeFileBackgroundScanner(services.bridge, systemWallClock(), this)),
-      browserScanner_(std::make_unique<BrowserBackgroundScanner>(services.bridge, services.exclusions)),
+      largeFileScanner_(new LargeFileBackgroundScanner(services.bridge.plans, systemWallClock(), this)),
+      browserScanner_(std::make_unique<BrowserBackgroundScanner>(
+          services.bridge.plans, services.bridge.browsers, services.exclusions)),
       startUpJobs_(new StartUpJobs(*this, services)) {
     setWindowTitle(QStringLiteral("Kalvor Ravirov"));
     // The language is the application's: the host's windows around this one,

@@ -141,13 +141,13 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
             return new ToolsPage(std::make_shared<SystemToolService>(services.activityLog));
         case Page::LargeFiles: {
             auto* largeFiles =
-                new LargeFilesPage(services.bridge, services.exclusions, shell.largeFileScanner(),
-                                   shell.state().settings.deletePermanently);
+                new LargeFilesPage(services.bridge.plans, services.bridge.inspections, services.exclusions,
+                                   shell.largeFileScanner(), shell.state().settings.deletePermanently);
             largeFiles->start();
             return largeFiles;
         }
         case Page::Duplicates: {
-            auto* duplicates = new DuplicatesPage(services.bridge, services.exclusions);
+            auto* duplicates = new DuplicatesPage(services.bridge.duplicates, services.exclusions);
             duplicates->start();
             return duplicates;
         }

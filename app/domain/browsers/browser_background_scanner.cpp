@@ -2,15 +2,17 @@
 
 #include <vector>
 
-#include "bridge/bridge_clients.h"
+#include "domain/browsers/browser_client.h"
+#include "domain/cleanup/cleanup_plan_client.h"
 #include "domain/cleanup/cleanup_rule_facts.h"
 #include "domain/settings/exclusion_service.h"
 
 const QStringList BrowserBackgroundScanner::kRules = cleanupRuleIdsOfKind(CleanupRuleKind::browser);
 
-BrowserBackgroundScanner::BrowserBackgroundScanner(const BridgeClients& bridge,
+BrowserBackgroundScanner::BrowserBackgroundScanner(const CleanupPlanClient& plans,
+                                                   const BrowserClient& browsers,
                                                    const ExclusionService& exclusions, WallClock clock)
-    : bridge_(bridge), exclusions_(exclusions), clock_(std::move(clock)) {}
+    : plans_(plans), browsers_(browsers), exclusions_(exclusions), clock_(std::move(clock)) {}
 
 QCoro::Task<BrowserBackgroundScanResult> BrowserBackgroundScanner::start(bool force) {
     if (running_) co_return co_await PendingResult::result(running_);
@@ -31,7 +33,7 @@ QCoro::Task<> BrowserBackgroundScanner::run(std::shared_ptr<PendingResult> pendi
     std::optional<BrowserBackgroundScanResult> result;
     std::exception_ptr error;
     try {
-        result = co_await scan(bridge_, exclusions_);
+        result = co_await scan(plans_, browsers_, exclusions_);
     } catch (...) {
         // Passed on to every caller of start(); nothing is stored.
         error = std::current_exception();
@@ -47,11 +49,12 @@ QCoro::Task<> BrowserBackgroundScanner::run(std::shared_ptr<PendingResult> pendi
     }
 }
 
-QCoro::Task<BrowserBackgroundScanResult> BrowserBackgroundScanner::scan(const BridgeClients& bridge,
+QCoro::Task<BrowserBackgroundScanResult> BrowserBackgroundScanner::scan(const CleanupPlanClient& plans,
+                                                                        const BrowserClient& browsers,
                                                                         const ExclusionService& exclusions) {
     // The four rules run as four bridge processes at once.
     std::vector<QCoro::Task<QList<CleanupPlanResult>>> scans;
-    for (const QString& rule : kRules) scans.push_back(bridge.plans.buildCleanupPlanPages(rule));
+    for (const QString& rule : kRules) scans.push_back(plans.buildCleanupPlanPages(rule));
     BrowserBackgroundScanResult result;
     std::exception_ptr firstError;
     for (qsizetype index = 0; index < kRules.size(); ++index) {
@@ -64,7 +67,7 @@ QCoro::Task<BrowserBackgroundScanResult> BrowserBackgroundScanner::scan(const Br
     }
     if (firstError) std::rethrow_exception(firstError);
 
-    result.inventory = co_await bridge.browsers.inspectBrowserDomains();
+    result.inventory = co_await browsers.inspectBrowserDomains();
     result.excludedSiteKeys = co_await exclusions.loadDomainExclusions();
     for (const QString& rule : kRules) {
         result.mergedPlans.insert(rule, CleanupPlanClient::combineCleanupPages(result.pages.value(rule)));

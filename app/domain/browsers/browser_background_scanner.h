@@ -14,7 +14,8 @@
 #include "platform/shared_outcome.h"
 #include "platform/wall_clock.h"
 
-class BridgeClients;
+class BrowserClient;
+class CleanupPlanClient;
 class ExclusionService;
 
 // What one background scan of the browsers found.
@@ -36,8 +37,8 @@ class BrowserBackgroundScanner {
     // The rules scanned, in this order.
     static const QStringList kRules;
 
-    BrowserBackgroundScanner(const BridgeClients& bridge, const ExclusionService& exclusions,
-                             WallClock clock = systemWallClock());
+    BrowserBackgroundScanner(const CleanupPlanClient& plans, const BrowserClient& browsers,
+                             const ExclusionService& exclusions, WallClock clock = systemWallClock());
     BrowserBackgroundScanner(const BrowserBackgroundScanner&) = delete;
     BrowserBackgroundScanner& operator=(const BrowserBackgroundScanner&) = delete;
 
@@ -55,10 +56,12 @@ class BrowserBackgroundScanner {
 
     QCoro::Task<> run(std::shared_ptr<PendingResult> pending, std::weak_ptr<bool> alive);
     // Static: it runs on after the scanner is gone, the services it uses do not.
-    static QCoro::Task<BrowserBackgroundScanResult> scan(const BridgeClients& bridge,
+    static QCoro::Task<BrowserBackgroundScanResult> scan(const CleanupPlanClient& plans,
+                                                         const BrowserClient& browsers,
                                                          const ExclusionService& exclusions);
 
-    const BridgeClients& bridge_;
+    const CleanupPlanClient& plans_;
+    const BrowserClient& browsers_;
     const ExclusionService& exclusions_;
     WallClock clock_;
     std::shared_ptr<PendingResult> running_;

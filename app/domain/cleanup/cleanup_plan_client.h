@@ -13,6 +13,7 @@
 #include "domain/cleanup/cleanup_execution_result.h"
 #include "domain/cleanup/cleanup_plan_result.h"
 #include "domain/cleanup/dry_run_result.h"
+#include "domain/storage/large_file_scan.h"
 #include "platform/cancellation_token.h"
 
 class ExclusionService;

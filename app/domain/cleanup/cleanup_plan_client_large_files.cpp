@@ -8,6 +8,7 @@
 #include "domain/cleanup/cleanup_plan_client.h"
 #include "domain/cleanup/cleanup_rule_facts.h"
 #include "domain/journal/journal_details.h"
+#include "domain/storage/large_file_scan.h"
 #include "domain/storage/storage_ids.h"
 #include "platform/cancellation_token.h"
 
@@ -31,7 +32,11 @@ QCoro::Task<CleanupPlanResult> CleanupPlanClient::buildLargeFileCleanupPlanWithP
     if (lowPriority) arguments << QStringLiteral("--low-priority");
     for (const QString& id : sentStorageIds) arguments << QStringLiteral("--storage-id") << id;
 
-    const std::optional<nlohmann::json> answer = co_await bridge_.runStreamed(arguments, onProgress, token);
+    const BridgeProgressCallback onProgressLine = [onProgress](const nlohmann::json& line) {
+        if (onProgress) onProgress(LargeFileScanProgress::fromJson(line));
+    };
+    const std::optional<nlohmann::json> answer =
+        co_await bridge_.runStreamed(arguments, onProgressLine, token);
     if (token->isCancelled()) throw OperationCancelled();
     if (!answer || !isBridgeAnswer(*answer, {"ok"})) {
         co_return co_await buildCleanupPlan(ruleId, largeFileLimit, 0, sentStorageIds);

@@ -28,6 +28,19 @@ AutomationService::AutomationService(BridgeCandidates candidates, std::chrono::m
 
 QCoro::Task<bool> AutomationService::set(bool enabled, QString kind) const {
     if (!isAutomationKind(kind)) co_return false;
+    // Named, never a temporary inside co_await: g++ 12 destroys those twice.
+    QCoro::Task<bool> changing = change(enabled, kind);
+    if (co_await std::move(changing)) co_return true;
+    if (enabled) {
+        // A bridge that wrote the job but could not load it keeps the file,
+        // which would then start at the next login although the switch stays off.
+        QCoro::Task<bool> removing = change(false, kind);
+        co_await std::move(removing);
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> AutomationService::change(bool enabled, QString kind) const {
     const QStringList arguments{QStringLiteral("set-automation"), QStringLiteral("--kind"), kind,
                                 QStringLiteral("--enabled"),
                                 enabled ? QStringLiteral("true") : QStringLiteral("false")};

@@ -16,10 +16,14 @@ class AutomationService {
                                std::chrono::milliseconds timeLimit = std::chrono::seconds(30));
 
     // True when a bridge confirmed the change; never fails. An unknown KIND
-    // gives false without starting anything.
+    // gives false without starting anything. An enable no bridge confirmed is
+    // taken back, so that it leaves no job behind.
     QCoro::Task<bool> set(bool enabled, QString kind) const;
 
   private:
+    // True when a bridge confirmed the change.
+    QCoro::Task<bool> change(bool enabled, QString kind) const;
+
     BridgeCandidates candidates_;
     std::chrono::milliseconds timeLimit_;
 };

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "bridge/attempt.h"
-#include "bridge/bridge_clients.h"
 #include "domain/settings/exclusion_service.h"
+#include "domain/storage/duplicate_client.h"
 #include "domain/storage/removal_notice.h"
 #include "l10n/display_labels.h"
 
@@ -25,9 +25,9 @@ CopiesMark markOf(qsizetype marked, qsizetype copies) {
 
 }  // namespace
 
-DuplicatesSession::DuplicatesSession(const BridgeClients& clients, const ExclusionService& exclusions,
+DuplicatesSession::DuplicatesSession(const DuplicateClient& duplicates, const ExclusionService& exclusions,
                                      QObject* parent)
-    : QObject(parent), clients_(clients), exclusions_(exclusions) {}
+    : QObject(parent), duplicates_(duplicates), exclusions_(exclusions) {}
 
 void DuplicatesSession::showState(DuplicatesState state) {
     state_ = std::move(state);
@@ -39,7 +39,7 @@ QCoro::Task<> DuplicatesSession::scan() {
     const QPointer<DuplicatesSession> alive(this);
     state_.loading = true;
     emit changed();
-    DuplicateScanResult result = co_await clients_.duplicates.scanDuplicates();
+    DuplicateScanResult result = co_await duplicates_.scanDuplicates();
     if (!alive) co_return;
     state_.result = std::move(result);
     state_.loading = false;
@@ -58,7 +58,7 @@ QCoro::Task<> DuplicatesSession::removeDuplicates(DuplicateRemovalMode mode) {
     const QSet<QString> originals = protectedOriginals();
     state_.loading = true;
     emit changed();
-    auto removing = clients_.duplicates.executeDuplicates(scanned, removal, mode, originals);
+    auto removing = duplicates_.executeDuplicates(scanned, removal, mode, originals);
     const Attempt<CleanupExecutionResult> done = co_await attempt(std::move(removing));
     if (!alive) co_return;
     if (!done) {

@@ -13,7 +13,7 @@
 #include "domain/storage/duplicate_scan.h"
 #include "l10n/sentence_template.h"
 
-class BridgeClients;
+class DuplicateClient;
 class ExclusionService;
 
 // What the duplicates page shows.
@@ -44,7 +44,7 @@ class DuplicatesSession : public QObject {
     Q_OBJECT
 
   public:
-    DuplicatesSession(const BridgeClients& clients, const ExclusionService& exclusions,
+    DuplicatesSession(const DuplicateClient& duplicates, const ExclusionService& exclusions,
                       QObject* parent = nullptr);
 
     const DuplicatesState& state() const { return state_; }
@@ -102,7 +102,7 @@ class DuplicatesSession : public QObject {
     void marksChanged();
     void recount();
 
-    const BridgeClients& clients_;
+    const DuplicateClient& duplicates_;
     const ExclusionService& exclusions_;
     DuplicatesState state_;
     QList<QStringList> ordered_;

@@ -2,12 +2,12 @@
 
 #include <QPointer>
 
-#include "bridge/bridge_clients.h"
+#include "domain/cleanup/cleanup_plan_client.h"
 #include "platform/cancellation_token.h"
 
-LargeFileBackgroundScanner::LargeFileBackgroundScanner(const BridgeClients& bridge, WallClock clock,
+LargeFileBackgroundScanner::LargeFileBackgroundScanner(const CleanupPlanClient& plans, WallClock clock,
                                                        QObject* parent)
-    : QObject(parent), bridge_(bridge), clock_(std::move(clock)) {}
+    : QObject(parent), plans_(plans), clock_(std::move(clock)) {}
 
 LargeFileBackgroundScanner::~LargeFileBackgroundScanner() { dispose(); }
 
@@ -37,7 +37,7 @@ QCoro::Task<> LargeFileBackgroundScanner::walk(std::shared_ptr<CancellationToken
     std::optional<CleanupPlanResult> plan;
     std::exception_ptr error;
     try {
-        plan = co_await bridge_.plans.buildLargeFileCleanupPlanWithProgress(
+        plan = co_await plans_.buildLargeFileCleanupPlanWithProgress(
             token, onProgress, QStringLiteral("downloads_large_files"), true);
     } catch (...) {
         // Not handled here: published, and passed on to every caller of start().

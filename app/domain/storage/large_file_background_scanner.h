@@ -13,7 +13,7 @@
 #include "platform/shared_outcome.h"
 #include "platform/wall_clock.h"
 
-class BridgeClients;
+class CleanupPlanClient;
 
 // One published state of the background large-file scan.
 struct LargeFileBackgroundScanState {
@@ -36,7 +36,7 @@ class LargeFileBackgroundScanner : public QObject {
   public:
     static constexpr std::chrono::seconds kFreshPeriod{600};
 
-    explicit LargeFileBackgroundScanner(const BridgeClients& bridge, WallClock clock = systemWallClock(),
+    explicit LargeFileBackgroundScanner(const CleanupPlanClient& plans, WallClock clock = systemWallClock(),
                                         QObject* parent = nullptr);
     ~LargeFileBackgroundScanner() override;
 
@@ -61,7 +61,7 @@ class LargeFileBackgroundScanner : public QObject {
     void publish(LargeFileBackgroundScanState state);
     bool hasFreshResult() const;
 
-    const BridgeClients& bridge_;
+    const CleanupPlanClient& plans_;
     WallClock clock_;
     bool disposed_ = false;
     LargeFileBackgroundScanState state_;

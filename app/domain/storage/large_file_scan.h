@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 
 // One progress line of a large-file scan.
@@ -17,3 +18,5 @@ struct LargeFileScanProgress {
 
     bool operator==(const LargeFileScanProgress&) const = default;
 };
+
+using LargeFileScanProgressCallback = std::function<void(const LargeFileScanProgress&)>;

@@ -3,9 +3,10 @@
 #include <QPointer>
 #include <algorithm>
 
-#include "bridge/bridge_clients.h"
 #include "bridge/coded_error.h"
+#include "domain/cleanup/cleanup_plan_client.h"
 #include "domain/cleanup/cleanup_plan_items.h"
+#include "domain/monitor/inspection_client.h"
 #include "domain/settings/exclusion_service.h"
 #include "domain/storage/file_status_times.h"
 #include "domain/storage/large_file_background_scanner.h"
@@ -36,11 +37,13 @@ SentenceTemplate storageListNotice(const ConnectedStorageScan& scan) {
 
 }  // namespace
 
-LargeFilesSession::LargeFilesSession(const BridgeClients& clients, const ExclusionService& exclusions,
-                                     LargeFileBackgroundScanner& scanner, bool deletePermanently,
-                                     WallClock clock, std::chrono::milliseconds tickInterval, QObject* parent)
+LargeFilesSession::LargeFilesSession(const CleanupPlanClient& plans, const InspectionClient& inspections,
+                                     const ExclusionService& exclusions, LargeFileBackgroundScanner& scanner,
+                                     bool deletePermanently, WallClock clock,
+                                     std::chrono::milliseconds tickInterval, QObject* parent)
     : QObject(parent),
-      clients_(clients),
+      plans_(plans),
+      inspections_(inspections),
       exclusions_(exclusions),
       scanner_(scanner),
       deletePermanently_(deletePermanently),
@@ -142,8 +145,8 @@ QCoro::Task<CleanupPlanResult> LargeFilesSession::fetchPlan(bool force,
         alive->state_.progress = progress;
         emit alive->changed();
     };
-    co_return co_await clients_.plans.buildLargeFileCleanupPlanWithProgress(token, onProgress, kNetworkRule,
-                                                                            false, storageIds);
+    co_return co_await plans_.buildLargeFileCleanupPlanWithProgress(token, onProgress, kNetworkRule, false,
+                                                                    storageIds);
 }
 
 void LargeFilesSession::tick() {
@@ -170,7 +173,7 @@ QCoro::Task<> LargeFilesSession::loadConnectedStorages(bool announce) {
     emit changed();
     std::optional<ConnectedStorageScan> scan;
     try {
-        scan = co_await clients_.inspections.inspectConnectedStorages();
+        scan = co_await inspections_.inspectConnectedStorages();
     } catch (const std::exception&) {
         // A list that does not read keeps the previous one; told below.
         scan.reset();
@@ -236,7 +239,7 @@ QCoro::Task<> LargeFilesSession::removeCheckedItems() {
     std::optional<CleanupExecutionResult> done;
     QString failure;
     try {
-        done = co_await clients_.plans.executeCleanupPlan(plan, deletePermanently_, ids);
+        done = co_await plans_.executeCleanupPlan(plan, deletePermanently_, ids);
     } catch (const CodedError& error) {
         failure = error.message();
     } catch (const std::exception& error) {

@@ -19,8 +19,9 @@
 #include "l10n/sentence_template.h"
 #include "platform/wall_clock.h"
 
-class BridgeClients;
 class CancellationToken;
+class CleanupPlanClient;
+class InspectionClient;
 class ExclusionService;
 class LargeFileBackgroundScanner;
 struct LargeFileBackgroundScanState;
@@ -58,9 +59,9 @@ class LargeFilesSession : public QObject {
     Q_OBJECT
 
   public:
-    LargeFilesSession(const BridgeClients& clients, const ExclusionService& exclusions,
-                      LargeFileBackgroundScanner& scanner, bool deletePermanently,
-                      WallClock clock = systemWallClock(),
+    LargeFilesSession(const CleanupPlanClient& plans, const InspectionClient& inspections,
+                      const ExclusionService& exclusions, LargeFileBackgroundScanner& scanner,
+                      bool deletePermanently, WallClock clock = systemWallClock(),
                       std::chrono::milliseconds tickInterval = std::chrono::seconds(1),
                       QObject* parent = nullptr);
     ~LargeFilesSession() override;
@@ -116,7 +117,8 @@ class LargeFilesSession : public QObject {
     QCoro::Task<CleanupPlanResult> fetchPlan(bool force, std::shared_ptr<CancellationToken> token);
     void tick();
 
-    const BridgeClients& clients_;
+    const CleanupPlanClient& plans_;
+    const InspectionClient& inspections_;
     const ExclusionService& exclusions_;
     LargeFileBackgroundScanner& scanner_;
     const bool deletePermanently_;

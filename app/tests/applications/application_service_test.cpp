@@ -9,6 +9,7 @@
 #include "application_failure.h"
 #include "bridge/bridge_answer.h"
 #include "bridge/bridge_runner.h"
+#include "domain/journal/journal_recorder.h"
 #include "fake_bridge.h"
 #include "in_memory_bridge.h"
 #include "qt_printers.h"
@@ -68,7 +69,7 @@ class ApplicationServiceTest : public BridgeClientTest {
     };
     std::shared_ptr<InMemoryBridge> bridge_ =
         InMemoryBridge::answering([this](const QStringList& arguments) { return handler_(arguments); });
-    BridgeRunner runner_{journal_, bridge_};
+    BridgeRunner runner_{journalRecorder(journal_), bridge_};
     ApplicationService service_{runner_};
 };
 
@@ -100,7 +101,7 @@ TEST_F(ApplicationServiceTest, ScanMovesOnFromACandidatePrintingOnlySpaces) {
     const FakeBridge blank("sys.stdout.write('   \\n')");
     const FakeBridge answering(
         R"(emit({"protocol_version": 1, "status": "ok", "items": [{"id": "c" * 64, "name": "Mail"}]}))");
-    const BridgeRunner runner(journal_,
+    const BridgeRunner runner(journalRecorder(journal_),
                               processBridgeTransport(candidatesOf({blank.path(), answering.path()})));
     const InstalledApplicationScan scan =
         blockingWait(ApplicationService(runner).scanInstalledApplications());
@@ -262,7 +263,8 @@ TEST_F(ApplicationServiceTest, ABridgePastItsLimitIsStoppedAndJournaled) {
     const FakeBridge slow("time.sleep(30)");
     BridgeTimeLimits limits;
     limits.stopGrace = 100ms;
-    const BridgeRunner runner(journal_, processBridgeTransport(candidatesOf({slow.path()})), limits);
+    const BridgeRunner runner(journalRecorder(journal_), processBridgeTransport(candidatesOf({slow.path()})),
+                              limits);
     const ApplicationService service(runner, ApplicationTimeLimits::all(1000ms));
     const ApplicationServiceException failure = failureOf(service.executeUninstall(uninstallPlan({}), {}));
     const QString message("Системная операция не завершилась вовремя. Проверьте открытые окна установщика.");
@@ -274,7 +276,8 @@ TEST_F(ApplicationServiceTest, ABridgePastItsLimitIsStoppedAndJournaled) {
 }
 
 TEST_F(ApplicationServiceTest, NoBridgeAtAllIsMissing) {
-    const BridgeRunner runner(journal_, processBridgeTransport(candidatesOf({"/nonexistent/bridge"})));
+    const BridgeRunner runner(journalRecorder(journal_),
+                              processBridgeTransport(candidatesOf({"/nonexistent/bridge"})));
     const ApplicationServiceException failure =
         failureOf(ApplicationService(runner).openOfficialUpdateStore());
     EXPECT_EQ(failure.code(), QString("bridge_missing"));

@@ -11,6 +11,7 @@
 
 #include "bridge/bridge_runner.h"
 #include "bridge_client_test.h"
+#include "domain/journal/journal_recorder.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
 #include "l10n/app_locale_scope.h"
@@ -30,7 +31,7 @@ using namespace std::chrono_literals;
 std::string digitId(char digit) { return std::string(64, digit); }
 
 json centerItem(char digit, const char* name, const char* status, json extra = json::object()) {
-    json item = {{"id", digitId(digit)},          {"name", name},
+    json item = {{"id", digitId(digit)},        {"name", name},
                  {"bundle_id", "org.test.app"}, {"installed_version", "1.0"},
                  {"latest_version", "2.0"},     {"status", status},
                  {"backend", "sparkle"},        {"source", "core"}};
@@ -39,7 +40,7 @@ json centerItem(char digit, const char* name, const char* status, json extra = j
 }
 
 json caskItem(char digit, const char* name) {
-    return {{"id", digitId(digit)},         {"name", name},      {"installed_version", "3.1"},
+    return {{"id", digitId(digit)},       {"name", name},      {"installed_version", "3.1"},
             {"available_version", "3.2"}, {"manager", "brew"}, {"package_id", name},
             {"can_update", true}};
 }
@@ -63,7 +64,7 @@ class ApplicationUpdaterPageTest : public BridgeClientTest {
     void SetUp() override {
         bridge_ =
             InMemoryBridge::answering([this](const QStringList& arguments) { return answer(arguments); });
-        runner_ = std::make_unique<BridgeRunner>(journal_, bridge_);
+        runner_ = std::make_unique<BridgeRunner>(journalRecorder(journal_), bridge_);
     }
 
     InMemoryReply answer(const QStringList& arguments) {

@@ -10,6 +10,7 @@
 #include "bridge/bridge_runner.h"
 #include "bridge_client_test.h"
 #include "domain/applications/installation_monitor_service.h"
+#include "domain/journal/journal_recorder.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
 #include "qt_printers.h"
@@ -66,7 +67,7 @@ class InstallationMonitorPageTest : public BridgeClientTest {
         reply.delay = delay_;
         return reply;
     });
-    BridgeRunner runner_{journal_, bridge_};
+    BridgeRunner runner_{journalRecorder(journal_), bridge_};
     std::shared_ptr<InstallationMonitorService> service_ = std::make_shared<InstallationMonitorService>(
         ApplicationService(runner_), journal_, [this] { return now_; });
     std::unique_ptr<InstallationMonitorPage> page_;

@@ -14,6 +14,7 @@
 #include "bridge_client_test.h"
 #include "domain/applications/installation_change_detection.h"
 #include "domain/journal/activity_log_entry.h"
+#include "domain/journal/journal_recorder.h"
 #include "in_memory_bridge.h"
 #include "platform/atomic_save.h"
 #include "qt_printers.h"
@@ -68,7 +69,7 @@ class InstallationMonitorServiceTest : public BridgeClientTest {
         if (arguments.value(0) != "installed-applications") return InMemoryReply::error("unexpected");
         return InMemoryReply::answer(installedAnswer(installed_));
     });
-    BridgeRunner runner_{journal_, bridge_};
+    BridgeRunner runner_{journalRecorder(journal_), bridge_};
     InstallationMonitorService service_{ApplicationService(runner_), journal_, [this] { return now_; }};
 };
 
@@ -275,8 +276,9 @@ TEST_F(InstallationMonitorServiceTest, ASchema1FileHasNoHistoryAndIsWrittenBackA
 
 TEST_F(InstallationMonitorServiceTest, AnUntrustedListChangesNothing) {
     installed_ = {{'x', "X", "1.0"}};
-    const BridgeRunner failing(
-        journal_, InMemoryBridge::answering([](const QStringList&) { return InMemoryReply::error("x"); }));
+    const BridgeRunner failing(journalRecorder(journal_), InMemoryBridge::answering([](const QStringList&) {
+                                   return InMemoryReply::error("x");
+                               }));
     const InstallationMonitorService untrusted(ApplicationService(failing), journal_,
                                                [this] { return now_; });
 

@@ -10,6 +10,7 @@
 
 #include "bridge/bridge_runner.h"
 #include "bridge_client_test.h"
+#include "domain/journal/journal_recorder.h"
 #include "event_loop_wait.h"
 #include "qt_printers.h"
 #include "scoped_environment.h"
@@ -41,7 +42,8 @@ TEST_F(UninstallerEndToEndTest, RemovingAllTracesMovesTheBundleAndItsCacheToTheT
     writeTestFile(home("Library/Caches/com.example.foo/thumbs.db"), QByteArray(5000, 'c'));
     const QString bridge = QCoreApplication::applicationDirPath() + "/kalvor_ravirov_core_bridge";
     ASSERT_TRUE(QFile::exists(bridge));
-    const BridgeRunner runner(journal_, processBridgeTransport([bridge] { return QStringList{bridge}; }));
+    const BridgeRunner runner(journalRecorder(journal_),
+                              processBridgeTransport([bridge] { return QStringList{bridge}; }));
 
     QStringList dialogs;
     const DialogPresenter removeAllTraces = [&dialogs](QDialog* dialog) -> QCoro::Task<int> {

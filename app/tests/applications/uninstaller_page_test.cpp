@@ -10,11 +10,12 @@
 
 #include "bridge/bridge_runner.h"
 #include "bridge_client_test.h"
+#include "domain/journal/journal_recorder.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
 #include "qt_printers.h"
-#include "scripted_dialogs.h"
 #include "scoped_environment.h"
+#include "scripted_dialogs.h"
 #include "ui/components/app_text.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/tick_box.h"
@@ -48,7 +49,7 @@ class UninstallerPageTest : public BridgeClientTest {
                          uninstallerApplication('c', "Gamma", false)};
         bridge_ =
             InMemoryBridge::answering([this](const QStringList& arguments) { return answer(arguments); });
-        runner_ = std::make_unique<BridgeRunner>(journal_, bridge_);
+        runner_ = std::make_unique<BridgeRunner>(journalRecorder(journal_), bridge_);
     }
 
     InMemoryReply answer(const QStringList& arguments) {
@@ -178,7 +179,7 @@ TEST_F(UninstallerPageTest, APlanForAnApplicationNoLongerSelectedIsDropped) {
 TEST_F(UninstallerPageTest, AScanOutlivesItsPageAndTheServicesThatMadeIt) {
     scanDelay_ = 200ms;
     auto sharedJournal = std::make_unique<ActivityLogService>(settings_);
-    auto runner = std::make_unique<BridgeRunner>(*sharedJournal, bridge_);
+    auto runner = std::make_unique<BridgeRunner>(journalRecorder(*sharedJournal), bridge_);
     page_ = std::make_unique<UninstallerPage>(std::make_shared<ApplicationService>(*runner), presenter());
     page_->start();
     ASSERT_TRUE(page_->state().scanning);

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 
 #include "bridge/cleanup_failures.h"
+#include "domain/journal/journal_recorder.h"
+#include "domain/storage/large_file_scan.h"
 #include "fake_bridge.h"
 #include "platform/cancellation_token.h"
 #include "qt_printers.h"
@@ -31,7 +33,7 @@ BridgeTimeLimits quickLimits() {
 class BridgeRunnerTest : public BridgeClientTest {
   protected:
     BridgeRunner runner(BridgeCandidates candidates, BridgeTimeLimits limits = quickLimits()) const {
-        return BridgeRunner(journal_, processBridgeTransport(std::move(candidates)), limits);
+        return BridgeRunner(journalRecorder(journal_), processBridgeTransport(std::move(candidates)), limits);
     }
 
     // The code and message of the changing runner's failure.
@@ -240,7 +242,8 @@ class StreamedRunnerTest : public BridgeRunnerTest {
   protected:
     std::optional<nlohmann::json> scan(const BridgeRunner& bridge) {
         return blockingWait(bridge.runStreamed(
-            scanRequest, [this](const LargeFileScanProgress& progress) { progress_.append(progress); },
+            scanRequest,
+            [this](const nlohmann::json& line) { progress_.append(LargeFileScanProgress::fromJson(line)); },
             token_));
     }
 
@@ -314,7 +317,7 @@ time.sleep(30))");
 
     QElapsedTimer clock;
     clock.start();
-    const auto cancelOnFirstProgress = [this](const LargeFileScanProgress&) { token_->cancel(); };
+    const auto cancelOnFirstProgress = [this](const nlohmann::json&) { token_->cancel(); };
     EXPECT_THROW(blockingWait(bridge.runStreamed(scanRequest, cancelOnFirstProgress, token_)),
                  OperationCancelled);
     // Well before the five seconds of silence the runner would otherwise wait.

@@ -68,7 +68,7 @@ class BackgroundScannerTest : public BridgeClientTest {
 
 TEST_F(BackgroundScannerTest, LargeFileScanSharesOneWalkPublishesItsStatesAndKeepsThePlanFresh) {
     useBridge(largeFileBridge);
-    LargeFileBackgroundScanner scanner(*clients_, clock_);
+    LargeFileBackgroundScanner scanner(clients_->plans, clock_);
     QList<LargeFileBackgroundScanState> states;
     QObject::connect(&scanner, &LargeFileBackgroundScanner::changed,
                      [&states](const LargeFileBackgroundScanState& state) { states.append(state); });
@@ -104,7 +104,7 @@ TEST_F(BackgroundScannerTest, LargeFileScanSharesOneWalkPublishesItsStatesAndKee
 
 TEST_F(BackgroundScannerTest, CancelledLargeFileWalkKeepsTheEarlierPlan) {
     useBridge(largeFileBridge);
-    LargeFileBackgroundScanner scanner(*clients_, clock_);
+    LargeFileBackgroundScanner scanner(clients_->plans, clock_);
     const CleanupPlanResult earlier = blockingWait(scanner.start());
 
     writeTestFile(home_.path() + "/slow", "");
@@ -125,7 +125,7 @@ TEST_F(BackgroundScannerTest, CancelledLargeFileWalkKeepsTheEarlierPlan) {
 
 TEST_F(BackgroundScannerTest, DisposedLargeFileScannerPublishesNothing) {
     useBridge(largeFileBridge);
-    LargeFileBackgroundScanner scanner(*clients_, clock_);
+    LargeFileBackgroundScanner scanner(clients_->plans, clock_);
     int published = 0;
     QObject::connect(&scanner, &LargeFileBackgroundScanner::changed, [&published] { ++published; });
     QCoro::Task<CleanupPlanResult> walk = scanner.start();
@@ -144,7 +144,7 @@ TEST_F(BackgroundScannerTest, BrowserScanIsSharedAndItsResultStaysFreshFor600Sec
         "Default\x1fhttps://a.example\x1f"
         "cookies");
     ASSERT_TRUE(blockingWait(exclusions_.addDomainExclusion(siteKey)));
-    BrowserBackgroundScanner scanner(*clients_, exclusions_, clock_);
+    BrowserBackgroundScanner scanner(clients_->plans, clients_->browsers, exclusions_, clock_);
 
     QCoro::Task<BrowserBackgroundScanResult> first = scanner.start();
     QCoro::Task<BrowserBackgroundScanResult> forced = scanner.start(true);
@@ -172,7 +172,7 @@ TEST_F(BackgroundScannerTest, BrowserScanIsSharedAndItsResultStaysFreshFor600Sec
 
 TEST_F(BackgroundScannerTest, FailedBrowserScanPassesTheFirstErrorOnAndKeepsTheEarlierResult) {
     useBridge(scanningBrowserBridge);
-    BrowserBackgroundScanner scanner(*clients_, exclusions_, clock_);
+    BrowserBackgroundScanner scanner(clients_->plans, clients_->browsers, exclusions_, clock_);
     blockingWait(scanner.start());
 
     writeTestFile(home_.path() + "/fail", "browser_cookies browser_sessions");

@@ -111,7 +111,8 @@ class BrowserPageFixture : public BridgeClientTest {
     void startPage(bool deletePermanently = false, int width = 1200) {
         bridge_ = browserPageBridge(script_);
         clients_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge_);
-        scanner_ = std::make_unique<BrowserBackgroundScanner>(*clients_, exclusions_);
+        scanner_ =
+            std::make_unique<BrowserBackgroundScanner>(clients_->plans, clients_->browsers, exclusions_);
         page_ = std::make_unique<BrowserPage>(*clients_, *scanner_, exclusions_, deletePermanently, prompts_);
         page_->resize(width, 800);
         page_->show();

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
+#include <functional>
 
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
@@ -209,6 +213,48 @@ TEST_F(JournalPageTest, ClearingAsksFirstAndThenShowsTheEmptyJournal) {
     EXPECT_FALSE(QFile::exists(ActivityLogService::journalPath()));
     EXPECT_TRUE(page.state().entries.isEmpty());
     EXPECT_TRUE(shownTexts(&page).contains("Журнал пока пуст"));
+}
+
+TEST_F(JournalPageTest, ARefreshKeepsTheScrollPositionTheSelectionAndTheFocus) {
+    for (int index = 0; index < 60; ++index) append("cleanup:user_temp", "completed", QString::number(index));
+    JournalPage& page = openPage();
+    QApplication::setActiveWindow(&page);
+    QScrollArea* scroll = page.rowScroll();
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 600);
+    scroll->verticalScrollBar()->setValue(600);
+    page.selectRow(20);
+    const std::optional<ActivityLogEntry> selected = page.detail()->entry();
+    ASSERT_TRUE(selected);
+    scroll->setFocus();
+    ASSERT_EQ(page.focusWidget(), scroll);
+    const QList<JournalRow*> rows = page.rows();
+    JournalDetail* detail = page.detail();
+
+    const std::function<void()> refreshes[] = {
+        [&page] { page.refreshButton()->click(); },
+        [&page] { page.session().refresh(); },
+    };
+    for (const auto& refresh : refreshes) {
+        append("disks", "read_only");
+        refresh();
+        ASSERT_TRUE(runEventLoopUntil([&page] { return !page.state().loading; }));
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 600);
+        EXPECT_EQ(page.detail()->entry(), selected) << "the same entry, one row further down";
+        EXPECT_TRUE(page.rows().at(page.state().selected)->isSelected());
+        EXPECT_EQ(page.focusWidget(), scroll);
+        EXPECT_EQ(page.rows().mid(0, rows.size()), rows);
+        EXPECT_EQ(page.detail(), detail);
+    }
+    EXPECT_EQ(page.state().selected, 22);
+}
+
+TEST_F(JournalPageTest, ThePersonsOwnChangesStayListedBehindTheApplicationsOwnChecks) {
+    append("cleanup:user_temp", "completed", "3 перемещено · 1,50 ГБ; 0 пропущено; 0 ошибок");
+    for (int index = 0; index < 150; ++index) append("disks", "read_only");
+    JournalPage& page = openPage();
+    ASSERT_EQ(page.state().entries.size(), 101);
+    EXPECT_EQ(page.state().entries.last().operation, "cleanup:user_temp");
+    EXPECT_EQ(page.totalMetric()->findChildren<AppText*>().at(1)->displayedText(), "101");
 }
 
 TEST_F(JournalPageTest, TextsFollowTheLanguage) {

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "domain/cleanup/maintenance_profile_service.h"
@@ -32,6 +36,7 @@
 #include "ui/components/z_card.h"
 #include "ui/pages/settings/profile_dialogs.h"
 #include "ui/pages/settings/setting_row.h"
+#include "ui/pages/settings/settings_line_list.h"
 
 namespace {
 
@@ -237,6 +242,46 @@ TEST_F(SettingsPageTest, APreferenceIsSavedAtOnceWithTheShellsThemeAndHandedToTh
     emit page.languageBox()->activated(1);
     ASSERT_TRUE(runEventLoopUntil([this] { return changes_.size() == 2; }));
     EXPECT_EQ(stored().language, "English");
+}
+
+TEST_F(SettingsPageTest, AChangeKeepsTheScrollPositionTheChoiceTheFocusAndTheWidgets) {
+    QStringList paths;
+    for (int index = 0; index < 30; ++index) {
+        paths.append(home_.path() + QStringLiteral("/Documents/kept-%1.txt").arg(index, 2, 10, QChar('0')));
+        ASSERT_TRUE(blockingWait(exclusions_.add(paths.last())));
+    }
+    AppSettings settings;
+    settings.language = "Deutsch";
+    store(settings);
+    SettingsPage& page = openPage();
+    QApplication::setActiveWindow(&page);
+    auto* scroll = page.findChild<QScrollArea*>();
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 300);
+    scroll->verticalScrollBar()->setValue(300);
+    page.languageBox()->setFocus();
+    ASSERT_EQ(page.focusWidget(), page.languageBox());
+    const QList<QWidget*> lines = page.exclusionList()->lines();
+    ASSERT_EQ(lines.size(), 30);
+    const SettingRow* notifications = page.row("Уведомления");
+
+    const std::function<void()> changes[] = {
+        [&page] { blockingWait(page.setPreference("notifications", false)); },
+        [&page, &paths] { blockingWait(page.removeExclusion(paths.takeLast())); },
+        [this, &page] {
+            ASSERT_TRUE(blockingWait(exclusions_.add(home_.path() + "/Documents/new.txt")));
+            blockingWait(page.loadSettings());
+        },
+    };
+    for (const auto& change : changes) {
+        change();
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 300);
+        EXPECT_EQ(page.focusWidget(), page.languageBox());
+        EXPECT_EQ(page.languageBox()->currentData().toString(), "Deutsch");
+        EXPECT_EQ(page.exclusionList()->lines().mid(0, 29), lines.mid(0, 29));
+        EXPECT_EQ(page.row("Уведомления"), notifications);
+    }
+    EXPECT_EQ(page.exclusionList()->lines().size(), 30);
+    EXPECT_FALSE(toggle("Уведомления")->isOn());
 }
 
 TEST_F(SettingsPageTest, AFailingAutomationLeavesTheSwitchAndTheFileAsTheyWere) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QStackedWidget>
 #include <memory>
 #include <optional>
 
@@ -68,7 +69,7 @@ class DuplicatesPageTest : public BridgeClientTest {
                                           {"status", "ok"},
                                           {"source", "core"},
                                           {"skipped", 0},
-                                          {"truncated", false},
+                                          {"truncated", truncated_},
                                           {"digest_sha256", kDigest},
                                           {"groups", groups_}});
         }
@@ -100,7 +101,7 @@ class DuplicatesPageTest : public BridgeClientTest {
             dialog->deleteLater();
             co_return result;
         };
-        page_ = std::make_unique<DuplicatesPage>(clients_, exclusions_, presenter);
+        page_ = std::make_unique<DuplicatesPage>(clients_.duplicates, exclusions_, presenter);
         page_->resize(1100, 800);
         page_->show();
         page_->start();
@@ -108,12 +109,52 @@ class DuplicatesPageTest : public BridgeClientTest {
     }
 
     json groups_ = json::array();
+    bool truncated_ = false;
     std::shared_ptr<InMemoryBridge> bridge_;
     BridgeClients clients_;
     std::unique_ptr<DuplicatesPage> page_;
     QStringList shown_;
     QList<Answer> answers_;
 };
+
+// What the list card shows in place of its groups, and whether the amber box
+// above it says that the search stopped early.
+struct ShownSearchEnd {
+    QString listBody;
+    bool notice = false;
+};
+
+ShownSearchEnd shownSearchEnd(const DuplicatesPage& page) {
+    const auto* body = page.findChild<QStackedWidget*>("duplicateListBody");
+    return {body->currentWidget()->objectName(), page.findChild<QWidget*>("truncatedNotice")->isVisible()};
+}
+
+TEST_F(DuplicatesPageTest, ASearchThatStoppedEarlyNeverSaysThatThereAreNoDuplicates) {
+    const struct {
+        const char* name;
+        bool truncated;
+        bool groups;
+        const char* listBody;
+        bool notice;
+    } cases[] = {
+        {"whole, none found", false, false, "noDuplicates", false},
+        {"stopped early, none found", true, false, "partlyExamined", false},
+        {"stopped early, some found", true, true, "duplicateGroups", true},
+        {"whole, some found", false, true, "duplicateGroups", false},
+    };
+    for (const auto& scan : cases) {
+        SCOPED_TRACE(scan.name);
+        truncated_ = scan.truncated;
+        groups_ = json::array();
+        if (scan.groups)
+            groups_.push_back(
+                duplicateGroupAnswer(1, {home_.path() + "/Downloads/a.txt", home_.path() + "/Music/a.txt"}));
+        openPage();
+        const ShownSearchEnd shown = shownSearchEnd(*page_);
+        EXPECT_EQ(shown.listBody, scan.listBody);
+        EXPECT_EQ(shown.notice, scan.notice);
+    }
+}
 
 TEST_F(DuplicatesPageTest, SecureRemovalAsksTwiceAndSendsTheCopiesWithTheirOriginals) {
     groups_ = json::array({duplicateGroupAnswer(1, {"/u/Downloads/a.jpg", "/u/Desktop/a.jpg", "/u/x/a.jpg"}),
@@ -254,7 +295,7 @@ TEST_F(DuplicatesEndToEndTest, TheDownloadsCopyGoesToTheTrashAndTheOriginalStays
         dialog->deleteLater();
         co_return QDialog::Accepted;
     };
-    DuplicatesPage page(clients, exclusions_, toTrash);
+    DuplicatesPage page(clients.duplicates, exclusions_, toTrash);
     page.start();
     ASSERT_TRUE(runEventLoopUntil([&page] { return !page.session().state().loading; }));
     ASSERT_EQ(page.session().visibleGroups().size(), 1);

@@ -41,11 +41,11 @@ class LargeFilesSessionTest : public BridgeClientTest {
         : bridge_(
               InMemoryBridge::answering([this](const QStringList& arguments) { return answer(arguments); })),
           clients_(journal_, exclusions_, bridge_),
-          scanner_(clients_) {}
+          scanner_(clients_.plans) {}
 
     void openSession(bool deletePermanently = false) {
-        session_ = std::make_unique<LargeFilesSession>(clients_, exclusions_, scanner_, deletePermanently,
-                                                       systemWallClock(), 1h);
+        session_ = std::make_unique<LargeFilesSession>(clients_.plans, clients_.inspections, exclusions_,
+                                                       scanner_, deletePermanently, systemWallClock(), 1h);
         QObject::connect(
             session_.get(), &LargeFilesSession::noticed,
             [this](const QString& text, bool failure, const std::optional<SentenceTemplate>& sentence) {

@@ -40,8 +40,8 @@ class LargeFilesPageTest : public LargeFilesSessionTest {
             dialog->deleteLater();
             co_return answer;
         };
-        page_ = std::make_unique<LargeFilesPage>(clients_, exclusions_, scanner_, deletePermanently,
-                                                 presenter, systemWallClock(), 1h);
+        page_ = std::make_unique<LargeFilesPage>(clients_.plans, clients_.inspections, exclusions_, scanner_,
+                                                 deletePermanently, presenter, systemWallClock(), 1h);
         page_->resize(1100, 900);
         page_->show();
         page_->start();

@@ -38,8 +38,8 @@ TEST_F(LargeFilesSessionTest, AFreshBackgroundResultShowsAtOnceWithoutANewWalk) 
 TEST_F(LargeFilesSessionTest, OpenedDuringAWalkShowsItsProgressThenItsResult) {
     items_ = json::array({bridge_answers::planItem(1, 300 * kMebibyte)});
     scanner_.start();
-    session_ =
-        std::make_unique<LargeFilesSession>(clients_, exclusions_, scanner_, false, systemWallClock(), 1h);
+    session_ = std::make_unique<LargeFilesSession>(clients_.plans, clients_.inspections, exclusions_,
+                                                   scanner_, false, systemWallClock(), 1h);
     bool sawProgress = false;
     QObject::connect(session_.get(), &LargeFilesSession::changed, [this, &sawProgress] {
         const LargeFilesState& state = session_->state();
@@ -56,8 +56,8 @@ TEST_F(LargeFilesSessionTest, OpenedDuringAWalkShowsItsProgressThenItsResult) {
 
 TEST_F(LargeFilesSessionTest, CancellingTheFirstScanAndALaterOneTellsWhatIsShown) {
     items_ = json::array({bridge_answers::planItem(1, 300 * kMebibyte)});
-    session_ =
-        std::make_unique<LargeFilesSession>(clients_, exclusions_, scanner_, false, systemWallClock(), 1h);
+    session_ = std::make_unique<LargeFilesSession>(clients_.plans, clients_.inspections, exclusions_,
+                                                   scanner_, false, systemWallClock(), 1h);
     session_->open();
     session_->cancelScan();
     EXPECT_EQ(session_->state().message, QString("Останавливаем сканирование…"));

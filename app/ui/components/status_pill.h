@@ -21,6 +21,9 @@ class StatusPill : public QWidget {
     QString displayedText() const;
     // Shows the translated text in capitals.
     void setCapitals(bool capitals);
+    // Change the pill in place (a list updates its rows rather than rebuilding them).
+    void setText(const QString& text);
+    void setColour(const QColor& colour);
 
   protected:
     void changeEvent(QEvent* event) override;

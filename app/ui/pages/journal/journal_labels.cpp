@@ -51,38 +51,6 @@ QDateTime localDateTime(ActivityTimestamp timestamp) {
 
 }  // namespace
 
-QString journalFilterText(JournalFilter filter) {
-    switch (filter) {
-        case JournalFilter::Checks:
-            return QStringLiteral("Проверки");
-        case JournalFilter::Tools:
-            return QStringLiteral("Инструменты");
-        case JournalFilter::All:
-            break;
-    }
-    return QStringLiteral("Все события");
-}
-
-JournalFilter journalFilterFromText(const QString& text) {
-    for (const JournalFilter filter : {JournalFilter::Checks, JournalFilter::Tools}) {
-        if (text == journalFilterText(filter)) return filter;
-    }
-    return JournalFilter::All;
-}
-
-bool journalFilterMatches(JournalFilter filter, const ActivityLogEntry& entry) {
-    switch (filter) {
-        case JournalFilter::Checks:
-            return entry.status.contains(QStringLiteral("read")) ||
-                   entry.operation.contains(QStringLiteral("scan"));
-        case JournalFilter::Tools:
-            return entry.operation.contains(QStringLiteral("system_tool"));
-        case JournalFilter::All:
-            break;
-    }
-    return true;
-}
-
 QString journalOperationLabel(const QString& operation) {
     QString key = operation.toLower();
     key.remove(kToolPrefix).replace(QLatin1Char(' '), QLatin1Char('_'));

@@ -5,18 +5,10 @@
 #include <QString>
 
 #include "domain/journal/activity_log_entry.h"
+#include "domain/journal/journal_filter.h"
 
 // How the journal page shows an entry. Labels are Russian source texts, shown
 // through translation.
-
-// The filters of the journal page, in the order it offers them.
-enum class JournalFilter { All, Checks, Tools };
-
-// "Все события", "Проверки", "Инструменты".
-QString journalFilterText(JournalFilter filter);
-// All for a text that names no filter (the empty one included).
-JournalFilter journalFilterFromText(const QString& text);
-bool journalFilterMatches(JournalFilter filter, const ActivityLogEntry& entry);
 
 QString journalOperationLabel(const QString& operation);
 QString journalStatusLabel(const QString& status);

@@ -1,10 +1,10 @@
 #include "ui/pages/journal/journal_page.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,12 +20,13 @@
 #include "ui/components/material_icons.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/metric_box.h"
+#include "ui/components/notice_box.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/status_pill.h"
+#include "ui/components/table_header.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
-#include "ui/components/notice_box.h"
 #include "ui/pages/journal/journal_views.h"
 
 namespace {
@@ -40,18 +41,7 @@ constexpr int kNarrowTableHeight = 500;
 constexpr int kNarrowDetailHeight = 300;
 constexpr int kGap = 14;
 
-// Removes and deletes everything a layout holds.
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            clearLayout(inner);
-        }
-        delete item;
-    }
-}
+enum TableBodyPage { TableLoadingPage, TableEmptyPage, TableRowsPage };
 
 // Not a coroutine itself: g++ 12 cannot build a list of string literals inside one.
 QCoro::Task<std::optional<QString>> askToClear(QWidget* parent) {
@@ -64,16 +54,8 @@ QCoro::Task<std::optional<QString>> askToClear(QWidget* parent) {
 
 }  // namespace
 
-QList<ActivityLogEntry> JournalPageState::visibleEntries() const {
-    QList<ActivityLogEntry> visible;
-    for (const ActivityLogEntry& entry : entries) {
-        if (journalFilterMatches(filter, entry)) visible.append(entry);
-    }
-    return visible;
-}
-
 JournalPage::JournalPage(const ActivityLogService& journal, WallClock clock, QWidget* parent)
-    : QWidget(parent), journal_(journal), clock_(std::move(clock)) {
+    : QWidget(parent), session_(new JournalSession(journal, std::move(clock), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kGap);
@@ -89,6 +71,24 @@ JournalPage::JournalPage(const ActivityLogService& journal, WallClock clock, QWi
                                   new AppText(JournalNotices::linkedJournalText(), noticeStyle), body);
     linkedNotice_->setObjectName(QStringLiteral("linkedJournalNotice"));
     bodyLayout->addWidget(linkedNotice_);
+    buildMetrics(body, bodyLayout);
+    buildCards(bodyLayout);
+    layout->addWidget(transparentScroll(body, this), 1);
+
+    connect(session_, &JournalSession::changed, this, &JournalPage::render);
+    connect(session_, &JournalSession::noticed, this,
+            [this](const QString& text, bool failure, const QString& path) {
+                QString shown = AppLocaleScope::translate(this, text);
+                if (!path.isEmpty()) shown += QLatin1Char('\n') + path;
+                MessageBar::show(this, shown,
+                                 failure ? MessageBar::Kind::Failure : MessageBar::Kind::Success);
+            });
+    arrange();
+    render();
+    session_->refresh();
+}
+
+void JournalPage::buildMetrics(QWidget* body, QVBoxLayout* bodyLayout) {
     total_ = new MetricBox(QStringLiteral("receipt_long"), kBlue, QStringLiteral("Всего записей"),
                            QStringLiteral("0"), QString(), false, body);
     today_ = new MetricBox(QStringLiteral("today"), kGreen, QStringLiteral("Сегодня"), QStringLiteral("0"),
@@ -99,19 +99,25 @@ JournalPage::JournalPage(const ActivityLogService& journal, WallClock clock, QWi
     metricGrid_ = new QGridLayout();
     metricGrid_->setSpacing(kGap);
     bodyLayout->addLayout(metricGrid_);
+}
 
-    auto* tableHolder = new QWidget();
-    tableContent_ = new QVBoxLayout(tableHolder);
-    tableContent_->setContentsMargins(0, 0, 0, 0);
-    tableContent_->setSpacing(6);
-    tableCard_ = new ZCard(tableHolder);
+void JournalPage::buildCards(QVBoxLayout* bodyLayout) {
+    tableBody_ = new QStackedWidget();
+    tableBody_->setObjectName(QStringLiteral("journalTableBody"));
+    auto* loading = new QWidget();
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addWidget(new BusySpinner(28, loading), 0, Qt::AlignCenter);
+    tableBody_->addWidget(loading);
+    tableBody_->addWidget(new EmptyState(QStringLiteral("receipt_long"), QStringLiteral("Журнал пока пуст"),
+                                         QStringLiteral("Запустите проверку или подготовьте план "
+                                                        "предварительного просмотра.")));
+    tableBody_->addWidget(buildRowList());
+    tableCard_ = new ZCard(tableBody_);
     tableCard_->setTitle(QStringLiteral("История операций"));
     tableCard_->setIcon(QStringLiteral("history"));
     tableCard_->setTrailing(new AppText(QStringLiteral("Последние 100 событий"), muted(12)));
-    auto* detailHolder = new QWidget();
-    detailContent_ = new QVBoxLayout(detailHolder);
-    detailContent_->setContentsMargins(0, 0, 0, 0);
-    detailCard_ = new ZCard(detailHolder);
+    detail_ = new JournalDetail();
+    detailCard_ = new ZCard(detail_);
     detailCard_->setTitle(QStringLiteral("Подробности"));
     detailCard_->setIcon(QStringLiteral("info"));
     cardsLayout_ = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -119,11 +125,23 @@ JournalPage::JournalPage(const ActivityLogService& journal, WallClock clock, QWi
     cardsLayout_->addWidget(tableCard_, 1);
     cardsLayout_->addWidget(detailCard_);
     bodyLayout->addLayout(cardsLayout_, 1);
-    layout->addWidget(transparentScroll(body, this), 1);
+}
 
-    arrange();
-    render();
-    refresh();
+QWidget* JournalPage::buildRowList() {
+    auto* holder = new QWidget();
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(new TableHeader(journalColumns(), nullptr, holder));
+    auto* list = new QWidget();
+    rowLayout_ = new QVBoxLayout(list);
+    rowLayout_->setContentsMargins(0, 0, 0, 0);
+    rowLayout_->setSpacing(0);
+    rowLayout_->addStretch(1);
+    rowScroll_ = transparentScroll(list, holder);
+    rowScroll_->setObjectName(QStringLiteral("journalRows"));
+    column->addWidget(rowScroll_, 1);
+    return holder;
 }
 
 QWidget* JournalPage::buildToolbar() {
@@ -164,131 +182,58 @@ QWidget* JournalPage::buildToolbar() {
     return new PageToolbar(badge, {filterBox_, exportButton_, clearButton_, refreshButton_}, this);
 }
 
-QCoro::Task<> JournalPage::refresh() {
-    const QPointer<JournalPage> alive(this);
-    state_.loading = true;
-    render();
-    const QList<ActivityLogEntry> entries = co_await journal_.readRecent();
-    if (!alive) co_return;
-    state_.entries = entries;
-    state_.linked = ActivityLogService::isLinked();
-    state_.loading = false;
-    state_.selected = 0;
-    render();
-}
-
 QCoro::Task<> JournalPage::clearJournal() {
     const QPointer<JournalPage> alive(this);
     const std::optional<QString> choice = co_await askToClear(this);
     if (!alive || choice != QStringLiteral("Очистить")) co_return;
-    const bool cleared = co_await journal_.clear();
-    if (!alive) co_return;
-    if (!cleared) {
-        MessageBar::show(
-            this, AppLocaleScope::translate(this, QStringLiteral("Не удалось очистить локальный журнал.")),
-            MessageBar::Kind::Failure);
-        co_return;
-    }
-    co_await refresh();
-}
-
-QCoro::Task<> JournalPage::exportReport() {
-    const QPointer<JournalPage> alive(this);
-    const std::optional<QString> path = co_await journal_.exportJson();
-    if (!alive) co_return;
-    if (path) {
-        MessageBar::show(
-            this,
-            AppLocaleScope::translate(this, QStringLiteral("Отчёт сохранён в папке «Загрузки».")) +
-                QLatin1Char('\n') + *path,
-            MessageBar::Kind::Success);
-    } else {
-        MessageBar::show(this, AppLocaleScope::translate(this, QStringLiteral("Не удалось сохранить отчёт.")),
-                         MessageBar::Kind::Failure);
-    }
-}
-
-void JournalPage::setFilter(JournalFilter filter) {
-    state_.filter = filter;
-    filterBox_->setCurrentIndex(filterBox_->findData(static_cast<int>(filter)));
-    renderTable();
-    renderDetail();
-}
-
-void JournalPage::selectRow(int index) {
-    state_.selected = index;
-    for (int row = 0; row < rows_.size(); ++row) rows_.at(row)->setSelected(row == index);
-    renderDetail();
+    co_await session_->clear();
 }
 
 void JournalPage::render() {
-    const bool hasEntries = !state_.loading && !state_.entries.isEmpty();
+    const JournalPageState& state = session_->state();
+    const bool hasEntries = !state.loading && !state.entries.isEmpty();
     exportButton_->setEnabled(hasEntries);
     clearButton_->setEnabled(hasEntries);
-    refreshButton_->setEnabled(!state_.loading);
-    linkedNotice_->setVisible(state_.linked);
-    total_->setValue(QString::number(state_.entries.size()));
-    today_->setValue(QString::number(todayCount()));
-    renderTable();
-    renderDetail();
+    refreshButton_->setEnabled(!state.loading);
+    linkedNotice_->setVisible(state.linked);
+    total_->setValue(QString::number(state.entries.size()));
+    today_->setValue(QString::number(session_->todayCount()));
+    const int filterIndex = filterBox_->findData(static_cast<int>(state.filter));
+    if (filterBox_->currentIndex() != filterIndex) filterBox_->setCurrentIndex(filterIndex);
+
+    const QList<ActivityLogEntry> visible = state.visibleEntries();
+    // A refresh keeps the rows on show until the new ones arrive, so the list
+    // keeps its place and its focus.
+    if (state.loading && state.entries.isEmpty()) {
+        tableBody_->setCurrentIndex(TableLoadingPage);
+    } else if (visible.isEmpty()) {
+        tableBody_->setCurrentIndex(TableEmptyPage);
+    } else {
+        renderRows(visible);
+        tableBody_->setCurrentIndex(TableRowsPage);
+    }
+    detail_->setEntry(session_->selectedEntry());
 }
 
-void JournalPage::renderTable() {
-    clearLayout(tableContent_);
-    rows_.clear();
-    QWidget* holder = tableContent_->parentWidget();
-    if (state_.loading) {
-        tableContent_->addStretch(1);
-        tableContent_->addWidget(new BusySpinner(28, holder), 0, Qt::AlignCenter);
-        tableContent_->addStretch(1);
-        return;
-    }
-    const QList<ActivityLogEntry> visible = state_.visibleEntries();
-    if (visible.isEmpty()) {
-        tableContent_->addWidget(
-            new EmptyState(QStringLiteral("receipt_long"), QStringLiteral("Журнал пока пуст"),
-                           QStringLiteral("Запустите проверку или подготовьте план "
-                                          "предварительного просмотра."),
-                           holder),
-            1);
-        return;
-    }
-    tableContent_->addWidget(new TableHeader(journalColumns(), nullptr, holder));
-    auto* list = new QWidget();
-    auto* listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->setSpacing(0);
-    for (int index = 0; index < visible.size(); ++index) {
-        auto* row = new JournalRow(visible.at(index), list);
-        row->setSelected(index == state_.selected);
-        connect(row, &JournalRow::tapped, this, [this, index] { selectRow(index); });
-        listLayout->addWidget(row);
+void JournalPage::renderRows(const QList<ActivityLogEntry>& visible) {
+    while (rows_.size() < visible.size()) {
+        const int index = static_cast<int>(rows_.size());
+        auto* row = new JournalRow(rowLayout_->parentWidget());
+        connect(row, &JournalRow::tapped, this, [this, index] { session_->selectRow(index); });
+        rowLayout_->insertWidget(index, row);
         rows_.append(row);
     }
-    listLayout->addStretch(1);
-    tableContent_->addWidget(transparentScroll(list, holder), 1);
-}
-
-void JournalPage::renderDetail() {
-    clearLayout(detailContent_);
-    const QList<ActivityLogEntry> visible = state_.visibleEntries();
-    std::optional<ActivityLogEntry> shown;
-    if (!state_.loading && !visible.isEmpty()) {
-        shown = visible.at(std::clamp(state_.selected, 0, static_cast<int>(visible.size()) - 1));
+    shownRows_ = static_cast<int>(visible.size());
+    const int selected = session_->state().selected;
+    for (int index = 0; index < rows_.size(); ++index) {
+        JournalRow* row = rows_.at(index);
+        const bool shown = index < shownRows_;
+        if (shown) {
+            row->setEntry(visible.at(index));
+            row->setSelected(index == selected);
+        }
+        row->setVisible(shown);
     }
-    detail_ = new JournalDetail(shown, detailContent_->parentWidget());
-    detailContent_->addWidget(detail_);
-}
-
-int JournalPage::todayCount() const {
-    const QDate today =
-        QDateTime::fromMSecsSinceEpoch(
-            std::chrono::duration_cast<std::chrono::milliseconds>(clock_().time_since_epoch()).count())
-            .toLocalTime()
-            .date();
-    return static_cast<int>(std::count_if(
-        state_.entries.cbegin(), state_.entries.cend(),
-        [&today](const ActivityLogEntry& entry) { return journalLocalDate(entry.timestamp) == today; }));
 }
 
 void JournalPage::resizeEvent(QResizeEvent* event) {

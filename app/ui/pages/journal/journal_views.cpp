@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "l10n/app_locale_scope.h"
@@ -29,14 +30,9 @@ AppText* cellText(const QString& text, const TextStyle& style, QWidget* parent) 
     return cell;
 }
 
-// The entry's details in the scope's language, following language changes.
-AppText* detailsText(const QString& details, const TextStyle& style, QWidget* parent) {
-    auto* text = new AppText(QString(), style, parent);
-    text->setTranslate(false);
-    bindTranslation(text, [text, details] {
-        text->setText(journalDetailsIn(details, AppLocaleScope::languageOf(text)));
-    });
-    return text;
+// Shows DETAILS (a stored journal text) in TEXT's language.
+void showJournalDetails(AppText* text, const QString& details) {
+    text->setText(journalDetailsIn(details, AppLocaleScope::languageOf(text)));
 }
 
 TextStyle cellStyle() {
@@ -57,7 +53,7 @@ const QList<TableCellSpec>& journalColumns() {
     return columns;
 }
 
-JournalRow::JournalRow(const ActivityLogEntry& entry, QWidget* parent) : QWidget(parent) {
+JournalRow::JournalRow(QWidget* parent) : QWidget(parent) {
     setFixedHeight(kHeight);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
@@ -65,24 +61,33 @@ JournalRow::JournalRow(const ActivityLogEntry& entry, QWidget* parent) : QWidget
     row->setSpacing(TableHeader::kCellSpacing);
     const QList<TableCellSpec>& columns = journalColumns();
 
-    AppText* time = cellText(journalDateText(entry.timestamp), cellStyle(), this);
-    time->setTranslate(false);
-    columns.at(0).addCell(row, time);
+    time_ = cellText(QString(), cellStyle(), this);
+    time_->setTranslate(false);
+    columns.at(0).addCell(row, time_);
     TextStyle operationStyle = cellStyle();
     operationStyle.weight = QFont::DemiBold;
-    operation_ = cellText(journalOperationLabel(entry.operation), operationStyle, this);
+    operation_ = cellText(QString(), operationStyle, this);
     columns.at(1).addCell(row, operation_);
     auto* statusCell = new QWidget(this);
     auto* statusLayout = new QHBoxLayout(statusCell);
     statusLayout->setContentsMargins(0, 0, 0, 0);
-    status_ = new StatusPill(journalStatusLabel(entry.status), journalStatusColour(entry.status), QString(),
-                             true, statusCell);
+    status_ = new StatusPill(QString(), journalStatusColour(QString()), QString(), true, statusCell);
     statusLayout->addWidget(status_);
     statusLayout->addStretch(1);
     columns.at(2).addCell(row, statusCell);
-    AppText* details = detailsText(entry.details, muted(12), this);
-    details->setSingleLine();
-    columns.at(3).addCell(row, details);
+    details_ = cellText(QString(), muted(12), this);
+    details_->setTranslate(false);
+    bindTranslation(details_, [this] { showJournalDetails(details_, detailsSource_); });
+    columns.at(3).addCell(row, details_);
+}
+
+void JournalRow::setEntry(const ActivityLogEntry& entry) {
+    time_->setText(journalDateText(entry.timestamp));
+    operation_->setText(journalOperationLabel(entry.operation));
+    status_->setText(journalStatusLabel(entry.status));
+    status_->setColour(journalStatusColour(entry.status));
+    detailsSource_ = entry.details;
+    showJournalDetails(details_, detailsSource_);
 }
 
 void JournalRow::setSelected(bool selected) {
@@ -110,69 +115,90 @@ void JournalRow::paintEvent(QPaintEvent*) {
     painter.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
 }
 
-JournalDetail::JournalDetail(const std::optional<ActivityLogEntry>& entry, QWidget* parent)
-    : QWidget(parent), entry_(entry) {
+JournalDetail::JournalDetail(QWidget* parent) : QWidget(parent), stack_(new QStackedWidget(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    if (!entry_) {
-        column->addWidget(new EmptyState(QStringLiteral("touch_app"), QStringLiteral("Выберите событие")));
-        return;
-    }
+    column->addWidget(stack_);
+    stack_->addWidget(new EmptyState(QStringLiteral("touch_app"), QStringLiteral("Выберите событие")));
+    stack_->addWidget(buildEntryView());
+}
+
+QWidget* JournalDetail::buildEntryView() {
+    auto* view = new QWidget();
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    const QColor colour = journalStatusColour(entry_->status);
     auto* head = new QHBoxLayout();
     head->setSpacing(12);
-    head->addWidget(
-        new TintedIcon(QStringLiteral("receipt_long"), colour, kBadgeSize, TintedIcon::Shape::Circle, this));
+    badge_ = new TintedIcon(QStringLiteral("receipt_long"), journalStatusColour(QString()), kBadgeSize,
+                            TintedIcon::Shape::Circle, view);
+    head->addWidget(badge_);
     TextStyle operationStyle;
     operationStyle.fontSize = 15;
     operationStyle.weight = QFont::Bold;
-    auto* operation = new AppText(journalOperationLabel(entry_->operation), operationStyle, this);
-    operation->setObjectName(QStringLiteral("detailOperation"));
-    operation->setMaxLines(2);
-    head->addWidget(operation, 1);
+    operation_ = new AppText(QString(), operationStyle, view);
+    operation_->setObjectName(QStringLiteral("detailOperation"));
+    operation_->setMaxLines(2);
+    head->addWidget(operation_, 1);
     column->addLayout(head);
 
-    facts_ = new QGridLayout();
-    facts_->setHorizontalSpacing(12);
-    facts_->setVerticalSpacing(8);
-    facts_->setColumnStretch(1, 1);
-    addFact(QStringLiteral("Дата и время"), journalDateText(entry_->timestamp));
-    addFact(QStringLiteral("Статус"), journalStatusLabel(entry_->status));
-    addFact(QStringLiteral("Источник"), QStringLiteral("Локальный журнал"));
-    column->addLayout(facts_);
+    auto* facts = new QGridLayout();
+    facts->setHorizontalSpacing(12);
+    facts->setVerticalSpacing(8);
+    facts->setColumnStretch(1, 1);
+    time_ = addFact(facts, QStringLiteral("Дата и время"));
+    time_->setTranslate(false);
+    status_ = addFact(facts, QStringLiteral("Статус"));
+    addFact(facts, QStringLiteral("Источник"))->setText(QStringLiteral("Локальный журнал"));
+    column->addLayout(facts);
 
-    column->addWidget(new Divider(this));
+    column->addWidget(new Divider(view));
     TextStyle headingStyle;
     headingStyle.fontSize = 13;
     headingStyle.weight = QFont::DemiBold;
-    column->addWidget(new AppText(QStringLiteral("Описание"), headingStyle, this));
+    column->addWidget(new AppText(QStringLiteral("Описание"), headingStyle, view));
     TextStyle detailsStyle = cellStyle();
     detailsStyle.opacity = 0.8;
-    auto* details = detailsText(entry_->details, detailsStyle, this);
-    details->setObjectName(QStringLiteral("detailDetails"));
-    column->addWidget(details);
+    details_ = new AppText(QString(), detailsStyle, view);
+    details_->setObjectName(QStringLiteral("detailDetails"));
+    details_->setTranslate(false);
+    bindTranslation(details_, [this] { showJournalDetails(details_, detailsSource_); });
+    column->addWidget(details_);
     column->addStretch(1);
 
     auto* note = new QHBoxLayout();
     note->setSpacing(6);
-    auto* lock = new MaterialIconView(QStringLiteral("verified_user"), 16, this);
+    auto* lock = new MaterialIconView(QStringLiteral("verified_user"), 16, view);
     lock->setColour(kNoteGreen);
     note->addWidget(lock);
     TextStyle noteStyle;
     noteStyle.fontSize = 11;
     noteStyle.colour = kNoteGreen;
-    note->addWidget(new AppText(QStringLiteral("Журнал хранится локально на устройстве"), noteStyle, this),
+    note->addWidget(new AppText(QStringLiteral("Журнал хранится локально на устройстве"), noteStyle, view),
                     1);
     column->addLayout(note);
+    return view;
 }
 
-void JournalDetail::addFact(const QString& label, const QString& value) {
-    const int row = facts_->rowCount();
-    facts_->addWidget(new AppText(label, muted(12), this), row, 0);
+void JournalDetail::setEntry(const std::optional<ActivityLogEntry>& entry) {
+    entry_ = entry;
+    stack_->setCurrentIndex(entry_ ? 1 : 0);
+    if (!entry_) return;
+    badge_->setColour(journalStatusColour(entry_->status));
+    operation_->setText(journalOperationLabel(entry_->operation));
+    time_->setText(journalDateText(entry_->timestamp));
+    status_->setText(journalStatusLabel(entry_->status));
+    detailsSource_ = entry_->details;
+    showJournalDetails(details_, detailsSource_);
+}
+
+AppText* JournalDetail::addFact(QGridLayout* facts, const QString& label) {
+    const int row = facts->rowCount();
+    facts->addWidget(new AppText(label, muted(12), this), row, 0);
     TextStyle valueStyle = cellStyle();
     valueStyle.weight = QFont::DemiBold;
-    auto* valueText = new AppText(value, valueStyle, this);
+    auto* valueText = new AppText(QString(), valueStyle, this);
     valueText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    facts_->addWidget(valueText, row, 1);
+    facts->addWidget(valueText, row, 1);
+    return valueText;
 }

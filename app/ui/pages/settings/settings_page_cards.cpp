@@ -2,10 +2,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLayoutItem>
 #include <QPainter>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "l10n/app_locale_scope.h"
@@ -15,12 +13,11 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/flow_row.h"
-#include "ui/components/material_icon_view.h"
-#include "ui/components/material_icons.h"
 #include "ui/components/toggle_switch.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/settings/setting_row.h"
+#include "ui/pages/settings/settings_line_list.h"
 #include "ui/pages/settings/settings_page.h"
 
 namespace {
@@ -39,43 +36,6 @@ AppText* note(const QString& text, QWidget* parent) {
     auto* label = new AppText(text, muted(12), parent);
     label->setMaxLines(3);
     return label;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
-// A small close button with a translated tooltip.
-QToolButton* removeButton(const QString& tooltip, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(16, 16));
-    bindTranslation(button, [button, tooltip] {
-        button->setToolTip(AppLocaleScope::translate(button, tooltip));
-        button->setIcon(MaterialIcons::icon(QStringLiteral("close"), AppTheme::of(button).text, 16));
-    });
-    return button;
-}
-
-// A line of a list inside a card: icon, text (at most two lines), close button.
-QWidget* listLine(MaterialIconView* icon, AppText* text, QToolButton* remove, QWidget* parent) {
-    auto* line = new QWidget(parent);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(10);
-    icon->setParent(line);
-    text->setParent(line);
-    remove->setParent(line);
-    row->addWidget(icon, 0, Qt::AlignVCenter);
-    row->addWidget(text, 1);
-    row->addWidget(remove, 0, Qt::AlignVCenter);
-    return line;
 }
 
 // A segment of the theme selector: the chosen one filled with the accent
@@ -210,11 +170,13 @@ ZCard* SettingsPage::profilesCard() {
         note(QStringLiteral("Встроенные профили доступны в разделе очистки. Здесь можно создать "
                             "собственный набор категорий."),
              content));
-    auto* list = new QWidget(content);
-    profileList_ = new QVBoxLayout(list);
-    profileList_->setContentsMargins(0, 0, 0, 0);
-    profileList_->setSpacing(2);
-    column->addWidget(list);
+    SettingsLineLook look;
+    look.icon = QStringLiteral("bookmark");
+    look.removeTooltip = QStringLiteral("Удалить профиль");
+    profileList_ = new SettingsLineList(look, QStringLiteral("Пользовательских профилей пока нет."), content);
+    connect(profileList_, &SettingsLineList::removeRequested, this,
+            [this](const QString& id) { deleteMaintenanceProfile(id); });
+    column->addWidget(profileList_);
     auto* buttons = new FlowRow(8);
     const auto addButton = [&](const QString& icon, const QString& text, auto action) {
         auto* button = new ActionButton(ActionButton::Kind::Outlined, icon, text, content);
@@ -244,11 +206,8 @@ ZCard* SettingsPage::appearanceCard() {
     segmentRow->addWidget(darkSegment_);
     segmentRow->addWidget(lightSegment_);
     for (QPushButton* button : {darkSegment_, lightSegment_}) {
-        connect(button, &QPushButton::clicked, this, [this, button] {
-            const bool wantsDark = button == darkSegment_;
-            if (wantsDark != darkMode_ && toggleTheme_) toggleTheme_();
-            render();
-        });
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { session_->chooseTheme(button == darkSegment_); });
     }
     themeRow_ =
         new SettingRow(QStringLiteral("dark_mode"), QStringLiteral("Тема приложения"), QString(), segments);
@@ -276,9 +235,20 @@ ZCard* SettingsPage::automationCard() {
 }
 
 ZCard* SettingsPage::exclusionsCard() {
-    auto* content = new QWidget();
-    exclusionList_ = cardColumn(content);
-    return titledCard(content, QStringLiteral("Исключения очистки"), QStringLiteral("lock"));
+    SettingsLineLook look;
+    look.icon = QStringLiteral("lock");
+    look.iconColour = kLockGreen;
+    look.fontSize = 12;
+    look.translate = false;
+    look.maxLines = 2;
+    look.spacing = 4;
+    look.removeTooltip = QStringLiteral("Удалить исключение");
+    exclusionList_ =
+        new SettingsLineList(look, QStringLiteral("Исключений пока нет. Добавьте файл из раздела очистки, "
+                                                  "браузеров, крупных файлов или дубликатов."));
+    connect(exclusionList_, &SettingsLineList::removeRequested, this,
+            [this](const QString& path) { removeExclusion(path); });
+    return titledCard(exclusionList_, QStringLiteral("Исключения очистки"), QStringLiteral("lock"));
 }
 
 ZCard* SettingsPage::dataCard() {
@@ -318,7 +288,7 @@ ZCard* SettingsPage::dataCard() {
 }
 
 void SettingsPage::render() {
-    const AppSettings& fields = state_.fields;
+    const AppSettings& fields = session_->state().fields;
     const std::pair<const char*, bool> switches[] = {
         {"Уведомления", fields.notifications},
         {"Проверка при запуске", fields.autoCheck},
@@ -331,54 +301,16 @@ void SettingsPage::render() {
     };
     for (const auto& [title, on] : switches) row(QString::fromUtf8(title))->toggle()->setOn(on);
     languageBox_->setCurrentIndex(std::max(0, languageBox_->findData(fields.language)));
-    darkSegment_->setChecked(darkMode_);
-    lightSegment_->setChecked(!darkMode_);
-    themeRow_->setIcon(darkMode_ ? QStringLiteral("dark_mode") : QStringLiteral("light_mode"));
-}
+    const bool dark = session_->darkMode();
+    darkSegment_->setChecked(dark);
+    lightSegment_->setChecked(!dark);
+    themeRow_->setIcon(dark ? QStringLiteral("dark_mode") : QStringLiteral("light_mode"));
 
-void SettingsPage::renderProfiles() {
-    clearLayout(profileList_);
-    QWidget* list = profileList_->parentWidget();
-    if (state_.profiles.isEmpty()) {
-        profileList_->addWidget(
-            new AppText(QStringLiteral("Пользовательских профилей пока нет."), muted(12), list));
-        return;
-    }
-    for (const MaintenanceProfile& profile : state_.profiles) {
-        auto* icon = new MaterialIconView(QStringLiteral("bookmark"), 18, list);
-        icon->setOpacity(0.7);
-        TextStyle style;
-        style.fontSize = 13;
-        auto* title = new AppText(profile.title, style, list);
-        title->setSingleLine();
-        QToolButton* remove = removeButton(QStringLiteral("Удалить профиль"), list);
-        connect(remove, &QToolButton::clicked, this,
-                [this, id = profile.id] { deleteMaintenanceProfile(id); });
-        profileList_->addWidget(listLine(icon, title, remove, list));
-    }
-}
-
-void SettingsPage::renderExclusions() {
-    clearLayout(exclusionList_);
-    QWidget* card = exclusionList_->parentWidget();
-    if (state_.exclusions.isEmpty()) {
-        exclusionList_->addWidget(
-            new AppText(QStringLiteral("Исключений пока нет. Добавьте файл из раздела очистки, "
-                                       "браузеров, крупных файлов или дубликатов."),
-                        muted(12), card));
-        return;
-    }
-    for (const QString& path : state_.exclusions) {
-        auto* icon = new MaterialIconView(QStringLiteral("lock"), 18, card);
-        icon->setColour(kLockGreen);
-        TextStyle style;
-        style.fontSize = 12;
-        auto* text = new AppText(displayPath(path), style, card);
-        text->setTranslate(false);
-        text->setMaxLines(2);
-        text->setOverflow(AppText::Overflow::Ellipsis);
-        QToolButton* remove = removeButton(QStringLiteral("Удалить исключение"), card);
-        connect(remove, &QToolButton::clicked, this, [this, path] { removeExclusion(path); });
-        exclusionList_->addWidget(listLine(icon, text, remove, card));
-    }
+    QList<std::pair<QString, QString>> profiles;
+    for (const MaintenanceProfile& profile : session_->state().profiles)
+        profiles.append({profile.id, profile.title});
+    profileList_->setItems(profiles);
+    QList<std::pair<QString, QString>> exclusions;
+    for (const QString& path : session_->state().exclusions) exclusions.append({path, displayPath(path)});
+    exclusionList_->setItems(exclusions);
 }

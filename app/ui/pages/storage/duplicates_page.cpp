@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -16,9 +15,11 @@
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/card_arrangement.h"
+#include "ui/components/choice_chip.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/metric_box.h"
+#include "ui/components/notice_box.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/source_badge.h"
 #include "ui/components/tick_box.h"
@@ -31,20 +32,26 @@
 
 namespace {
 
-const QColor kCyan(0x14, 0xB8, 0xF1);
-const QColor kViolet(0x8B, 0x5C, 0xF6);
-const QColor kGreen(0x22, 0xC7, 0x79);
+const QColor kDuplicatesCyan(0x14, 0xB8, 0xF1);
+const QColor kDuplicatesViolet(0x8B, 0x5C, 0xF6);
+const QColor kDuplicatesGreen(0x22, 0xC7, 0x79);
+const QColor kTruncatedAmber(0xFF, 0xB2, 0x3D);
 constexpr int kSpacing = 14;
 constexpr int kSearchWidth = 230;
 
-enum ListBodyPage { LoadingPage, GroupsPage, EmptyPage };
+enum ListBodyPage { LoadingPage, GroupsPage, EmptyPage, PartlyExaminedPage };
+
+// Why a stopped search proves nothing, and what makes the next one whole.
+const QString kPartlyExaminedHint = QStringLiteral(
+    "Поиск остановился на безопасном пределе: в папках «Загрузки», «Фильмы» и «Музыка» слишком много "
+    "файлов. Перенесите уже разобранные файлы из этих папок и повторите поиск.");
 
 }  // namespace
 
-DuplicatesPage::DuplicatesPage(const BridgeClients& clients, const ExclusionService& exclusions,
+DuplicatesPage::DuplicatesPage(const DuplicateClient& duplicates, const ExclusionService& exclusions,
                                DialogPresenter presenter, QWidget* parent)
     : QWidget(parent),
-      session_(new DuplicatesSession(clients, exclusions, this)),
+      session_(new DuplicatesSession(duplicates, exclusions, this)),
       presenter_(std::move(presenter)),
       layout_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("duplicatesPage"));
@@ -53,6 +60,7 @@ DuplicatesPage::DuplicatesPage(const BridgeClients& clients, const ExclusionServ
     buildToolbar();
     buildMetrics();
     buildChips();
+    buildTruncatedNotice();
     buildCards();
     connect(session_, &DuplicatesSession::changed, this, &DuplicatesPage::render);
     connect(session_, &DuplicatesSession::noticed, this,
@@ -152,12 +160,12 @@ void DuplicatesPage::buildToolbar() {
 void DuplicatesPage::buildMetrics() {
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
-    metrics_ = {new MetricBox(QStringLiteral("content_copy"), kCyan, QStringLiteral("Групп совпадений"),
-                              QString(), QString(), true, this),
-                new MetricBox(QStringLiteral("filter_none"), kViolet, QStringLiteral("Лишних копий"),
-                              QString(), QString(), true, this),
-                new MetricBox(QStringLiteral("data_usage"), kGreen, QStringLiteral("Потенциально свободно"),
-                              QString(), QString(), true, this)};
+    metrics_ = {new MetricBox(QStringLiteral("content_copy"), kDuplicatesCyan,
+                              QStringLiteral("Групп совпадений"), QString(), QString(), true, this),
+                new MetricBox(QStringLiteral("filter_none"), kDuplicatesViolet,
+                              QStringLiteral("Лишних копий"), QString(), QString(), true, this),
+                new MetricBox(QStringLiteral("data_usage"), kDuplicatesGreen,
+                              QStringLiteral("Потенциально свободно"), QString(), QString(), true, this)};
     for (MetricBox* metric : metrics_) row->addWidget(metric, 1);
     layout_->addLayout(row);
 }
@@ -166,13 +174,9 @@ void DuplicatesPage::buildChips() {
     auto* row = new QHBoxLayout();
     row->setSpacing(8);
     for (const DuplicateCategory category : duplicateCategories()) {
-        auto* chip = new QPushButton(this);
-        chip->setCheckable(true);
-        // Drawn by the application style from the window's theme, like the disk chips.
+        auto* chip = new ChoiceChip(duplicateCategoryLabel(category), this);
         chip->setObjectName(QStringLiteral("chip%1").arg(int(category)));
-        const QString label = duplicateCategoryLabel(category);
-        bindTranslation(chip, [chip, label] { chip->setText(AppLocaleScope::translate(chip, label)); });
-        connect(chip, &QPushButton::clicked, this, [this, category] { session_->setCategory(category); });
+        connect(chip, &QAbstractButton::clicked, this, [this, category] { session_->setCategory(category); });
         chips_.append(chip);
         row->addWidget(chip);
     }
@@ -180,8 +184,18 @@ void DuplicatesPage::buildChips() {
     layout_->addLayout(row);
 }
 
+void DuplicatesPage::buildTruncatedNotice() {
+    TextStyle noticeStyle;
+    noticeStyle.fontSize = 12;
+    auto* text = new AppText(kPartlyExaminedHint, noticeStyle);
+    truncatedNotice_ = new NoticeBox(QStringLiteral("info"), kTruncatedAmber, text, this);
+    truncatedNotice_->setObjectName(QStringLiteral("truncatedNotice"));
+    layout_->addWidget(truncatedNotice_);
+}
+
 void DuplicatesPage::buildCards() {
     listBody_ = new QStackedWidget();
+    listBody_->setObjectName(QStringLiteral("duplicateListBody"));
     auto* loading = new QWidget();
     auto* loadingColumn = new QVBoxLayout(loading);
     loadingColumn->addWidget(new BusySpinner(36, loading), 0, Qt::AlignCenter);
@@ -189,8 +203,15 @@ void DuplicatesPage::buildCards() {
     groups_ = new DuplicateGroupList(*session_);
     groups_->setObjectName(QStringLiteral("duplicateGroups"));
     listBody_->addWidget(groups_);
-    listBody_->addWidget(
-        new EmptyState(QStringLiteral("content_copy"), QStringLiteral("Дубликаты не найдены")));
+    auto* noDuplicates =
+        new EmptyState(QStringLiteral("content_copy"), QStringLiteral("Дубликаты не найдены"));
+    noDuplicates->setObjectName(QStringLiteral("noDuplicates"));
+    listBody_->addWidget(noDuplicates);
+    auto* partlyExamined =
+        new EmptyState(QStringLiteral("manage_search"), QStringLiteral("Проверена только часть файлов"),
+                       kPartlyExaminedHint);
+    partlyExamined->setObjectName(QStringLiteral("partlyExamined"));
+    listBody_->addWidget(partlyExamined);
     listCard_ = new ZCard(listBody_);
     listCard_->setTitle(QStringLiteral("Группы дубликатов · размер → SHA-256"));
     listCard_->setIcon(QStringLiteral("content_copy"));
@@ -251,6 +272,15 @@ void DuplicatesPage::render() {
     const bool groupsChanged = visible != shownGroups_;
     shownGroups_ = visible;
     groups_->refresh(groupsChanged);
-    listBody_->setCurrentIndex(loading ? LoadingPage : visible.isEmpty() ? EmptyPage : GroupsPage);
+    const bool truncated = !loading && state.result && state.result->truncated;
+    // Without groups the box below would repeat what the list body then says.
+    truncatedNotice_->setVisible(truncated && !visible.isEmpty());
+    ListBodyPage body = GroupsPage;
+    if (loading) {
+        body = LoadingPage;
+    } else if (visible.isEmpty()) {
+        body = truncated ? PartlyExaminedPage : EmptyPage;
+    }
+    listBody_->setCurrentIndex(body);
     detail_->render();
 }

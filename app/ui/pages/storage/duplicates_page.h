@@ -9,14 +9,15 @@
 #include "ui/components/dialog_presenter.h"
 
 class ActionButton;
-class BridgeClients;
 class BusySpinner;
+class ChoiceChip;
 class DuplicateDetailPanel;
+class DuplicateClient;
 class DuplicateGroupList;
 class ExclusionService;
 class MetricBox;
+class NoticeBox;
 class QLineEdit;
-class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 class SourceBadge;
@@ -36,7 +37,7 @@ class DuplicatesPage : public QWidget {
     static constexpr int kNarrowListHeight = 440;
     static constexpr int kNarrowDetailHeight = 360;
 
-    DuplicatesPage(const BridgeClients& clients, const ExclusionService& exclusions,
+    DuplicatesPage(const DuplicateClient& duplicates, const ExclusionService& exclusions,
                    DialogPresenter presenter = windowModalDialogPresenter(), QWidget* parent = nullptr);
 
     // The first scan.
@@ -57,6 +58,7 @@ class DuplicatesPage : public QWidget {
     void buildToolbar();
     void buildMetrics();
     void buildChips();
+    void buildTruncatedNotice();
     void buildCards();
     void arrangeBody();
     void render();
@@ -71,7 +73,8 @@ class DuplicatesPage : public QWidget {
     ActionButton* deselect_ = nullptr;
     ActionButton* rescan_ = nullptr;
     QList<MetricBox*> metrics_;
-    QList<QPushButton*> chips_;
+    QList<ChoiceChip*> chips_;
+    NoticeBox* truncatedNotice_ = nullptr;
     ZCard* listCard_ = nullptr;
     QStackedWidget* listBody_ = nullptr;
     DuplicateGroupList* groups_ = nullptr;

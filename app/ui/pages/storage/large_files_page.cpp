@@ -147,13 +147,13 @@ QWidget* messageView(AppText** message) {
 
 }  // namespace
 
-LargeFilesPage::LargeFilesPage(const BridgeClients& clients, const ExclusionService& exclusions,
-                               LargeFileBackgroundScanner& scanner, bool deletePermanently,
-                               DialogPresenter presenter, WallClock clock,
+LargeFilesPage::LargeFilesPage(const CleanupPlanClient& plans, const InspectionClient& inspections,
+                               const ExclusionService& exclusions, LargeFileBackgroundScanner& scanner,
+                               bool deletePermanently, DialogPresenter presenter, WallClock clock,
                                std::chrono::milliseconds tickInterval, QWidget* parent)
     : QWidget(parent),
-      session_(new LargeFilesSession(clients, exclusions, scanner, deletePermanently, std::move(clock),
-                                     tickInterval, this)),
+      session_(new LargeFilesSession(plans, inspections, exclusions, scanner, deletePermanently,
+                                     std::move(clock), tickInterval, this)),
       presenter_(std::move(presenter)),
       layout_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("largeFilesPage"));

@@ -13,7 +13,8 @@
 
 class ActionButton;
 class AppText;
-class BridgeClients;
+class CleanupPlanClient;
+class InspectionClient;
 class BusySpinner;
 class ExclusionService;
 class LargeFileBackgroundScanner;
@@ -43,9 +44,9 @@ class LargeFilesPage : public QWidget {
     static constexpr int kNarrowListHeight = 500;
     static constexpr int kNarrowDetailHeight = 330;
 
-    LargeFilesPage(const BridgeClients& clients, const ExclusionService& exclusions,
-                   LargeFileBackgroundScanner& scanner, bool deletePermanently,
-                   DialogPresenter presenter = windowModalDialogPresenter(),
+    LargeFilesPage(const CleanupPlanClient& plans, const InspectionClient& inspections,
+                   const ExclusionService& exclusions, LargeFileBackgroundScanner& scanner,
+                   bool deletePermanently, DialogPresenter presenter = windowModalDialogPresenter(),
                    WallClock clock = systemWallClock(),
                    std::chrono::milliseconds tickInterval = std::chrono::seconds(1),
                    QWidget* parent = nullptr);
