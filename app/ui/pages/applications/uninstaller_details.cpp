@@ -138,7 +138,7 @@ QWidget* UninstallerDetailsPanel::buildFacts(QWidget* parent) {
     auto* facts = new QWidget(parent);
     auto* column = new QVBoxLayout(facts);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    column->setSpacing(6);
     publisher_ = new UninstallerDetailRow(QStringLiteral("Издатель"), facts);
     installer_ = new UninstallerDetailRow(QStringLiteral("Установщик"), facts);
     size_ = new UninstallerDetailRow(QStringLiteral("Размер"), facts);
