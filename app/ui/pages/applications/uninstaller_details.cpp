@@ -1,5 +1,7 @@
 #include "ui/pages/applications/uninstaller_details.h"
 
+#include <QBoxLayout>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -26,21 +28,24 @@ ComposedText uninstallerCountAndSize(qsizetype count, qint64 bytes) {
 
 }  // namespace
 
-// One fact: its label at the left, whole, and its value at the right on up to two lines.
+// One fact: its label at the left, whole, and its value at the right on up to
+// two lines; the value goes under its label when the two do not fit side by
+// side, so that neither is broken inside a word.
 class UninstallerDetailRow : public QWidget {
   public:
-    UninstallerDetailRow(const QString& label, QWidget* parent) : QWidget(parent) {
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 2, 0, 2);
-        layout->setSpacing(8);
-        auto* name = new AppText(label, muted(11), this);
-        name->setSoftWrap(false);
-        layout->addWidget(name, 0, Qt::AlignTop);
-        value_ = new AppText(QString(), uninstallerStyle(12), this);
+    UninstallerDetailRow(const QString& label, QWidget* parent)
+        : QWidget(parent),
+          layout_(new QBoxLayout(QBoxLayout::LeftToRight, this)),
+          name_(new AppText(label, muted(11), this)),
+          value_(new AppText(QString(), uninstallerStyle(12), this)) {
+        layout_->setContentsMargins(0, 2, 0, 2);
+        layout_->setSpacing(kDetailRowSpacing);
+        name_->setSoftWrap(false);
+        layout_->addWidget(name_, 0, Qt::AlignTop);
         value_->setAlignment(Qt::AlignRight | Qt::AlignTop);
         value_->setMaxLines(2);
         value_->setOverflow(AppText::Overflow::Ellipsis);
-        layout->addWidget(value_, 1);
+        layout_->addWidget(value_, 1);
     }
 
     AppText* value() const { return value_; }
@@ -48,10 +53,39 @@ class UninstallerDetailRow : public QWidget {
     void setValue(const QString& text, bool translate) {
         value_->setTranslate(translate);
         value_->setText(text);
+        placeValue();
     }
-    void setValue(const ComposedText& text) { value_->setText(text); }
+    void setValue(const ComposedText& text) {
+        value_->setText(text);
+        placeValue();
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        placeValue();
+    }
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) placeValue();
+    }
 
   private:
+    static constexpr int kDetailRowSpacing = 8;
+
+    void placeValue() {
+        const int needed = name_->sizeHint().width() + kDetailRowSpacing + value_->sizeHint().width();
+        const bool besideLabel = needed <= contentsRect().width();
+        const QBoxLayout::Direction direction =
+            besideLabel ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (layout_->direction() == direction) return;
+        layout_->setDirection(direction);
+        layout_->setSpacing(besideLabel ? kDetailRowSpacing : 0);
+        value_->setAlignment((besideLabel ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+    }
+
+    QBoxLayout* layout_;
+    AppText* name_;
     AppText* value_;
 };
 
