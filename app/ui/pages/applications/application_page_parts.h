@@ -45,6 +45,8 @@ void resizeRows(QList<Row*>& rows, qsizetype count, QVBoxLayout* layout, const s
     while (rows.size() < count) {
         Row* row = make();
         layout->insertWidget(layout->count() - 1, row);
+        // At once: a layout shows a widget added to a shown parent only later.
+        row->show();
         rows.append(row);
     }
 }

@@ -164,7 +164,9 @@ void ImpactAnalysisBox::showAnalysis(const ApplicationImpactAnalysis& analysis) 
         shownEvidence_ = ordered;
         clearSectionLines(evidenceList_);
         for (const ApplicationDependencyEvidence& item : ordered) {
-            evidenceList_->addWidget(impactEvidenceItem(item, evidenceList_->parentWidget()));
+            QWidget* line = impactEvidenceItem(item, evidenceList_->parentWidget());
+            evidenceList_->addWidget(line);
+            line->show();
         }
     }
     update();
@@ -192,8 +194,10 @@ void WarningsSection::showWarnings(const QStringList& warnings) {
     clearSectionLines(lines_);
     for (const QString& warning : warnings) {
         // The bridge's conditions are Russian source texts.
-        lines_->addWidget(new AppText(ComposedText().addValue(QStringLiteral("• ")).add(warning), muted(11),
-                                      lines_->parentWidget()));
+        auto* line = new AppText(ComposedText().addValue(QStringLiteral("• ")).add(warning), muted(11),
+                                 lines_->parentWidget());
+        lines_->addWidget(line);
+        line->show();
     }
 }
 
