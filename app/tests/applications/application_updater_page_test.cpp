@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -123,14 +126,21 @@ class ApplicationUpdaterPageTest : public BridgeClientTest {
     // The bodies replaced by later renders go now, so only the shown one is found.
     void dropReplacedBodies() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+    // The widgets of NAME the page shows now: it keeps the others hidden for other data.
     template <typename Widget = QWidget>
     QList<Widget*> named(const char* name) const {
-        return page_->findChildren<Widget*>(name);
+        QList<Widget*> shown;
+        for (Widget* widget : page_->findChildren<Widget*>(name)) {
+            if (widget->isVisibleTo(page_.get())) shown.append(widget);
+        }
+        return shown;
     }
 
     QStringList textsOf(const QWidget* widget) const {
         QStringList texts;
-        for (const AppText* text : widget->findChildren<AppText*>()) texts.append(text->displayedText());
+        for (const AppText* text : widget->findChildren<AppText*>()) {
+            if (text->isVisibleTo(page_.get())) texts.append(text->displayedText());
+        }
         return texts;
     }
 
@@ -441,6 +451,37 @@ TEST(ApplicationUpdaterTexts, StatusLabelsAndCheckFailures) {
     EXPECT_EQ(updateCheckFailureText("sparkle_signature_invalid"),
               QString("Подпись Sparkle не прошла проверку: обновление заблокировано."));
     EXPECT_EQ(updateCheckFailureText(""), QString());
+}
+
+TEST_F(ApplicationUpdaterPageTest, ACheckKeepsTheScrollTheFocusAndTheRows) {
+    for (int index = 0; index < 30; ++index) {
+        const std::string name = "App " + std::to_string(index);
+        centerItems_.push_back(centerItem('a', name.c_str(), "current"));
+        centerItems_.back()["id"] =
+            std::string(62, '0') + QString::number(index).rightJustified(2, '0').toStdString();
+    }
+    openPage();
+    waitUntilIdle();
+    QApplication::setActiveWindow(page_.get());
+    auto* list = page_->findChild<QScrollArea*>("updateCenterScroll");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(runEventLoopUntil([list] { return list->verticalScrollBar()->maximum() > 0; }));
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    const int position = list->verticalScrollBar()->value();
+    page_->searchField()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), page_->searchField());
+    const QList<QWidget*> rows = named("updateCenterRow");
+
+    centerItems_[29]["status"] = "update_available";
+    named<ActionButton>("checkButton").first()->click();
+    EXPECT_EQ(named<ActionButton>("checkButton").first()->sourceText(), QString("Проверка…"));
+    EXPECT_TRUE(named<ActionButton>("checkButton").first()->isBusy());
+    waitUntilIdle();
+    EXPECT_EQ(named<ActionButton>("checkButton").first()->sourceText(), QString("Проверить"));
+    EXPECT_EQ(named<ActionButton>("verifiedUpdateButton").size(), 1);
+    EXPECT_EQ(list->verticalScrollBar()->value(), position);
+    EXPECT_EQ(QApplication::focusWidget(), page_->searchField());
+    EXPECT_EQ(named("updateCenterRow"), rows);
 }
 
 }  // namespace

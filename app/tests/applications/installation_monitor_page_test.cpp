@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <nlohmann/json.hpp>
 
 #include "bridge/bridge_runner.h"
@@ -195,6 +198,39 @@ TEST_F(InstallationMonitorPageTest, AClosedPageLetsItsCheckFinish) {
     ASSERT_TRUE(runEventLoopUntil([&held] { return held.expired(); }));
 
     EXPECT_TRUE(journal().contains("install_monitor:updated|detected|Beta · 3 → 4"));
+}
+
+TEST_F(InstallationMonitorPageTest, ACheckKeepsTheScrollTheFocusAndTheRows) {
+    writeBaseline();
+    for (int index = 0; index < 40; ++index) {
+        installed_.push_back(
+            {{"id", std::string(60, 'c') + QString::number(index).rightJustified(4, '0').toStdString()},
+             {"name", "Added " + std::to_string(index)},
+             {"version", "1"}});
+    }
+    InstallationMonitorPage& page = openPage();
+    page.resize(1000, 700);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    auto* scroll = page.findChild<QScrollArea*>("monitorScroll");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(runEventLoopUntil([scroll] { return scroll->verticalScrollBar()->maximum() > 0; }));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    const int position = scroll->verticalScrollBar()->value();
+    page.liveButton()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), page.liveButton());
+    const QList<QWidget*> rows = scroll->widget()->findChildren<QWidget*>();
+
+    installed_[0]["version"] = "2.0";
+    now_ += 1s;
+    page.checkButton()->click();
+    ASSERT_TRUE(runEventLoopUntil([&page] { return !page.state().busy; }));
+    EXPECT_TRUE(texts().contains("1.0 → 2.0"));
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), position);
+    EXPECT_EQ(QApplication::focusWidget(), page.liveButton());
+    const QList<QWidget*> after = scroll->widget()->findChildren<QWidget*>();
+    EXPECT_TRUE(
+        QSet<QWidget*>(after.begin(), after.end()).contains(QSet<QWidget*>(rows.begin(), rows.end())));
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -16,6 +19,7 @@
 #include "qt_printers.h"
 #include "scoped_environment.h"
 #include "scripted_dialogs.h"
+#include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/tick_box.h"
@@ -125,6 +129,14 @@ class UninstallerPageTest : public BridgeClientTest {
     }
 
     QWidget* named(const char* name) const { return page_->findChild<QWidget*>(name); }
+    // The widgets of NAME the page shows now; hidden ones wait for other data.
+    QList<QWidget*> shownNamed(const char* name) const {
+        QList<QWidget*> shown;
+        for (QWidget* widget : page_->findChildren<QWidget*>(name)) {
+            if (widget->isVisibleTo(page_.get())) shown.append(widget);
+        }
+        return shown;
+    }
 
     QList<json> applications_;
     std::map<std::string, json> plans_;
@@ -142,20 +154,20 @@ class UninstallerPageTest : public BridgeClientTest {
 
 TEST_F(UninstallerPageTest, SelectsTheFirstApplicationAndLoadsItsPlanAndSignature) {
     startPage();
-    page_->setSearchText("BETA");
+    page_->session().setSearchText("BETA");
     EXPECT_EQ(page_->state().filteredApplications().size(), 1);
     EXPECT_EQ(page_->state().selected->name, QString("Alpha"));
     EXPECT_EQ(bridge_->callsOf("application-uninstall-plan").size(), 1);
     EXPECT_EQ(bridge_->callsOf("application-signature").size(), 1);
     EXPECT_TRUE(page_->state().signature.has_value());
 
-    page_->setSearchText("");
-    blockingWait(page_->selectApplication(InstalledApplication::fromJson(applications_[2])));
+    page_->session().setSearchText("");
+    blockingWait(page_->session().selectApplication(InstalledApplication::fromJson(applications_[2])));
     waitUntilIdle();
     EXPECT_EQ(bridge_->callsOf("application-uninstall-plan").size(), 1);
     EXPECT_EQ(bridge_->callsOf("application-signature").size(), 2);
     EXPECT_TRUE(page_->state().signature.has_value());
-    EXPECT_EQ(page_->findChildren<QWidget*>("protectedLock").size(), 1);
+    EXPECT_EQ(shownNamed("protectedLock").size(), 1);
     EXPECT_FALSE(named("uninstallButton")->isEnabled());
     EXPECT_FALSE(named("removeAllTracesButton")->isEnabled());
 }
@@ -165,8 +177,8 @@ TEST_F(UninstallerPageTest, APlanForAnApplicationNoLongerSelectedIsDropped) {
     plans_[appId('b')] = {{"residuals", {uninstallerResidual("rb")}}};
     startPage();
     planDelays_[appId('a')] = 300ms;
-    page_->selectApplication(InstalledApplication::fromJson(applications_[0]));
-    blockingWait(page_->selectApplication(InstalledApplication::fromJson(applications_[1])));
+    page_->session().selectApplication(InstalledApplication::fromJson(applications_[0]));
+    blockingWait(page_->session().selectApplication(InstalledApplication::fromJson(applications_[1])));
     runEventLoopFor(500ms);
     waitUntilIdle();
     EXPECT_EQ(page_->state().selected->name, QString("Beta"));
@@ -215,9 +227,9 @@ TEST_F(UninstallerPageTest, ABlockedResidualIsNeverSelected) {
     EXPECT_FALSE(boxes[1]->isEnabled());
     EXPECT_EQ(boxes[1]->checkState(), Qt::Unchecked);
     EXPECT_EQ(page_->state().residualSelectionValue(), Qt::PartiallyChecked);
-    page_->clickResidualHeader();
+    page_->session().clickResidualHeader();
     EXPECT_TRUE(page_->state().selectedResiduals().isEmpty());
-    page_->clickResidualHeader();
+    page_->session().clickResidualHeader();
     EXPECT_EQ(page_->state().selectedResiduals().size(), 1);
 }
 
@@ -271,7 +283,8 @@ TEST_F(UninstallerPageTest, ABatchSkipsARunningApplicationAndSummarises) {
     plans_[appId('b')] = {
         {"busy_objects", {{{"id", appId('9')}, {"name", "Beta"}, {"close_supported", true}}}}};
     startPage();
-    for (char digit : {'a', 'b', 'c'}) page_->toggleBatch(QString::fromStdString(appId(digit)), true, false);
+    for (char digit : {'a', 'b', 'c'})
+        page_->session().toggleBatch(QString::fromStdString(appId(digit)), true, false);
     dialogAnswers_ = {"Запустить очередь", "Закрыть"};
     blockingWait(page_->uninstallSelected());
     waitUntilIdle();
@@ -304,6 +317,77 @@ TEST_F(UninstallerPageTest, CacheCleanupOfEveryItemNamesNone) {
     EXPECT_EQ(MessageBar::shownOver(page_.get())->kind(), MessageBar::Kind::Warning);
     EXPECT_EQ(MessageBar::shownOver(page_.get())->background(), QColor(0xB3, 0x6A, 0x22));
     EXPECT_FALSE(page_->state().busy);
+}
+
+// What a refresh must leave as it was: where the lists stand, what is
+// selected and focused, and the widgets themselves.
+struct UninstallerViewMark {
+    int listScroll = 0;
+    int residualScroll = 0;
+    QString selectedId;
+    QWidget* focused = nullptr;
+    QList<QWidget*> rows;
+};
+
+TEST_F(UninstallerPageTest, ARefreshKeepsTheScrollTheSelectionTheFocusAndTheWidgets) {
+    applications_.clear();
+    for (char digit = 'a'; digit <= 'z'; ++digit) {
+        applications_.append(uninstallerApplication(digit, (std::string("App ") + digit).c_str()));
+    }
+    json residuals = json::array();
+    for (int index = 0; index < 30; ++index)
+        residuals.push_back(uninstallerResidual(std::to_string(index).c_str()));
+    plans_[appId('x')] = {{"residuals", residuals}};
+    startPage();
+    QApplication::setActiveWindow(page_.get());
+    blockingWait(page_->session().selectApplication(InstalledApplication::fromJson(applications_[23])));
+    waitUntilIdle();
+    auto* list = page_->findChild<QScrollArea*>("applicationScroll");
+    auto* plan = page_->findChild<QScrollArea*>("residualScroll");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(plan, nullptr);
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
+    ASSERT_GT(plan->verticalScrollBar()->maximum(), 0);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    plan->verticalScrollBar()->setValue(plan->verticalScrollBar()->maximum() / 2);
+    QList<TickBox*> batchBoxes = list->findChildren<TickBox*>("batchBox");
+    ASSERT_EQ(batchBoxes.size(), 26);
+    batchBoxes[23]->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), batchBoxes[23]);
+    const auto mark = [&] {
+        UninstallerViewMark seen;
+        seen.listScroll = list->verticalScrollBar()->value();
+        seen.residualScroll = plan->verticalScrollBar()->value();
+        seen.selectedId = page_->state().selected ? page_->state().selected->id : QString();
+        seen.focused = QApplication::focusWidget();
+        for (QWidget* row : page_->findChildren<QWidget*>("applicationRow")) seen.rows.append(row);
+        for (QWidget* row : page_->findChildren<QWidget*>("residualRow")) seen.rows.append(row);
+        return seen;
+    };
+    const UninstallerViewMark before = mark();
+
+    // The page's own refresh, with a changed plan from the bridge.
+    plans_[appId('x')]["residuals"][0]["size_bytes"] = 4096;
+    static_cast<ActionButton*>(named("refreshButton"))->click();
+    waitUntilIdle();
+    EXPECT_EQ(bridge_->callsOf("installed-applications").size(), 2);
+    EXPECT_EQ(page_->state().plan->residuals.first().sizeBytes, 4096);
+    const UninstallerViewMark refreshed = mark();
+    EXPECT_EQ(refreshed.listScroll, before.listScroll);
+    EXPECT_EQ(refreshed.residualScroll, before.residualScroll);
+    EXPECT_EQ(refreshed.selectedId, QString::fromStdString(appId('x')));
+    EXPECT_EQ(refreshed.focused, before.focused);
+    EXPECT_EQ(refreshed.rows, before.rows);
+
+    // A change of the session: a batch tick.
+    page_->session().toggleBatch(QString::fromStdString(appId('b')), true, false);
+    const UninstallerViewMark ticked = mark();
+    EXPECT_EQ(ticked.listScroll, before.listScroll);
+    EXPECT_EQ(ticked.residualScroll, before.residualScroll);
+    EXPECT_EQ(ticked.selectedId, before.selectedId);
+    EXPECT_EQ(ticked.focused, before.focused);
+    EXPECT_EQ(ticked.rows, before.rows);
+    EXPECT_EQ(batchBoxes[1]->checkState(), Qt::Checked);
 }
 
 }  // namespace

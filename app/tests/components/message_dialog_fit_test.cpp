@@ -80,6 +80,17 @@ TEST_F(MessageDialogFit, EveryMessageDialogIsAsTallAsItsWrappedText) {
     for (const auto& [name, make] : messageDialogs()) expectWhole(make(&window_), name);
 }
 
+TEST_F(MessageDialogFit, TheUninstallConfirmationIsWholeInEveryLanguage) {
+    for (const char* language : {"Русский", "English", "Deutsch"}) {
+        scope_->setLanguage(QString::fromUtf8(language));
+        for (const bool allTraces : {false, true}) {
+            expectWhole(new UninstallConfirmationDialog(QStringLiteral("Zoom"), allTraces, 3,
+                                                        187 * 1024 * 1024, &window_),
+                        language);
+        }
+    }
+}
+
 TEST_F(MessageDialogFit, ADialogGrowsWhenAnotherLanguageNeedsMoreLines) {
     // The refusal takes fewer lines in Chinese than in German.
     scope_->setLanguage(QStringLiteral("简体中文"));

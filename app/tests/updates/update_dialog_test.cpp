@@ -147,7 +147,8 @@ TEST_F(UpdateDialogTest, FailedDownloadOffersTheDownloadAgain) {
     EXPECT_TRUE(mainButton(dialog)->isEnabled());
 }
 
-TEST_F(UpdateDialogTest, FailedCheckClearsTheOfferButKeepsTheLastVersion) {
+// A failed check knows no latest version, whatever an earlier check found.
+TEST_F(UpdateDialogTest, FailedCheckClearsTheOfferAndTheLatestVersion) {
     serveRelease(QString::fromLatin1(applicationVersion), "x");
     UpdateDialog dialog(service_);
     ASSERT_TRUE(runEventLoopUntil([&] { return settled(dialog); }));
@@ -158,7 +159,7 @@ TEST_F(UpdateDialogTest, FailedCheckClearsTheOfferButKeepsTheLastVersion) {
     ASSERT_TRUE(runEventLoopUntil([&] { return settled(dialog); }));
     EXPECT_FALSE(dialog.state().newer);
     EXPECT_FALSE(dialog.state().info.has_value());
-    EXPECT_EQ(latestVersion(dialog), QString::fromLatin1(applicationVersion));
+    EXPECT_EQ(latestVersion(dialog), QStringLiteral("Нет данных"));
     EXPECT_EQ(message(dialog),
               QStringLiteral("Не удалось проверить обновления. Сервер обновлений вернул ошибку."));
     EXPECT_EQ(mainButton(dialog)->text(), QStringLiteral("Проверить снова"));

@@ -5,8 +5,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
@@ -14,44 +12,29 @@
 #include "ui/components/translation_binding.h"
 #include "ui/pages/storage/storage_dialog_parts.h"
 
-namespace {
+ApplicationErrorBanner::ApplicationErrorBanner(QWidget* parent)
+    : QWidget(parent), text_(new AppText(QString(), this)) {
+    setObjectName(QStringLiteral("errorBanner"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 14, 10);
+    text_->setObjectName(QStringLiteral("errorText"));
+    row->addWidget(text_, 1);
+    hide();
+}
+
+void ApplicationErrorBanner::showMessage(const std::optional<QString>& message) {
+    setVisible(message.has_value());
+    text_->setText(message.value_or(QString()));
+}
 
 // Painted rather than styled: a style sheet would give the text inside the
 // default palette, dark on dark in the dark theme.
-class ErrorBanner : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(255, 83, 83, 110), 1));
-        painter.setBrush(QColor(255, 83, 83, 38));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-    }
-};
-
-}  // namespace
-
-QWidget* applicationErrorBanner(const QString& message, QWidget* parent) {
-    auto* banner = new ErrorBanner(parent);
-    banner->setObjectName(QStringLiteral("errorBanner"));
-    auto* row = new QHBoxLayout(banner);
-    row->setContentsMargins(14, 10, 14, 10);
-    auto* text = new AppText(message, banner);
-    text->setObjectName(QStringLiteral("errorText"));
-    row->addWidget(text, 1);
-    return banner;
-}
-
-int scrollValue(const QPointer<QScrollArea>& area) { return area ? area->verticalScrollBar()->value() : 0; }
-
-void restoreScroll(QScrollArea* area, int value) {
-    if (area == nullptr) return;
-    // The bar's range is known once the content is laid out.
-    QMetaObject::invokeMethod(
-        area, [area, value] { area->verticalScrollBar()->setValue(value); }, Qt::QueuedConnection);
+void ApplicationErrorBanner::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(255, 83, 83, 110), 1));
+    painter.setBrush(QColor(255, 83, 83, 38));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
 }
 
 QLineEdit* applicationSearchField(QWidget* parent) {

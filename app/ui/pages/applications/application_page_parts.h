@@ -1,24 +1,34 @@
 #pragma once
 
-#include <QPointer>
+#include <QList>
 #include <QString>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
+#include <optional>
 
+class AppText;
 class ComposedText;
 class QDialog;
 class QLineEdit;
-class QScrollArea;
-class QVBoxLayout;
-class QWidget;
 
 // Pieces the application pages (uninstaller, updater) share.
 
-// The text of a failure on a red-tinted band.
-QWidget* applicationErrorBanner(const QString& message, QWidget* parent = nullptr);
+// The text of a failure on a red-tinted band; hidden while there is none.
+class ApplicationErrorBanner : public QWidget {
+    Q_OBJECT
 
-// How far AREA is scrolled; 0 when it is gone.
-int scrollValue(const QPointer<QScrollArea>& area);
-// Scrolls AREA (null: nothing) to VALUE once its new content is laid out.
-void restoreScroll(QScrollArea* area, int value);
+  public:
+    explicit ApplicationErrorBanner(QWidget* parent = nullptr);
+
+    void showMessage(const std::optional<QString>& message);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    AppText* text_;
+};
 
 // The search field of an application list, "Поиск приложений…" until the user types.
 QLineEdit* applicationSearchField(QWidget* parent = nullptr);
@@ -26,3 +36,17 @@ QLineEdit* applicationSearchField(QWidget* parent = nullptr);
 // Gives DIALOG its width, TITLE as window title and headline, and the column
 // its content goes into.
 QVBoxLayout* applicationDialogColumn(QDialog* dialog, int width, const ComposedText& title);
+
+// Makes ROWS hold COUNT rows, the new ones made by MAKE and added to LAYOUT
+// before its last item (the stretch); the rows kept stay the same widgets.
+template <typename Row>
+void resizeRows(QList<Row*>& rows, qsizetype count, QVBoxLayout* layout, const std::function<Row*()>& make) {
+    while (rows.size() > count) delete rows.takeLast();
+    while (rows.size() < count) {
+        Row* row = make();
+        layout->insertWidget(layout->count() - 1, row);
+        // At once: a layout shows a widget added to a shown parent only later.
+        row->show();
+        rows.append(row);
+    }
+}

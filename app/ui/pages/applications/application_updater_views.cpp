@@ -3,12 +3,12 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "l10n/app_locale_scope.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
-#include "ui/components/composed_label.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
@@ -16,7 +16,8 @@
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
-#include "ui/pages/applications/uninstaller_views.h"
+#include "ui/pages/applications/application_icon.h"
+#include "ui/pages/applications/application_page_parts.h"
 
 namespace {
 
@@ -45,152 +46,56 @@ AppText* valueLine(const QString& text, const TextStyle& style, QWidget* parent)
 }
 
 AppText* composedLine(const ComposedText& text, const TextStyle& style, QWidget* parent) {
-    AppText* label = composedLabel(text, style, parent);
+    auto* label = new AppText(text, style, parent);
     label->setSingleLine();
     return label;
 }
 
-ZCard* countedCard(const QString& title, const QString& icon, const SentenceTemplate& count,
-                   QWidget* content) {
-    auto* card = new ZCard(content);
-    card->setTitle(title);
-    card->setIcon(icon);
-    card->setTrailing(composedLine(ComposedText(count), muted(12), card));
-    return card;
-}
-
 // Lays out ROW: its leading icon, the name and its lines, and the action at the right.
-void layOutRow(QWidget* row, QWidget* icon, const QString& name, const QList<AppText*>& lines,
-               QWidget* action) {
+QHBoxLayout* layOutRow(QWidget* row, QWidget* icon, AppText* name, const QList<AppText*>& lines) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 8, 4, 8);
     layout->setSpacing(12);
     layout->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(valueLine(name, nameStyle(), row));
-    for (AppText* line : lines) {
-        line->setParent(row);
-        texts->addWidget(line);
-    }
+    texts->addWidget(name);
+    for (AppText* line : lines) texts->addWidget(line);
     layout->addLayout(texts, 1);
-    if (action != nullptr) layout->addWidget(action, 0, Qt::AlignVCenter);
+    return layout;
 }
 
-// --- Homebrew ---------------------------------------------------------------
-
-QWidget* caskRow(const ApplicationUpdate& update, bool updating,
-                 const ApplicationUpdaterViewActions& actions) {
-    auto* row = new QWidget();
-    row->setObjectName(QStringLiteral("caskRow"));
-    row->setFixedHeight(kCaskRowHeight);
-    auto* icon = new MaterialIconView(QStringLiteral("inventory_2"), 26, row);
-    icon->setColour(kCaskAmber);
-    auto* versions =
-        composedLine(ComposedText()
-                         .addValue(update.installedVersion + kArrow + update.availableVersion + kDot)
-                         .add(QStringLiteral("официальный Homebrew Cask")),
-                     muted(11), nullptr);
-    auto* button = new ActionButton(ActionButton::Kind::Filled, QStringLiteral("system_update"),
-                                    QStringLiteral("Обновить"));
-    button->setObjectName(QStringLiteral("caskUpdateButton"));
-    button->setEnabled(!updating);
-    QObject::connect(button, &QAbstractButton::clicked, button,
-                     [actions, update] { actions.updateCask(update); });
-    layOutRow(row, icon, update.name, {versions}, button);
-    return row;
+// The column of a card's rows in a scrolling area, ending in a stretch.
+QScrollArea* updaterRowsScroll(QVBoxLayout*& layout) {
+    auto* rows = new QWidget();
+    layout = new QVBoxLayout(rows);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    return transparentScroll(rows);
 }
 
-// --- Update center ------------------------------------------------------------
+// The note under an item's status: the checks before installing, why the
+// check failed, or who makes the application; none when there is nothing to say.
+std::optional<ComposedText> updateNoteOf(const UpdateCenterApplication& item) {
+    const QString failure = updateCheckFailureText(item.updateError);
+    if (item.canUpdate()) {
+        return ComposedText(QStringLiteral("Подпись и Team ID будут проверены перед установкой"));
+    }
+    if (item.status == QLatin1String("check_failed") && !failure.isEmpty()) {
+        return ComposedText().addWithValues(failure, {item.updateError});
+    }
+    if (!item.publisher.isEmpty()) {
+        return ComposedText(QStringLiteral("Разработчик")).addValue(QStringLiteral(": ") + item.publisher);
+    }
+    return std::nullopt;
+}
 
-AppText* statusLine(const UpdateCenterApplication& item) {
+ComposedText updateStatusOf(const UpdateCenterApplication& item) {
     ComposedText text(updateStatusLabel(item));
     if (item.downloadSizeBytes > 0) text.addValue(kDot).addSize(item.downloadSizeBytes);
     text.addValue(kDot + item.source + kDot + item.backend);
-    AppText* line = composedLine(text, muted(11), nullptr);
-    line->setObjectName(QStringLiteral("statusLine"));
-    return line;
-}
-
-// The note under the status: the checks before installing, why the check
-// failed, or who makes the application; null when there is nothing to say.
-AppText* noteLine(const UpdateCenterApplication& item) {
-    std::optional<ComposedText> note;
-    const QString failure = updateCheckFailureText(item.updateError);
-    if (item.canUpdate()) {
-        note = ComposedText(QStringLiteral("Подпись и Team ID будут проверены перед установкой"));
-    } else if (item.status == QLatin1String("check_failed") && !failure.isEmpty()) {
-        note = ComposedText().addWithValues(failure, {item.updateError});
-    } else if (!item.publisher.isEmpty()) {
-        note = ComposedText(QStringLiteral("Разработчик")).addValue(QStringLiteral(": ") + item.publisher);
-    }
-    if (!note) return nullptr;
-    AppText* line = composedLabel(*note, muted(11), nullptr);
-    line->setObjectName(QStringLiteral("noteLine"));
-    return line;
-}
-
-QWidget* rowAction(const UpdateCenterApplication& item, const ApplicationUpdaterState& state,
-                   const ApplicationUpdaterViewActions& actions) {
-    if (canUpdateDirectly(item)) {
-        auto* button = new ActionButton(ActionButton::Kind::Filled, QStringLiteral("system_update"),
-                                        QStringLiteral("Обновить"));
-        button->setObjectName(QStringLiteral("verifiedUpdateButton"));
-        button->setEnabled(!state.updating);
-        QObject::connect(button, &QAbstractButton::clicked, button,
-                         [actions, item] { actions.update(item); });
-        return button;
-    }
-    if (item.status == QLatin1String("app_store")) {
-        auto* button = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("storefront"),
-                                        QStringLiteral("App Store"));
-        button->setObjectName(QStringLiteral("appStoreButton"));
-        button->setEnabled(!state.openingStore);
-        QObject::connect(button, &QAbstractButton::clicked, button, [actions] { actions.openAppStore(); });
-        return button;
-    }
-    if (needsAdministrator(item)) {
-        auto* button = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("admin_panel_settings"),
-                                        QStringLiteral("Нужны права"));
-        button->setObjectName(QStringLiteral("administratorButton"));
-        button->setEnabled(false);
-        bindTranslation(button, [button] {
-            button->setToolTip(AppLocaleScope::translate(
-                button,
-                QStringLiteral(
-                    "Для приложения из /Applications ещё нужен проверенный системный помощник macOS.")));
-        });
-        return button;
-    }
-    return nullptr;
-}
-
-QWidget* updateCenterRow(const UpdateCenterApplication& item, const ApplicationUpdaterState& state,
-                         const ApplicationUpdaterViewActions& actions) {
-    const QString versions =
-        item.canUpdate() ? item.installedVersion + kArrow + item.latestVersion : item.installedVersion;
-    QList<AppText*> lines{valueLine(versions, muted(11), nullptr), statusLine(item)};
-    if (AppText* note = noteLine(item)) lines.append(note);
-    auto* row = new QWidget();
-    row->setObjectName(QStringLiteral("updateCenterRow"));
-    layOutRow(row, applicationIcon(QString(), 36, row), item.name, lines, rowAction(item, state, actions));
-    return row;
-}
-
-QWidget* updateCenterList(const ApplicationUpdaterState& state, const ApplicationUpdaterViewActions& actions,
-                          QScrollArea*& scroll) {
-    auto* rows = new QWidget();
-    auto* column = new QVBoxLayout(rows);
-    column->setContentsMargins(0, 0, 6, 0);
-    column->setSpacing(0);
-    const QList<UpdateCenterApplication> items = state.visibleItems();
-    for (qsizetype index = 0; index < items.size(); ++index) {
-        if (index > 0) column->addWidget(new Divider(rows));
-        column->addWidget(updateCenterRow(items[index], state, actions));
-    }
-    column->addStretch(1);
-    scroll = transparentScroll(rows);
-    return scroll;
+    return text;
 }
 
 }  // namespace
@@ -234,51 +139,184 @@ void CheckProgressPanel::showProgress(int progress, const QString& stageText) {
     stage_->setText(stageText);
 }
 
-QWidget* homebrewCard(const ApplicationUpdaterState& state, const ApplicationUpdaterViewActions& actions,
-                      QScrollArea*& scroll) {
-    scroll = nullptr;
-    const QList<ApplicationUpdate> casks = state.updateAllPlan().caskUpdates;
-    if (casks.isEmpty()) return nullptr;
-    auto* rows = new QWidget();
-    auto* column = new QVBoxLayout(rows);
-    const bool scrolls = casks.size() > kCaskRowsShown;
-    column->setContentsMargins(0, 0, scrolls ? 6 : 0, 0);
-    column->setSpacing(0);
-    for (const ApplicationUpdate& update : casks) column->addWidget(caskRow(update, state.updating, actions));
-    QWidget* content = rows;
-    if (scrolls) {
-        scroll = transparentScroll(rows);
-        scroll->setFixedHeight(kCaskListHeight);
-        content = scroll;
+// --- Rows -----------------------------------------------------------------------------
+
+// One cask that can be upgraded: its versions and its update button.
+class CaskRow : public QWidget {
+  public:
+    CaskRow(const ApplicationUpdaterViewActions& actions, QWidget* parent)
+        : QWidget(parent),
+          name_(valueLine(QString(), nameStyle(), this)),
+          versions_(composedLine(ComposedText(), muted(11), this)),
+          button_(new ActionButton(ActionButton::Kind::Filled, QStringLiteral("system_update"),
+                                   QStringLiteral("Обновить"), this)) {
+        setObjectName(QStringLiteral("caskRow"));
+        setFixedHeight(kCaskRowHeight);
+        auto* icon = new MaterialIconView(QStringLiteral("inventory_2"), 26, this);
+        icon->setColour(kCaskAmber);
+        layOutRow(this, icon, name_, {versions_})->addWidget(button_, 0, Qt::AlignVCenter);
+        button_->setObjectName(QStringLiteral("caskUpdateButton"));
+        connect(button_, &QAbstractButton::clicked, this, [this, &actions] { actions.updateCask(update_); });
     }
-    ZCard* card = countedCard(QStringLiteral("Homebrew Cask"), QStringLiteral("inventory_2"),
-                              SentenceTemplate::counted(QStringLiteral("{count} обновлений"),
-                                                        QStringLiteral("{count} обновление"), casks.size()),
-                              content);
-    card->setObjectName(QStringLiteral("homebrewCard"));
-    return card;
+
+    void showUpdate(const ApplicationUpdate& update, bool updating) {
+        update_ = update;
+        name_->setText(update.name);
+        versions_->setText(ComposedText()
+                               .addValue(update.installedVersion + kArrow + update.availableVersion + kDot)
+                               .add(QStringLiteral("официальный Homebrew Cask")));
+        button_->setEnabled(!updating);
+    }
+
+  private:
+    ApplicationUpdate update_;
+    AppText* name_;
+    AppText* versions_;
+    ActionButton* button_;
+};
+
+// One application of the update center: versions, status, a note, and the
+// action its status offers (update, App Store, or the disabled rights button).
+class UpdateCenterRow : public QWidget {
+  public:
+    UpdateCenterRow(const ApplicationUpdaterViewActions& actions, QWidget* parent)
+        : QWidget(parent),
+          divider_(new Divider(this)),
+          name_(valueLine(QString(), nameStyle(), this)),
+          versions_(valueLine(QString(), muted(11), this)),
+          status_(composedLine(ComposedText(), muted(11), this)),
+          note_(new AppText(ComposedText(), muted(11), this)),
+          update_(new ActionButton(ActionButton::Kind::Filled, QStringLiteral("system_update"),
+                                   QStringLiteral("Обновить"), this)),
+          appStore_(new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("storefront"),
+                                     QStringLiteral("App Store"), this)),
+          administrator_(new ActionButton(ActionButton::Kind::Outlined,
+                                          QStringLiteral("admin_panel_settings"),
+                                          QStringLiteral("Нужны права"), this)) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(divider_);
+        auto* row = new QWidget(this);
+        row->setObjectName(QStringLiteral("updateCenterRow"));
+        column->addWidget(row);
+        status_->setObjectName(QStringLiteral("statusLine"));
+        note_->setObjectName(QStringLiteral("noteLine"));
+        name_->setParent(row);
+        QHBoxLayout* layout =
+            layOutRow(row, applicationIcon(QString(), 36, row), name_, {versions_, status_, note_});
+        buildActions(actions, layout);
+    }
+
+    void showItem(const UpdateCenterApplication& item, const ApplicationUpdaterState& state, bool first) {
+        item_ = item;
+        divider_->setVisible(!first);
+        name_->setText(item.name);
+        versions_->setText(item.canUpdate() ? item.installedVersion + kArrow + item.latestVersion
+                                            : item.installedVersion);
+        status_->setText(updateStatusOf(item));
+        const std::optional<ComposedText> note = updateNoteOf(item);
+        note_->setVisible(note.has_value());
+        if (note) note_->setText(*note);
+        update_->setVisible(canUpdateDirectly(item));
+        update_->setEnabled(!state.updating);
+        appStore_->setVisible(item.status == QLatin1String("app_store"));
+        appStore_->setEnabled(!state.openingStore);
+        administrator_->setVisible(needsAdministrator(item));
+    }
+
+  private:
+    void buildActions(const ApplicationUpdaterViewActions& actions, QHBoxLayout* layout) {
+        update_->setObjectName(QStringLiteral("verifiedUpdateButton"));
+        connect(update_, &QAbstractButton::clicked, this, [this, &actions] { actions.update(item_); });
+        appStore_->setObjectName(QStringLiteral("appStoreButton"));
+        connect(appStore_, &QAbstractButton::clicked, this, [&actions] { actions.openAppStore(); });
+        administrator_->setObjectName(QStringLiteral("administratorButton"));
+        administrator_->setEnabled(false);
+        bindTranslation(administrator_, [this] {
+            administrator_->setToolTip(AppLocaleScope::translate(
+                administrator_,
+                QStringLiteral(
+                    "Для приложения из /Applications ещё нужен проверенный системный помощник macOS.")));
+        });
+        for (ActionButton* button : {update_, appStore_, administrator_}) {
+            button->setParent(name_->parentWidget());
+            layout->addWidget(button, 0, Qt::AlignVCenter);
+        }
+    }
+
+    UpdateCenterApplication item_;
+    Divider* divider_;
+    AppText* name_;
+    AppText* versions_;
+    AppText* status_;
+    AppText* note_;
+    ActionButton* update_;
+    ActionButton* appStore_;
+    ActionButton* administrator_;
+};
+
+// --- Cards ----------------------------------------------------------------------------
+
+HomebrewCard::HomebrewCard(const ApplicationUpdaterViewActions& actions, QWidget* parent)
+    : ZCard(new QWidget(), parent), actions_(actions), count_(composedLine(ComposedText(), muted(12), this)) {
+    setObjectName(QStringLiteral("homebrewCard"));
+    setTitle(QStringLiteral("Homebrew Cask"));
+    setIcon(QStringLiteral("inventory_2"));
+    setTrailing(count_);
+    auto* column = new QVBoxLayout(content());
+    column->setContentsMargins(0, 0, 0, 0);
+    scroll_ = updaterRowsScroll(rowsLayout_);
+    column->addWidget(scroll_);
 }
 
-QWidget* updateCenterCard(const ApplicationUpdaterState& state, const ApplicationUpdaterViewActions& actions,
-                          CheckProgressPanel*& progress, QScrollArea*& scroll) {
-    progress = nullptr;
-    scroll = nullptr;
-    QWidget* content = nullptr;
-    if (state.scanning) {
-        progress = new CheckProgressPanel();
-        progress->showProgress(state.progress, state.stageText);
-        content = progress;
-    } else if (!state.visibleItems().isEmpty()) {
-        content = updateCenterList(state, actions, scroll);
-    } else {
-        content = new EmptyState(QStringLiteral("apps"), QStringLiteral("Приложения не найдены"),
-                                 QStringLiteral("Проверьте папки /Applications и ~/Applications."));
-    }
+void HomebrewCard::render(const ApplicationUpdaterState& state) {
+    const QList<ApplicationUpdate> casks = state.updateAllPlan().caskUpdates;
+    setVisible(!casks.isEmpty());
+    count_->setText(ComposedText(SentenceTemplate::counted(
+        QStringLiteral("{count} обновлений"), QStringLiteral("{count} обновление"), casks.size())));
+    resizeRows<CaskRow>(rows_, casks.size(), rowsLayout_,
+                        [this] { return new CaskRow(actions_, scroll_->widget()); });
+    for (qsizetype index = 0; index < casks.size(); ++index)
+        rows_[index]->showUpdate(casks[index], state.updating);
+    // Up to three casks the card shows them all; from one more on it shows
+    // half a row more, so that the list is seen to go on, and its rows scroll.
+    const bool scrolls = casks.size() > kCaskRowsShown;
+    rowsLayout_->setContentsMargins(0, 0, scrolls ? 6 : 0, 0);
+    scroll_->setFixedHeight(scrolls ? kCaskListHeight : int(casks.size()) * kCaskRowHeight);
+}
+
+UpdateCenterCard::UpdateCenterCard(const ApplicationUpdaterViewActions& actions, QWidget* parent)
+    : ZCard(new QWidget(), parent), actions_(actions), count_(composedLine(ComposedText(), muted(12), this)) {
+    setObjectName(QStringLiteral("updateCenterCard"));
+    setTitle(QStringLiteral("Обновления приложений"));
+    setIcon(QStringLiteral("system_update"));
+    setTrailing(count_);
+    auto* column = new QVBoxLayout(content());
+    column->setContentsMargins(0, 0, 0, 0);
+    stack_ = new QStackedWidget(content());
+    column->addWidget(stack_, 1);
+    progress_ = new CheckProgressPanel(stack_);
+    stack_->addWidget(progress_);
+    scroll_ = updaterRowsScroll(rowsLayout_);
+    scroll_->setObjectName(QStringLiteral("updateCenterScroll"));
+    rowsLayout_->setContentsMargins(0, 0, 6, 0);
+    stack_->addWidget(scroll_);
+    stack_->addWidget(new EmptyState(QStringLiteral("apps"), QStringLiteral("Приложения не найдены"),
+                                     QStringLiteral("Проверьте папки /Applications и ~/Applications.")));
+}
+
+void UpdateCenterCard::render(const ApplicationUpdaterState& state) {
     const qsizetype total = state.updateCenter ? state.updateCenter->items.size() : 0;
-    ZCard* card = countedCard(QStringLiteral("Обновления приложений"), QStringLiteral("system_update"),
-                              SentenceTemplate::counted(QStringLiteral("{count} приложений"),
-                                                        QStringLiteral("{count} приложение"), total),
-                              content);
-    card->setObjectName(QStringLiteral("updateCenterCard"));
-    return card;
+    count_->setText(ComposedText(SentenceTemplate::counted(QStringLiteral("{count} приложений"),
+                                                           QStringLiteral("{count} приложение"), total)));
+    progress_->showProgress(state.progress, state.stageText);
+    const QList<UpdateCenterApplication> items = state.visibleItems();
+    resizeRows<UpdateCenterRow>(rows_, items.size(), rowsLayout_,
+                                [this] { return new UpdateCenterRow(actions_, scroll_->widget()); });
+    for (qsizetype index = 0; index < items.size(); ++index)
+        rows_[index]->showItem(items[index], state, index == 0);
+    stack_->setCurrentWidget(state.scanning     ? static_cast<QWidget*>(progress_)
+                             : !items.isEmpty() ? static_cast<QWidget*>(scroll_)
+                                                : stack_->widget(2));
 }

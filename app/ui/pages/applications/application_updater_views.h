@@ -1,13 +1,20 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 #include <functional>
 
 #include "domain/applications/application_updater_state.h"
+#include "ui/components/z_card.h"
 
+class ActionButton;
 class AppText;
+class InstalledApplicationIcon;
+class Divider;
 class QProgressBar;
 class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
 
 // What the updater's cards ask their page to do.
 struct ApplicationUpdaterViewActions {
@@ -31,12 +38,45 @@ class CheckProgressPanel : public QWidget {
     AppText* stage_;
 };
 
-// The Homebrew Cask card; null when no cask can be upgraded. SCROLL receives
-// the scrolling area of its rows.
-QWidget* homebrewCard(const ApplicationUpdaterState& state, const ApplicationUpdaterViewActions& actions,
-                      QScrollArea*& scroll);
+class CaskRow;
+class UpdateCenterRow;
+
+// The Homebrew Cask card, hidden while no cask can be upgraded. Built once;
+// each render updates it in place.
+class HomebrewCard : public ZCard {
+    Q_OBJECT
+
+  public:
+    explicit HomebrewCard(const ApplicationUpdaterViewActions& actions, QWidget* parent = nullptr);
+
+    void render(const ApplicationUpdaterState& state);
+    QScrollArea* scroll() const { return scroll_; }
+
+  private:
+    const ApplicationUpdaterViewActions& actions_;
+    AppText* count_;
+    QScrollArea* scroll_;
+    QVBoxLayout* rowsLayout_;
+    QList<CaskRow*> rows_;
+};
+
 // The update center card: the check's progress, the visible applications or
-// the empty state. PROGRESS and SCROLL receive the panel and the list's
-// scrolling area (null when not shown).
-QWidget* updateCenterCard(const ApplicationUpdaterState& state, const ApplicationUpdaterViewActions& actions,
-                          CheckProgressPanel*& progress, QScrollArea*& scroll);
+// the empty state. Built once; each render updates it in place.
+class UpdateCenterCard : public ZCard {
+    Q_OBJECT
+
+  public:
+    explicit UpdateCenterCard(const ApplicationUpdaterViewActions& actions, QWidget* parent = nullptr);
+
+    void render(const ApplicationUpdaterState& state);
+    QScrollArea* scroll() const { return scroll_; }
+
+  private:
+    const ApplicationUpdaterViewActions& actions_;
+    AppText* count_;
+    QStackedWidget* stack_;
+    CheckProgressPanel* progress_;
+    QScrollArea* scroll_;
+    QVBoxLayout* rowsLayout_;
+    QList<UpdateCenterRow*> rows_;
+};

@@ -3,15 +3,17 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QProgressBar>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "domain/applications/installation_monitor_session.h"
 #include "ui/components/app_text.h"
 #include "ui/components/composed_label.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/z_card.h"
-#include "ui/pages/applications/installation_monitor_page.h"
+#include "ui/pages/applications/application_page_parts.h"
 
 namespace {
 
@@ -63,56 +65,55 @@ AppText* monitorCardText(const QString& text, const TextStyle& style, QWidget* p
     return label;
 }
 
-QWidget* statusHeading(const InstallationMonitorPageState& state, QWidget* parent) {
-    auto* heading = new QWidget(parent);
-    auto* row = new QHBoxLayout(heading);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    const QColor colour = state.live ? kLiveGreen : kReadyBlue;
-    auto* icon =
-        new MaterialIconView(state.live ? QStringLiteral("radar") : QStringLiteral("history"), 24, heading);
-    icon->setColour(colour);
-    row->addWidget(icon);
-    const QString title = state.live     ? QStringLiteral("Мониторинг активен")
-                          : state.result ? QStringLiteral("Мониторинг готов")
-                                         : QStringLiteral("Исходная точка ещё не создана");
-    TextStyle style;
-    style.fontSize = 16;
-    style.weight = QFont::DemiBold;
-    auto* text = new AppText(title, style, heading);
-    text->setObjectName(QStringLiteral("monitorHeading"));
-    row->addWidget(text, 1);
-    return heading;
-}
-
-QWidget* changeRow(const InstallationChange& change, QWidget* parent) {
-    const ChangeLook look = lookOf(change.kind);
-    auto* rowWidget = new QWidget(parent);
-    auto* row = new QHBoxLayout(rowWidget);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->setSpacing(12);
-    auto* icon = new MaterialIconView(look.icon, 22, rowWidget);
-    icon->setColour(look.colour);
-    row->addWidget(icon, 0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
-    TextStyle nameStyle;
-    nameStyle.fontSize = 13;
-    nameStyle.weight = QFont::DemiBold;
-    AppText* name = monitorCardText(change.name, nameStyle, rowWidget);
-    name->setSingleLine();
-    texts->addWidget(name);
-    AppText* versions = monitorCardText(versionsText(change), muted(11), rowWidget);
-    versions->setSingleLine();
-    texts->addWidget(versions);
-    row->addLayout(texts, 1);
-    auto* label = new AppText(look.label, colouredText(look.colour, 12), rowWidget);
-    label->setSingleLine();
-    row->addWidget(label, 0, Qt::AlignVCenter);
-    return rowWidget;
-}
-
 }  // namespace
+
+// One detected change: what happened, to which application, with its versions.
+class InstallationChangeRow : public QWidget {
+  public:
+    explicit InstallationChangeRow(QWidget* parent)
+        : QWidget(parent),
+          icon_(new MaterialIconView(QString(), 22, this)),
+          name_(monitorCardText(QString(), changeNameStyle(), this)),
+          versions_(monitorCardText(QString(), muted(11), this)),
+          label_(new AppText(QString(), colouredText(kReadyBlue, 12), this)) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 4, 0, 4);
+        row->setSpacing(12);
+        row->addWidget(icon_, 0, Qt::AlignVCenter);
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(2);
+        name_->setSingleLine();
+        texts->addWidget(name_);
+        versions_->setSingleLine();
+        texts->addWidget(versions_);
+        row->addLayout(texts, 1);
+        label_->setSingleLine();
+        row->addWidget(label_, 0, Qt::AlignVCenter);
+    }
+
+    void showChange(const InstallationChange& change) {
+        const ChangeLook look = lookOf(change.kind);
+        icon_->setName(look.icon);
+        icon_->setColour(look.colour);
+        name_->setText(change.name);
+        versions_->setText(versionsText(change));
+        label_->setTextStyle(colouredText(look.colour, 12));
+        label_->setText(look.label);
+    }
+
+  private:
+    static TextStyle changeNameStyle() {
+        TextStyle style;
+        style.fontSize = 13;
+        style.weight = QFont::DemiBold;
+        return style;
+    }
+
+    MaterialIconView* icon_;
+    AppText* name_;
+    AppText* versions_;
+    AppText* label_;
+};
 
 QString installationMonitorTimeText(InstallationMonitorTime time) {
     using namespace std::chrono;
@@ -125,60 +126,86 @@ QString installationMonitorTimeText(InstallationMonitorTime time) {
     return text;
 }
 
-QWidget* installationMonitorStatusCard(const InstallationMonitorPageState& state) {
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
+// --- The status card ------------------------------------------------------------------
+
+InstallationStatusCard::InstallationStatusCard(QWidget* parent)
+    : ZCard(new QWidget(), parent),
+      icon_(new MaterialIconView(QStringLiteral("history"), 24, content())),
+      heading_(new AppText(QString(), content())),
+      statusLine_(new AppText(QString(), muted(12), content())),
+      bar_(new QProgressBar(content())),
+      error_(new AppText(QString(), colouredText(kAlertRed), content())) {
+    setObjectName(QStringLiteral("monitorStatus"));
+    auto* column = new QVBoxLayout(content());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(statusHeading(state, content));
+    auto* heading = new QHBoxLayout();
+    heading->setSpacing(10);
+    heading->addWidget(icon_);
+    TextStyle style;
+    style.fontSize = 16;
+    style.weight = QFont::DemiBold;
+    heading_->setTextStyle(style);
+    heading_->setObjectName(QStringLiteral("monitorHeading"));
+    heading->addWidget(heading_, 1);
+    column->addLayout(heading);
     column->addWidget(new AppText(
         QStringLiteral("Kalvor сравнивает подтверждённый системный список приложений и фиксирует установки, "
                        "удаления и смену версии. В режиме наблюдения проверка выполняется каждые 20 секунд, "
                        "пока открыта эта страница."),
-        TextStyle{}, content));
-    if (state.result) {
-        const ComposedText line = ComposedText(QStringLiteral("Приложений: "))
-                                      .addValue(QString::number(state.result->applicationCount))
-                                      .add(QStringLiteral(" · Последняя проверка: "))
-                                      .addValue(installationMonitorTimeText(state.result->checkedAt));
-        AppText* status = composedLabel(line, muted(12), content);
-        status->setObjectName(QStringLiteral("monitorStatusLine"));
-        column->addWidget(status);
-    }
-    if (state.busy) {
-        auto* bar = new QProgressBar(content);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedHeight(5);
-        column->addWidget(bar);
-    }
-    if (state.error) {
-        auto* error = new AppText(*state.error, colouredText(kAlertRed), content);
-        error->setObjectName(QStringLiteral("monitorError"));
-        column->addWidget(error);
-    }
-    auto* card = new ZCard(content);
-    card->setObjectName(QStringLiteral("monitorStatus"));
-    return card;
+        TextStyle{}, content()));
+    statusLine_->setObjectName(QStringLiteral("monitorStatusLine"));
+    column->addWidget(statusLine_);
+    bar_->setRange(0, 0);
+    bar_->setTextVisible(false);
+    bar_->setFixedHeight(5);
+    column->addWidget(bar_);
+    error_->setObjectName(QStringLiteral("monitorError"));
+    column->addWidget(error_);
 }
 
-QWidget* installationChangesCard(const std::optional<InstallationMonitorResult>& result) {
-    const QList<InstallationChange> changes = result ? result->changes : QList<InstallationChange>();
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    if (changes.isEmpty()) {
-        column->addWidget(
-            new AppText(QStringLiteral("После исходной точки изменений не обнаружено."), muted(12), content));
+void InstallationStatusCard::render(const InstallationMonitorPageState& state) {
+    icon_->setName(state.live ? QStringLiteral("radar") : QStringLiteral("history"));
+    icon_->setColour(state.live ? kLiveGreen : kReadyBlue);
+    heading_->setText(state.live     ? QStringLiteral("Мониторинг активен")
+                      : state.result ? QStringLiteral("Мониторинг готов")
+                                     : QStringLiteral("Исходная точка ещё не создана"));
+    statusLine_->setVisible(state.result.has_value());
+    if (state.result) {
+        statusLine_->setText(ComposedText(QStringLiteral("Приложений: "))
+                                 .addValue(QString::number(state.result->applicationCount))
+                                 .add(QStringLiteral(" · Последняя проверка: "))
+                                 .addValue(installationMonitorTimeText(state.result->checkedAt)));
     }
-    for (const InstallationChange& change : changes) column->addWidget(changeRow(change, content));
-    auto* card = new ZCard(content);
-    card->setObjectName(QStringLiteral("monitorChanges"));
-    card->setIcon(QStringLiteral("change_history"));
-    const ComposedText title = ComposedText(QStringLiteral("Последние обнаруженные изменения ("))
-                                   .addValue(QString::number(changes.size()))
-                                   .add(QStringLiteral(")"));
-    bindTranslation(card, [card, title] { card->setTitle(title.shownIn(card), false); });
-    return card;
+    bar_->setVisible(state.busy);
+    error_->setVisible(state.error.has_value());
+    error_->setText(state.error.value_or(QString()));
+}
+
+// --- The changes card -----------------------------------------------------------------
+
+InstallationChangesCard::InstallationChangesCard(QWidget* parent)
+    : ZCard(new QWidget(), parent),
+      empty_(new AppText(QStringLiteral("После исходной точки изменений не обнаружено."), muted(12),
+                         content())) {
+    setObjectName(QStringLiteral("monitorChanges"));
+    setIcon(QStringLiteral("change_history"));
+    bindTranslation(this, [this] { setTitle(title_.shownIn(this), false); });
+    rows_ = new QVBoxLayout(content());
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(4);
+    rows_->addWidget(empty_);
+    rows_->addStretch(1);
+}
+
+void InstallationChangesCard::render(const std::optional<InstallationMonitorResult>& result) {
+    const QList<InstallationChange> changes = result ? result->changes : QList<InstallationChange>();
+    title_ = ComposedText(QStringLiteral("Последние обнаруженные изменения ("))
+                 .addValue(QString::number(changes.size()))
+                 .add(QStringLiteral(")"));
+    setTitle(title_.shownIn(this), false);
+    empty_->setVisible(changes.isEmpty());
+    resizeRows<InstallationChangeRow>(changeRows_, changes.size(), rows_,
+                                      [this] { return new InstallationChangeRow(content()); });
+    for (qsizetype index = 0; index < changes.size(); ++index) changeRows_[index]->showChange(changes[index]);
 }

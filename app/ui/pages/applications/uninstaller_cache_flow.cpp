@@ -7,26 +7,21 @@
 #include "ui/pages/applications/uninstaller_page.h"
 
 QCoro::Task<> UninstallerPage::cleanApplicationCache() {
-    if (!state_.selected || state_.busy) co_return;
+    if (!state().selected || state().busy) co_return;
     const QPointer<UninstallerPage> alive(this);
     const std::shared_ptr<const ApplicationService> service = service_;
-    const InstalledApplication application = *state_.selected;
-    state_.busy = true;
-    state_.errorMessage.reset();
-    render();
+    const InstalledApplication application = *state().selected;
+    session_->setBusy(true);
     std::optional<ApplicationCleanupPlan> plan;
     try {
         plan = co_await service->buildApplicationCleanupPlan(application);
     } catch (const ApplicationServiceException& failure) {
         if (!alive) co_return;
-        state_.busy = false;
-        state_.errorMessage = failure.message();
-        render();
+        session_->showFailure(failure.message());
         co_return;
     }
     if (!alive) co_return;
-    state_.busy = false;
-    render();
+    session_->setBusy(false);
     if (plan->items.isEmpty()) {
         MessageBar::show(this, ComposedText(QStringLiteral("Кэш приложений не найден.")));
         co_return;
@@ -51,23 +46,19 @@ QCoro::Task<> UninstallerPage::closeCacheBusyObjects(ApplicationCleanupPlan plan
     });
     co_await presenter_(dialog);
     if (!alive || answer != QStringLiteral("close") || chosen.isEmpty()) co_return;
-    state_.busy = true;
-    render();
+    session_->setBusy(true);
     try {
         const ApplicationBusyResult closing = co_await service->closeApplicationBusyObjects(plan, chosen);
         if (!alive) co_return;
-        state_.busy = false;
         if (closing.status != QLatin1String("completed")) {
-            state_.errorMessage =
-                QStringLiteral("Не все процессы закрыты. Закройте приложение вручную и повторите анализ.");
-            render();
+            session_->showFailure(
+                QStringLiteral("Не все процессы закрыты. Закройте приложение вручную и повторите анализ."));
             co_return;
         }
+        session_->setBusy(false);
     } catch (const ApplicationServiceException& failure) {
         if (!alive) co_return;
-        state_.busy = false;
-        state_.errorMessage = failure.message();
-        render();
+        session_->showFailure(failure.message());
         co_return;
     }
     // Nothing is cleaned by a plan made before the processes ended.
@@ -82,13 +73,11 @@ QCoro::Task<> UninstallerPage::executeCacheCleanup(ApplicationCleanupPlan plan) 
     connect(dialog, &QDialog::accepted, this, [dialog, &chosen] { chosen = dialog->chosen(); });
     co_await presenter_(dialog);
     if (!alive || chosen.isEmpty()) co_return;
-    state_.busy = true;
-    render();
+    session_->setBusy(true);
     try {
         const ApplicationCleanupResult result = co_await service->executeApplicationCleanup(plan, chosen);
         if (!alive) co_return;
-        state_.busy = false;
-        render();
+        session_->setBusy(false);
         if (result.failed > 0) {
             MessageBar::show(this,
                              ComposedText(QStringLiteral("Очистка завершена частично: ошибок "))
@@ -105,8 +94,6 @@ QCoro::Task<> UninstallerPage::executeCacheCleanup(ApplicationCleanupPlan plan) 
         }
     } catch (const ApplicationServiceException& failure) {
         if (!alive) co_return;
-        state_.busy = false;
-        state_.errorMessage = failure.message();
-        render();
+        session_->showFailure(failure.message());
     }
 }

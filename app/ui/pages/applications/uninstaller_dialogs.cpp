@@ -16,8 +16,8 @@
 #include "ui/components/tick_box.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
+#include "ui/pages/applications/application_icon.h"
 #include "ui/pages/applications/application_page_parts.h"
-#include "ui/pages/applications/uninstaller_views.h"
 
 namespace {
 

@@ -1,25 +1,24 @@
 #include "ui/pages/applications/uninstaller_page.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <exception>
 
+#include "bridge/attempt.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
-#include "ui/components/app_theme.h"
+#include "ui/components/card_arrangement.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/shift_selection.h"
 #include "ui/components/source_badge.h"
 #include "ui/components/translation_binding.h"
-#include "ui/components/transparent_scroll.h"
 #include "ui/pages/applications/application_page_parts.h"
-#include "ui/pages/applications/uninstaller_views.h"
+#include "ui/pages/applications/uninstaller_details.h"
+#include "ui/pages/applications/uninstaller_panels.h"
 
 namespace {
 
@@ -27,37 +26,76 @@ constexpr int kListColumnWidth = 330;
 constexpr int kDetailsColumnWidth = 280;
 constexpr int kNarrowListHeight = 430;
 constexpr int kNarrowPlanHeight = 560;
+constexpr int kUninstallerSpacing = 12;
 
 }  // namespace
 
 UninstallerPage::UninstallerPage(std::shared_ptr<const ApplicationService> service, DialogPresenter presenter,
                                  QWidget* parent)
     : QWidget(parent),
-      service_(std::move(service)),
+      service_(service),
+      session_(new UninstallerSession(std::move(service), this)),
       presenter_(std::move(presenter)),
       layout_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("uninstallerPage"));
     layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(12);
-    layout_->addWidget(toolbar());
+    layout_->setSpacing(kUninstallerSpacing);
+    buildActions();
+    layout_->addWidget(buildToolbar());
+    layout_->addWidget(buildBatchProgress());
+    banner_ = new ApplicationErrorBanner(this);
+    layout_->addWidget(banner_);
+    bodyHolder_ = new QWidget(this);
+    bodyLayout_ = new QVBoxLayout(bodyHolder_);
+    bodyLayout_->setContentsMargins(0, 0, 0, 0);
+    layout_->addWidget(bodyHolder_, 1);
+    list_ = new UninstallerListPanel(actions_, bodyHolder_);
+    plan_ = new UninstallerPlanPanel(actions_, bodyHolder_);
+    details_ = new UninstallerDetailsPanel(actions_, bodyHolder_);
+    compact_ = new UninstallerCompactActions(actions_, this);
+    layout_->addWidget(compact_);
+    // The buttons' labels decide the details' width; they are translated first.
+    bindTranslation(this, [this] {
+        QMetaObject::invokeMethod(this, &UninstallerPage::fitDetailsWidth, Qt::QueuedConnection);
+    });
+    connect(session_, &UninstallerSession::changed, this, &UninstallerPage::render);
     render();
 }
 
 void UninstallerPage::start() { guarded(scan()); }
 
-void UninstallerPage::showState(UninstallerPageState state) {
-    state_ = std::move(state);
-    render();
+QCoro::Task<> UninstallerPage::scan() { co_await session_->scan(); }
+
+void UninstallerPage::buildActions() {
+    const QPointer<UninstallerPage> alive(this);
+    actions_.select = [alive](const InstalledApplication& application) {
+        if (alive && !alive->state().busy) alive->guarded(alive->session_->selectApplication(application));
+    };
+    actions_.toggleBatch = [alive](const QString& id, bool ticked) {
+        if (alive) alive->session_->toggleBatch(id, ticked, shiftSelectionPressed());
+    };
+    actions_.toggleResidual = [alive](const QString& id, bool ticked) {
+        if (alive) alive->session_->toggleResidual(id, ticked, shiftSelectionPressed());
+    };
+    actions_.clickResidualHeader = [alive] {
+        if (alive) alive->session_->clickResidualHeader();
+    };
+    actions_.cleanCache = [alive] {
+        if (alive) alive->guarded(alive->cleanApplicationCache());
+    };
+    actions_.uninstall = [alive](bool removeAllTraces) {
+        if (alive) alive->guarded(alive->uninstall(removeAllTraces));
+    };
 }
 
-QWidget* UninstallerPage::toolbar() {
+QWidget* UninstallerPage::buildToolbar() {
     badge_ = new SourceBadge(QStringLiteral("pending"), true);
     search_ = applicationSearchField();
-    connect(search_, &QLineEdit::textChanged, this, &UninstallerPage::setSearchText);
+    connect(search_, &QLineEdit::textChanged, session_, &UninstallerSession::setSearchText);
     selectAll_ = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("select_all"),
                                   QStringLiteral("Выбрать всё"));
     selectAll_->setObjectName(QStringLiteral("selectAllButton"));
-    connect(selectAll_, &QAbstractButton::clicked, this, &UninstallerPage::toggleAllVisible);
+    connect(selectAll_, &QAbstractButton::clicked, session_, &UninstallerSession::toggleAllVisible);
     batchButton_ = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("delete_sweep"), QString());
     batchButton_->setObjectName(QStringLiteral("batchUninstallButton"));
     connect(batchButton_, &QAbstractButton::clicked, this, [this] { guarded(uninstallSelected()); });
@@ -68,260 +106,105 @@ QWidget* UninstallerPage::toolbar() {
     return new PageToolbar(badge_, {search_, selectAll_, batchButton_, refreshButton_});
 }
 
-void UninstallerPage::updateToolbar() {
-    badge_->setSource(state_.scanning ? QStringLiteral("pending")
-                      : state_.scan   ? state_.scan->source
-                                      : QStringLiteral("unavailable"),
-                      true);
-    const QStringList visible = state_.selectableVisibleApplicationIds();
-    const bool allTicked = !visible.isEmpty() && state_.batchSelection.allSelected(visible);
-    selectAll_->setLabel(
-        ComposedText(allTicked ? QStringLiteral("Снять выбор") : QStringLiteral("Выбрать всё")));
-    selectAll_->setEnabled(!state_.scanning && !state_.busy && !visible.isEmpty());
-    const qsizetype batchCount = state_.selectedBatchApplications().size();
-    batchButton_->setLabel(
-        ComposedText(QStringLiteral("Удалить выбранные (")).addValue(QString::number(batchCount) + ")"));
-    batchButton_->setEnabled(batchCount > 0 && !state_.busy);
-    refreshButton_->setEnabled(!state_.scanning && !state_.busy);
-    if (search_->text() != state_.searchText) search_->setText(state_.searchText);
+QWidget* UninstallerPage::buildBatchProgress() {
+    batchProgress_ = new QWidget(this);
+    auto* column = new QVBoxLayout(batchProgress_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kUninstallerSpacing);
+    batchBar_ = new QProgressBar(batchProgress_);
+    batchBar_->setObjectName(QStringLiteral("batchProgress"));
+    batchBar_->setTextVisible(false);
+    batchBar_->setFixedHeight(6);
+    column->addWidget(batchBar_);
+    batchLine_ = new AppText(QString(), muted(12), batchProgress_);
+    batchLine_->setObjectName(QStringLiteral("batchLine"));
+    column->addWidget(batchLine_);
+    batchProgress_->hide();
+    return batchProgress_;
 }
-
-bool UninstallerPage::isWide() const { return width() >= kWideLayoutWidth; }
 
 void UninstallerPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (isWide() != renderedWide_) render();
+    arrangeBody();
 }
+
+void UninstallerPage::arrangeBody() {
+    const bool wide = width() >= kWideLayoutWidth;
+    if (wideBody_ == wide) return;
+    wideBody_ = wide;
+    QList<CardPlace> places{{list_, kListColumnWidth, kNarrowListHeight}, {plan_, 0, kNarrowPlanHeight}};
+    if (wide) {
+        places.append({details_, details_->fittingWidth(kDetailsColumnWidth)});
+    } else {
+        // The compact card stands in for the details; they wait outside the body.
+        details_->setParent(bodyHolder_);
+        details_->hide();
+    }
+    body_ = arrangeCards(bodyHolder_, bodyLayout_, body_, places, wide, kUninstallerSpacing);
+    compact_->setVisible(!wide);
+}
+
+void UninstallerPage::fitDetailsWidth() {
+    if (wideBody_.value_or(false)) details_->setFixedWidth(details_->fittingWidth(kDetailsColumnWidth));
+}
+
+// --- Rendering ------------------------------------------------------------------
 
 void UninstallerPage::render() {
-    updateToolbar();
-    const int listScroll = scrollValue(listScroll_);
-    const int residualScroll = scrollValue(residualScroll_);
-    const int detailsScroll = scrollValue(detailsScroll_);
-    auto* body = new QWidget(this);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    if (state_.busy && state_.batchTotal > 0) {
-        auto* progress = new QProgressBar(body);
-        progress->setObjectName(QStringLiteral("batchProgress"));
-        progress->setRange(0, state_.batchTotal);
-        progress->setValue(state_.batchIndex);
-        progress->setTextVisible(false);
-        progress->setFixedHeight(6);
-        column->addWidget(progress);
-        const int shown = std::min(state_.batchIndex + 1, state_.batchTotal);
-        auto* line = new AppText(QString(), muted(12), body);
-        line->setObjectName(QStringLiteral("batchLine"));
-        line->setTranslate(false);
-        const ComposedText text = ComposedText(QStringLiteral("Удаление "))
-                                      .addValue(QString::number(shown))
-                                      .add(QStringLiteral(" из "))
-                                      .addValue(QString::number(state_.batchTotal) + QStringLiteral(" · ") +
-                                                state_.batchCurrentName);
-        bindTranslation(line, [line, text] { line->setText(text.shownIn(line)); });
-        column->addWidget(line);
+    if (!wideBody_) arrangeBody();
+    const UninstallerPageState& state = session_->state();
+    renderToolbar();
+    renderBatchProgress();
+    banner_->showMessage(state.errorMessage);
+    const QString selectedId = state.selected ? state.selected->id : QString();
+    if (selectedId != shownApplicationId_) {
+        shownApplicationId_ = selectedId;
+        details_->scroll()->verticalScrollBar()->setValue(0);
     }
-    if (state_.errorMessage) column->addWidget(applicationErrorBanner(*state_.errorMessage, body));
-    column->addWidget(panels(), 1);
-    restoreScroll(listScroll_, listScroll);
-    restoreScroll(residualScroll_, residualScroll);
-    restoreScroll(detailsScroll_, detailsScroll);
-    if (body_ != nullptr) {
-        // The item that held the old widget is handed back for the caller to delete.
-        delete layout_->replaceWidget(body_, body);
-        body_->deleteLater();
-        body_->hide();
-    } else {
-        layout_->addWidget(body, 1);
-    }
-    body_ = body;
+    list_->render(state);
+    plan_->render(state);
+    details_->render(state);
+    compact_->render(state);
+    fitDetailsWidth();
 }
 
-QWidget* UninstallerPage::panels() {
-    renderedWide_ = isWide();
-    const QPointer<UninstallerPage> alive(this);
-    UninstallerViewActions actions;
-    actions.select = [alive](const InstalledApplication& application) {
-        if (alive && !alive->state_.busy) alive->guarded(alive->selectApplication(application));
-    };
-    actions.toggleBatch = [alive](const QString& id, bool ticked) {
-        if (alive) alive->toggleBatch(id, ticked, shiftSelectionPressed());
-    };
-    actions.toggleResidual = [alive](const QString& id, bool ticked) {
-        if (alive) alive->toggleResidual(id, ticked, shiftSelectionPressed());
-    };
-    actions.clickResidualHeader = [alive] {
-        if (alive) alive->clickResidualHeader();
-    };
-    actions.cleanCache = [alive] {
-        if (alive) alive->guarded(alive->cleanApplicationCache());
-    };
-    actions.uninstall = [alive](bool removeAllTraces) {
-        if (alive) alive->guarded(alive->uninstall(removeAllTraces));
-    };
+void UninstallerPage::renderToolbar() {
+    const UninstallerPageState& state = session_->state();
+    badge_->setSource(state.scanning ? QStringLiteral("pending")
+                      : state.scan   ? state.scan->source
+                                     : QStringLiteral("unavailable"),
+                      true);
+    const QStringList visible = state.selectableVisibleApplicationIds();
+    const bool allTicked = !visible.isEmpty() && state.batchSelection.allSelected(visible);
+    selectAll_->setLabel(
+        ComposedText(allTicked ? QStringLiteral("Снять выбор") : QStringLiteral("Выбрать всё")));
+    selectAll_->setEnabled(!state.scanning && !state.busy && !visible.isEmpty());
+    const qsizetype batchCount = state.selectedBatchApplications().size();
+    batchButton_->setLabel(
+        ComposedText(QStringLiteral("Удалить выбранные (")).addValue(QString::number(batchCount) + ")"));
+    batchButton_->setEnabled(batchCount > 0 && !state.busy);
+    refreshButton_->setEnabled(!state.scanning && !state.busy);
+    if (search_->text() != state.searchText) search_->setText(state.searchText);
+}
 
-    QScrollArea* listScroll = nullptr;
-    QScrollArea* residualScroll = nullptr;
-    QScrollArea* detailsScroll = nullptr;
-    QWidget* list = uninstallerApplicationList(state_, actions, listScroll);
-    QWidget* plan = uninstallerPlanPanel(state_, actions, residualScroll);
-    listScroll_ = listScroll;
-    residualScroll_ = residualScroll;
-    auto* panels = new QWidget();
-    if (renderedWide_) {
-        auto* row = new QHBoxLayout(panels);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
-        list->setFixedWidth(kListColumnWidth);
-        row->addWidget(list);
-        row->addWidget(plan, 1);
-        QWidget* details = uninstallerDetailsPanel(state_, actions, detailsScroll);
-        details->setFixedWidth(kDetailsColumnWidth);
-        row->addWidget(details);
-        detailsScroll_ = detailsScroll;
-        return panels;
-    }
-    detailsScroll_ = nullptr;
-    auto* column = new QVBoxLayout(panels);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* stack = new QWidget();
-    auto* stacked = new QVBoxLayout(stack);
-    stacked->setContentsMargins(0, 0, 6, 0);
-    stacked->setSpacing(12);
-    list->setFixedHeight(kNarrowListHeight);
-    plan->setFixedHeight(kNarrowPlanHeight);
-    stacked->addWidget(list);
-    stacked->addWidget(plan);
-    column->addWidget(transparentScroll(stack), 1);
-    column->addWidget(uninstallerCompactActions(state_, actions));
-    return panels;
+void UninstallerPage::renderBatchProgress() {
+    const UninstallerPageState& state = session_->state();
+    const bool running = state.busy && state.batchTotal > 0;
+    batchProgress_->setVisible(running);
+    if (!running) return;
+    batchBar_->setRange(0, state.batchTotal);
+    batchBar_->setValue(state.batchIndex);
+    const int shown = std::min(state.batchIndex + 1, state.batchTotal);
+    batchLine_->setText(
+        ComposedText(QStringLiteral("Удаление "))
+            .addValue(QString::number(shown))
+            .add(QStringLiteral(" из "))
+            .addValue(QString::number(state.batchTotal) + QStringLiteral(" · ") + state.batchCurrentName));
 }
 
 QCoro::Task<> UninstallerPage::guarded(QCoro::Task<> action) {
     const QPointer<UninstallerPage> alive(this);
-    try {
-        co_await std::move(action);
-    } catch (const std::exception& failure) {
-        // A failure no flow expected still leaves the page usable.
-        if (!alive) co_return;
-        state_.busy = false;
-        state_.scanning = false;
-        state_.planning = false;
-        state_.errorMessage = QString::fromUtf8(failure.what());
-        render();
-    }
-}
-
-QCoro::Task<> UninstallerPage::scan() {
-    const QPointer<UninstallerPage> alive(this);
-    const std::shared_ptr<const ApplicationService> service = service_;
-    state_.scanning = true;
-    state_.errorMessage.reset();
-    render();
-    try {
-        InstalledApplicationScan scan = co_await service->scanInstalledApplications();
-        if (!alive) co_return;
-        state_.scan = std::move(scan);
-    } catch (const ApplicationServiceException& failure) {
-        if (!alive) co_return;
-        state_.scanning = false;
-        state_.errorMessage = failure.message();
-        render();
-        co_return;
-    }
-    state_.scanning = false;
-    state_.selected.reset();
-    state_.plan.reset();
-    state_.residualSelection.clear();
-    QStringList eligible;
-    for (const InstalledApplication& application : state_.scan->items) {
-        if (isEligibleApplication(application)) eligible.append(application.id);
-    }
-    state_.batchSelection.retain(eligible);
-    render();
-    if (!state_.scan->items.isEmpty()) co_await selectApplication(state_.scan->items.first());
-}
-
-QCoro::Task<> UninstallerPage::selectApplication(InstalledApplication application) {
-    const QPointer<UninstallerPage> alive(this);
-    state_.selected = application;
-    state_.plan.reset();
-    state_.residualSelection.clear();
-    state_.planning = true;
-    state_.signature.reset();
-    state_.signatureLoading = true;
-    state_.errorMessage.reset();
-    if (detailsScroll_) detailsScroll_->verticalScrollBar()->setValue(0);
-    detailsScroll_ = nullptr;
-    render();
-    loadSignature(application);
-    if (!isEligibleApplication(application)) {
-        state_.planning = false;
-        render();
-        co_return;
-    }
-    const std::shared_ptr<const ApplicationService> service = service_;
-    const auto stillSelected = [this, &alive, &application] {
-        return alive && state_.selected && state_.selected->id == application.id;
-    };
-    try {
-        ApplicationUninstallPlan plan = co_await service->buildUninstallPlan(application);
-        if (!stillSelected()) co_return;
-        state_.plan = std::move(plan);
-        state_.planning = false;
-        state_.applyDefaultResidualSelection();
-    } catch (const ApplicationServiceException& failure) {
-        if (!stillSelected()) co_return;
-        state_.planning = false;
-        state_.errorMessage = failure.message();
-    }
-    render();
-}
-
-QCoro::Task<> UninstallerPage::loadSignature(InstalledApplication application) {
-    const QPointer<UninstallerPage> alive(this);
-    const std::shared_ptr<const ApplicationService> service = service_;
-    std::optional<ApplicationSignature> signature;
-    try {
-        signature = co_await service->inspectApplicationSignature(application);
-    } catch (const ApplicationServiceException&) {
-        // A failed check reads "Нет данных"; it is no reason for a banner.
-    }
-    if (!alive || !state_.selected || state_.selected->id != application.id) co_return;
-    state_.signature = signature;
-    state_.signatureLoading = false;
-    render();
-}
-
-void UninstallerPage::setSearchText(const QString& text) {
-    if (state_.searchText == text) return;
-    state_.searchText = text;
-    render();
-}
-
-void UninstallerPage::toggleBatch(const QString& applicationId, bool ticked, bool shift) {
-    if (state_.busy) return;
-    state_.batchSelection.toggle(state_.selectableVisibleApplicationIds(), applicationId, ticked, shift);
-    render();
-}
-
-void UninstallerPage::toggleAllVisible() {
-    const QStringList visible = state_.selectableVisibleApplicationIds();
-    if (visible.isEmpty() || state_.busy) return;
-    state_.batchSelection.toggleAll(visible, !state_.batchSelection.allSelected(visible));
-    render();
-}
-
-void UninstallerPage::toggleResidual(const QString& residualId, bool ticked, bool shift) {
-    QStringList selectable;
-    for (const ApplicationResidual& residual : state_.selectableResiduals()) selectable.append(residual.id);
-    if (!selectable.contains(residualId)) return;
-    state_.residualSelection.toggle(selectable, residualId, ticked, shift);
-    render();
-}
-
-void UninstallerPage::clickResidualHeader() {
-    state_.toggleAllResiduals(state_.residualSelectionValue() == Qt::Unchecked);
-    render();
+    const std::optional<QString> failure = co_await failureOf(std::move(action));
+    // A failure no flow expected still leaves the page usable.
+    if (failure && alive) session_->showFailure(*failure);
 }

@@ -1,27 +1,34 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
 #include "domain/applications/application_service.h"
-#include "domain/applications/uninstaller_state.h"
-#include "ui/components/composed_text.h"
+#include "domain/applications/uninstaller_session.h"
 #include "ui/components/dialog_presenter.h"
+#include "ui/pages/applications/uninstaller_rows.h"
 
 class ActionButton;
+class AppText;
+class ApplicationErrorBanner;
 class QLineEdit;
-class QScrollArea;
+class QProgressBar;
 class QVBoxLayout;
 class SourceBadge;
-class TickBox;
+class UninstallerCompactActions;
+class UninstallerDetailsPanel;
+class UninstallerListPanel;
+class UninstallerPlanPanel;
 
 // The installed applications with their leftovers, code signatures and impact
-// analysis; removes one application or a ticked batch. Reaches the machine
-// only through its ApplicationService; dialogs go through PRESENTER.
+// analysis; removes one application or a ticked batch. Draws its
+// UninstallerSession, which goes with it: the widgets are built once and
+// updated in place, so a refresh keeps the lists' scroll positions, the
+// selection and the focus. Dialogs go through PRESENTER; the page asks and
+// then calls the session.
 class UninstallerPage : public QWidget {
     Q_OBJECT
 
@@ -35,21 +42,13 @@ class UninstallerPage : public QWidget {
 
     // Runs the first scan.
     void start();
-    const UninstallerPageState& state() const { return state_; }
+    UninstallerSession& session() { return *session_; }
+    const UninstallerPageState& state() const { return session_->state(); }
     // Shows STATE as it stands, without asking the bridge (screenshots).
-    void showState(UninstallerPageState state);
+    void showState(UninstallerPageState state) { session_->showState(std::move(state)); }
 
+    // Lists the applications again (the refresh button).
     QCoro::Task<> scan();
-    QCoro::Task<> selectApplication(InstalledApplication application);
-    void setSearchText(const QString& text);
-    // A row's batch box; with SHIFT the range from the anchor takes the value.
-    void toggleBatch(const QString& applicationId, bool ticked, bool shift);
-    void toggleAllVisible();
-    // A residual's box or row; blocked residuals ignore it.
-    void toggleResidual(const QString& residualId, bool ticked, bool shift);
-    // The plan's header box.
-    void clickResidualHeader();
-
     QCoro::Task<> uninstall(bool removeAllTraces = false);
     QCoro::Task<> uninstallSelected();
     // Cleans the selected application's cache and logs through its verified profile.
@@ -61,40 +60,48 @@ class UninstallerPage : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    QCoro::Task<> loadSignature(InstalledApplication application);
     QCoro::Task<> runUninstall(bool removeAllTraces);
-    // Ends the busy processes of the plan the user chose to close; true when
+    // Asks which busy processes of the plan to end and ends them; true when
     // the uninstall may go on with a fresh plan.
     QCoro::Task<bool> settleBusyObjects();
     QCoro::Task<> runBatch(QList<InstalledApplication> applications);
-    // The failure line of one application of a batch, or none when it was removed.
-    QCoro::Task<std::optional<ComposedText>> uninstallInBatch(InstalledApplication application,
-                                                              QStringList& removed);
     QCoro::Task<> closeCacheBusyObjects(ApplicationCleanupPlan plan);
     QCoro::Task<> executeCacheCleanup(ApplicationCleanupPlan plan);
     // Runs an action, turning a failure no flow expected into the banner.
     QCoro::Task<> guarded(QCoro::Task<> action);
 
-    bool isWide() const;
+    void buildActions();
+    QWidget* buildToolbar();
+    QWidget* buildBatchProgress();
+    void arrangeBody();
+    void fitDetailsWidth();
     void render();
-    void updateToolbar();
-    QWidget* toolbar();
-    QWidget* panels();
+    void renderToolbar();
+    void renderBatchProgress();
 
-    // Each operation holds it while it waits: the page may close meanwhile.
+    // Held for the cache cleanup, which runs beside the session's operations.
     std::shared_ptr<const ApplicationService> service_;
+    UninstallerSession* session_;
     DialogPresenter presenter_;
-    UninstallerPageState state_;
+    UninstallerViewActions actions_;
     QVBoxLayout* layout_;
-    QWidget* body_ = nullptr;
-    bool renderedWide_ = false;
     SourceBadge* badge_ = nullptr;
     QLineEdit* search_ = nullptr;
     ActionButton* selectAll_ = nullptr;
     ActionButton* batchButton_ = nullptr;
     ActionButton* refreshButton_ = nullptr;
-    // Kept across renders so a tick does not scroll the lists back.
-    QPointer<QScrollArea> listScroll_;
-    QPointer<QScrollArea> residualScroll_;
-    QPointer<QScrollArea> detailsScroll_;
+    QWidget* batchProgress_ = nullptr;
+    QProgressBar* batchBar_ = nullptr;
+    AppText* batchLine_ = nullptr;
+    ApplicationErrorBanner* banner_ = nullptr;
+    QWidget* bodyHolder_ = nullptr;
+    QVBoxLayout* bodyLayout_ = nullptr;
+    QWidget* body_ = nullptr;
+    std::optional<bool> wideBody_;
+    UninstallerListPanel* list_ = nullptr;
+    UninstallerPlanPanel* plan_ = nullptr;
+    UninstallerDetailsPanel* details_ = nullptr;
+    UninstallerCompactActions* compact_ = nullptr;
+    // The application the details show: another one starts them at the top.
+    QString shownApplicationId_;
 };

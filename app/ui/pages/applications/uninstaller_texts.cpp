@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 
+#include "ui/components/app_text.h"
 #include "ui/components/composed_text.h"
 
 QString lastUsedText(std::optional<qint64> lastUsedAtMs) {
@@ -80,4 +81,23 @@ QString categoriesText(const QStringList& categories, const QWidget* context) {
         text.add(QStringLiteral(" и ещё ")).addValue(QString::number(categories.size() - 1));
     }
     return text.shownIn(context);
+}
+
+TextStyle uninstallerStyle(qreal size, std::optional<QFont::Weight> weight) {
+    TextStyle style;
+    style.fontSize = size;
+    style.weight = weight;
+    return style;
+}
+
+AppText* uninstallerValueText(const QString& text, const TextStyle& style, QWidget* parent, int maxLines) {
+    auto* label = new AppText(text, style, parent);
+    label->setTranslate(false);
+    if (maxLines == 1) {
+        label->setSingleLine();
+    } else if (maxLines > 1) {
+        label->setMaxLines(maxLines);
+        label->setOverflow(AppText::Overflow::Ellipsis);
+    }
+    return label;
 }

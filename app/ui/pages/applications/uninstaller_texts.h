@@ -7,6 +7,9 @@
 #include <optional>
 
 #include "domain/applications/application_records.h"
+#include "ui/components/text_style.h"
+
+class AppText;
 
 // The wording and colours of the uninstaller page's facts.
 
@@ -30,3 +33,9 @@ QString signatureEvidence(const ApplicationSignature& signature);
 QStringList residualCategories(const QList<ApplicationResidual>& residuals);
 // One category alone; several as the first, " и ещё " and how many others.
 QString categoriesText(const QStringList& categories, const QWidget* context);
+
+// The uninstaller's type: SIZE points, optionally WEIGHT.
+TextStyle uninstallerStyle(qreal size, std::optional<QFont::Weight> weight = std::nullopt);
+// A value shown as it is (names, paths, versions): on one line, on up to
+// MAX_LINES lines, or wrapped on as many lines as it needs when MAX_LINES is 0.
+AppText* uninstallerValueText(const QString& text, const TextStyle& style, QWidget* parent, int maxLines = 1);

@@ -24,6 +24,7 @@ namespace {
 const QColor kGreen(0x22, 0xC7, 0x79);
 const QColor kBlue(0x2F, 0x9C, 0xFF);
 const QColor kAmber(0xFF, 0xB2, 0x3D);
+const QColor kRed(0xFF, 0x53, 0x53);
 constexpr int kWidth = 540;
 constexpr int kCornerRadius = 10;
 
@@ -75,9 +76,9 @@ class UpdateMetric : public QWidget {
         column->setSpacing(4);
         auto* top = new QHBoxLayout();
         top->setSpacing(6);
-        auto* iconView = new MaterialIconView(icon, 15, this);
-        iconView->setColour(colour);
-        top->addWidget(iconView);
+        iconView_ = new MaterialIconView(icon, 15, this);
+        iconView_->setColour(colour);
+        top->addWidget(iconView_);
         auto* labelText = new AppText(label, muted(11), this);
         labelText->setSingleLine();
         top->addWidget(labelText, 1);
@@ -91,10 +92,14 @@ class UpdateMetric : public QWidget {
         column->addWidget(value_);
     }
 
-    // Versions are shown as they are; only texts are translated.
-    void setValue(const QString& value, bool translate) {
+    // Versions are shown as they are; only texts are translated. COLOUR tints
+    // the tile by what the value means.
+    void setValue(const QString& value, bool translate, const QColor& colour) {
         value_->setTranslate(translate);
         value_->setText(value);
+        colour_ = colour;
+        iconView_->setColour(colour);
+        update();
     }
 
   protected:
@@ -108,6 +113,7 @@ class UpdateMetric : public QWidget {
 
   private:
     QColor colour_;
+    MaterialIconView* iconView_;
     AppText* value_;
 };
 
@@ -161,6 +167,33 @@ class UpdateStatusBox : public QWidget {
 
 namespace {
 
+// The tint and icon of the status box: blue while working, green for what
+// went well, amber for a check that failed, red for a blocked update.
+struct StatusLook {
+    QColor tint;
+    QString icon;
+};
+
+StatusLook statusLook(UpdateStep step) {
+    switch (step) {
+        case UpdateStep::checking:
+        case UpdateStep::downloading:
+            return {kBlue, QStringLiteral("info")};
+        case UpdateStep::current:
+            return {kGreen, QStringLiteral("check_circle")};
+        case UpdateStep::available:
+            return {kGreen, QStringLiteral("new_releases")};
+        case UpdateStep::verified:
+            return {kGreen, QStringLiteral("verified")};
+        case UpdateStep::checkFailed:
+            return {kAmber, QStringLiteral("warning")};
+        case UpdateStep::downloadFailed:
+        case UpdateStep::installFailed:
+            break;
+    }
+    return {kRed, QStringLiteral("error")};
+}
+
 QWidget* header(QToolButton* crossButton, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
@@ -199,7 +232,7 @@ UpdateDialog::UpdateDialog(const UpdateService& service, std::optional<UpdateInf
     metrics->setSpacing(12);
     auto* installed = new UpdateMetric(QStringLiteral("verified_user"), QStringLiteral("Установлена версия"),
                                        QString(), kBlue, this);
-    installed->setValue(QString::fromUtf8(applicationVersionLabel), false);
+    installed->setValue(QString::fromUtf8(applicationVersionLabel), false, kBlue);
     metrics->addWidget(installed, 1);
     latestMetric_ = new UpdateMetric(QStringLiteral("new_releases"), QStringLiteral("Последняя версия"),
                                      QString(), kGreen, this);
@@ -321,16 +354,15 @@ void UpdateDialog::render() {
     crossButton_->setEnabled(!state().downloading());
     closeButton_->setEnabled(!state().downloading());
     if (state().checking()) {
-        latestMetric_->setValue(QStringLiteral("Проверка…"), true);
+        latestMetric_->setValue(QStringLiteral("Проверка…"), true, kBlue);
+    } else if (state().step == UpdateStep::checkFailed) {
+        // No version is known after a failed check, whatever an earlier one found.
+        latestMetric_->setValue(QStringLiteral("Нет данных"), true, kAmber);
     } else {
-        latestMetric_->setValue(state().latestVersion, false);
+        latestMetric_->setValue(state().latestVersion, false, kGreen);
     }
-
-    const QColor tint = (state().download || state().newer) ? kGreen : (state().checking() ? kBlue : kAmber);
-    const QString icon = state().download
-                             ? QStringLiteral("verified")
-                             : (state().newer ? QStringLiteral("new_releases") : QStringLiteral("info"));
-    statusBox_->show(tint, state().checking() || state().downloading(), icon, message());
+    const StatusLook look = statusLook(state().step);
+    statusBox_->show(look.tint, state().checking() || state().downloading(), look.icon, message());
 
     progressRow_->setVisible(state().downloading());
     if (state().progress == 0) {

@@ -1,0 +1,84 @@
+#include "ui/pages/applications/application_icon.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+#include "ui/components/app_theme.h"
+#include "ui/components/material_icon_view.h"
+
+namespace {
+
+// The application's image at twice SIZE, or a null image when it has none.
+QImage applicationImage(const QString& iconPath, int size) {
+    static const QStringList kImageEndings{".png", ".jpg", ".jpeg", ".webp", ".icns"};
+    const bool isImage =
+        std::any_of(kImageEndings.begin(), kImageEndings.end(),
+                    [&iconPath](const QString& ending) { return iconPath.endsWith(ending); });
+    if (!isImage || !QFileInfo(iconPath).isFile()) return {};
+    QImageReader reader(iconPath);
+    reader.setScaledSize(QSize(size, size) * 2);
+    return reader.read();
+}
+
+QPixmap roundedPixmap(const QImage& image, int size) {
+    QPixmap rounded(QSize(size, size) * 2);
+    rounded.fill(Qt::transparent);
+    QPainter painter(&rounded);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rounded.rect()), size / 2.0, size / 2.0);
+    painter.setClipPath(clip);
+    const QImage fitted = image.scaled(rounded.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    painter.drawImage(
+        QPointF((rounded.width() - fitted.width()) / 2.0, (rounded.height() - fitted.height()) / 2.0),
+        fitted);
+    painter.end();
+    rounded.setDevicePixelRatio(2);
+    return rounded;
+}
+
+}  // namespace
+
+InstalledApplicationIcon::InstalledApplicationIcon(int size, QWidget* parent) : QLabel(parent), size_(size) {
+    setObjectName(QStringLiteral("applicationIcon"));
+    setFixedSize(size, size);
+    const int symbolSize = size * 6 / 10;
+    auto* symbol = new MaterialIconView(QStringLiteral("apps"), symbolSize, this);
+    symbol->move((size - symbolSize) / 2, (size - symbolSize) / 2);
+    symbol->setColour(AppTheme::of(parent).primary);
+    symbol_ = symbol;
+    showSymbol();
+}
+
+void InstalledApplicationIcon::setIconPath(const QString& iconPath) {
+    if (iconPath == iconPath_) return;
+    iconPath_ = iconPath;
+    const QImage image = applicationImage(iconPath, size_);
+    if (image.isNull()) {
+        showSymbol();
+        return;
+    }
+    symbol_->hide();
+    setStyleSheet(QString());
+    setPixmap(roundedPixmap(image, size_));
+}
+
+void InstalledApplicationIcon::showSymbol() {
+    clear();
+    symbol_->show();
+    const QColor primary = AppTheme::of(parentWidget()).primary;
+    setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, 40); border-radius: %4px;")
+                      .arg(primary.red())
+                      .arg(primary.green())
+                      .arg(primary.blue())
+                      .arg(size_ / 4));
+}
+
+InstalledApplicationIcon* applicationIcon(const QString& iconPath, int size, QWidget* parent) {
+    auto* icon = new InstalledApplicationIcon(size, parent);
+    icon->setIconPath(iconPath);
+    return icon;
+}
