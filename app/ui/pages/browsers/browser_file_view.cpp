@@ -371,7 +371,7 @@ void BrowserFileView::renderFound(const QList<DryRunItem>& items) {
         foundBody_->setCurrentIndex(FoundEmptyPage);
         return;
     }
-    foundList_->setRecords(browser_found_list::records(items));
+    foundList_->setRecords(browser_found_list::records(items, foundList_));
     foundList_->setSelectedRow(clampedIndex(session_.state().selectedObject, items.size()));
     foundBody_->setCurrentIndex(FoundListPage);
 }

@@ -57,9 +57,8 @@ class FoundLook : public RecordRowLook {
                          formatBytes(record.sizeBytes, ByteStyle::Answer, AppLocaleScope::languageOf(&list)));
     }
 
-    // The category, in the reader's language.
     QString shownName(const RecordList& list, const QRect& row, const ListedRecord& record) const override {
-        return RecordList::fitted(AppLocaleScope::translate(&list, record.name), foundFont(list.font(), 12),
+        return RecordList::fitted(record.name, foundFont(list.font(), 12),
                                   FoundColumns(row).category.width());
     }
 };
@@ -68,11 +67,16 @@ class FoundLook : public RecordRowLook {
 
 RecordList* create(QWidget* parent) { return new RecordList(std::make_unique<FoundLook>(), parent); }
 
-QList<ListedRecord> records(const QList<DryRunItem>& items) {
+QList<ListedRecord> records(const QList<DryRunItem>& items, const QWidget* context) {
     QList<ListedRecord> shown;
     shown.reserve(items.size());
     for (const DryRunItem& item : items) {
-        shown.append({item.path, item.path, item.category, displayPath(item.path), item.sizeBytes, {}});
+        shown.append({item.path,
+                      item.path,
+                      AppLocaleScope::translate(context, item.category),
+                      displayPath(item.path),
+                      item.sizeBytes,
+                      {}});
     }
     return shown;
 }

@@ -13,7 +13,8 @@ constexpr int kRowHeight = 40;
 constexpr int kSizeWidth = 80;
 
 RecordList* create(QWidget* parent = nullptr);
-// ITEMS as the list's records, keyed by their paths.
-QList<ListedRecord> records(const QList<DryRunItem>& items);
+// ITEMS as the list's records, keyed by their paths, their categories in the
+// language of CONTEXT.
+QList<ListedRecord> records(const QList<DryRunItem>& items, const QWidget* context);
 
 }  // namespace browser_found_list
