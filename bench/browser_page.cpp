@@ -40,7 +40,7 @@ void rebuildFoundList(benchmark::State& run) {
     ExclusionService exclusions;
     BridgeClients clients{journal, exclusions, [] { return QStringList(); }};
     BrowserBackgroundScanner scanner{clients.plans, clients.browsers, exclusions};
-    BrowserPage page(clients, scanner, exclusions, false, modalPrompts());
+    BrowserPage page(clients.plans, clients.browsers, scanner, exclusions, false, modalPrompts());
     page.resize(1180, 760);
     page.show();
     const int count = int(run.range(0));

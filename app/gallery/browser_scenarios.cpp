@@ -99,8 +99,8 @@ BrowserPageState scannedBrowsers() {
 
 QWidget* browserPage(BrowserPageState state, bool permanently = false) {
     BrowserGalleryServices& services = browserServices();
-    auto* page =
-        new BrowserPage(services.clients, services.scanner, services.exclusions, permanently, modalPrompts());
+    auto* page = new BrowserPage(services.clients.plans, services.clients.browsers, services.scanner,
+                                 services.exclusions, permanently, modalPrompts());
     page->showState(std::move(state));
     return page;
 }

@@ -82,7 +82,8 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
             return cleanup;
         }
         case Page::Browsers: {
-            auto* browsers = new BrowserPage(services.bridge, shell.browserScanner(), services.exclusions,
+            auto* browsers = new BrowserPage(services.bridge.plans, services.bridge.browsers,
+                                             shell.browserScanner(), services.exclusions,
                                              shell.state().settings.deletePermanently, modalPrompts());
             browsers->start();
             return browsers;

@@ -117,12 +117,13 @@ qint64 BrowserPageState::selectedTotalBytes() const {
 }
 
 QString BrowserPageState::planSource() const {
+    // Nothing scanned yet: no data of any kind is shown.
+    if (plansByRule.isEmpty()) return QStringLiteral("pending");
     const bool unanswered = std::any_of(
         plansByRule.begin(), plansByRule.end(),
         [](const CleanupPlanResult& plan) { return plan.source == QLatin1String("unavailable"); });
     if (unanswered) return QStringLiteral("unavailable");
     const bool fromCore =
-        !plansByRule.isEmpty() &&
         std::all_of(plansByRule.begin(), plansByRule.end(),
                     [](const CleanupPlanResult& plan) { return plan.source == QLatin1String("core"); });
     return fromCore ? QStringLiteral("core") : QStringLiteral("fixture");

@@ -86,7 +86,8 @@ struct BrowserPageState {
     QList<CleanupPlanResult> selectedPlans() const;
     qint64 selectedTotalBytes() const;
     // "core" when every merged plan came from the core; "unavailable" when the
-    // bridge answered nothing for one; "fixture" otherwise (also with no plan).
+    // bridge answered nothing for one; "pending" before any plan came; "fixture"
+    // otherwise.
     QString planSource() const;
     // The inventory's items in the order of the sort key.
     QList<BrowserDomainItem> sortedDomainRows() const;

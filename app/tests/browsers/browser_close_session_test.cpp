@@ -45,7 +45,7 @@ class BrowserCloseSessionTest : public BridgeClientTest {
     std::optional<BrowserCloseSession> begin(std::shared_ptr<InMemoryBridge> bridge) {
         service_ = std::make_unique<BridgeClients>(journal_, exclusions_, std::move(bridge));
         view_.show();
-        return blockingWait(BrowserCloseSession::begin(*service_, prompts_, &view_));
+        return blockingWait(BrowserCloseSession::begin(service_->browsers, prompts_, &view_));
     }
 
     QString shownMessage() const {

@@ -24,6 +24,9 @@ struct BrowserBridgeScript {
     QMap<QString, QList<nlohmann::json>> scanned;
     QMap<QString, QList<nlohmann::json>> fresh;
     bool replanning = false;
+    // What a scan finds once something was executed (the scanned or fresh pages when absent).
+    QMap<QString, QList<nlohmann::json>> afterCleanup;
+    bool executed = false;
     // The running browsers until they were closed.
     nlohmann::json running = nlohmann::json::array();
     bool closed = false;
@@ -60,15 +63,18 @@ inline std::shared_ptr<InMemoryBridge> browserPageBridge(std::shared_ptr<Browser
         if (command == "cleanup-plan") {
             const QString rule = option(arguments, "--rule");
             const qint64 offset = option(arguments, "--offset", "0").toLongLong();
-            const auto& table =
-                script->replanning && script->fresh.contains(rule) ? script->fresh : script->scanned;
+            const auto& table = script->executed && script->afterCleanup.contains(rule) ? script->afterCleanup
+                                : script->replanning && script->fresh.contains(rule)    ? script->fresh
+                                                                                        : script->scanned;
             const QList<nlohmann::json> pages = table.value(rule);
             const qsizetype index = offset / 5000;
             return InMemoryReply::answer(planPage(arguments, pages.value(index, nlohmann::json::array()),
                                                   offset, index + 1 < pages.size()));
         }
-        if (command == "execute-cleanup")
+        if (command == "execute-cleanup") {
+            script->executed = true;
             return InMemoryReply::answer(execution(arguments, selectedCount(arguments)));
+        }
         if (command == "browser-busy") {
             return ok(
                 {{"status", "ok"}, {"items", script->closed ? nlohmann::json::array() : script->running}});
@@ -113,7 +119,8 @@ class BrowserPageFixture : public BridgeClientTest {
         clients_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge_);
         scanner_ =
             std::make_unique<BrowserBackgroundScanner>(clients_->plans, clients_->browsers, exclusions_);
-        page_ = std::make_unique<BrowserPage>(*clients_, *scanner_, exclusions_, deletePermanently, prompts_);
+        page_ = std::make_unique<BrowserPage>(clients_->plans, clients_->browsers, *scanner_, exclusions_,
+                                              deletePermanently, prompts_);
         page_->resize(width, 800);
         page_->show();
         page_->start();

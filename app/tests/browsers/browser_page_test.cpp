@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "browser_page_fixture.h"
 #include "domain/settings/exclusion_service.h"
 #include "l10n/app_locale_scope.h"
 #include "qt_printers.h"
+#include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/record_list.h"
+#include "ui/components/source_badge.h"
+#include "ui/components/tick_box.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/browsers/browser_domain_view.h"
-#include "ui/pages/browsers/browser_found_list.h"
 #include "ui/pages/browsers/browser_prompts.h"
 
 namespace {
@@ -36,15 +41,23 @@ TEST_F(BrowserPageTest, CategoriesArePlannedAgainLastPageFirstAndBrowsersRestart
                                            json::array({chromeItem(4)})};
     script_->running = kRunningChrome;
     startPage();
-    page_->setTick(1, true);
+    page_->session().setTick(1, true);
     prompts_.answers = {true, true, true};
     const qsizetype first = bridge_->calls().size();
     finish(page_->cleanSelected());
 
-    EXPECT_EQ(callsAfter(first),
+    const QStringList calls = callsAfter(first);
+    ASSERT_GE(calls.size(), 9);
+    EXPECT_EQ(calls.mid(0, 9),
               QStringList({"browser-busy", "close-browsers", "cleanup-plan browser_cache 0",
                            "execute-cleanup", "cleanup-plan browser_cookies 5000", "execute-cleanup",
                            "cleanup-plan browser_cookies 0", "execute-cleanup", "restart-browsers"}));
+    // Then the page scans again, so what it shows follows the cleanup.
+    QStringList rescan = calls.mid(9);
+    rescan.sort();
+    EXPECT_EQ(rescan, QStringList({"browser-domain-inventory", "cleanup-plan browser_cache 0",
+                                   "cleanup-plan browser_cookies 0", "cleanup-plan browser_cookies 5000",
+                                   "cleanup-plan browser_history 0", "cleanup-plan browser_sessions 0"}));
     EXPECT_EQ(page_->state().totalPages, 3);
     EXPECT_EQ(page_->state().pagesDone, 3);
     ASSERT_EQ(prompts_.dialogs.size(), 3);
@@ -54,7 +67,31 @@ TEST_F(BrowserPageTest, CategoriesArePlannedAgainLastPageFirstAndBrowsersRestart
     EXPECT_EQ(prompts_.dialogs.at(2).text,
               QString("4 объектов (400 Б) перемещено в Корзину. Пропущено: 0. Ошибок: 0."));
     EXPECT_FALSE(page_->state().busy);
-    EXPECT_TRUE(page_->state().plansByRule.isEmpty());
+    EXPECT_EQ(page_->state().planSource(), QString("core"));
+}
+
+// After a cleanup the page shows what is left: no offer for caches already
+// gone, the browsers that still hold data, and the badge of the system's data.
+TEST_F(BrowserPageTest, AfterACleanupThePageShowsWhatIsLeft) {
+    script_->scanned["browser_cache"] = {json::array({chromeItem(1), chromeItem(2)})};
+    script_->scanned["browser_cookies"] = {json::array({chromeItem(3)})};
+    script_->afterCleanup["browser_cache"] = {json::array()};
+    startPage();
+    auto* clean = page_->findChild<ActionButton*>("cleanButton");
+    EXPECT_TRUE(clean->isEnabled());
+    prompts_.answers = {true, true};
+    finish(page_->cleanSelected());
+    waitUntilIdle();
+
+    EXPECT_FALSE(clean->isEnabled());
+    EXPECT_EQ(page_->state().selectedTotalBytes(), 0);
+    EXPECT_EQ(page_->findChild<ZCard*>("browsersCard")
+                  ->findChild<QWidget*>("zCardHeader")
+                  ->findChild<AppText*>()
+                  ->displayedText(),
+              QString("Браузеры (1)"));
+    const QString badge = page_->findChild<SourceBadge*>()->displayedText();
+    EXPECT_TRUE(badge.startsWith("СИСТЕМНЫЕ ДАННЫЕ")) << badge.toStdString();
 }
 
 TEST_F(BrowserPageTest, ItemsGoneSinceTheScanAreCountedSkipped) {
@@ -177,11 +214,11 @@ TEST_F(BrowserPageTest, AnotherBrowserKeepsTheObjectIndexClamped) {
                      bridge_answers::planItem(4, 10, "/u/Library/Caches/Firefox/Profiles/a"),
                      bridge_answers::planItem(5, 10, "/u/Library/Caches/Firefox/Profiles/b")})};
     startPage();
-    page_->selectObject(2);
-    page_->selectBrowser(1);
+    page_->session().selectObject(2);
+    page_->session().selectBrowser(1);
     EXPECT_EQ(page_->state().selectedObject, 2);
-    auto* found = page_->findChild<BrowserFoundList*>("foundList");
-    ASSERT_EQ(found->items().size(), 2);
+    auto* found = page_->findChild<RecordList*>("foundList");
+    ASSERT_EQ(found->records().size(), 2);
     EXPECT_EQ(found->selectedRow(), 1);
     EXPECT_EQ(page_->findChild<AppText*>("detailPath")->text(),
               QString("/u/Library/Caches/Firefox/Profiles/b"));
@@ -200,7 +237,7 @@ TEST_F(BrowserPageTest, ExcludedPathIsSavedAndRescanned) {
     script_->scanned["browser_cache"] = {json::array({chromeItem(1)})};
     startPage();
     const qsizetype inventories = bridge_->callsOf("browser-domain-inventory").size();
-    finish(page_->excludePath(page_->state().browserItems().first().path));
+    finish(page_->session().excludePath(page_->state().browserItems().first().path));
     EXPECT_EQ(bridge_->callsOf("browser-domain-inventory").size(), inventories + 1);
     EXPECT_EQ(blockingWait(exclusions_.load()).size(), 1);
 }
@@ -227,8 +264,12 @@ TEST(BrowserDomainRowsTest, SortKeysOrderTheRows) {
 
 TEST(BrowserPageStateTest, PlanSourceNamesAnUnansweredBridge) {
     BrowserPageState state;
-    EXPECT_EQ(state.planSource(), QString("fixture"));
+    EXPECT_EQ(state.planSource(), QString("pending"));
     CleanupPlanResult plan;
+    plan.source = "fixture";
+    state.plansByRule["browser_history"] = plan;
+    EXPECT_EQ(state.planSource(), QString("fixture"));
+    state.plansByRule.clear();
     plan.source = "core";
     state.plansByRule["browser_cache"] = plan;
     EXPECT_EQ(state.planSource(), QString("core"));
@@ -240,10 +281,10 @@ TEST(BrowserPageStateTest, PlanSourceNamesAnUnansweredBridge) {
 TEST_F(BrowserPageTest, ExcludingASiteSavesItsKeyAndDisablesItsCleaning) {
     script_->inventory = json::array({siteRow("a.example", 10, 1)});
     startPage();
-    page_->togglePerSiteView();
+    page_->session().togglePerSiteView();
     auto* view = page_->findChild<BrowserDomainView*>();
     const BrowserDomainItem row = page_->state().inventory->items.first();
-    finish(view->toggleExclusion(row));
+    finish(page_->session().toggleSiteExclusion(row));
 
     QFile file(ExclusionService::domainsFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -252,7 +293,7 @@ TEST_F(BrowserPageTest, ExcludingASiteSavesItsKeyAndDisablesItsCleaning) {
     EXPECT_FALSE(view->findChild<QToolButton*>("cleanButton")->isEnabled());
     EXPECT_EQ(view->findChild<QToolButton*>("toggleButton")->toolTip(), QString("Учитывать в списке"));
 
-    finish(view->toggleExclusion(row));
+    finish(page_->session().toggleSiteExclusion(row));
     EXPECT_TRUE(view->findChild<QToolButton*>("cleanButton")->isEnabled());
 }
 
@@ -260,10 +301,9 @@ TEST_F(BrowserPageTest, EmptySitePlanRestartsTheBrowsersAndRescans) {
     script_->inventory = json::array({siteRow("a.example", 10, 1)});
     script_->running = kRunningChrome;
     startPage();
-    auto* view = page_->findChild<BrowserDomainView*>();
     prompts_.answers = {true, true};
     const qsizetype first = bridge_->calls().size();
-    finish(view->cleanDomain(page_->state().inventory->items.first()));
+    finish(page_->cleanSite(page_->state().inventory->items.first()));
 
     EXPECT_EQ(shownMessage(), QString("Данные сайта уже отсутствуют или недоступны."));
     const QStringList calls = callsAfter(first);
@@ -278,14 +318,59 @@ TEST_F(BrowserPageTest, RefusedSiteCleanupIsShownBeforeTheRescan) {
     script_->sitePlanItems = json::array({chromeItem(1)});
     script_->siteRefusal = "plan_changed";
     startPage();
-    auto* view = page_->findChild<BrowserDomainView*>();
     prompts_.answers = {true};
-    finish(view->cleanDomain(page_->state().inventory->items.first()));
+    finish(page_->cleanSite(page_->state().inventory->items.first()));
 
     EXPECT_EQ(shownMessage(),
               QString("Состав файлов изменился после сканирования. Выполните сканирование ещё раз."));
     EXPECT_EQ(MessageBar::shownOver(page_.get())->kind(), MessageBar::Kind::Failure);
     EXPECT_FALSE(page_->state().busy);
+}
+
+// Makes PAGE the active window, so that a widget in it can hold the focus.
+void activateBrowserTestWindow(QWidget* page) {
+    page->activateWindow();
+    ASSERT_TRUE(runEventLoopUntil([page] { return QApplication::activeWindow() == page; }));
+}
+
+// A scan with new data (the page's own action, then a change the session makes)
+// updates the same widgets in place: the list stays scrolled where it was, the
+// selected object stays selected where it moved to, and the focus stays put.
+TEST_F(BrowserPageTest, ARefreshKeepsScrollSelectionAndFocus) {
+    json items = json::array();
+    for (int number = 1; number <= 60; ++number) items.push_back(chromeItem(number));
+    script_->scanned["browser_cache"] = {items};
+    startPage();
+    activateBrowserTestWindow(page_.get());
+    auto* found = page_->findChild<RecordList*>("foundList");
+    auto* detailPath = page_->findChild<AppText*>("detailPath");
+    auto* cookies = page_->findChild<TickBox*>("tick:browser_cookies");
+    auto* chromeRow = page_->findChild<QWidget*>("browserRow:Google Chrome");
+    page_->session().selectObject(30);
+    found->verticalScrollBar()->setValue(600);
+    cookies->setFocus(Qt::TabFocusReason);
+    const QString selectedPath = found->records().at(30).path;
+
+    // A new object comes first: the selected one moves down a row.
+    items.insert(items.begin(), chromeItem(99));
+    script_->scanned["browser_cache"] = {items};
+    script_->replanning = false;
+    page_->findChild<ActionButton*>("scanButton")->click();
+    waitUntilIdle();
+    ASSERT_EQ(found->records().size(), 61);
+    EXPECT_EQ(found->selectedRow(), 31);
+    EXPECT_EQ(found->records().at(found->selectedRow()).path, selectedPath);
+    EXPECT_EQ(detailPath->text(), selectedPath);
+    EXPECT_EQ(found->verticalScrollBar()->value(), 600);
+    EXPECT_EQ(QApplication::focusWidget(), cookies);
+
+    // A change of the session (a tick) keeps them too.
+    page_->session().setTick(3, true);
+    EXPECT_EQ(found->verticalScrollBar()->value(), 600);
+    EXPECT_EQ(QApplication::focusWidget(), cookies);
+    EXPECT_EQ(page_->findChild<RecordList*>("foundList"), found);
+    EXPECT_EQ(page_->findChild<AppText*>("detailPath"), detailPath);
+    EXPECT_EQ(page_->findChild<QWidget*>("browserRow:Google Chrome"), chromeRow);
 }
 
 }  // namespace

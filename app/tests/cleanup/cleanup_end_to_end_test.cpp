@@ -137,8 +137,8 @@ TEST_F(CleanupEndToEndTest, AScanOfABusyTemporaryFolderEndsInAPlanOrItsFailureNo
     const DialogPresenter cancelEverything = [&offered](QDialog* dialog) -> QCoro::Task<int> {
         if (const auto* confirmation = qobject_cast<CleanupConfirmationDialog*>(dialog)) {
             // An empty confirmation shows its empty state instead of a list.
-            const CleanupItemList* list = confirmation->itemList();
-            offered.append(list != nullptr ? list->items().size() : 0);
+            const RecordList* list = confirmation->itemList();
+            offered.append(list != nullptr ? list->records().size() : 0);
         }
         delete dialog;
         co_return QDialog::Rejected;

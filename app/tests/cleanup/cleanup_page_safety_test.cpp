@@ -68,8 +68,8 @@ TEST_F(CleanupPageSafetyTest, ATruncatedPlanShowsItsCountOnlyAndIsNeverListedTic
     EXPECT_TRUE(page_->session().selectedItems().isEmpty());
     page_->session().toggleAllItems(true);
     EXPECT_TRUE(page_->session().selectedItems().isEmpty());
-    const auto* list = page_->findChild<CleanupItemList*>("cleanupItems");
-    EXPECT_TRUE(list == nullptr || list->items().isEmpty());
+    const auto* list = page_->findChild<RecordList*>("cleanupItems");
+    EXPECT_TRUE(list == nullptr || list->records().isEmpty());
 
     const qsizetype before = bridge_->calls().size();
     blockingWait(page_->showPreview(page_->session().selectedPlans()));

@@ -191,10 +191,10 @@ TEST_F(CleanupPageTest, ShiftRangesFollowTheTableOrder) {
     EXPECT_EQ(page_->session().selectedItems().size(), 3);
     EXPECT_EQ(page_->session().selectedItems().first().id, keys.at(1));
 
-    const auto* list = page_->findChild<CleanupItemList*>("cleanupItems");
+    const auto* list = page_->findChild<RecordList*>("cleanupItems");
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisibleTo(page_.get()));
-    EXPECT_EQ(list->items().size(), 6);
+    EXPECT_EQ(list->records().size(), 6);
 }
 
 TEST_F(CleanupPageTest, TickingACategoryFetchesOnlyItsPlan) {

@@ -59,7 +59,7 @@ TEST_F(LargeFilesPageTest, TheConfirmationListsEveryCheckedFileAndOnlyItsButtonR
     openPage(QDialog::Rejected);
     page_->findChild<TickBox*>("selectAll")->click();
     page_->session().setFilters({500, 0, 0, LargeFileSort::size});
-    EXPECT_EQ(page_->findChild<LargeFileList*>("largeFileRows")->items().size(), 1);
+    EXPECT_EQ(page_->findChild<RecordList*>("largeFileRows")->records().size(), 1);
 
     blockingWait(page_->moveSelectedToTrash());
     ASSERT_EQ(seen_.size(), 1);

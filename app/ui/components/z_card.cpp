@@ -101,6 +101,12 @@ void ZCard::setTitle(const QString& title, bool translateTitle) {
     header_->setHidden(title.isEmpty());
 }
 
+void ZCard::setTitleLines(int lines) {
+    ensureHeader();
+    title_->setSoftWrap(lines != 1);
+    title_->setMaxLines(lines);
+}
+
 void ZCard::setIcon(const QString& iconName) {
     ensureHeader();
     if (icon_ == nullptr) {

@@ -39,6 +39,8 @@ class ZCard : public QWidget {
 
     // The header row appears only while the title is not empty.
     void setTitle(const QString& title, bool translateTitle = true);
+    // Lets a long title wrap onto up to LINES lines instead of losing its end (one by default).
+    void setTitleLines(int lines);
     void setIcon(const QString& iconName);
     void setTrailing(QWidget* trailing);
     void setPadding(int padding);

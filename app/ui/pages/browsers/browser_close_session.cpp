@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
+#include "domain/browsers/browser_client.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/prompt_presenter.h"
 
@@ -56,10 +56,10 @@ QStringList without(const QStringList& ids, const QStringList& removed) {
 }
 
 // Starts again the browsers of REQUESTED that no longer run, as far as possible.
-QCoro::Task<> restartClosed(const BridgeClients& service, QStringList requested) {
+QCoro::Task<> restartClosed(const BrowserClient& service, QStringList requested) {
     try {
-        const QList<BrowserBusyItem> running = co_await service.browsers.inspectBusyBrowsers();
-        co_await service.browsers.restartBrowsers(without(requested, idsOf(running)));
+        const QList<BrowserBusyItem> running = co_await service.inspectBusyBrowsers();
+        co_await service.restartBrowsers(without(requested, idsOf(running)));
     } catch (const std::exception&) {
         // The close's own failure is the one the caller has to see.
     }
@@ -67,10 +67,10 @@ QCoro::Task<> restartClosed(const BridgeClients& service, QStringList requested)
 
 }  // namespace
 
-QCoro::Task<std::optional<BrowserCloseSession>> BrowserCloseSession::begin(const BridgeClients& service,
+QCoro::Task<std::optional<BrowserCloseSession>> BrowserCloseSession::begin(const BrowserClient& service,
                                                                            const PromptPresenter& prompts,
                                                                            QPointer<QWidget> context) {
-    const QList<BrowserBusyItem> running = co_await service.browsers.inspectBusyBrowsers();
+    const QList<BrowserBusyItem> running = co_await service.inspectBusyBrowsers();
     if (!isViewShown(context)) co_return std::nullopt;
     if (running.isEmpty()) co_return BrowserCloseSession(service, {});
 
@@ -80,9 +80,9 @@ QCoro::Task<std::optional<BrowserCloseSession>> BrowserCloseSession::begin(const
     const QStringList requested = idsOf(running);
     std::exception_ptr failure;
     try {
-        const QList<BrowserBusyItem> survivors = co_await service.browsers.closeBusyBrowsers(requested);
+        const QList<BrowserBusyItem> survivors = co_await service.closeBusyBrowsers(requested);
         if (survivors.isEmpty()) co_return BrowserCloseSession(service, requested);
-        co_await service.browsers.restartBrowsers(without(requested, idsOf(survivors)));
+        co_await service.restartBrowsers(without(requested, idsOf(survivors)));
         if (isViewShown(context)) co_await prompts.ask(context, survivorsNotice(survivors));
         co_return std::nullopt;
     } catch (const std::exception&) {
@@ -94,7 +94,7 @@ QCoro::Task<std::optional<BrowserCloseSession>> BrowserCloseSession::begin(const
 }
 
 QCoro::Task<QStringList> BrowserCloseSession::restore() const {
-    co_return co_await service_->browsers.restartBrowsers(browserIds_);
+    co_return co_await service_->restartBrowsers(browserIds_);
 }
 
 QCoro::Task<> BrowserCloseSession::restoreSilently() const {

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <optional>
 
-class BridgeClients;
+class BrowserClient;
 class PromptPresenter;
 
 // Browser data can only be cleaned while the browser is closed. A session closes
@@ -19,7 +19,7 @@ class BrowserCloseSession {
     // away, or a browser survived the close (the others are started again and
     // the user is told). A CodedError of the close is passed on
     // after the browsers already closed were started again.
-    static QCoro::Task<std::optional<BrowserCloseSession>> begin(const BridgeClients& service,
+    static QCoro::Task<std::optional<BrowserCloseSession>> begin(const BrowserClient& service,
                                                                  const PromptPresenter& prompts,
                                                                  QPointer<QWidget> context);
 
@@ -27,7 +27,7 @@ class BrowserCloseSession {
     const QStringList& browserIds() const { return browserIds_; }
 
     // Starts the session's browsers again; returns the ids that did not start.
-    // Throws what BridgeClients::restartBrowsers throws.
+    // Throws what BrowserClient::restartBrowsers throws.
     QCoro::Task<QStringList> restore() const;
     // restore() with its errors ignored: for when nobody is left to tell.
     QCoro::Task<> restoreSilently() const;
@@ -36,9 +36,9 @@ class BrowserCloseSession {
     QCoro::Task<> restoreWithFeedback(QPointer<QWidget> context) const;
 
   private:
-    BrowserCloseSession(const BridgeClients& service, QStringList browserIds)
+    BrowserCloseSession(const BrowserClient& service, QStringList browserIds)
         : service_(&service), browserIds_(std::move(browserIds)) {}
 
-    const BridgeClients* service_;
+    const BrowserClient* service_;
     QStringList browserIds_;
 };

@@ -3,15 +3,12 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "bridge/bridge_clients.h"
-#include "bridge/coded_error.h"
-#include "domain/settings/exclusion_service.h"
+#include "domain/browsers/browser_session.h"
 #include "l10n/app_locale_scope.h"
 #include "l10n/format_bytes.h"
 #include "ui/components/app_text.h"
@@ -19,14 +16,10 @@
 #include "ui/components/composed_text.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icons.h"
-#include "ui/components/message_bar.h"
-#include "ui/components/prompt_presenter.h"
 #include "ui/components/table_header.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
-#include "ui/pages/browsers/browser_page.h"
-#include "ui/pages/browsers/browser_prompts.h"
 
 namespace {
 
@@ -53,21 +46,30 @@ const QList<TableCellSpec>& domainColumns() {
     return columns;
 }
 
+// Shows ICON and TOOLTIP on BUTTON, again on every change of language or theme.
+void showIconAction(QToolButton* button, const QString& icon, const QString& tooltip) {
+    button->setProperty("actionIcon", icon);
+    button->setProperty("actionTip", tooltip);
+    button->setToolTip(AppLocaleScope::translate(button, tooltip));
+    button->setIcon(MaterialIcons::icon(icon, AppTheme::of(button).text, 18));
+}
+
 QToolButton* domainIconButton(const QString& icon, const QString& tooltip, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setIconSize(QSize(18, 18));
-    bindTranslation(button, [button, icon, tooltip] {
-        button->setToolTip(AppLocaleScope::translate(button, tooltip));
-        button->setIcon(MaterialIcons::icon(icon, AppTheme::of(button).text, 18));
+    showIconAction(button, icon, tooltip);
+    bindTranslation(button, [button] {
+        showIconAction(button, button->property("actionIcon").toString(),
+                       button->property("actionTip").toString());
     });
     return button;
 }
 
-AppText* domainCell(const QString& text, bool translate, QWidget* parent) {
+AppText* domainCell(bool translate, QWidget* parent) {
     TextStyle style;
     style.fontSize = 12;
-    auto* cell = new AppText(text, style, parent);
+    auto* cell = new AppText(QString(), style, parent);
     cell->setTranslate(translate);
     cell->setSingleLine();
     return cell;
@@ -75,7 +77,81 @@ AppText* domainCell(const QString& text, bool translate, QWidget* parent) {
 
 }  // namespace
 
-BrowserDomainView::BrowserDomainView(BrowserPage& page, QWidget* parent) : QWidget(parent), page_(page) {
+// One row of the table, filled again in place for whatever row it shows.
+class BrowserSiteRow : public QWidget {
+  public:
+    explicit BrowserSiteRow(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("siteRow"));
+        setFixedHeight(40);
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(TableHeader::kHorizontalPadding, 0, TableHeader::kHorizontalPadding, 0);
+        line->setSpacing(TableHeader::kCellSpacing);
+        const QList<TableCellSpec>& columns = domainColumns();
+        domain_ = domainCell(false, this);
+        domain_->setObjectName(QStringLiteral("siteDomain"));
+        columns.at(0).addCell(line, domain_);
+        owner_ = domainCell(false, this);
+        columns.at(1).addCell(line, owner_);
+        type_ = domainCell(true, this);
+        columns.at(2).addCell(line, type_);
+        size_ = domainCell(false, this);
+        size_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        columns.at(3).addCell(line, size_);
+        lastUsed_ = domainCell(true, this);
+        columns.at(4).addCell(line, lastUsed_);
+        auto* actions = new QWidget(this);
+        auto* actionRow = new QHBoxLayout(actions);
+        actionRow->setContentsMargins(0, 0, 0, 0);
+        actionRow->setSpacing(2);
+        actionRow->addStretch(1);
+        toggle_ = domainIconButton(QStringLiteral("shield"), QStringLiteral("Исключить из списка"), actions);
+        toggle_->setObjectName(QStringLiteral("toggleButton"));
+        actionRow->addWidget(toggle_);
+        clean_ = domainIconButton(QStringLiteral("delete_outline"), QStringLiteral("Очистить"), actions);
+        clean_->setObjectName(QStringLiteral("cleanButton"));
+        actionRow->addWidget(clean_);
+        columns.at(5).addCell(line, actions);
+    }
+
+    QToolButton* toggle() const { return toggle_; }
+    QToolButton* clean() const { return clean_; }
+    const BrowserDomainItem& row() const { return row_; }
+
+    void showRow(const BrowserDomainItem& row, bool excluded, bool busy) {
+        row_ = row;
+        domain_->setText(row.domain);
+        TextStyle domainStyle;
+        domainStyle.fontSize = 12;
+        if (excluded) domainStyle.opacity = 0.45;
+        domain_->setTextStyle(domainStyle);
+        owner_->setText(row.browser + QStringLiteral(" · ") + row.profile);
+        type_->setText(row.dataType);
+        size_->setText(ComposedText::size(row.sizeBytes));
+        lastUsed_->setText(BrowserDomainView::lastUsedText(row.lastUsedAtMs));
+        if (excluded) {
+            showIconAction(toggle_, QStringLiteral("remove_circle_outline"),
+                           QStringLiteral("Учитывать в списке"));
+        } else {
+            showIconAction(toggle_, QStringLiteral("shield"), QStringLiteral("Исключить из списка"));
+        }
+        toggle_->setEnabled(!busy);
+        clean_->setEnabled(!busy && !excluded);
+        setVisible(true);
+    }
+
+  private:
+    BrowserDomainItem row_;
+    AppText* domain_;
+    AppText* owner_;
+    AppText* type_;
+    AppText* size_;
+    AppText* lastUsed_;
+    QToolButton* toggle_;
+    QToolButton* clean_;
+};
+
+BrowserDomainView::BrowserDomainView(BrowserSession& session, QWidget* parent)
+    : QWidget(parent), session_(session) {
     setObjectName(QStringLiteral("browserDomainView"));
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
@@ -87,18 +163,28 @@ BrowserDomainView::BrowserDomainView(BrowserPage& page, QWidget* parent) : QWidg
     column->addWidget(note);
     column->addWidget(new TableHeader(domainColumns(), nullptr, content));
     body_ = new QStackedWidget(content);
-    rowsHolder_ = new QWidget();
-    rows_ = new QVBoxLayout(rowsHolder_);
+    auto* rowsHolder = new QWidget();
+    rows_ = new QVBoxLayout(rowsHolder);
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(0);
     rows_->addStretch(1);
-    body_->addWidget(transparentScroll(rowsHolder_));
+    body_->addWidget(transparentScroll(rowsHolder));
     body_->addWidget(new EmptyState(QStringLiteral("public_off"),
                                     QStringLiteral("Данные по сайтам не найдены"),
                                     QStringLiteral("Браузеры не открыты, либо сайты не хранят локальные "
                                                    "origin-каталоги.")));
     column->addWidget(body_, 1);
 
+    auto* card = new ZCard(content, this);
+    card->setTitle(QStringLiteral("Данные по сайтам"));
+    card->setIcon(QStringLiteral("public"));
+    card->setTrailing(buildTrailing());
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(card);
+}
+
+QWidget* BrowserDomainView::buildTrailing() {
     auto* trailing = new QWidget();
     auto* header = new QHBoxLayout(trailing);
     header->setContentsMargins(0, 0, 0, 0);
@@ -110,7 +196,7 @@ BrowserDomainView::BrowserDomainView(BrowserPage& page, QWidget* parent) : QWidg
     for (const DomainSortChoice& choice : domainSortChoices()) {
         QAction* action = menu->addAction(choice.label);
         action->setData(choice.key);
-        connect(action, &QAction::triggered, this, [this, key = choice.key] { page_.setSortKey(key); });
+        connect(action, &QAction::triggered, this, [this, key = choice.key] { session_.setSortKey(key); });
     }
     bindTranslation(sortButton_, [menu] {
         for (QAction* action : menu->actions()) {
@@ -126,14 +212,7 @@ BrowserDomainView::BrowserDomainView(BrowserPage& page, QWidget* parent) : QWidg
     count_->setTranslate(false);
     count_->setObjectName(QStringLiteral("siteCount"));
     header->addWidget(count_);
-
-    auto* card = new ZCard(content, this);
-    card->setTitle(QStringLiteral("Данные по сайтам"));
-    card->setIcon(QStringLiteral("public"));
-    card->setTrailing(trailing);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card);
+    return trailing;
 }
 
 QString BrowserDomainView::lastUsedText(const std::optional<qint64>& lastUsedAtMs) {
@@ -146,7 +225,7 @@ QString BrowserDomainView::lastUsedText(const std::optional<qint64>& lastUsedAtM
 }
 
 void BrowserDomainView::render() {
-    const BrowserPageState& state = page_.state();
+    const BrowserPageState& state = session_.state();
     const QList<BrowserDomainItem> rows = state.sortedDomainRows();
     SentenceTemplate count = SentenceTemplate::counted(QStringLiteral("{count} объектов"),
                                                        QStringLiteral("{count} объект"), rows.size());
@@ -157,171 +236,21 @@ void BrowserDomainView::render() {
     }
     count_->setText(ComposedText(count).shownIn(count_));
     body_->setCurrentIndex(rows.isEmpty() ? DomainEmptyPage : DomainRowsPage);
-    if (!rowsShown_ || rows != shownRows_ || state.excludedSiteKeys != shownExcluded_) {
-        rowsShown_ = true;
-        shownRows_ = rows;
-        shownExcluded_ = state.excludedSiteKeys;
-        // Deleted later: a row's own button may be the one whose click led here.
-        while (rows_->count() > 1) {
-            QLayoutItem* item = rows_->takeAt(0);
-            item->widget()->hide();
-            item->widget()->setParent(nullptr);
-            item->widget()->deleteLater();
-            delete item;
+    while (rowWidgets_.size() < rows.size()) {
+        auto* row = new BrowserSiteRow(rows_->parentWidget());
+        connect(row->toggle(), &QToolButton::clicked, this,
+                [this, row] { session_.toggleSiteExclusion(row->row()); });
+        connect(row->clean(), &QToolButton::clicked, this, [this, row] { emit cleanRequested(row->row()); });
+        rows_->insertWidget(int(rowWidgets_.size()), row);
+        rowWidgets_.append(row);
+    }
+    for (qsizetype index = 0; index < rowWidgets_.size(); ++index) {
+        BrowserSiteRow* row = rowWidgets_.at(index);
+        if (index >= rows.size()) {
+            row->hide();
+            continue;
         }
-        for (int index = 0; index < rows.size(); ++index) {
-            const BrowserDomainItem& row = rows.at(index);
-            rows_->insertWidget(
-                index, buildRow(row, state.excludedSiteKeys.contains(row.exclusionKey()), rowsHolder_));
-        }
+        const BrowserDomainItem& shown = rows.at(index);
+        row->showRow(shown, state.excludedSiteKeys.contains(shown.exclusionKey()), state.busy);
     }
-    for (QToolButton* button : rowsHolder_->findChildren<QToolButton*>(QStringLiteral("toggleButton"))) {
-        button->setEnabled(!state.busy);
-    }
-    for (QToolButton* button : rowsHolder_->findChildren<QToolButton*>(QStringLiteral("cleanButton"))) {
-        button->setEnabled(!state.busy && !button->property("excluded").toBool());
-    }
-}
-
-QWidget* BrowserDomainView::buildRow(const BrowserDomainItem& row, bool excluded, QWidget* parent) {
-    auto* widget = new QWidget(parent);
-    widget->setObjectName(QStringLiteral("siteRow"));
-    widget->setFixedHeight(40);
-    auto* line = new QHBoxLayout(widget);
-    line->setContentsMargins(TableHeader::kHorizontalPadding, 0, TableHeader::kHorizontalPadding, 0);
-    line->setSpacing(TableHeader::kCellSpacing);
-    const QList<TableCellSpec>& columns = domainColumns();
-    AppText* domain = domainCell(row.domain, false, widget);
-    domain->setObjectName(QStringLiteral("siteDomain"));
-    if (excluded)
-        domain->setTextStyle([] {
-            TextStyle faded;
-            faded.fontSize = 12;
-            faded.opacity = 0.45;
-            return faded;
-        }());
-    columns.at(0).addCell(line, domain);
-    columns.at(1).addCell(line, domainCell(row.browser + QStringLiteral(" · ") + row.profile, false, widget));
-    columns.at(2).addCell(line, domainCell(row.dataType, true, widget));
-    AppText* size = domainCell(QString(), false, widget);
-    size->setText(ComposedText::size(row.sizeBytes));
-    size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    columns.at(3).addCell(line, size);
-    columns.at(4).addCell(line, domainCell(lastUsedText(row.lastUsedAtMs), true, widget));
-
-    auto* actions = new QWidget(widget);
-    auto* actionRow = new QHBoxLayout(actions);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(2);
-    actionRow->addStretch(1);
-    QToolButton* toggle =
-        excluded ? domainIconButton(QStringLiteral("remove_circle_outline"),
-                                    QStringLiteral("Учитывать в списке"), actions)
-                 : domainIconButton(QStringLiteral("shield"), QStringLiteral("Исключить из списка"), actions);
-    toggle->setObjectName(QStringLiteral("toggleButton"));
-    connect(toggle, &QToolButton::clicked, this, [this, row] { toggleExclusion(row); });
-    actionRow->addWidget(toggle);
-    QToolButton* clean =
-        domainIconButton(QStringLiteral("delete_outline"), QStringLiteral("Очистить"), actions);
-    clean->setObjectName(QStringLiteral("cleanButton"));
-    clean->setProperty("excluded", excluded);
-    connect(clean, &QToolButton::clicked, this, [this, row] { cleanDomain(row); });
-    actionRow->addWidget(clean);
-    columns.at(5).addCell(line, actions);
-    return widget;
-}
-
-QCoro::Task<> BrowserDomainView::toggleExclusion(BrowserDomainItem row) {
-    const QPointer<BrowserPage> page(&page_);
-    const QString key = row.exclusionKey();
-    const bool excluded = page_.state().excludedSiteKeys.contains(key);
-    const bool saved = excluded ? co_await page_.exclusions().removeDomainExclusion(key)
-                                : co_await page_.exclusions().addDomainExclusion(key);
-    if (!page) co_return;
-    if (!saved) {
-        MessageBar::show(page, ComposedText(QStringLiteral("Не удалось сохранить исключение домена.")),
-                         MessageBar::Kind::Failure);
-        co_return;
-    }
-    page->setSiteExcluded(key, !excluded);
-    MessageBar::show(page, ComposedText(excluded ? QStringLiteral("Домен снова учитывается в списке.")
-                                                 : QStringLiteral("Домен исключён из списка очистки.")));
-}
-
-QCoro::Task<> BrowserDomainView::cleanDomain(BrowserDomainItem row) {
-    const QPointer<BrowserPage> page(&page_);
-    const PromptRequest confirmation = browser_prompts::domainConfirmation(row, page_.deletesPermanently());
-    try {
-        const bool confirmed = co_await page_.prompts().ask(page, confirmation);
-        if (!confirmed || !isViewShown(page)) co_return;
-        co_await cleanConfirmedDomain(row);
-    } catch (const std::exception& error) {
-        if (!page) co_return;
-        page->setBusy(false);
-        const auto* coded = dynamic_cast<const CodedError*>(&error);
-        MessageBar::show(page, ComposedText(coded ? coded->message() : QString::fromUtf8(error.what())),
-                         MessageBar::Kind::Failure);
-    }
-}
-
-QCoro::Task<> BrowserDomainView::cleanConfirmedDomain(BrowserDomainItem row) {
-    const QPointer<BrowserPage> page(&page_);
-    const BridgeClients& clients = page_.clients();
-    const PromptPresenter& prompts = page_.prompts();
-    const bool permanently = page_.deletesPermanently();
-    const std::optional<BrowserCloseSession> session = co_await page_.requestBrowserClose();
-    if (!session) co_return;
-    if (!isViewShown(page)) {
-        // Browsers it closed must not stay closed because the page went away.
-        co_await session->restoreSilently();
-        co_return;
-    }
-    page->setBusy(true);
-    bool restored = false;
-    std::optional<QString> refusal;
-    std::exception_ptr failure;
-    try {
-        const std::optional<CleanupPlanResult> plan =
-            co_await clients.browsers.buildBrowserDomainCleanupPlan(row);
-        if (!page) {
-            co_await session->restoreSilently();
-            co_return;
-        }
-        if (!plan || plan->items.isEmpty()) {
-            MessageBar::show(page,
-                             ComposedText(QStringLiteral("Данные сайта уже отсутствуют или недоступны.")));
-        } else if (plan->truncated) {
-            MessageBar::show(page,
-                             ComposedText(QStringLiteral("План сайта неполный. Повторите анализ позже.")));
-        } else {
-            const CleanupExecutionResult result =
-                co_await clients.browsers.executeBrowserDomainCleanupPlan(*plan, permanently);
-            if (!page) {
-                co_await session->restoreSilently();
-                co_return;
-            }
-            restored = true;
-            co_await session->restoreWithFeedback(page.data());
-            const PromptRequest outcome = browser_prompts::domainResult(result);
-            if (isViewShown(page)) co_await prompts.ask(page, outcome);
-        }
-    } catch (const CodedError& error) {
-        // A refusal of the bridge (a browser started again, the data changed)
-        // is the user's to know; the rescan below shows what is there now.
-        refusal = error.message();
-    } catch (const std::exception&) {
-        failure = std::current_exception();
-    }
-    if (!restored) {
-        if (page) {
-            co_await page->restoreBrowsers(*session);
-        } else {
-            co_await session->restoreSilently();
-        }
-    }
-    if (!page) co_return;
-    if (refusal) MessageBar::show(page, ComposedText(*refusal), MessageBar::Kind::Failure);
-    page->setBusy(false);
-    co_await page->scan(true);
-    if (failure) std::rethrow_exception(failure);
 }

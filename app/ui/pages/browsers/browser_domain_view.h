@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -10,42 +8,40 @@
 #include "domain/browsers/browser_records.h"
 
 class AppText;
-class BrowserPage;
+class BrowserSession;
+class BrowserSiteRow;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
 // "Данные по сайтам": the sites that keep local data in the browser profiles,
-// sorted by the page's sort key, each with its exclusion toggle and its own
-// cleanup. Drawn from the page's state; it keeps nothing of its own.
+// sorted by the session's sort key, each with its exclusion toggle and its own
+// cleanup. Drawn from the session's state; its rows are kept and filled again
+// in place.
 class BrowserDomainView : public QWidget {
     Q_OBJECT
 
   public:
-    BrowserDomainView(BrowserPage& page, QWidget* parent = nullptr);
+    BrowserDomainView(BrowserSession& session, QWidget* parent = nullptr);
 
-    // Brings the table up to the page's state.
+    // Brings the table up to the session's state.
     void render();
 
     // "Нет данных" without a time, else the local date as dd.mm.yyyy.
     static QString lastUsedText(const std::optional<qint64>& lastUsedAtMs);
 
-    // User actions; no error escapes them.
-    QCoro::Task<> toggleExclusion(BrowserDomainItem row);
-    QCoro::Task<> cleanDomain(BrowserDomainItem row);
+  signals:
+    // The clean button of ROW was clicked: the page asks, closes the browsers and cleans.
+    void cleanRequested(const BrowserDomainItem& row);
 
   private:
-    QWidget* buildRow(const BrowserDomainItem& row, bool excluded, QWidget* parent);
-    QCoro::Task<> cleanConfirmedDomain(BrowserDomainItem row);
+    QWidget* buildTrailing();
 
-    BrowserPage& page_;
+    BrowserSession& session_;
     AppText* count_;
     QToolButton* sortButton_;
     QStackedWidget* body_;
-    QWidget* rowsHolder_;
     QVBoxLayout* rows_;
-    // What the rows show, to rebuild them only when it changed.
-    QList<BrowserDomainItem> shownRows_;
-    QSet<QString> shownExcluded_;
-    bool rowsShown_ = false;
+    // The rows made so far, in display order; those past the shown count are hidden.
+    QList<BrowserSiteRow*> rowWidgets_;
 };

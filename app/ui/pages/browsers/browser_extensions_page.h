@@ -6,10 +6,12 @@
 #include <QWidget>
 #include <optional>
 
-#include "domain/browsers/browser_extension_service.h"
+#include "domain/browsers/browser_extensions_session.h"
 
 class ActionButton;
 class AppText;
+class BrowserExtensionDetails;
+class ExtensionRow;
 class QLineEdit;
 class QStackedWidget;
 class QVBoxLayout;
@@ -17,7 +19,8 @@ class ZCard;
 
 // The read-only list of the extensions in the user's browser profiles, the
 // details of one, its browser's extensions page and official store page, and
-// an export of the list. It never changes a browser profile.
+// an export of the list. It never changes a browser profile. Draws its
+// BrowserExtensionsSession; its widgets are built once and updated in place.
 class BrowserExtensionsPage : public QWidget {
     Q_OBJECT
 
@@ -27,44 +30,29 @@ class BrowserExtensionsPage : public QWidget {
     explicit BrowserExtensionsPage(const BrowserExtensionService& service, QWidget* parent = nullptr);
 
     void start();
-    const std::optional<BrowserExtensionScan>& scanResult() const { return scan_; }
-    const std::optional<BrowserExtension>& selected() const { return selected_; }
-    bool loading() const { return loading_; }
-    bool exporting() const { return exporting_; }
-    // The scan's entries matching the search, in scan order.
-    QList<BrowserExtension> filtered() const;
+    BrowserExtensionsSession& session() { return *session_; }
+    const BrowserExtensionsState& state() const { return session_->state(); }
     // Shows a scan (or an error) as it stands, without scanning (screenshots).
-    void showScan(std::optional<BrowserExtensionScan> scan, std::optional<QString> errorText = std::nullopt);
+    void showScan(std::optional<BrowserExtensionScan> scan, std::optional<QString> errorText = std::nullopt) {
+        session_->showScan(std::move(scan), std::move(errorText));
+    }
 
-    // Entry points of user actions; no expected failure escapes them.
-    QCoro::Task<> load();
+    // The export of the list, told on the message bar; no failure escapes it.
     QCoro::Task<> exportList();
-    QCoro::Task<> openStore();
-    void openManager();
-    void setQuery(const QString& query);
-    void select(const BrowserExtension& extension);
-
-    // dd.MM.yyyy hh:mm in local time.
-    static QString formatDate(qint64 msecsSinceEpoch);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     void buildToolbar(QVBoxLayout* layout);
+    void buildErrorCard(QVBoxLayout* layout);
     void buildCards();
     void arrangeCards();
     void render();
     void renderList();
     void renderDetails();
 
-    const BrowserExtensionService& service_;
-    std::optional<BrowserExtensionScan> scan_;
-    std::optional<BrowserExtension> selected_;
-    QString query_;
-    bool loading_ = true;
-    bool exporting_ = false;
-    std::optional<QString> errorText_;
+    BrowserExtensionsSession* session_;
 
     QVBoxLayout* layout_ = nullptr;
     QLineEdit* search_ = nullptr;
@@ -78,8 +66,9 @@ class BrowserExtensionsPage : public QWidget {
     AppText* listCount_ = nullptr;
     QStackedWidget* listBody_ = nullptr;
     QVBoxLayout* listRows_ = nullptr;
-    QList<BrowserExtension> shownRows_;
+    // The rows made so far, in display order; those past the shown count are hidden.
+    QList<ExtensionRow*> rowWidgets_;
     ZCard* detailsCard_ = nullptr;
     QStackedWidget* detailsBody_ = nullptr;
-    QVBoxLayout* details_ = nullptr;
+    BrowserExtensionDetails* details_ = nullptr;
 };

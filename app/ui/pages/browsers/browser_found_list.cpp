@@ -1,20 +1,16 @@
 #include "ui/pages/browsers/browser_found_list.h"
 
-#include <QMouseEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
 #include "l10n/format_bytes.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/table_header.h"
-#include "ui/pages/browsers/browser_prompts.h"
+
+namespace browser_found_list {
 
 namespace {
-
-constexpr int kFoundPadding = TableHeader::kHorizontalPadding;
-constexpr int kFoundSpacing = TableHeader::kCellSpacing;
 
 QFont foundFont(const QFont& base, int pixelSize) {
     QFont font = base;
@@ -27,106 +23,62 @@ struct FoundColumns {
     QRect category, path, size;
 
     explicit FoundColumns(const QRect& row) {
-        const int left = row.left() + kFoundPadding;
-        const int right = row.right() + 1 - kFoundPadding;
-        size = QRect(right - BrowserFoundList::kSizeWidth, row.top(), BrowserFoundList::kSizeWidth,
-                     row.height());
-        const int flexible = std::max(0, size.left() - 2 * kFoundSpacing - left);
+        const int left = row.left() + TableHeader::kHorizontalPadding;
+        const int right = row.right() + 1 - TableHeader::kHorizontalPadding;
+        size = QRect(right - kSizeWidth, row.top(), kSizeWidth, row.height());
+        const int flexible = std::max(0, size.left() - 2 * TableHeader::kCellSpacing - left);
         const int categoryWidth = flexible * 2 / 5;
         category = QRect(left, row.top(), categoryWidth, row.height());
-        path = QRect(left + categoryWidth + kFoundSpacing, row.top(), flexible - categoryWidth, row.height());
+        path = QRect(left + categoryWidth + TableHeader::kCellSpacing, row.top(), flexible - categoryWidth,
+                     row.height());
     }
 };
 
-class BrowserFoundDelegate : public QStyledItemDelegate {
+class FoundLook : public RecordRowLook {
   public:
-    explicit BrowserFoundDelegate(BrowserFoundList* list) : QStyledItemDelegate(list), list_(list) {}
+    int rowHeight(const RecordList&, const ListedRecord&, int) const override { return kRowHeight; }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return {option.rect.width(), BrowserFoundList::kRowHeight};
+    void paint(QPainter& painter, const RecordList& list, const QRect& row,
+               const ListedRecord& record) const override {
+        const AppTheme theme = AppTheme::of(&list);
+        const FoundColumns columns(row);
+        const QFont main = foundFont(list.font(), 12);
+        const QFont small = foundFont(list.font(), 11);
+        painter.setFont(main);
+        painter.setPen(theme.text);
+        painter.drawText(columns.category, Qt::AlignLeft | Qt::AlignVCenter, shownName(list, row, record));
+        painter.setFont(small);
+        painter.setPen(withOpacity(theme.text, 0.57));
+        painter.drawText(columns.path, Qt::AlignLeft | Qt::AlignVCenter,
+                         RecordList::fitted(record.shownPath, small, columns.path.width()));
+        painter.setFont(main);
+        painter.setPen(theme.text);
+        painter.drawText(columns.size, Qt::AlignRight | Qt::AlignVCenter,
+                         formatBytes(record.sizeBytes, ByteStyle::Answer, AppLocaleScope::languageOf(&list)));
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        const AppTheme theme = AppTheme::of(list_);
-        const DryRunItem& item = list_->items().at(index.row());
-        const FoundColumns columns(option.rect);
-        painter->save();
-        if (index.row() == list_->selectedRow()) {
-            painter->fillRect(option.rect, withOpacity(theme.primary, 0.14));
-        } else if (option.state & QStyle::State_MouseOver) {
-            painter->fillRect(option.rect, withOpacity(theme.primary, 0.05));
-        }
-        painter->setPen(QPen(withOpacity(theme.divider, 0.6), 1));
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        const QFont main = foundFont(list_->font(), 12);
-        const QFont small = foundFont(list_->font(), 11);
-        painter->setFont(main);
-        painter->setPen(theme.text);
-        const QString category = AppLocaleScope::translate(list_, item.category);
-        painter->drawText(columns.category, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(main).elidedText(category, Qt::ElideRight, columns.category.width()));
-        painter->setFont(small);
-        painter->setPen(withOpacity(theme.text, 0.57));
-        painter->drawText(
-            columns.path, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(small).elidedText(displayPath(item.path), Qt::ElideMiddle, columns.path.width()));
-        painter->setFont(main);
-        painter->setPen(theme.text);
-        painter->drawText(columns.size, Qt::AlignRight | Qt::AlignVCenter,
-                          formatBytes(item.sizeBytes, ByteStyle::Answer, AppLocaleScope::languageOf(list_)));
-        painter->restore();
+    QString shownName(const RecordList& list, const QRect& row, const ListedRecord& record) const override {
+        return RecordList::fitted(record.name, foundFont(list.font(), 12),
+                                  FoundColumns(row).category.width());
     }
-
-  private:
-    BrowserFoundList* list_;
 };
 
 }  // namespace
 
-void BrowserFoundModel::setItems(QList<DryRunItem> items) {
-    beginResetModel();
-    items_ = std::move(items);
-    endResetModel();
+RecordList* create(QWidget* parent) { return new RecordList(std::make_unique<FoundLook>(), parent); }
+
+QList<ListedRecord> records(const QList<DryRunItem>& items, const QWidget* context) {
+    QList<ListedRecord> shown;
+    shown.reserve(items.size());
+    for (const DryRunItem& item : items) {
+        shown.append({item.path,
+                      item.path,
+                      AppLocaleScope::translate(context, item.category),
+                      displayPath(item.path),
+                      item.sizeBytes,
+                      {}});
+    }
+    return shown;
 }
 
-int BrowserFoundModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(items_.size());
-}
-
-QVariant BrowserFoundModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= items_.size() || role != Qt::DisplayRole) return {};
-    return items_.at(index.row()).path;
-}
-
-BrowserFoundList::BrowserFoundList(QWidget* parent) : QListView(parent), model_(new BrowserFoundModel(this)) {
-    setModel(model_);
-    setItemDelegate(new BrowserFoundDelegate(this));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setUniformItemSizes(true);
-    setResizeMode(QListView::Adjust);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-}
-
-void BrowserFoundList::setItems(const QList<DryRunItem>& items) {
-    if (items != model_->items()) model_->setItems(items);
-}
-
-void BrowserFoundList::setSelectedRow(int row) {
-    if (row == selectedRow_) return;
-    selectedRow_ = row;
-    viewport()->update();
-}
-
-void BrowserFoundList::mouseReleaseEvent(QMouseEvent* event) {
-    QListView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton) return;
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid()) emit rowClicked(index.row());
-}
+}  // namespace browser_found_list

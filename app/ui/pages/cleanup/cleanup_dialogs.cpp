@@ -144,8 +144,8 @@ CleanupConfirmationDialog::CleanupConfirmationDialog(const CleanupConfirmation& 
             body->addWidget(trashRow(trashBytes, content));
             body->addWidget(new Divider(content));
         }
-        list_ = new CleanupItemList(CleanupItemList::Mode::Confirmation, {}, content);
-        list_->setItems(confirmation.items);
+        list_ = cleanup_item_list::create(cleanup_item_list::Mode::Confirmation, content);
+        list_->setRecords(cleanup_item_list::records(confirmation.items));
         body->addWidget(list_, 1);
     }
     column->addWidget(content);

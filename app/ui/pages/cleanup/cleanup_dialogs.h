@@ -5,7 +5,7 @@
 
 #include "domain/cleanup/cleanup_run.h"
 
-class CleanupItemList;
+class RecordList;
 
 // Asks before a cleanup runs: where the items go, how much, and the exact list
 // (the Trash first when it is emptied too). Accepted only by its primary button.
@@ -17,10 +17,10 @@ class CleanupConfirmationDialog : public QDialog {
     CleanupConfirmationDialog(const CleanupConfirmation& confirmation, bool deletePermanently,
                               qint64 trashBytes, bool canConfirm, QWidget* parent = nullptr);
 
-    CleanupItemList* itemList() const { return list_; }
+    RecordList* itemList() const { return list_; }
 
   private:
-    CleanupItemList* list_ = nullptr;
+    RecordList* list_ = nullptr;
 };
 
 // What a finished cleanup did.

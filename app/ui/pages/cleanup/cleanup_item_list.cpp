@@ -1,10 +1,6 @@
 #include "ui/pages/cleanup/cleanup_item_list.h"
 
-#include <QHelpEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
-#include <QToolTip>
 
 #include "domain/cleanup/cleanup_plan_items.h"
 #include "l10n/app_locale_scope.h"
@@ -13,6 +9,8 @@
 #include "ui/components/material_icons.h"
 #include "ui/components/table_header.h"
 #include "ui/components/tick_box.h"
+
+namespace cleanup_item_list {
 
 namespace {
 
@@ -50,7 +48,11 @@ QFont fontOfSize(const QFont& base, qreal pixelSize, bool semibold) {
     return font;
 }
 
-// Draws the chips of a terminal-profile item from the left of AREA; answers their height.
+QString shownSize(const RecordList& list, const ListedRecord& record) {
+    return formatBytes(record.sizeBytes, ByteStyle::Answer, AppLocaleScope::languageOf(&list));
+}
+
+// Draws the chips of a terminal-profile item from the left of AREA.
 void paintChips(QPainter& painter, const QRect& area, const QStringList& chips, const AppTheme& theme,
                 const QFont& font) {
     painter.setFont(font);
@@ -70,49 +72,103 @@ void paintChips(QPainter& painter, const QRect& area, const QStringList& chips, 
     }
 }
 
-class CleanupItemDelegate : public QStyledItemDelegate {
+// The page's table: one line per item.
+class TableLook : public RecordRowLook {
   public:
-    explicit CleanupItemDelegate(CleanupItemList* list) : QStyledItemDelegate(list), list_(list) {}
+    int rowHeight(const RecordList&, const ListedRecord&, int) const override { return kTableRowHeight; }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (list_->mode() == CleanupItemList::Mode::Table)
-            return {option.rect.width(), CleanupItemList::kTableRowHeight};
-        const auto& item = itemAt(index);
-        const int textWidth = textWidthOf(list_->viewport()->width());
-        const QFontMetrics nameMetrics(fontOfSize(list_->font(), 13, true));
-        const QFontMetrics pathMetrics(fontOfSize(list_->font(), 11, false));
-        const int nameLines = std::min(2, lineCount(nameMetrics, maintenanceItemName(item), textWidth));
-        const int pathLines = terminalCleanupBreakdown(item).isEmpty()
-                                  ? std::min(3, lineCount(pathMetrics, maintenanceItemPath(item), textWidth))
-                                  : 0;
-        const int pathHeight = pathLines > 0 ? pathLines * pathMetrics.lineSpacing() : kChipHeight;
-        return {textWidth, 20 + nameLines * nameMetrics.lineSpacing() + 4 + pathHeight};
+    void paint(QPainter& painter, const RecordList& list, const QRect& row,
+               const ListedRecord& record) const override {
+        const AppTheme theme = AppTheme::of(&list);
+        const TableColumns columns(row);
+        const QRect box(columns.tick.left(), columns.tick.center().y() - TickBox::kSize / 2 + 1,
+                        TickBox::kSize, TickBox::kSize);
+        paintTickBox(painter, box, list.isTicked(record.key) ? Qt::Checked : Qt::Unchecked, list.isEnabled(),
+                     theme);
+        const QFont nameFont = fontOfSize(list.font(), 13, false);
+        painter.setFont(nameFont);
+        painter.setPen(theme.text);
+        painter.drawText(columns.name, Qt::AlignLeft | Qt::AlignVCenter, shownName(list, row, record));
+        if (record.chips.isEmpty()) {
+            const QFont smallFont = fontOfSize(list.font(), 11, false);
+            painter.setFont(smallFont);
+            painter.setPen(withOpacity(theme.text, 0.57));
+            painter.drawText(columns.path, Qt::AlignLeft | Qt::AlignVCenter,
+                             RecordList::fitted(record.shownPath, smallFont, columns.path.width()));
+        } else {
+            paintChips(painter, columns.path, record.chips, theme, fontOfSize(list.font(), 10, false));
+        }
+        painter.setFont(nameFont);
+        painter.setPen(theme.text);
+        painter.drawText(columns.size, Qt::AlignRight | Qt::AlignVCenter, shownSize(list, record));
+        MaterialIcons::paint(
+            painter, QRectF(columns.exclude.center().x() - 9, columns.exclude.center().y() - 9, 18, 18),
+            QStringLiteral("shield"), withOpacity(theme.text, 0.6));
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        const AppTheme theme = AppTheme::of(list_);
-        const auto& item = itemAt(index);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        if (option.state & QStyle::State_MouseOver) {
-            painter->fillRect(option.rect, withOpacity(theme.primary, 0.05));
-        }
-        painter->setPen(QPen(withOpacity(theme.divider, 0.6), 1));
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        if (list_->mode() == CleanupItemList::Mode::Table) {
-            paintTableRow(*painter, option.rect, item, theme);
+    QString shownName(const RecordList& list, const QRect& row, const ListedRecord& record) const override {
+        return RecordList::fitted(record.name, fontOfSize(list.font(), 13, false),
+                                  TableColumns(row).name.width());
+    }
+
+    // The name belongs to the tick: a click there ticks the row too.
+    QRect tickArea(const QRect& row) const override {
+        const TableColumns columns(row);
+        return columns.tick.united(columns.name);
+    }
+    QRect excludeArea(const QRect& row) const override { return TableColumns(row).exclude; }
+    QRect pathArea(const QRect& row) const override { return TableColumns(row).path; }
+};
+
+// The confirmation's list: the name and the path wrap.
+class ConfirmationLook : public RecordRowLook {
+  public:
+    bool uniformRows() const override { return false; }
+
+    int rowHeight(const RecordList& list, const ListedRecord& record, int width) const override {
+        const int textWidth = textWidthOf(width);
+        const QFontMetrics nameMetrics(fontOfSize(list.font(), 13, true));
+        const QFontMetrics pathMetrics(fontOfSize(list.font(), 11, false));
+        const int nameLines = std::min(2, lineCount(nameMetrics, record.name, textWidth));
+        const int pathLines =
+            record.chips.isEmpty() ? std::min(3, lineCount(pathMetrics, record.shownPath, textWidth)) : 0;
+        const int pathHeight = pathLines > 0 ? pathLines * pathMetrics.lineSpacing() : kChipHeight;
+        return 20 + nameLines * nameMetrics.lineSpacing() + 4 + pathHeight;
+    }
+
+    void paint(QPainter& painter, const RecordList& list, const QRect& row,
+               const ListedRecord& record) const override {
+        const AppTheme theme = AppTheme::of(&list);
+        const int textWidth = textWidthOf(row.width());
+        const QFont nameFont = fontOfSize(list.font(), 13, true);
+        const QFont pathFont = fontOfSize(list.font(), 11, false);
+        const QFontMetrics nameMetrics(nameFont);
+        const int nameLines = std::min(2, lineCount(nameMetrics, record.name, textWidth));
+        QRect name(row.left() + kPadding, row.top() + 10, textWidth, nameLines * nameMetrics.lineSpacing());
+        painter.setFont(nameFont);
+        painter.setPen(theme.text);
+        painter.drawText(name, Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop, record.name);
+        const QRect below(name.left(), name.bottom() + 4, textWidth, row.bottom() - name.bottom() - 10);
+        if (record.chips.isEmpty()) {
+            painter.setFont(pathFont);
+            painter.setPen(withOpacity(theme.text, 0.57));
+            painter.drawText(below, Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop, record.shownPath);
         } else {
-            paintConfirmationRow(*painter, option.rect, item, theme);
+            paintChips(painter, below, record.chips, theme, fontOfSize(list.font(), 10, false));
         }
-        painter->restore();
+        const QRect size(row.right() - kPadding - kConfirmationSizeWidth, row.top(), kConfirmationSizeWidth,
+                         row.height());
+        painter.setFont(fontOfSize(list.font(), 13, false));
+        painter.setPen(theme.text);
+        painter.drawText(size, Qt::AlignRight | Qt::AlignVCenter, shownSize(list, record));
+    }
+
+    // The whole name, on up to two lines.
+    QString shownName(const RecordList&, const QRect&, const ListedRecord& record) const override {
+        return record.name;
     }
 
   private:
-    const CleanupPlanItemResult& itemAt(const QModelIndex& index) const {
-        return static_cast<const CleanupItemModel*>(index.model())->item(index.row());
-    }
-
     static int textWidthOf(int rowWidth) {
         return std::max(40, rowWidth - 2 * kPadding - kSpacing - kConfirmationSizeWidth);
     }
@@ -122,156 +178,28 @@ class CleanupItemDelegate : public QStyledItemDelegate {
             metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWrapAnywhere | Qt::AlignLeft, text);
         return std::max(1, bounds.height() / std::max(1, metrics.lineSpacing()));
     }
-
-    QString shownSize(const CleanupPlanItemResult& item) const {
-        return formatBytes(item.sizeBytes, ByteStyle::Answer, AppLocaleScope::languageOf(list_));
-    }
-
-    void paintTableRow(QPainter& painter, const QRect& row, const CleanupPlanItemResult& item,
-                       const AppTheme& theme) const {
-        const TableColumns columns(row);
-        const bool ticked = list_->isTicked(maintenanceItemKey(item));
-        const QRect box(columns.tick.left(), columns.tick.center().y() - TickBox::kSize / 2 + 1,
-                        TickBox::kSize, TickBox::kSize);
-        paintTickBox(painter, box, ticked ? Qt::Checked : Qt::Unchecked, list_->isEnabled(), theme);
-
-        const QFont nameFont = fontOfSize(list_->font(), 13, false);
-        painter.setFont(nameFont);
-        painter.setPen(theme.text);
-        painter.drawText(columns.name, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(nameFont).elidedText(maintenanceItemName(item), Qt::ElideRight,
-                                                           columns.name.width()));
-        const QFont smallFont = fontOfSize(list_->font(), 11, false);
-        const QStringList chips = terminalCleanupBreakdown(item);
-        if (chips.isEmpty()) {
-            painter.setFont(smallFont);
-            painter.setPen(withOpacity(theme.text, 0.57));
-            painter.drawText(columns.path, Qt::AlignLeft | Qt::AlignVCenter,
-                             QFontMetrics(smallFont).elidedText(maintenanceItemPath(item), Qt::ElideMiddle,
-                                                                columns.path.width()));
-        } else {
-            paintChips(painter, columns.path, chips, theme, fontOfSize(list_->font(), 10, false));
-        }
-        painter.setFont(nameFont);
-        painter.setPen(theme.text);
-        painter.drawText(columns.size, Qt::AlignRight | Qt::AlignVCenter, shownSize(item));
-        MaterialIcons::paint(
-            painter, QRectF(columns.exclude.center().x() - 9, columns.exclude.center().y() - 9, 18, 18),
-            QStringLiteral("shield"), withOpacity(theme.text, 0.6));
-    }
-
-    void paintConfirmationRow(QPainter& painter, const QRect& row, const CleanupPlanItemResult& item,
-                              const AppTheme& theme) const {
-        const int textWidth = textWidthOf(row.width());
-        const QFont nameFont = fontOfSize(list_->font(), 13, true);
-        const QFont pathFont = fontOfSize(list_->font(), 11, false);
-        const QFontMetrics nameMetrics(nameFont);
-        const QFontMetrics pathMetrics(pathFont);
-        const int nameLines = std::min(2, lineCount(nameMetrics, maintenanceItemName(item), textWidth));
-        QRect name(row.left() + kPadding, row.top() + 10, textWidth, nameLines * nameMetrics.lineSpacing());
-        painter.setFont(nameFont);
-        painter.setPen(theme.text);
-        painter.drawText(name, Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop,
-                         maintenanceItemName(item));
-        const QRect below(name.left(), name.bottom() + 4, textWidth, row.bottom() - name.bottom() - 10);
-        const QStringList chips = terminalCleanupBreakdown(item);
-        if (chips.isEmpty()) {
-            painter.setFont(pathFont);
-            painter.setPen(withOpacity(theme.text, 0.57));
-            painter.drawText(below, Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop,
-                             maintenanceItemPath(item));
-        } else {
-            paintChips(painter, below, chips, theme, fontOfSize(list_->font(), 10, false));
-        }
-        const QRect size(row.right() - kPadding - kConfirmationSizeWidth, row.top(), kConfirmationSizeWidth,
-                         row.height());
-        painter.setFont(fontOfSize(list_->font(), 13, false));
-        painter.setPen(theme.text);
-        painter.drawText(size, Qt::AlignRight | Qt::AlignVCenter, shownSize(item));
-    }
-
-    CleanupItemList* list_;
 };
 
 }  // namespace
 
-void CleanupItemModel::setItems(QList<CleanupPlanItemResult> items) {
-    beginResetModel();
-    items_ = std::move(items);
-    endResetModel();
-}
-
-int CleanupItemModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(items_.size());
-}
-
-QVariant CleanupItemModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= items_.size()) return {};
-    if (role == Qt::DisplayRole) return maintenanceItemName(items_.at(index.row()));
-    return {};
-}
-
-CleanupItemList::CleanupItemList(Mode mode, std::function<bool(const QString&)> ticked, QWidget* parent)
-    : QListView(parent), mode_(mode), ticked_(std::move(ticked)), model_(new CleanupItemModel(this)) {
-    setModel(model_);
-    setItemDelegate(new CleanupItemDelegate(this));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setUniformItemSizes(mode == Mode::Table);
-    setResizeMode(QListView::Adjust);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-}
-
-void CleanupItemList::setItems(QList<CleanupPlanItemResult> items) { model_->setItems(std::move(items)); }
-
-void CleanupItemList::refreshTicks() { viewport()->update(); }
-
-QRect CleanupItemList::tickArea(const QRect& row) {
-    const TableColumns columns(row);
-    // The name belongs to the tick: a click there ticks the row too.
-    return columns.tick.united(columns.name);
-}
-
-QRect CleanupItemList::excludeArea(const QRect& row) { return TableColumns(row).exclude; }
-
-void CleanupItemList::mouseReleaseEvent(QMouseEvent* event) {
-    QListView::mouseReleaseEvent(event);
-    if (mode_ != Mode::Table || event->button() != Qt::LeftButton || !isEnabled()) return;
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (!index.isValid()) return;
-    const QRect row = visualRect(index);
-    const CleanupPlanItemResult& item = model_->item(index.row());
-    if (excludeArea(row).contains(event->position().toPoint())) {
-        emit excludeRequested(item.path);
-    } else if (tickArea(row).contains(event->position().toPoint())) {
-        const QString key = maintenanceItemKey(item);
-        emit tickChanged(key, !isTicked(key));
-    }
-}
-
-bool CleanupItemList::viewportEvent(QEvent* event) {
-    if (event->type() != QEvent::ToolTip || mode_ != Mode::Table) return QListView::viewportEvent(event);
-    auto* help = static_cast<QHelpEvent*>(event);
-    const QModelIndex index = indexAt(help->pos());
-    if (!index.isValid()) {
-        QToolTip::hideText();
-        return true;
-    }
-    const QRect row = visualRect(index);
-    const CleanupPlanItemResult& item = model_->item(index.row());
-    if (excludeArea(row).contains(help->pos())) {
-        QToolTip::showText(help->globalPos(),
-                           AppLocaleScope::translate(this, QStringLiteral("Добавить в исключения")),
-                           viewport());
-    } else if (TableColumns(row).path.contains(help->pos())) {
-        QToolTip::showText(help->globalPos(), maintenanceItemPath(item), viewport());
+RecordList* create(Mode mode, QWidget* parent) {
+    std::unique_ptr<RecordRowLook> look;
+    if (mode == Mode::Table) {
+        look = std::make_unique<TableLook>();
     } else {
-        QToolTip::hideText();
+        look = std::make_unique<ConfirmationLook>();
     }
-    return true;
+    return new RecordList(std::move(look), parent);
 }
+
+QList<ListedRecord> records(const QList<CleanupPlanItemResult>& items) {
+    QList<ListedRecord> shown;
+    shown.reserve(items.size());
+    for (const CleanupPlanItemResult& item : items) {
+        shown.append({maintenanceItemKey(item), item.path, maintenanceItemName(item),
+                      maintenanceItemPath(item), item.sizeBytes, terminalCleanupBreakdown(item)});
+    }
+    return shown;
+}
+
+}  // namespace cleanup_item_list

@@ -311,14 +311,13 @@ void CleanupPage::buildCards() {
     itemBody_->addWidget(new EmptyState(QStringLiteral("manage_search"),
                                         QStringLiteral("Запустите сканирование"),
                                         QStringLiteral("Найденные объекты появятся в таблице")));
-    itemList_ = new CleanupItemList(CleanupItemList::Mode::Table, [this](const QString& key) {
-        return session_->state().selection.contains(key);
-    });
+    itemList_ = cleanup_item_list::create(cleanup_item_list::Mode::Table);
+    itemList_->setTicked([this](const QString& key) { return session_->state().selection.contains(key); });
     itemList_->setObjectName(QStringLiteral("cleanupItems"));
-    connect(itemList_, &CleanupItemList::tickChanged, this, [this](const QString& key, bool ticked) {
+    connect(itemList_, &RecordList::tickChanged, this, [this](const QString& key, bool ticked) {
         session_->toggleItem(key, ticked, shiftSelectionPressed());
     });
-    connect(itemList_, &CleanupItemList::excludeRequested, this,
+    connect(itemList_, &RecordList::excludeRequested, this,
             [this](const QString& path) { session_->excludePath(path); });
     itemBody_->addWidget(itemList_);
     itemBody_->addWidget(
@@ -454,8 +453,7 @@ void CleanupPage::renderItemCard() {
     } else if (!state.scanned) {
         itemBody_->setCurrentIndex(NotScannedPage);
     } else if (!available.isEmpty()) {
-        if (itemList_->items() != available) itemList_->setItems(available);
-        itemList_->refreshTicks();
+        itemList_->setRecords(cleanup_item_list::records(available));
         itemBody_->setCurrentIndex(ItemsPage);
     } else {
         itemBody_->setCurrentIndex(NothingFoundPage);

@@ -15,7 +15,6 @@
 class ActionButton;
 class AppText;
 class CleanupCategoryRow;
-class CleanupItemList;
 class BridgeClients;
 class ExclusionService;
 class MaintenanceProfileStore;
@@ -25,6 +24,7 @@ class ProgressRing;
 class QComboBox;
 class QStackedWidget;
 class QVBoxLayout;
+class RecordList;
 class SourceBadge;
 class TickBox;
 class ZCard;
@@ -96,7 +96,7 @@ class CleanupPage : public QWidget {
     QList<MetricBox*> metrics_;
     TickBox* selectAll_ = nullptr;
     QStackedWidget* itemBody_ = nullptr;
-    CleanupItemList* itemList_ = nullptr;
+    RecordList* itemList_ = nullptr;
     ProgressRing* progressRing_ = nullptr;
     AppText* progressLabel_ = nullptr;
     AppText* progressCounts_ = nullptr;

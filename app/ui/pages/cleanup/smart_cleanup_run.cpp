@@ -183,7 +183,7 @@ QCoro::Task<std::optional<BrowserCloseSession>> SmartCleanupController::closeBro
     QPointer<SmartCleanupController> alive(this);
     std::optional<QString> failure;
     try {
-        co_return co_await BrowserCloseSession::begin(service_, prompts_, view_);
+        co_return co_await BrowserCloseSession::begin(service_.browsers, prompts_, view_);
     } catch (const CodedError& error) {
         failure = error.message();
     }

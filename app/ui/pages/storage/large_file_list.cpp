@@ -1,10 +1,6 @@
 #include "ui/pages/storage/large_file_list.h"
 
-#include <QHelpEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
-#include <QToolTip>
 
 #include "domain/cleanup/cleanup_plan_items.h"
 #include "l10n/app_locale_scope.h"
@@ -16,6 +12,8 @@
 #include "ui/components/tick_box.h"
 #include "ui/pages/storage/large_file_texts.h"
 #include "ui/pages/storage/storage_page_parts.h"
+
+namespace large_file_list {
 
 namespace {
 
@@ -34,11 +32,9 @@ struct LargeFileColumns {
         tick = QRect(x, top, TickBox::kSize, height);
         x += TickBox::kSize + kSpacing;
         const int right = row.right() + 1 - kPadding;
-        exclude = QRect(right - LargeFileList::kExcludeWidth, top, LargeFileList::kExcludeWidth, height);
-        risk = QRect(exclude.left() - kSpacing - LargeFileList::kRiskWidth, top, LargeFileList::kRiskWidth,
-                     height);
-        size =
-            QRect(risk.left() - kSpacing - LargeFileList::kSizeWidth, top, LargeFileList::kSizeWidth, height);
+        exclude = QRect(right - kExcludeWidth, top, kExcludeWidth, height);
+        risk = QRect(exclude.left() - kSpacing - kRiskWidth, top, kRiskWidth, height);
+        size = QRect(risk.left() - kSpacing - kSizeWidth, top, kSizeWidth, height);
         const int flexible = std::max(0, size.left() - kSpacing - kSpacing - x);
         const int nameWidth = flexible * 2 / 5;
         name = QRect(x, top, nameWidth, height);
@@ -46,85 +42,70 @@ struct LargeFileColumns {
     }
 };
 
-class LargeFileDelegate : public QStyledItemDelegate {
+// The name's text beside its file icon.
+QRect nameTextArea(const QRect& nameColumn) { return nameColumn.adjusted(28, 0, 0, 0); }
+
+class LargeFileLook : public RecordRowLook {
   public:
-    explicit LargeFileDelegate(LargeFileList* list) : QStyledItemDelegate(list), list_(list) {}
+    int rowHeight(const RecordList&, const ListedRecord&, int) const override { return kRowHeight; }
+    qreal selectedTint() const override { return 0.12; }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return {option.rect.width(), LargeFileList::kRowHeight};
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        const AppTheme theme = AppTheme::of(list_);
-        const auto& item = static_cast<const LargeFileModel*>(index.model())->item(index.row());
-        const QRect row = option.rect;
+    void paint(QPainter& painter, const RecordList& list, const QRect& row,
+               const ListedRecord& record) const override {
+        const AppTheme theme = AppTheme::of(&list);
         const LargeFileColumns columns(row);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        if (index.row() == list_->focusedRow()) {
-            painter->fillRect(row, withOpacity(theme.primary, 0.12));
-        } else if (option.state & QStyle::State_MouseOver) {
-            painter->fillRect(row, withOpacity(theme.primary, 0.05));
-        }
-        painter->setPen(QPen(withOpacity(theme.divider, 0.6), 1));
-        painter->drawLine(row.bottomLeft(), row.bottomRight());
-
         const QRectF box(columns.tick.left(), columns.tick.center().y() - TickBox::kSize / 2.0 + 1,
                          TickBox::kSize, TickBox::kSize);
-        paintTickBox(*painter, box, list_->isTicked(maintenanceItemKey(item)) ? Qt::Checked : Qt::Unchecked,
-                     list_->isEnabled(), theme);
-        paintName(*painter, columns.name, item, theme);
-        paintPath(*painter, columns.path, item, theme);
-
-        const QFont sizeFont = storage_page_parts::sizedFont(list_->font(), 13);
-        painter->setFont(sizeFont);
-        painter->setPen(theme.text);
-        painter->drawText(columns.size, Qt::AlignRight | Qt::AlignVCenter,
-                          formatBytes(item.sizeBytes, ByteStyle::Answer, AppLocaleScope::languageOf(list_)));
-        paintRisk(*painter, columns.risk);
+        paintTickBox(painter, box, list.isTicked(record.key) ? Qt::Checked : Qt::Unchecked, list.isEnabled(),
+                     theme);
+        MaterialIcons::paint(painter, QRectF(columns.name.left(), columns.name.center().y() - 10, 20, 20),
+                             QStringLiteral("insert_drive_file"), withOpacity(theme.primary, 0.85));
+        painter.setFont(storage_page_parts::sizedFont(list.font(), 13));
+        painter.setPen(theme.text);
+        painter.drawText(nameTextArea(columns.name), Qt::AlignLeft | Qt::AlignVCenter,
+                         shownName(list, row, record));
+        paintPath(painter, list, columns.path, record, theme);
+        painter.setFont(storage_page_parts::sizedFont(list.font(), 13));
+        painter.setPen(theme.text);
+        painter.drawText(columns.size, Qt::AlignRight | Qt::AlignVCenter,
+                         formatBytes(record.sizeBytes, ByteStyle::Answer, AppLocaleScope::languageOf(&list)));
+        paintRisk(painter, list, columns.risk);
         MaterialIcons::paint(
-            *painter, QRectF(columns.exclude.center().x() - 9, columns.exclude.center().y() - 9, 18, 18),
+            painter, QRectF(columns.exclude.center().x() - 9, columns.exclude.center().y() - 9, 18, 18),
             QStringLiteral("shield"), withOpacity(theme.text, 0.6));
-        painter->restore();
     }
+
+    QString shownName(const RecordList& list, const QRect& row, const ListedRecord& record) const override {
+        return RecordList::fitted(record.name, storage_page_parts::sizedFont(list.font(), 13),
+                                  nameTextArea(LargeFileColumns(row).name).width());
+    }
+
+    QRect tickArea(const QRect& row) const override { return LargeFileColumns(row).tick; }
+    QRect excludeArea(const QRect& row) const override { return LargeFileColumns(row).exclude; }
+    QRect pathArea(const QRect& row) const override { return LargeFileColumns(row).path; }
 
   private:
-    void paintName(QPainter& painter, const QRect& area, const CleanupPlanItemResult& item,
-                   const AppTheme& theme) const {
-        MaterialIcons::paint(painter, QRectF(area.left(), area.center().y() - 10, 20, 20),
-                             QStringLiteral("insert_drive_file"), withOpacity(theme.primary, 0.85));
-        const QRect text = area.adjusted(28, 0, 0, 0);
-        const QFont font = storage_page_parts::sizedFont(list_->font(), 13);
-        painter.setFont(font);
-        painter.setPen(theme.text);
-        painter.drawText(
-            text, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(font).elidedText(displayFileName(item.path), Qt::ElideRight, text.width()));
-    }
-
-    void paintPath(QPainter& painter, const QRect& area, const CleanupPlanItemResult& item,
-                   const AppTheme& theme) const {
-        const QFont volumeFont = storage_page_parts::sizedFont(list_->font(), 11, true);
-        const QFont pathFont = storage_page_parts::sizedFont(list_->font(), 11);
+    static void paintPath(QPainter& painter, const RecordList& list, const QRect& area,
+                          const ListedRecord& record, const AppTheme& theme) {
+        const QFont volumeFont = storage_page_parts::sizedFont(list.font(), 11, true);
+        const QFont pathFont = storage_page_parts::sizedFont(list.font(), 11);
         const int lineHeight = QFontMetrics(pathFont).height();
         const QRect volume(area.left(), area.center().y() - lineHeight, area.width(), lineHeight);
         const QRect path(area.left(), area.center().y() + 1, area.width(), lineHeight);
         painter.setFont(volumeFont);
         painter.setPen(withOpacity(theme.text, 0.8));
-        const QString volumeText = large_file_texts::volumeLabel(item.path).shownIn(list_);
+        const QString volumeText = large_file_texts::volumeLabel(record.path).shownIn(&list);
         painter.drawText(volume, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(volumeFont).elidedText(volumeText, Qt::ElideRight, area.width()));
         painter.setFont(pathFont);
         painter.setPen(withOpacity(theme.text, 0.57));
-        painter.drawText(
-            path, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(pathFont).elidedText(displayPath(item.path), Qt::ElideMiddle, area.width()));
+        painter.drawText(path, Qt::AlignLeft | Qt::AlignVCenter,
+                         RecordList::fitted(record.shownPath, pathFont, area.width()));
     }
 
-    void paintRisk(QPainter& painter, const QRect& area) const {
-        const QFont font = storage_page_parts::sizedFont(list_->font(), 11, true);
-        const QString text = AppLocaleScope::translate(list_, QStringLiteral("Средний"));
+    static void paintRisk(QPainter& painter, const RecordList& list, const QRect& area) {
+        const QFont font = storage_page_parts::sizedFont(list.font(), 11, true);
+        const QString text = AppLocaleScope::translate(&list, QStringLiteral("Средний"));
         const int width = std::min(area.width(), QFontMetrics(font).horizontalAdvance(text) + 16);
         const QRect pill(area.left(), area.center().y() - 10, width, 20);
         painter.setPen(Qt::NoPen);
@@ -135,80 +116,24 @@ class LargeFileDelegate : public QStyledItemDelegate {
         painter.drawText(pill, Qt::AlignCenter,
                          QFontMetrics(font).elidedText(text, Qt::ElideRight, width - 8));
     }
-
-    LargeFileList* list_;
 };
 
 }  // namespace
 
-void LargeFileModel::setItems(QList<CleanupPlanItemResult> items) {
-    beginResetModel();
-    items_ = std::move(items);
-    endResetModel();
-}
+RecordList* create(QWidget* parent) { return new RecordList(std::make_unique<LargeFileLook>(), parent); }
 
-int LargeFileModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(items_.size());
-}
-
-QVariant LargeFileModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= items_.size() || role != Qt::DisplayRole) return {};
-    return displayFileName(items_.at(index.row()).path);
-}
-
-LargeFileList::LargeFileList(std::function<bool(const QString&)> ticked, QWidget* parent)
-    : QListView(parent), ticked_(std::move(ticked)), model_(new LargeFileModel(this)) {
-    setModel(model_);
-    setItemDelegate(new LargeFileDelegate(this));
-    storage_page_parts::setUpLazyList(this);
-}
-
-void LargeFileList::setItems(QList<CleanupPlanItemResult> items) { model_->setItems(std::move(items)); }
-
-void LargeFileList::setFocusedRow(int row) {
-    focusedRow_ = row;
-    viewport()->update();
-}
-
-QRect LargeFileList::tickArea(const QRect& row) { return LargeFileColumns(row).tick; }
-QRect LargeFileList::pathArea(const QRect& row) { return LargeFileColumns(row).path; }
-QRect LargeFileList::excludeArea(const QRect& row) { return LargeFileColumns(row).exclude; }
-
-void LargeFileList::mouseReleaseEvent(QMouseEvent* event) {
-    QListView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !isEnabled()) return;
-    const QPoint point = event->position().toPoint();
-    const QModelIndex index = indexAt(point);
-    if (!index.isValid()) return;
-    const QRect row = visualRect(index);
-    const CleanupPlanItemResult& item = model_->item(index.row());
-    if (excludeArea(row).contains(point)) {
-        emit excludeRequested(item.path);
-    } else if (tickArea(row).contains(point)) {
-        const QString key = maintenanceItemKey(item);
-        emit tickChanged(key, !isTicked(key));
-    } else {
-        emit rowFocused(index.row());
+QList<ListedRecord> records(const QList<CleanupPlanItemResult>& items) {
+    QList<ListedRecord> shown;
+    shown.reserve(items.size());
+    for (const CleanupPlanItemResult& item : items) {
+        shown.append({maintenanceItemKey(item),
+                      item.path,
+                      displayFileName(item.path),
+                      displayPath(item.path),
+                      item.sizeBytes,
+                      {}});
     }
+    return shown;
 }
 
-bool LargeFileList::viewportEvent(QEvent* event) {
-    if (event->type() != QEvent::ToolTip) return QListView::viewportEvent(event);
-    auto* help = static_cast<QHelpEvent*>(event);
-    const QModelIndex index = indexAt(help->pos());
-    if (!index.isValid()) {
-        QToolTip::hideText();
-        return true;
-    }
-    const QRect row = visualRect(index);
-    if (excludeArea(row).contains(help->pos())) {
-        QToolTip::showText(help->globalPos(),
-                           AppLocaleScope::translate(this, QStringLiteral("Добавить в исключения")),
-                           viewport());
-    } else if (pathArea(row).contains(help->pos())) {
-        QToolTip::showText(help->globalPos(), displayPath(model_->item(index.row()).path), viewport());
-    } else {
-        QToolTip::hideText();
-    }
-    return true;
-}
+}  // namespace large_file_list

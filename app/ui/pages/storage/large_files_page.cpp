@@ -367,22 +367,22 @@ void LargeFilesPage::buildListCard() {
     column->addWidget(
         new TableHeader({{QStringLiteral("Файл"), 2},
                          {QStringLiteral("Том и путь"), 3},
-                         {QStringLiteral("Размер"), 1, LargeFileList::kSizeWidth, Qt::AlignRight},
-                         {QStringLiteral("Риск"), 1, LargeFileList::kRiskWidth},
-                         {QString(), 1, LargeFileList::kExcludeWidth}},
+                         {QStringLiteral("Размер"), 1, large_file_list::kSizeWidth, Qt::AlignRight},
+                         {QStringLiteral("Риск"), 1, large_file_list::kRiskWidth},
+                         {QString(), 1, large_file_list::kExcludeWidth}},
                         selectAll_, content));
     listBody_ = new QStackedWidget(content);
     scanView_ = new LargeFileScanView();
     listBody_->addWidget(scanView_);
     listBody_->addWidget(messageView(&messageText_));
-    list_ =
-        new LargeFileList([this](const QString& key) { return session_->state().selection.contains(key); });
+    list_ = large_file_list::create();
+    list_->setTicked([this](const QString& key) { return session_->state().selection.contains(key); });
     list_->setObjectName(QStringLiteral("largeFileRows"));
-    connect(list_, &LargeFileList::tickChanged, this, [this](const QString& key, bool ticked) {
+    connect(list_, &RecordList::tickChanged, this, [this](const QString& key, bool ticked) {
         session_->toggleRow(key, ticked, shiftSelectionPressed());
     });
-    connect(list_, &LargeFileList::rowFocused, session_, &LargeFilesSession::focusRow);
-    connect(list_, &LargeFileList::excludeRequested, this,
+    connect(list_, &RecordList::rowClicked, session_, &LargeFilesSession::focusRow);
+    connect(list_, &RecordList::excludeRequested, this,
             [this](const QString& path) { session_->excludePath(path); });
     listBody_->addWidget(list_);
     listBody_->addWidget(
@@ -523,11 +523,11 @@ void LargeFilesPage::renderList() {
     } else if (visible.isEmpty()) {
         listBody_->setCurrentIndex(NothingFoundPage);
     } else {
-        if (list_->items() != visible) list_->setItems(visible);
+        list_->setRecords(large_file_list::records(visible));
         listBody_->setCurrentIndex(RowsPage);
     }
     const std::optional<CleanupPlanItemResult> focused = session_->focusedItem();
-    list_->setFocusedRow(focused ? std::clamp(state.focusedRow, 0, int(visible.size()) - 1) : -1);
+    list_->setSelectedRow(focused ? std::clamp(state.focusedRow, 0, int(visible.size()) - 1) : -1);
     list_->viewport()->update();
 
     ComposedText footer(QStringLiteral("Выбрано: "));

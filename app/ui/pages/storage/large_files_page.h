@@ -19,7 +19,7 @@ class BusySpinner;
 class ExclusionService;
 class LargeFileBackgroundScanner;
 class LargeFileDetailPane;
-class LargeFileList;
+class RecordList;
 class LargeFileScanView;
 class MetricBox;
 class QComboBox;
@@ -111,7 +111,7 @@ class LargeFilesPage : public QWidget {
     QStackedWidget* listBody_ = nullptr;
     LargeFileScanView* scanView_ = nullptr;
     AppText* messageText_ = nullptr;
-    LargeFileList* list_ = nullptr;
+    RecordList* list_ = nullptr;
     AppText* footerText_ = nullptr;
     ComposedText footer_;
     ActionButton* actionButton_ = nullptr;

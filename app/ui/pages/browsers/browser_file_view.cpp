@@ -1,0 +1,410 @@
+#include "ui/pages/browsers/browser_file_view.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "domain/browsers/browser_session.h"
+#include "l10n/app_locale_scope.h"
+#include "l10n/display_labels.h"
+#include "l10n/format_bytes.h"
+#include "ui/components/app_text.h"
+#include "ui/components/app_theme.h"
+#include "ui/components/card_arrangement.h"
+#include "ui/components/detail_line.h"
+#include "ui/components/empty_state.h"
+#include "ui/components/material_icons.h"
+#include "ui/components/progress_ring.h"
+#include "ui/components/table_header.h"
+#include "ui/components/tick_box.h"
+#include "ui/components/translation_binding.h"
+#include "ui/components/transparent_scroll.h"
+#include "ui/components/z_card.h"
+#include "ui/pages/browsers/browser_found_list.h"
+#include "ui/pages/browsers/browser_logo.h"
+#include "ui/pages/browsers/browser_prompts.h"
+
+namespace {
+
+constexpr int kFileViewSpacing = 16;
+constexpr int kFileViewBrowsersWidth = 220;
+constexpr int kFileViewCategoriesWidth = 200;
+constexpr int kFileViewDetailsWidth = 205;
+constexpr int kFileViewNarrowBrowsersHeight = 300;
+constexpr int kFileViewNarrowCategoriesHeight = 230;
+constexpr int kFileViewNarrowFoundHeight = 430;
+constexpr int kFileViewNarrowDetailsHeight = 340;
+constexpr int kFileViewLogoSize = 23;
+
+enum FoundBodyPage { FoundProgressPage, FoundListPage, FoundEmptyPage };
+enum DetailsBodyPage { DetailsItemPage, DetailsEmptyPage };
+
+ComposedText browsersTitle(qsizetype count) {
+    ComposedText text(QStringLiteral("Браузеры ("));
+    text.addValue(QString::number(count) + QLatin1Char(')'));
+    return text;
+}
+
+// The items of the selected browser; none without a browser.
+QList<DryRunItem> selectedItems(const BrowserPageState& state, const QList<DetectedBrowser>& browsers) {
+    if (browsers.isEmpty()) return {};
+    return browsers.at(clampedIndex(state.selectedBrowser, browsers.size())).items;
+}
+
+}  // namespace
+
+// One row of the browsers card: the logo on a tinted circle, the name and the
+// size of its data; highlighted when selected.
+class BrowserRow : public QWidget {
+  public:
+    BrowserRow(const BrowserSpec& browser, QWidget* parent)
+        : QWidget(parent), tint_(QColor::fromRgba(browser.tint)) {
+        setObjectName(QStringLiteral("browserRow:") + browser.name);
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 7, 8, 7);
+        row->setSpacing(10);
+        roundel_ = new QWidget(this);
+        roundel_->setFixedSize(kFileViewLogoSize + 11, kFileViewLogoSize + 11);
+        auto* roundelLayout = new QHBoxLayout(roundel_);
+        roundelLayout->setContentsMargins(0, 0, 0, 0);
+        roundelLayout->addWidget(new BrowserLogo(browser, kFileViewLogoSize, roundel_), 0, Qt::AlignCenter);
+        row->addWidget(roundel_);
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(1);
+        TextStyle nameStyle;
+        nameStyle.fontSize = 13;
+        nameStyle.weight = QFont::Medium;
+        auto* name = new AppText(browser.name, nameStyle, this);
+        name->setTranslate(false);
+        name->setSingleLine();
+        texts->addWidget(name);
+        size_ = new AppText(QString(), muted(11), this);
+        size_->setSingleLine();
+        texts->addWidget(size_);
+        row->addLayout(texts, 1);
+    }
+
+    // What a click on the row does: it is placed at a list position at every render.
+    void setOnClick(std::function<void()> onClick) { onClick_ = std::move(onClick); }
+
+    void showData(qint64 totalBytes, bool selected) {
+        if (totalBytes_ != totalBytes) {
+            totalBytes_ = totalBytes;
+            size_->setText(ComposedText::size(totalBytes));
+        }
+        if (selected_ != selected) {
+            selected_ = selected;
+            update();
+        }
+        setVisible(true);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (selected_) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withOpacity(AppTheme::of(this).primary, 0.14));
+            painter.drawRoundedRect(rect(), 8, 8);
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withOpacity(tint_, 0.12));
+        painter.drawEllipse(roundel_->geometry());
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick_)
+            onClick_();
+    }
+
+  private:
+    std::function<void()> onClick_;
+    QWidget* roundel_;
+    AppText* size_;
+    QColor tint_;
+    std::optional<qint64> totalBytes_;
+    bool selected_ = false;
+};
+
+BrowserFileView::BrowserFileView(BrowserSession& session, QWidget* parent)
+    : QWidget(parent), session_(session) {
+    setObjectName(QStringLiteral("browserFileView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    browsersCard_ = buildBrowsersCard();
+    categoriesCard_ = buildCategoriesCard();
+    foundCard_ = buildFoundCard();
+    detailsCard_ = buildDetailsCard();
+}
+
+void BrowserFileView::arrange(bool wide) {
+    if (wideBody_ == wide) return;
+    wideBody_ = wide;
+    body_ = arrangeCards(this, static_cast<QBoxLayout*>(layout()), body_,
+                         {{browsersCard_, kFileViewBrowsersWidth, kFileViewNarrowBrowsersHeight},
+                          {categoriesCard_, kFileViewCategoriesWidth, kFileViewNarrowCategoriesHeight},
+                          {foundCard_, 0, kFileViewNarrowFoundHeight},
+                          {detailsCard_, kFileViewDetailsWidth, kFileViewNarrowDetailsHeight}},
+                         wide, kFileViewSpacing);
+}
+
+// --- Building ---------------------------------------------------------------
+
+ZCard* BrowserFileView::buildBrowsersCard() {
+    auto* content = new QWidget();
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    for (const BrowserSpec& spec : browserSpecs()) {
+        auto* row = new BrowserRow(spec, content);
+        row->hide();
+        browserRows_.append(row);
+        rows->addWidget(row);
+    }
+    rows->addStretch(1);
+    auto* card = new ZCard(transparentScroll(content));
+    card->setIcon(QStringLiteral("public"));
+    card->setObjectName(QStringLiteral("browsersCard"));
+    return card;
+}
+
+ZCard* BrowserFileView::buildCategoriesCard() {
+    auto* content = new QWidget();
+    auto* categories = new QVBoxLayout(content);
+    categories->setContentsMargins(0, 0, 0, 0);
+    categories->setSpacing(4);
+    const QList<BrowserCategory>& table = browserCategories();
+    TextStyle labelStyle;
+    labelStyle.fontSize = 13;
+    for (int index = 0; index < table.size(); ++index) {
+        auto* row = new QHBoxLayout();
+        row->setSpacing(10);
+        auto* box = new TickBox(content);
+        box->setObjectName(QStringLiteral("tick:") + table.at(index).rule);
+        connect(box, &TickBox::toggledByUser, this,
+                [this, index](bool ticked) { session_.setTick(index, ticked); });
+        tickBoxes_.append(box);
+        row->addWidget(box);
+        row->addWidget(new AppText(table.at(index).label, labelStyle, content), 1);
+        categories->addLayout(row);
+        categories->addSpacing(6);
+    }
+    categories->addStretch(1);
+    auto* card = new ZCard(content);
+    card->setObjectName(QStringLiteral("categoriesCard"));
+    card->setTitle(QStringLiteral("Данные для очистки"));
+    // The card is narrow: a long title takes a second line rather than losing its end.
+    card->setTitleLines(2);
+    card->setPadding(14);
+    return card;
+}
+
+ZCard* BrowserFileView::buildFoundCard() {
+    auto* content = new QWidget();
+    auto* found = new QVBoxLayout(content);
+    found->setContentsMargins(0, 0, 0, 0);
+    found->setSpacing(0);
+    found->addWidget(
+        new TableHeader({{QStringLiteral("Объект"), 2},
+                         {QStringLiteral("Путь"), 3},
+                         {QStringLiteral("Размер"), 1, browser_found_list::kSizeWidth, Qt::AlignRight}},
+                        nullptr, content));
+    foundBody_ = new QStackedWidget(content);
+    foundBody_->addWidget(buildProgressView());
+    foundList_ = browser_found_list::create(foundBody_);
+    foundList_->setObjectName(QStringLiteral("foundList"));
+    connect(foundList_, &RecordList::rowClicked, this, [this](int row) { session_.selectObject(row); });
+    foundBody_->addWidget(foundList_);
+    foundBody_->addWidget(
+        new EmptyState(QStringLiteral("travel_explore"), QStringLiteral("Данные браузеров не найдены")));
+    found->addWidget(foundBody_, 1);
+    auto* card = new ZCard(content);
+    card->setTitle(QStringLiteral("Найденные данные"));
+    card->setIcon(QStringLiteral("folder_open"));
+    foundCount_ = new AppText(QString(), muted(11));
+    foundCount_->setTranslate(false);
+    foundCount_->setObjectName(QStringLiteral("foundCount"));
+    card->setTrailing(foundCount_);
+    return card;
+}
+
+QWidget* BrowserFileView::buildProgressView() {
+    auto* holder = new QWidget();
+    holder->setObjectName(QStringLiteral("browserProgress"));
+    auto* column = new QVBoxLayout(holder);
+    column->setSpacing(10);
+    column->addStretch(1);
+    progressRing_ = new ProgressRing(104, 9, holder);
+    progressRing_->setObjectName(QStringLiteral("progressRing"));
+    column->addWidget(progressRing_, 0, Qt::AlignHCenter);
+    TextStyle headlineStyle;
+    headlineStyle.fontSize = 14;
+    headlineStyle.weight = QFont::DemiBold;
+    progressHeadline_ = new AppText(QString(), headlineStyle, holder);
+    progressHeadline_->setObjectName(QStringLiteral("progressHeadline"));
+    progressHeadline_->setAlignment(Qt::AlignCenter);
+    column->addWidget(progressHeadline_);
+    progressHint_ = new AppText(
+        QStringLiteral("Можно перейти в другой раздел: результат сохранится для просмотра здесь."), muted(11),
+        holder);
+    progressHint_->setAlignment(Qt::AlignCenter);
+    column->addWidget(progressHint_);
+    progressCounts_ = new AppText(QString(), muted(11), holder);
+    progressCounts_->setObjectName(QStringLiteral("progressCounts"));
+    progressCounts_->setTranslate(false);
+    progressCounts_->setAlignment(Qt::AlignCenter);
+    column->addWidget(progressCounts_);
+    column->addStretch(1);
+    return holder;
+}
+
+ZCard* BrowserFileView::buildDetailsCard() {
+    auto* content = new QWidget();
+    auto* outer = new QVBoxLayout(content);
+    outer->setContentsMargins(0, 0, 0, 0);
+    detailsBody_ = new QStackedWidget(content);
+    detailsBody_->addWidget(buildDetailsItem());
+    detailsBody_->addWidget(new EmptyState(QStringLiteral("touch_app"), QStringLiteral("Выберите объект")));
+    outer->addWidget(detailsBody_, 1);
+    outer->addWidget(new AppText(QStringLiteral("Пароли и автозаполнение не сканируются и не удаляются. Кэш, "
+                                                "cookie, история и сеансы выбираются раздельно."),
+                                 muted(10), content));
+    auto* card = new ZCard(content);
+    card->setTitle(QStringLiteral("Выбранный объект"));
+    card->setPadding(14);
+    return card;
+}
+
+QWidget* BrowserFileView::buildDetailsItem() {
+    auto* itemPage = new QWidget(detailsBody_);
+    auto* item = new QVBoxLayout(itemPage);
+    item->setContentsMargins(0, 0, 0, 0);
+    item->setSpacing(8);
+    TextStyle categoryStyle;
+    categoryStyle.fontSize = 14;
+    categoryStyle.weight = QFont::DemiBold;
+    detailCategory_ = new AppText(QString(), categoryStyle, itemPage);
+    detailCategory_->setObjectName(QStringLiteral("detailCategory"));
+    item->addWidget(detailCategory_);
+    detailPath_ = new AppText(QString(), muted(11), itemPage);
+    detailPath_->setObjectName(QStringLiteral("detailPath"));
+    detailPath_->setTranslate(false);
+    detailPath_->setMaxLines(4);
+    detailPath_->setOverflow(AppText::Overflow::Ellipsis);
+    item->addWidget(detailPath_);
+    detailSize_ = new DetailLine(QStringLiteral("Размер"), QString(), itemPage);
+    detailRisk_ = new DetailLine(QStringLiteral("Риск"), QString(), itemPage);
+    item->addWidget(detailSize_);
+    item->addWidget(detailRisk_);
+    // The card is narrow: a compact button whose label fits its width.
+    auto* exclude = new QToolButton(itemPage);
+    exclude->setObjectName(QStringLiteral("excludeButton"));
+    exclude->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    exclude->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    exclude->setIconSize(QSize(15, 15));
+    bindTranslation(exclude, [exclude] {
+        const QColor primary = AppTheme::of(exclude).primary;
+        exclude->setText(AppLocaleScope::translate(exclude, QStringLiteral("Добавить в исключения")));
+        exclude->setIcon(MaterialIcons::icon(QStringLiteral("shield"), primary, 15));
+        exclude->setStyleSheet(
+            QStringLiteral("QToolButton { color: %1; border: 1px solid %1; border-radius: 8px; "
+                           "padding: 6px 8px; font-size: 11px; font-weight: 600; }")
+                .arg(primary.name()));
+    });
+    connect(exclude, &QToolButton::clicked, this, [this] { session_.excludePath(detailItemPath_); });
+    item->addWidget(exclude);
+    item->addStretch(1);
+    return itemPage;
+}
+
+// --- Rendering --------------------------------------------------------------
+
+void BrowserFileView::render() {
+    const BrowserPageState& state = session_.state();
+    const QList<DetectedBrowser> browsers = state.detectedBrowsers();
+    renderBrowsers(browsers);
+    for (qsizetype index = 0; index < tickBoxes_.size(); ++index) {
+        tickBoxes_.at(index)->setCheckState(state.ticks.value(index) ? Qt::Checked : Qt::Unchecked);
+    }
+    const QList<DryRunItem> items = selectedItems(state, browsers);
+    renderFound(items);
+    renderDetails(items);
+}
+
+void BrowserFileView::renderBrowsers(const QList<DetectedBrowser>& browsers) {
+    browsersCard_->setTitle(browsersTitle(browsers.size()).shownIn(browsersCard_), false);
+    const int selected = clampedIndex(session_.state().selectedBrowser, browsers.size());
+    const QList<BrowserSpec>& specs = browserSpecs();
+    for (qsizetype spec = 0; spec < specs.size(); ++spec) {
+        const auto found = std::find_if(
+            browsers.begin(), browsers.end(),
+            [&](const DetectedBrowser& browser) { return browser.spec.name == specs.at(spec).name; });
+        BrowserRow* row = browserRows_.at(spec);
+        if (found == browsers.end()) {
+            row->hide();
+            continue;
+        }
+        const int index = int(found - browsers.begin());
+        row->setOnClick([this, index] { session_.selectBrowser(index); });
+        row->showData(found->totalBytes, index == selected);
+    }
+}
+
+void BrowserFileView::renderFound(const QList<DryRunItem>& items) {
+    foundCount_->setText(
+        ComposedText(SentenceTemplate::counted(QStringLiteral("{count} объектов"),
+                                               QStringLiteral("{count} объект"), items.size()))
+            .shownIn(foundCount_));
+    if (session_.state().busy) {
+        renderProgress();
+        foundBody_->setCurrentIndex(FoundProgressPage);
+        return;
+    }
+    if (items.isEmpty()) {
+        foundBody_->setCurrentIndex(FoundEmptyPage);
+        return;
+    }
+    foundList_->setRecords(browser_found_list::records(items, foundList_));
+    foundList_->setSelectedRow(clampedIndex(session_.state().selectedObject, items.size()));
+    foundBody_->setCurrentIndex(FoundListPage);
+}
+
+void BrowserFileView::renderDetails(const QList<DryRunItem>& items) {
+    if (items.isEmpty()) {
+        detailsBody_->setCurrentIndex(DetailsEmptyPage);
+        return;
+    }
+    const DryRunItem& item = items.at(clampedIndex(session_.state().selectedObject, items.size()));
+    detailItemPath_ = item.path;
+    detailCategory_->setText(item.category);
+    detailPath_->setText(displayPath(item.path));
+    detailSize_->setValue(ComposedText::size(item.sizeBytes, ByteStyle::Answer).shownIn(detailSize_), false);
+    detailRisk_->setValue(localizedRisk(item.risk));
+    detailsBody_->setCurrentIndex(DetailsItemPage);
+}
+
+void BrowserFileView::renderProgress() {
+    const BrowserPageState& state = session_.state();
+    const bool counted = state.cleaning && state.totalPages > 0;
+    if (counted) {
+        const qreal fraction = std::clamp(qreal(state.pagesDone) / state.totalPages, 0.0, 1.0);
+        progressRing_->setFraction(fraction);
+        progressRing_->setCentreText(QString::number(std::lround(fraction * 100)) + QLatin1Char('%'), 20);
+    } else {
+        progressRing_->setFraction(std::nullopt);
+        progressRing_->setCentreText(QStringLiteral("…"), 20);
+    }
+    progressHeadline_->setText(ComposedText(
+        state.cleaning ? state.progressText
+                       : SentenceTemplate{QStringLiteral("Фоновое сканирование данных браузеров"), {}, {}}));
+    progressHint_->setVisible(!state.cleaning);
+    progressCounts_->setVisible(counted);
+    if (counted) progressCounts_->setText(browser_prompts::runningCounts(state).shownIn(progressCounts_));
+}
