@@ -101,14 +101,17 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
             return audit;
         }
         case Page::SystemScan: {
-            auto* scan = new SystemScanPage(services.bridge);
+            auto* scan = new SystemScanPage(
+                {services.bridge.plans, services.bridge.startup, services.bridge.inspections});
             scan->start();
             return scan;
         }
         case Page::Overview: {
-            auto* overview = new OverviewPage(services.bridge, services.stability,
-                                              {[&shell] { shell.showSmartCleanup(); },
-                                               [&shell](Page target) { shell.selectPage(target); }});
+            auto* overview = new OverviewPage(
+                {services.bridge.plans, services.bridge.startup, services.bridge.inspections},
+                services.stability,
+                {[&shell] { shell.showSmartCleanup(); },
+                 [&shell](Page target) { shell.selectPage(target); }});
             overview->start();
             return overview;
         }

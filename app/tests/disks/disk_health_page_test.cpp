@@ -252,6 +252,30 @@ TEST(PhysicalDiskDetails, AUsbHardDiskWithReadErrors) {
     EXPECT_FALSE(rows.at(12).received);
 }
 
+// The disk tool writes the drive's size in units of 1,000; the pages write
+// every size in units of 1,024, so the drive reads as its volume does.
+TEST(PhysicalDiskDetails, TheDriveCapacityIsWrittenInTheUnitsOfItsVolumes) {
+    const struct {
+        const char* written;
+        const char* russian;
+        const char* english;
+    } cases[] = {
+        {"274.9 GB", "256.0 ГБ", "256.0 GB"},
+        {"2.0 TB", "1.8 ТБ", "1.8 TB"},
+        {"500,1 MB", "476.9 МБ", "476.9 MB"},
+        {"Unknown", "Unknown", "Unknown"},
+        {"", "", ""},
+    };
+    for (const auto& [written, russian, english] : cases) {
+        PhysicalDiskItemResult disk;
+        disk.size = written;
+        const PhysicalDiskDetails::SmartRow row = PhysicalDiskDetails::smartRows(disk).first();
+        EXPECT_EQ(row.label, "Объём накопителя");
+        EXPECT_EQ(row.value.source(), QString::fromUtf8(russian)) << written;
+        EXPECT_EQ(row.value.in("English"), QString::fromUtf8(english)) << written;
+    }
+}
+
 TEST(PhysicalDiskDetails, ASolidStateDiskWithoutCounters) {
     PhysicalDiskItemResult disk;
     disk.mediaType = "SSD";
