@@ -35,7 +35,7 @@ namespace {
 
 QWidget* diskHealthPage(KalvorRavirov& shell, const AppServices& services) {
     auto* page =
-        new DiskHealthPage(services.bridge, services.diskHistory, shell.state().diskInventoryRevision);
+        new DiskHealthPage(services.bridge.inspections, services.diskHistory, shell.state().diskInventoryRevision);
     page->start();
     // The page stays while it is selected; a disk change the host reports
     // rebuilds the window with a raised revision.

@@ -90,7 +90,7 @@ class DiskHealthPageTest : public BridgeClientTest {
         bridge_ = diskBridge(fixture_);
         clients_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge_);
         // The periodic rescan is left to the tests.
-        page_ = std::make_unique<DiskHealthPage>(*clients_, history_, 0, hours(1));
+        page_ = std::make_unique<DiskHealthPage>(clients_->inspections, history_, 0, hours(1));
         page_->resize(1200, 900);
         page_->show();
         page_->start();
