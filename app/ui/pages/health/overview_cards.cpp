@@ -2,6 +2,7 @@
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -70,6 +71,8 @@ class OverviewHealthRing : public QWidget {
     void showFraction(qreal fraction) {
         ring_->setFraction(fraction);
         ring_->setCentreText(QString::number(std::lround(fraction * 100)) + QLatin1Char('%'), 26);
+        // A wider number takes its width at once, not after the next pass of the event loop.
+        ring_->layout()->activate();
     }
 
     ProgressRing* ring_;

@@ -7,7 +7,6 @@
 #include "domain/health/overview_session.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
-#include "ui/components/composed_label.h"
 #include "ui/components/fill_bar.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/z_card.h"
@@ -41,7 +40,7 @@ ZCard* recommendationRow(const QString& icon, const QColor& colour, const QStrin
     auto* titleText = new AppText(title, sized(13, QFont::DemiBold), content);
     titleText->setSingleLine();
     texts->addWidget(titleText);
-    auto* subtitleLabel = composedLabel(subtitle, muted(11), content);
+    auto* subtitleLabel = new AppText(subtitle, muted(11), content);
     subtitleLabel->setSingleLine();
     texts->addWidget(subtitleLabel);
     if (subtitleText != nullptr) *subtitleText = subtitleLabel;
