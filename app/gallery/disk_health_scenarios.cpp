@@ -83,9 +83,9 @@ PhysicalDiskItemResult nvmeWarning() {
     return result;
 }
 
-DiskHealthPageState ready(const QList<DiskItemResult>& volumes, const QList<PhysicalDiskItemResult>& disks,
-                          int selectedDisk = 0) {
-    DiskHealthPageState state;
+DiskHealthState ready(const QList<DiskItemResult>& volumes, const QList<PhysicalDiskItemResult>& disks,
+                      int selectedDisk = 0) {
+    DiskHealthState state;
     state.loading = false;
     state.scannedOnce = true;
     state.volumes = DiskScanResult{volumes, QStringLiteral("core")};
@@ -94,8 +94,8 @@ DiskHealthPageState ready(const QList<DiskItemResult>& volumes, const QList<Phys
     return state;
 }
 
-QWidget* page(DiskHealthPageState state) {
-    auto* shown = new DiskHealthPage(services().clients, services().history, 0);
+QWidget* page(DiskHealthState state) {
+    auto* shown = new DiskHealthPage(services().clients.inspections, services().history, 0);
     shown->showState(std::move(state));
     return shown;
 }
@@ -126,8 +126,8 @@ StorageMapResult storageMap(bool truncated) {
     return map;
 }
 
-DiskHealthPageState mapShown(std::optional<StorageMapResult> map) {
-    DiskHealthPageState state = ready(twoVolumes(), {nvmeWarning()});
+DiskHealthState mapShown(std::optional<StorageMapResult> map) {
+    DiskHealthState state = ready(twoVolumes(), {nvmeWarning()});
     state.mapShown = true;
     state.storageMap = std::move(map);
     state.selectedMapNode = 2;
@@ -137,7 +137,7 @@ DiskHealthPageState mapShown(std::optional<StorageMapResult> map) {
 }  // namespace
 
 void addDiskHealthScenarios(GalleryRegistry& registry) {
-    registry.add({"disk-health-loading", kPageSize, [] { return page(DiskHealthPageState{}); }});
+    registry.add({"disk-health-loading", kPageSize, [] { return page(DiskHealthState{}); }});
     registry.add({"disk-health-ssd-without-counters", kPageSize, [] {
                       return page(ready({volume(QStringLiteral("/"), 500 * kGibibyte, 184 * kGibibyte)},
                                         {disk(0, QStringLiteral("APPLE SSD AP0512Q"), QStringLiteral("SSD"),

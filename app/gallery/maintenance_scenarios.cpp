@@ -186,7 +186,8 @@ SystemScanState finishedScan() {
 }
 
 QWidget* systemScanPage(const SystemScanState& state) {
-    auto* page = new SystemScanPage(services().clients);
+    auto* page = new SystemScanPage(
+        {services().clients.plans, services().clients.startup, services().clients.inspections});
     page->showState(state);
     return page;
 }

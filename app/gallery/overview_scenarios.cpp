@@ -102,14 +102,16 @@ OverviewReadings liveReadings() {
     return readings;
 }
 
-QWidget* page(OverviewPageState state) {
-    auto* shown = new OverviewPage(services().clients, services().stability, {[] {}, [](Page) {}});
+QWidget* page(OverviewState state) {
+    auto* shown = new OverviewPage(
+        {services().clients.plans, services().clients.startup, services().clients.inspections},
+        services().stability, {[] {}, [](Page) {}});
     shown->showState(std::move(state));
     return shown;
 }
 
-OverviewPageState ready(OverviewReadings readings) {
-    OverviewPageState state;
+OverviewState ready(OverviewReadings readings) {
+    OverviewState state;
     state.loading = false;
     state.readings = std::move(readings);
     state.lastCheck = QDateTime(QDate(2026, 3, 20), QTime(9, 41));
@@ -135,12 +137,12 @@ OverviewReadings fallbackReadings() {
 }  // namespace
 
 void addOverviewScenarios(GalleryRegistry& registry) {
-    registry.add({"overview-loading", kPageSize, [] { return page(OverviewPageState{}); }});
+    registry.add({"overview-loading", kPageSize, [] { return page(OverviewState{}); }});
     registry.add({"overview-live", kPageSize, [] { return page(ready(liveReadings())); }});
     registry.add({"overview-live-narrow", kNarrowPageSize, [] { return page(ready(liveReadings())); }});
     registry.add({"overview-fallback", kPageSize, [] { return page(ready(fallbackReadings())); }});
     registry.add({"overview-error", kPageSize, [] {
-                      OverviewPageState state = ready(liveReadings());
+                      OverviewState state = ready(liveReadings());
                       state.error = QStringLiteral("Не удалось получить данные системы. Повторите проверку.");
                       return page(std::move(state));
                   }});

@@ -38,14 +38,14 @@ StabilityReport report(const QList<StabilityFinding>& findings) {
             QStringLiteral("Показаны метаданные доступных отчётов; системные журналы не изменяются.")};
 }
 
-QWidget* page(StabilityPageState state) {
+QWidget* page(StabilityState state) {
     auto* shown = new StabilityPage(service(), now);
     shown->showState(std::move(state));
     return shown;
 }
 
-StabilityPageState withFindings() {
-    StabilityPageState state;
+StabilityState withFindings() {
+    StabilityState state;
     state.loading = false;
     state.report = report({finding(QStringLiteral("Safari"), QStringLiteral("crash"), 1, 9),
                            finding(QStringLiteral("Safari"), QStringLiteral("crash"), 3, 18),
@@ -57,9 +57,9 @@ StabilityPageState withFindings() {
 }  // namespace
 
 void addStabilityScenarios(GalleryRegistry& registry) {
-    registry.add({"stability-loading", kPageSize, [] { return page(StabilityPageState{}); }});
+    registry.add({"stability-loading", kPageSize, [] { return page(StabilityState{}); }});
     registry.add({"stability-unavailable", kPageSize, [] {
-                      StabilityPageState state;
+                      StabilityState state;
                       state.loading = false;
                       state.report = StabilityReport{
                           QStringLiteral("unavailable"),
@@ -68,12 +68,12 @@ void addStabilityScenarios(GalleryRegistry& registry) {
                       return page(std::move(state));
                   }});
     registry.add({"stability-quiet-period", kPageSize, [] {
-                      StabilityPageState state = withFindings();
+                      StabilityState state = withFindings();
                       state.period = QStringLiteral("1d");
                       return page(std::move(state));
                   }});
     registry.add({"stability-expanded-card", kPageSize, [] {
-                      StabilityPageState state = withFindings();
+                      StabilityState state = withFindings();
                       state.expanded.insert(state.report->findings.first().id);
                       return page(std::move(state));
                   }});

@@ -35,7 +35,7 @@ namespace {
 
 QWidget* diskHealthPage(KalvorRavirov& shell, const AppServices& services) {
     auto* page =
-        new DiskHealthPage(services.bridge, services.diskHistory, shell.state().diskInventoryRevision);
+        new DiskHealthPage(services.bridge.inspections, services.diskHistory, shell.state().diskInventoryRevision);
     page->start();
     // The page stays while it is selected; a disk change the host reports
     // rebuilds the window with a raised revision.
@@ -102,14 +102,17 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
             return audit;
         }
         case Page::SystemScan: {
-            auto* scan = new SystemScanPage(services.bridge);
+            auto* scan = new SystemScanPage(
+                {services.bridge.plans, services.bridge.startup, services.bridge.inspections});
             scan->start();
             return scan;
         }
         case Page::Overview: {
-            auto* overview = new OverviewPage(services.bridge, services.stability,
-                                              {[&shell] { shell.showSmartCleanup(); },
-                                               [&shell](Page target) { shell.selectPage(target); }});
+            auto* overview = new OverviewPage(
+                {services.bridge.plans, services.bridge.startup, services.bridge.inspections},
+                services.stability,
+                {[&shell] { shell.showSmartCleanup(); },
+                 [&shell](Page target) { shell.selectPage(target); }});
             overview->start();
             return overview;
         }

@@ -29,6 +29,8 @@ struct DiskItemResult {
 struct DiskScanResult {
     QList<DiskItemResult> items;
     QString source;
+
+    bool operator==(const DiskScanResult&) const = default;
 };
 
 // One physical disk of the `physical-disks` answer. A counter the controller
@@ -68,6 +70,8 @@ struct PhysicalDiskItemResult {
 struct PhysicalDiskScanResult {
     QList<PhysicalDiskItemResult> items;
     QString source;
+
+    bool operator==(const PhysicalDiskScanResult&) const = default;
 };
 
 // One entry of a storage map.

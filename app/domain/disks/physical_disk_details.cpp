@@ -1,7 +1,9 @@
 #include "domain/disks/physical_disk_details.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 #include "l10n/display_labels.h"
 
@@ -16,6 +18,23 @@ SentenceTemplate noData() { return {kNoData, {}, {}}; }
 
 SentenceTemplate countOr(const std::optional<qint64>& value) {
     return value ? SentenceTemplate::plain(QString::number(*value)) : noData();
+}
+
+// The drive's size as the disk tool writes it ("274.9 GB", in units of 1,000),
+// written as the volumes on it are, in units of 1,024, so that a drive never
+// reads larger than it is beside its own volume. A text that is no such size
+// stays as it is.
+SentenceTemplate driveCapacity(const QString& size) {
+    static const QRegularExpression written(QStringLiteral("^([0-9]+(?:[.,][0-9]+)?)\\s*(B|KB|MB|GB|TB|PB)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = written.match(size.trimmed());
+    if (!match.hasMatch()) return SentenceTemplate::plain(size);
+    const double number = match.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    static const QStringList units = {QStringLiteral("B"),  QStringLiteral("KB"), QStringLiteral("MB"),
+                                      QStringLiteral("GB"), QStringLiteral("TB"), QStringLiteral("PB")};
+    const int power = int(units.indexOf(match.captured(2).toUpper()));
+    const auto bytes = qint64(std::llround(number * std::pow(1000.0, power)));
+    return {QStringLiteral("{size}"), {}, {}, bytes, ByteStyle::Answer};
 }
 
 SentenceTemplate bytesOr(const std::optional<qint64>& value) {
@@ -172,7 +191,7 @@ QList<SmartRow> smartRows(const PhysicalDiskItemResult& disk) {
         rows.append({label, countOr(value), value.has_value()});
     };
     const auto word = [](const QString& text) { return SentenceTemplate{text, {}, {}}; };
-    rows.append({QStringLiteral("Объём накопителя"), SentenceTemplate::plain(disk.size), true});
+    rows.append({QStringLiteral("Объём накопителя"), driveCapacity(disk.size), true});
     rows.append({QStringLiteral("Интерфейс подключения"), word(localizedInterfaceType(disk.interfaceType)),
                  disk.interfaceType.compare(QLatin1String("unknown"), Qt::CaseInsensitive) != 0});
     rows.append({QStringLiteral("Рабочее состояние"),

@@ -24,6 +24,8 @@ struct OverviewReadings {
 
     qint64 cleanupBytes() const { return temporaryFiles ? temporaryFiles->totalBytes : 0; }
     qint64 browserBytes() const { return browserCache ? browserCache->totalBytes : 0; }
+    // What the overview offers to clean: the temporary files and the browser caches.
+    qint64 foundBytes() const { return cleanupBytes() + browserBytes(); }
     qsizetype startupCount() const { return startup ? startup->items.size() : 0; }
     HealthAssessment assessment() const;
     // Every present reading but the disks and the stability report came from the

@@ -1,11 +1,13 @@
 #include "domain/health/system_scan_session.h"
 
 #include <QPointer>
-#include <exception>
 
-#include "bridge/bridge_clients.h"
+#include "bridge/attempt.h"
+#include "domain/cleanup/cleanup_plan_client.h"
+#include "domain/monitor/inspection_client.h"
+#include "domain/startup/startup_client.h"
 
-SystemScanSession::SystemScanSession(const BridgeClients& clients, QObject* parent)
+SystemScanSession::SystemScanSession(ReadingClients clients, QObject* parent)
     : QObject(parent), clients_(clients) {}
 
 void SystemScanSession::showState(SystemScanState state) {
@@ -24,41 +26,21 @@ QCoro::Task<> SystemScanSession::scan() {
     QCoro::Task<DryRunResult> browserTask = clients_.plans.previewRule(browserRule);
     QCoro::Task<StartupScanResult> startupTask = clients_.startup.scanStartup();
     QCoro::Task<DiskScanResult> diskTask = clients_.inspections.inspectDisks();
-    std::optional<DryRunResult> cleanup;
-    std::optional<DryRunResult> browser;
-    std::optional<StartupScanResult> startup;
-    std::optional<DiskScanResult> disks;
-    bool failed = false;
     // Each is awaited on its own, so a failing one leaves none of the others unawaited.
-    try {
-        cleanup = co_await std::move(cleanupTask);
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    try {
-        browser = co_await std::move(browserTask);
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    try {
-        startup = co_await std::move(startupTask);
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    try {
-        disks = co_await std::move(diskTask);
-    } catch (const std::exception&) {
-        failed = true;
-    }
+    Attempt<DryRunResult> cleanup = co_await attempt(std::move(cleanupTask));
+    Attempt<DryRunResult> browser = co_await attempt(std::move(browserTask));
+    Attempt<StartupScanResult> startup = co_await attempt(std::move(startupTask));
+    Attempt<DiskScanResult> disks = co_await attempt(std::move(diskTask));
+    const bool failed = !cleanup || !browser || !startup || !disks;
     if (!alive) co_return;
     state_.scanning = false;
     if (failed) {
         state_.errorText = QStringLiteral("Проверка завершилась с ошибкой получения данных.");
     } else {
-        state_.cleanupPreview = std::move(cleanup);
-        state_.browserPreview = std::move(browser);
-        state_.startupResult = std::move(startup);
-        state_.diskResult = std::move(disks);
+        state_.cleanupPreview = std::move(cleanup.value);
+        state_.browserPreview = std::move(browser.value);
+        state_.startupResult = std::move(startup.value);
+        state_.diskResult = std::move(disks.value);
     }
     emit changed();
 }

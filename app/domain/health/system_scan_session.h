@@ -7,9 +7,8 @@
 
 #include "domain/cleanup/dry_run_result.h"
 #include "domain/disks/disk_records.h"
+#include "domain/health/reading_clients.h"
 #include "domain/startup/startup_records.h"
-
-class BridgeClients;
 
 // What the system scan page shows.
 struct SystemScanState {
@@ -31,7 +30,7 @@ class SystemScanSession : public QObject {
     Q_OBJECT
 
   public:
-    explicit SystemScanSession(const BridgeClients& clients, QObject* parent = nullptr);
+    explicit SystemScanSession(ReadingClients clients, QObject* parent = nullptr);
 
     const SystemScanState& state() const { return state_; }
     // Shows STATE as it stands, without running anything (screenshots).
@@ -45,6 +44,6 @@ class SystemScanSession : public QObject {
     void changed();
 
   private:
-    const BridgeClients& clients_;
+    ReadingClients clients_;
     SystemScanState state_;
 };

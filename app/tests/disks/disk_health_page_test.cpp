@@ -90,7 +90,7 @@ class DiskHealthPageTest : public BridgeClientTest {
         bridge_ = diskBridge(fixture_);
         clients_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge_);
         // The periodic rescan is left to the tests.
-        page_ = std::make_unique<DiskHealthPage>(*clients_, history_, 0, hours(1));
+        page_ = std::make_unique<DiskHealthPage>(clients_->inspections, history_, 0, hours(1));
         page_->resize(1200, 900);
         page_->show();
         page_->start();
@@ -250,6 +250,30 @@ TEST(PhysicalDiskDetails, AUsbHardDiskWithReadErrors) {
     EXPECT_EQ(rows.at(12).label, "Циклы загрузки головок");
     EXPECT_EQ(rows.at(12).value.source(), "Нет данных");
     EXPECT_FALSE(rows.at(12).received);
+}
+
+// The disk tool writes the drive's size in units of 1,000; the pages write
+// every size in units of 1,024, so the drive reads as its volume does.
+TEST(PhysicalDiskDetails, TheDriveCapacityIsWrittenInTheUnitsOfItsVolumes) {
+    const struct {
+        const char* written;
+        const char* russian;
+        const char* english;
+    } cases[] = {
+        {"274.9 GB", "256.0 ГБ", "256.0 GB"},
+        {"2.0 TB", "1.8 ТБ", "1.8 TB"},
+        {"500,1 MB", "476.9 МБ", "476.9 MB"},
+        {"Unknown", "Unknown", "Unknown"},
+        {"", "", ""},
+    };
+    for (const auto& [written, russian, english] : cases) {
+        PhysicalDiskItemResult disk;
+        disk.size = written;
+        const PhysicalDiskDetails::SmartRow row = PhysicalDiskDetails::smartRows(disk).first();
+        EXPECT_EQ(row.label, "Объём накопителя");
+        EXPECT_EQ(row.value.source(), QString::fromUtf8(russian)) << written;
+        EXPECT_EQ(row.value.in("English"), QString::fromUtf8(english)) << written;
+    }
 }
 
 TEST(PhysicalDiskDetails, ASolidStateDiskWithoutCounters) {

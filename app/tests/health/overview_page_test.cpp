@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoro/QCoroTimer>
 #include <QDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QWheelEvent>
 
 #include "bridge/bridge_clients.h"
 #include "bridge_answers.h"
@@ -24,6 +29,7 @@
 #include "ui/components/progress_ring.h"
 #include "ui/components/status_pill.h"
 #include "ui/components/z_card.h"
+#include "ui/components/z_reveal.h"
 #include "ui/pages/health/health_details_dialog.h"
 #include "ui/pages/health/temporary_files_dialog.h"
 
@@ -109,7 +115,8 @@ class OverviewPageTest : public BridgeClientTest {
                        ? std::make_unique<BridgeClients>(journal_, exclusions_, std::move(bridge))
                        : std::make_unique<BridgeClients>(journal_, exclusions_, [] { return QStringList(); });
         page_ = std::make_unique<OverviewPage>(
-            *clients_, stability_, OverviewPage::Actions{[] {}, [this](Page page) { opened_.append(page); }},
+            ReadingClients{clients_->plans, clients_->startup, clients_->inspections}, stability_,
+            OverviewPage::Actions{[] {}, [this](Page page) { opened_.append(page); }},
             [this](QDialog* dialog) -> QCoro::Task<int> {
                 dialogs_.append(dialog);
                 co_return QDialog::Rejected;
@@ -202,6 +209,86 @@ TEST_F(OverviewPageTest, AFailedReadingShowsTheBannerAndKeepsThePreviousPass) {
     EXPECT_EQ(bridge_->callsOf("physical-disks").size(), before + 1);
     ASSERT_TRUE(waitUntilLoaded());
     EXPECT_NE(shown<QWidget>(&page, "overviewErrorBanner"), nullptr);
+}
+
+// "Found for cleanup" adds up the rows beside it, and what would free
+// nothing is not recommended (the bridge finds no startup items here).
+TEST_F(OverviewPageTest, TheFoundTotalIsTheSumOfItsRowsAndEmptyFindingsAreNotRecommended) {
+    OverviewPage& page = openPage(overviewBridge(std::make_shared<json>(12.0)));
+    ASSERT_TRUE(waitUntilLoaded());
+    EXPECT_EQ(page.state().readings.cleanupBytes(), 2 * 1048576);
+    EXPECT_EQ(page.state().readings.browserBytes(), 2 * 1048576);
+    EXPECT_EQ(shown<AppText>(&page, "cleanupTotal")->displayedText(), "4 МБ");
+    EXPECT_EQ(shown<AppText>(&page, "foundBytes")->displayedText(), "4 МБ");
+    QStringList offered;
+    for (ZCard* row : page.findChildren<ZCard*>("recommendationRow")) {
+        if (row->isVisibleTo(&page)) offered.append(shownTexts(row).value(0));
+    }
+    EXPECT_EQ(offered, QStringList({"Проверьте временные файлы", "Очистите кэш браузеров"}));
+    EXPECT_EQ(shown<QWidget>(&page, "noRecommendations"), nullptr);
+
+    OverviewState empty = page.state();
+    empty.readings = OverviewReadings{};
+    page.showState(empty);
+    offered.clear();
+    for (ZCard* row : page.findChildren<ZCard*>("recommendationRow")) {
+        if (row->isVisibleTo(&page)) offered.append(shownTexts(row).value(0));
+    }
+    EXPECT_TRUE(offered.isEmpty()) << offered.join('|').toStdString();
+    EXPECT_NE(shown<QWidget>(&page, "noRecommendations"), nullptr);
+}
+
+// A refresh, by the card's button or by a change of the session, updates the
+// same widgets: the scroll position and the focus stay where they were.
+TEST_F(OverviewPageTest, ARefreshKeepsTheScrollPositionTheFocusAndTheWidgets) {
+    OverviewPage& page = openPage(overviewBridge(std::make_shared<json>(12.0)), 760);
+    page.resize(760, 600);
+    page.activateWindow();
+    ASSERT_TRUE(waitUntilLoaded());
+    QCoreApplication::processEvents();
+    QScrollBar* bar = page.scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 300) << "the narrow page scrolls";
+    bar->setValue(300);
+    auto* link = shown<QPushButton>(&page, "volumesAction");
+    link->setFocus();
+    const QList<QObject*> before{shown<ZCard>(&page, "healthCard"), shown<AppText>(&page, "cleanupTotal"),
+                                 shown<AppText>(&page, "checkedObjects"), link};
+    const qsizetype passes = bridge_->callsOf("system-monitor").size();
+
+    page.findChild<QToolButton*>("lastCheckRefresh")->click();
+    EXPECT_TRUE(page.state().loading);
+    EXPECT_EQ(bar->value(), 300) << "while loading";
+    ASSERT_TRUE(waitUntilLoaded());
+    page.session().showState(page.state());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(bridge_->callsOf("system-monitor").size(), passes + 1);
+    EXPECT_EQ(bar->value(), 300);
+    EXPECT_EQ(QApplication::focusWidget(), link);
+    const QList<QObject*> after{shown<ZCard>(&page, "healthCard"), shown<AppText>(&page, "cleanupTotal"),
+                                shown<AppText>(&page, "checkedObjects"),
+                                shown<QPushButton>(&page, "volumesAction")};
+    EXPECT_EQ(after, before);
+}
+
+// Turning the wheel on upwards at the top of the page runs one full pass.
+TEST_F(OverviewPageTest, PullingThePageDownRefreshesIt) {
+    OverviewPage& page = openPage(overviewBridge(std::make_shared<json>(12.0)));
+    ASSERT_TRUE(waitUntilLoaded());
+    const qsizetype passes = bridge_->callsOf("system-monitor").size();
+    QWidget* viewport = page.scrollArea()->viewport();
+    for (int notch = 0; notch < 4; ++notch) {
+        const QPointF at(200, 100);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    EXPECT_EQ(bridge_->callsOf("system-monitor").size(), passes + 1);
+    EXPECT_TRUE(page.state().loading);
+    const auto* indicator = page.findChild<QWidget*>("pullRefreshIndicator");
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->isVisible());
+    ASSERT_TRUE(waitUntilLoaded());
 }
 
 TEST_F(OverviewPageTest, TheVolumesButtonFollowsTheSystemDrive) {
@@ -339,6 +426,12 @@ TEST_F(OverviewPageTest, TheLinksReadInEitherTheme) {
         if (text->text() == QStringLiteral("Подробнее")) links.append(text);
     }
     ASSERT_EQ(links.size(), 4);
+    // The rows have risen into place.
+    ASSERT_TRUE(runEventLoopUntil([&page] {
+        const QList<ZReveal*> reveals = page.findChildren<ZReveal*>();
+        return std::none_of(reveals.begin(), reveals.end(),
+                            [](const ZReveal* reveal) { return reveal->isPlaying(); });
+    }));
     for (const bool dark : {false, true}) {
         page.setPalette(AppTheme::forMode(dark).palette());
         QCoreApplication::processEvents();

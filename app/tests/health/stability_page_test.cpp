@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <stdexcept>
 
 #include "contrast.h"
@@ -182,6 +186,51 @@ TEST_F(StabilityPageTest, TheTechnicalDetailsStayReadableInBothThemes) {
         const QColor background = commonestColour(image, image.rect());
         EXPECT_GE(strongestContrast(image, image.rect(), background), 4.5) << (dark ? "dark" : "light");
     }
+}
+
+// A refresh, from the button, a pull or the session, keeps the cards of the
+// groups that did not change, the chosen period, the opened card, the scroll
+// position and the focus.
+TEST_F(StabilityPageTest, ARefreshKeepsTheCardsTheChoicesTheScrollPositionAndTheFocus) {
+    QList<StabilityFinding> findings;
+    for (int day = 1; day <= 12; ++day) findings.append(finding("App" + QString::number(day), "crash", day));
+    StabilityPage& page = openPage(reportOf(findings));
+    page.resize(1100, 500);
+    page.setPeriod("30d");
+    ASSERT_EQ(cards().size(), 12);
+    cards().at(3)->setExpanded(true);
+    QScrollBar* bar = page.resultList()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    bar->setValue(200);
+    page.resultList()->setFocus();
+    const QList<StabilityFindingCard*> before = cards();
+
+    page.refreshButton()->click();
+    ASSERT_TRUE(runEventLoopUntil([&page] { return !page.state().loading; }));
+    page.session().showState(page.state());
+
+    EXPECT_EQ(cards(), before);
+    EXPECT_TRUE(cards().at(3)->isExpanded());
+    EXPECT_EQ(page.periodBox()->currentData().toString(), "30d");
+    EXPECT_EQ(bar->value(), 200);
+    EXPECT_EQ(QApplication::focusWidget(), page.resultList());
+
+    // Turning the wheel on upwards at the top of the list collects once more.
+    bar->setValue(0);
+    int collections = 0;
+    QObject::connect(&page.session(), &StabilitySession::changed, &page, [&page, &collections] {
+        if (page.state().loading) ++collections;
+    });
+    QWidget* viewport = page.resultList()->viewport();
+    for (int notch = 0; notch < 4; ++notch) {
+        const QPointF at(200, 100);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    EXPECT_EQ(collections, 1);
+    ASSERT_TRUE(runEventLoopUntil([&page] { return !page.state().loading; }));
+    EXPECT_EQ(cards(), before);
 }
 
 TEST_F(StabilityPageTest, AFailedCollectionShowsTheUnavailableScreenWithItsText) {

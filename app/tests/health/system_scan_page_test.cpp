@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <memory>
 
 #include "bridge/bridge_clients.h"
@@ -82,7 +86,8 @@ class SystemScanPageTest : public BridgeClientTest {
         clients_ = bridge
                        ? std::make_unique<BridgeClients>(journal_, exclusions_, std::move(bridge))
                        : std::make_unique<BridgeClients>(journal_, exclusions_, [] { return QStringList(); });
-        page_ = std::make_unique<SystemScanPage>(*clients_);
+        page_ = std::make_unique<SystemScanPage>(
+            ReadingClients{clients_->plans, clients_->startup, clients_->inspections});
         if (!language.isEmpty()) new AppLocaleScope(page_.get(), language);
         page_->resize(width, 800);
         page_->show();
@@ -157,11 +162,42 @@ TEST_F(SystemScanPageTest, WithoutTheBridgeTheCheckCompletesWithEmptyReadings) {
     EXPECT_EQ(shown<SourceBadge>(&page)->displayedText(), SourceBadge::textFor("unavailable", true));
 }
 
+// A repeated check, from the button or from the session, updates the same
+// widgets: the scroll position and the focus stay where they were.
+TEST_F(SystemScanPageTest, ARepeatedCheckKeepsTheScrollPositionTheFocusAndTheWidgets) {
+    SystemScanPage& page = startPage(scanBridge(false));
+    page.resize(1280, 360);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = page.scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    bar->setValue(100);
+    page.scrollArea()->setFocus();
+    const QList<QObject*> before{shown<ProgressRing>(&page, "statusRing"),
+                                 shown<AppText>(&page, "statusTitle"),
+                                 page.findChild<QAbstractButton*>("rescanButton")};
+    const QList<AppText*> values = page.findChildren<AppText*>("resultValue");
+
+    page.findChild<QAbstractButton*>("rescanButton")->click();
+    EXPECT_TRUE(page.state().scanning);
+    ASSERT_TRUE(runEventLoopUntil([&page] { return !page.state().scanning; }));
+    page.session().showState(page.state());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_EQ(QApplication::focusWidget(), page.scrollArea());
+    const QList<QObject*> after{shown<ProgressRing>(&page, "statusRing"),
+                                shown<AppText>(&page, "statusTitle"),
+                                page.findChild<QAbstractButton*>("rescanButton")};
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(page.findChildren<AppText*>("resultValue"), values);
+    EXPECT_EQ(resultTexts("resultValue"), QStringList({"1 КБ", "2 КБ", "Защищено"}));
+}
+
 TEST_F(SystemScanPageTest, TheLayoutIsCompactUpTo1100Wide) {
     const BridgeClients withoutBridge(journal_, exclusions_, [] { return QStringList(); });
     for (const auto& [width, ring, icon] : {std::tuple{1100, 88, "radar"}, std::tuple{1101, 112, "radar"}}) {
         SCOPED_TRACE(width);
-        SystemScanPage page(withoutBridge);
+        SystemScanPage page({withoutBridge.plans, withoutBridge.startup, withoutBridge.inspections});
         page.resize(width, 800);
         page.show();
         QCoreApplication::processEvents();

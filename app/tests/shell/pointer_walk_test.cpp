@@ -127,8 +127,9 @@ TEST_F(PointerWalkTest, SwitchingToolTiles) {
 
 TEST_F(PointerWalkTest, TappingEveryRecommendation) {
     open(Page::Overview);
+    // Only what would free something is recommended: every row shown is tapped.
     const qsizetype rows = shownCards(shell_.get(), QStringLiteral("recommendationRow")).size();
-    ASSERT_EQ(rows, 3);
+    ASSERT_GE(rows, 1);
     for (qsizetype index = 0; index < rows; ++index) {
         open(Page::Overview);
         const QList<ZCard*> shown = shownCards(shell_.get(), QStringLiteral("recommendationRow"));

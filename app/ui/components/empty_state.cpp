@@ -1,5 +1,6 @@
 #include "ui/components/empty_state.h"
 
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include "ui/components/app_text.h"
@@ -8,6 +9,7 @@
 namespace {
 
 constexpr int kIconSize = 44;
+constexpr int kSubtitleGap = 4;
 
 }  // namespace
 
@@ -20,20 +22,34 @@ EmptyState::EmptyState(const QString& icon, const ComposedText& title, const QSt
     auto* column = new QVBoxLayout(this);
     column->setSpacing(0);
     column->addStretch(1);
-    auto* iconView = new MaterialIconView(icon, kIconSize, this);
-    iconView->setColour(QColor(0x56, 0x73, 0x8F));
-    column->addWidget(iconView, 0, Qt::AlignHCenter);
+    icon_ = new MaterialIconView(icon, kIconSize, this);
+    icon_->setColour(QColor(0x56, 0x73, 0x8F));
+    column->addWidget(icon_, 0, Qt::AlignHCenter);
     column->addSpacing(10);
     TextStyle titleStyle;
     titleStyle.weight = QFont::DemiBold;
-    auto* titleText = new AppText(title, titleStyle, this);
-    titleText->setAlignment(Qt::AlignCenter);
-    column->addWidget(titleText);
-    if (!subtitle.isEmpty()) {
-        column->addSpacing(4);
-        auto* subtitleText = new AppText(subtitle, muted(11), this);
-        subtitleText->setAlignment(Qt::AlignCenter);
-        column->addWidget(subtitleText);
-    }
+    title_ = new AppText(title, titleStyle, this);
+    title_->setAlignment(Qt::AlignCenter);
+    column->addWidget(title_);
+    subtitleGap_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(subtitleGap_);
+    subtitle_ = new AppText(QString(), muted(11), this);
+    subtitle_->setAlignment(Qt::AlignCenter);
+    column->addWidget(subtitle_);
     column->addStretch(1);
+    showSubtitle(subtitle);
+}
+
+void EmptyState::setContent(const QString& icon, const ComposedText& title, const QString& subtitle) {
+    icon_->setName(icon);
+    title_->setText(title);
+    showSubtitle(subtitle);
+}
+
+void EmptyState::showSubtitle(const QString& subtitle) {
+    subtitle_->setText(subtitle);
+    subtitle_->setVisible(!subtitle.isEmpty());
+    subtitleGap_->changeSize(0, subtitle.isEmpty() ? 0 : kSubtitleGap, QSizePolicy::Minimum,
+                             QSizePolicy::Fixed);
+    if (layout() != nullptr) layout()->invalidate();
 }

@@ -5,6 +5,10 @@
 
 #include "ui/components/composed_text.h"
 
+class AppText;
+class MaterialIconView;
+class QSpacerItem;
+
 // The centred placeholder of an empty list: an icon, a title and an optional
 // muted subtitle.
 class EmptyState : public QWidget {
@@ -16,4 +20,14 @@ class EmptyState : public QWidget {
     // A title joined from pieces, values or a sentence template.
     EmptyState(const QString& icon, const ComposedText& title, const QString& subtitle = QString(),
                QWidget* parent = nullptr);
+    // Shows another icon, title and subtitle in the same widgets.
+    void setContent(const QString& icon, const ComposedText& title, const QString& subtitle = QString());
+
+  private:
+    void showSubtitle(const QString& subtitle);
+
+    MaterialIconView* icon_;
+    AppText* title_;
+    QSpacerItem* subtitleGap_;
+    AppText* subtitle_;
 };

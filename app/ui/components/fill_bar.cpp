@@ -11,6 +11,11 @@ FillBar::FillBar(qreal fraction, const QColor& colour, int height, QWidget* pare
     setMinimumWidth(40);
 }
 
+void FillBar::setFraction(qreal fraction) {
+    fraction_ = std::clamp<qreal>(fraction, 0, 1);
+    update();
+}
+
 void FillBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -10,6 +10,7 @@ class FillBar : public QWidget {
   public:
     FillBar(qreal fraction, const QColor& colour, int height = 8, QWidget* parent = nullptr);
     qreal fraction() const { return fraction_; }
+    void setFraction(qreal fraction);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
@@ -10,9 +9,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "bridge/bridge_clients.h"
+#include "bridge/attempt.h"
 #include "domain/disks/disk_history_service.h"
-#include "domain/disks/disk_report.h"
 #include "domain/disks/physical_disk_details.h"
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
@@ -109,127 +107,25 @@ QWidget* volumeRow(const DiskItemResult& volume, const QList<PhysicalDiskItemRes
 
 }  // namespace
 
-DiskHealthPage::DiskHealthPage(const BridgeClients& bridge, const DiskHistoryService& history,
+DiskHealthPage::DiskHealthPage(const InspectionClient& inspections, const DiskHistoryService& history,
                                int diskInventoryRevision, std::chrono::milliseconds rescanInterval,
                                WallClock clock, QWidget* parent)
     : QWidget(parent),
-      bridge_(bridge),
-      history_(history),
-      diskInventoryRevision_(diskInventoryRevision),
-      clock_(std::move(clock)),
+      session_(new DiskHealthSession(inspections, history, diskInventoryRevision, rescanInterval,
+                                     std::move(clock), this)),
       layout_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("diskHealthPage"));
     layout_->setContentsMargins(0, 0, 0, 0);
-    rescanTimer_.setInterval(rescanInterval);
-    connect(&rescanTimer_, &QTimer::timeout, this, [this] { scan(true); });
+    connect(session_, &DiskHealthSession::changed, this, &DiskHealthPage::render);
+    connect(session_, &DiskHealthSession::disksAdded, this, &DiskHealthPage::showNewDiskNotice);
+    connect(session_, &DiskHealthSession::failed, this, [this](const QString& what, const QString& detail) {
+        MessageBar::show(this, ComposedText(what).addValue(detail), MessageBar::Kind::Failure);
+    });
     render();
-}
-
-void DiskHealthPage::start() {
-    scan();
-    rescanTimer_.start();
-}
-
-void DiskHealthPage::showState(DiskHealthPageState state) {
-    state_ = std::move(state);
-    render();
-}
-
-void DiskHealthPage::setDiskInventoryRevision(int revision) {
-    if (revision == diskInventoryRevision_) return;
-    diskInventoryRevision_ = revision;
-    scan(true);
-}
-
-QCoro::Task<> DiskHealthPage::scan(bool background) {
-    if (scanning_) co_return;
-    scanning_ = true;
-    const QPointer<DiskHealthPage> alive(this);
-    if (!background) {
-        state_.loading = true;
-        render();
-    }
-    const bool hadScanned = state_.scannedOnce;
-    int revision = state_.selectionRevision;
-    const QList<DiskItemResult> oldVolumes = state_.volumes ? state_.volumes->items : QList<DiskItemResult>();
-    const QList<PhysicalDiskItemResult> oldDisks =
-        state_.physicalDisks ? state_.physicalDisks->items : QList<PhysicalDiskItemResult>();
-    const auto remembered = [this](std::optional<QString>& mount,
-                                   std::optional<PhysicalDiskItemResult>& disk) {
-        const QList<DiskItemResult> volumes =
-            state_.volumes ? state_.volumes->items : QList<DiskItemResult>();
-        const QList<PhysicalDiskItemResult> disks =
-            state_.physicalDisks ? state_.physicalDisks->items : QList<PhysicalDiskItemResult>();
-        mount = volumes.isEmpty()
-                    ? std::nullopt
-                    : std::optional(volumes.at(clamped(state_.selectedVolume, volumes.size())).mount);
-        disk = disks.isEmpty() ? std::nullopt
-                               : std::optional(disks.at(clamped(state_.selectedPhysicalDisk, disks.size())));
-    };
-    std::optional<QString> selectedMount;
-    std::optional<PhysicalDiskItemResult> selectedDisk;
-    remembered(selectedMount, selectedDisk);
-    try {
-        DiskScanResult volumes = co_await bridge_.inspections.inspectDisks();
-        if (!alive) co_return;
-        PhysicalDiskScanResult disks = co_await bridge_.inspections.inspectPhysicalDisks();
-        if (!alive) co_return;
-        // A click while the readings ran wins over the selection of the start.
-        if (state_.selectionRevision != revision) remembered(selectedMount, selectedDisk);
-
-        QSet<QString> oldMounts;
-        for (const DiskItemResult& volume : oldVolumes) oldMounts.insert(volume.mount);
-        QStringList newMounts;
-        for (const DiskItemResult& volume : volumes.items) {
-            if (!oldMounts.contains(volume.mount)) newMounts.append(volume.mount);
-        }
-        QSet<QString> oldKeys;
-        for (const PhysicalDiskItemResult& disk : oldDisks) oldKeys.insert(physicalKey(disk));
-        QList<PhysicalDiskItemResult> newDisks;
-        for (const PhysicalDiskItemResult& disk : disks.items) {
-            if (!oldKeys.contains(physicalKey(disk))) newDisks.append(disk);
-        }
-
-        state_.selectedVolume = 0;
-        for (int index = 0; selectedMount && index < volumes.items.size(); ++index) {
-            if (volumes.items.at(index).mount == *selectedMount) {
-                state_.selectedVolume = index;
-                break;
-            }
-        }
-        state_.selectedPhysicalDisk = 0;
-        for (int index = 0; selectedDisk && index < disks.items.size(); ++index) {
-            if (disks.items.at(index).diskNumber == selectedDisk->diskNumber) {
-                state_.selectedPhysicalDisk = index;
-                break;
-            }
-        }
-        state_.volumes = volumes;
-        state_.physicalDisks = disks;
-        state_.loading = false;
-        state_.scannedOnce = true;
-        render();
-        if (hadScanned) showNewDiskNotice(newMounts, newDisks);
-        QCoro::Task<bool> recording = history_.record(volumes, disks.items);
-        co_await std::move(recording);
-    } catch (const std::exception& error) {
-        if (alive) {
-            state_.loading = false;
-            render();
-            if (!background) {
-                MessageBar::show(this,
-                                 ComposedText(QStringLiteral("Не удалось обновить сведения о дисках: "))
-                                     .addValue(QString::fromUtf8(error.what())),
-                                 MessageBar::Kind::Failure);
-            }
-        }
-    }
-    if (alive) scanning_ = false;
 }
 
 void DiskHealthPage::showNewDiskNotice(const QStringList& newMounts,
                                        const QList<PhysicalDiskItemResult>& newDisks) {
-    if (newMounts.isEmpty() && newDisks.isEmpty()) return;
     ComposedText notice(QStringLiteral("Подключён новый диск: "));
     if (!newMounts.isEmpty()) {
         notice.addValue(newMounts.join(QStringLiteral(", ")));
@@ -241,23 +137,6 @@ void DiskHealthPage::showNewDiskNotice(const QStringList& newMounts,
         }
     }
     MessageBar::show(this, notice);
-}
-
-void DiskHealthPage::selectVolume(int index) {
-    ++state_.selectionRevision;
-    state_.selectedVolume = index;
-    const QList<DiskItemResult> volumes = state_.volumes ? state_.volumes->items : QList<DiskItemResult>();
-    if (state_.physicalDisks && index >= 0 && index < volumes.size()) {
-        const qsizetype disk = physicalIndexForMount(volumes.at(index).mount, state_.physicalDisks->items);
-        if (disk >= 0) state_.selectedPhysicalDisk = int(disk);
-    }
-    render();
-}
-
-void DiskHealthPage::selectPhysicalDisk(int index) {
-    ++state_.selectionRevision;
-    state_.selectedPhysicalDisk = index;
-    render();
 }
 
 void DiskHealthPage::resizeEvent(QResizeEvent* event) {
@@ -286,16 +165,16 @@ void DiskHealthPage::render() {
 }
 
 QWidget* DiskHealthPage::toolbar() {
-    const bool busy = state_.loading || state_.mapLoading;
+    const bool busy = state().loading || state().mapLoading;
     auto* mapSwitch = new ActionButton(
         ActionButton::Kind::Outlined,
-        state_.mapShown ? QStringLiteral("monitor_heart") : QStringLiteral("grid_view"),
-        state_.mapShown ? QStringLiteral("Состояние дисков") : QStringLiteral("Карта занятого места"));
+        state().mapShown ? QStringLiteral("monitor_heart") : QStringLiteral("grid_view"),
+        state().mapShown ? QStringLiteral("Состояние дисков") : QStringLiteral("Карта занятого места"));
     mapSwitch->setObjectName(QStringLiteral("mapSwitch"));
     mapSwitch->setEnabled(!busy);
     connect(mapSwitch, &QAbstractButton::clicked, this, [this] { toggleMap(); });
     QList<QWidget*> actions{mapSwitch};
-    if (state_.mapShown) {
+    if (state().mapShown) {
         auto* scopes = new QComboBox();
         scopes->setObjectName(QStringLiteral("mapScopeBox"));
         for (const auto& [value, label] : kMapScopes) scopes->addItem(label, value);
@@ -304,7 +183,7 @@ QWidget* DiskHealthPage::toolbar() {
                 scopes->setItemText(index, AppLocaleScope::translate(scopes, kMapScopes[index].second));
             }
         });
-        scopes->setCurrentIndex(scopes->findData(state_.mapScope));
+        scopes->setCurrentIndex(scopes->findData(state().mapScope));
         scopes->setEnabled(!busy);
         connect(scopes, &QComboBox::activated, this, [this, scopes](int index) {
             if (index >= 0) setMapScope(scopes->itemData(index).toString());
@@ -316,97 +195,47 @@ QWidget* DiskHealthPage::toolbar() {
     refreshButton_->setObjectName(QStringLiteral("refreshButton"));
     refreshButton_->setEnabled(!busy);
     connect(refreshButton_, &QAbstractButton::clicked, this, [this] {
-        if (state_.mapShown) {
+        if (state().mapShown) {
             scanMap();
         } else {
             scan();
         }
     });
     actions.append(refreshButton_);
-    if (!state_.mapShown) {
+    if (!state().mapShown) {
         auto* exportButton = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("description"),
                                               QStringLiteral("Экспорт отчёта"));
         exportButton->setObjectName(QStringLiteral("exportReportButton"));
-        exportButton->setEnabled(!state_.loading && state_.volumes && !state_.volumes->items.isEmpty());
+        exportButton->setEnabled(!state().loading && state().volumes && !state().volumes->items.isEmpty());
         connect(exportButton, &QAbstractButton::clicked, this, [this] { exportReport(); });
         actions.append(exportButton);
     }
-    QString source = state_.volumes ? state_.volumes->source : QStringLiteral("fixture");
-    if (state_.mapShown) {
-        source = state_.storageMap   ? state_.storageMap->source
-                 : state_.mapLoading ? QStringLiteral("pending")
-                                     : QStringLiteral("fixture");
+    QString source = state().volumes ? state().volumes->source : QStringLiteral("fixture");
+    if (state().mapShown) {
+        source = state().storageMap   ? state().storageMap->source
+                 : state().mapLoading ? QStringLiteral("pending")
+                                      : QStringLiteral("fixture");
     }
     return new PageToolbar(new SourceBadge(source, false), actions);
 }
 
-QCoro::Task<> DiskHealthPage::toggleMap() {
-    state_.mapShown = !state_.mapShown;
-    render();
-    if (state_.mapShown && !state_.storageMap) co_await scanMap();
-}
-
-QCoro::Task<> DiskHealthPage::setMapScope(const QString& scope) {
-    if (state_.mapLoading) co_return;
-    state_.mapScope = scope;
-    co_await scanMap();
-}
-
-QCoro::Task<> DiskHealthPage::scanMap() {
-    const QPointer<DiskHealthPage> alive(this);
-    state_.mapLoading = true;
-    render();
-    try {
-        const QString scope = state_.mapScope;
-        StorageMapResult map = co_await bridge_.inspections.inspectStorageMap(scope);
-        if (!alive) co_return;
-        state_.storageMap = map;
-        state_.mapLoading = false;
-        state_.selectedMapNode = 0;
-        render();
-        if (state_.volumes) {
-            const DiskScanResult volumes = *state_.volumes;
-            const QList<PhysicalDiskItemResult> disks =
-                state_.physicalDisks ? state_.physicalDisks->items : QList<PhysicalDiskItemResult>();
-            QCoro::Task<bool> recording = history_.record(volumes, disks, map);
-            co_await std::move(recording);
-        }
-    } catch (const std::exception& error) {
-        // A map that could not be read must not leave the toolbar locked.
-        if (!alive) co_return;
-        state_.mapLoading = false;
-        render();
-        MessageBar::show(this,
-                         ComposedText(QStringLiteral("Не удалось построить карту диска: "))
-                             .addValue(QString::fromUtf8(error.what())),
-                         MessageBar::Kind::Failure);
-    }
-}
-
-void DiskHealthPage::selectMapNode(int index) {
-    state_.selectedMapNode = index;
-    render();
-}
-
 void DiskHealthPage::exportReport() {
-    if (!state_.volumes || state_.volumes->items.isEmpty()) return;
-    const QList<PhysicalDiskItemResult> disks =
-        state_.physicalDisks ? state_.physicalDisks->items : QList<PhysicalDiskItemResult>();
+    if (!state().volumes || state().volumes->items.isEmpty()) return;
     try {
-        const QString path = DiskReport::write(state_.volumes->items, disks, clock_());
+        const QString path = session_->exportReport();
         MessageBar::show(this, ComposedText(QStringLiteral("Отчёт сохранён: ")).addValue(path),
                          MessageBar::Kind::Success);
     } catch (const std::exception& error) {
-        MessageBar::show(this,
-                         ComposedText(QStringLiteral("Не удалось сохранить отчёт: "))
-                             .addValue(QString::fromUtf8(error.what())),
-                         MessageBar::Kind::Failure);
+        MessageBar::show(
+            this,
+            ComposedText(QStringLiteral("Не удалось сохранить отчёт: ")).addValue(failureMessage(error)),
+            MessageBar::Kind::Failure);
     }
 }
 
 QWidget* DiskHealthPage::body() {
-    if (state_.mapShown) return mapBody();
-    if (state_.loading) {
+    if (state().mapShown) return mapBody();
+    if (state().loading) {
         auto* holder = new QWidget();
         auto* column = new QVBoxLayout(holder);
         column->addStretch(1);
@@ -439,7 +268,7 @@ QWidget* DiskHealthPage::body() {
 }
 
 QWidget* DiskHealthPage::mapBody() {
-    if (state_.mapLoading) {
+    if (state().mapLoading) {
         auto* holder = new QWidget();
         auto* column = new QVBoxLayout(holder);
         column->addStretch(1);
@@ -447,30 +276,30 @@ QWidget* DiskHealthPage::mapBody() {
         column->addStretch(1);
         return holder;
     }
-    if (!state_.storageMap || state_.storageMap->nodes.isEmpty()) {
+    if (!state().storageMap || state().storageMap->nodes.isEmpty()) {
         auto* empty =
             new EmptyState(QStringLiteral("grid_view"), QStringLiteral("Нет данных для карты диска"));
         empty->setObjectName(QStringLiteral("emptyMap"));
         return new ZCard(empty);
     }
-    return transparentScroll(new StorageMapView(*state_.storageMap, state_.selectedMapNode,
+    return transparentScroll(new StorageMapView(*state().storageMap, state().selectedMapNode,
                                                 [this](int index) { selectMapNode(index); }));
 }
 
 QWidget* DiskHealthPage::volumeList() {
-    const QList<DiskItemResult> volumes = state_.volumes ? state_.volumes->items : QList<DiskItemResult>();
+    const QList<DiskItemResult> volumes = state().volumes ? state().volumes->items : QList<DiskItemResult>();
     if (volumes.isEmpty()) {
         auto* card = new ZCard(new EmptyState(QStringLiteral("storage"), QStringLiteral("Диски не найдены")));
         card->setTitle(QStringLiteral("Диски"));
         return card;
     }
     const QList<PhysicalDiskItemResult> disks =
-        state_.physicalDisks ? state_.physicalDisks->items : QList<PhysicalDiskItemResult>();
+        state().physicalDisks ? state().physicalDisks->items : QList<PhysicalDiskItemResult>();
     auto* list = new QWidget();
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(8);
-    const int selected = clamped(state_.selectedVolume, volumes.size());
+    const int selected = clamped(state().selectedVolume, volumes.size());
     for (int index = 0; index < volumes.size(); ++index) {
         auto* card = new ZCard(volumeRow(volumes.at(index), disks));
         card->setObjectName(QStringLiteral("volumeRow"));
@@ -491,14 +320,14 @@ QWidget* DiskHealthPage::volumeList() {
 }
 
 QWidget* DiskHealthPage::dashboard() {
-    const QList<DiskItemResult> volumes = state_.volumes ? state_.volumes->items : QList<DiskItemResult>();
+    const QList<DiskItemResult> volumes = state().volumes ? state().volumes->items : QList<DiskItemResult>();
     if (volumes.isEmpty())
         return new ZCard(new EmptyState(QStringLiteral("storage"), QStringLiteral("Нет данных")));
     auto* board = new QWidget();
     auto* column = new QVBoxLayout(board);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kGap);
-    column->addWidget(volumeCard(volumes.at(clamped(state_.selectedVolume, volumes.size()))));
+    column->addWidget(volumeCard(volumes.at(clamped(state().selectedVolume, volumes.size()))));
     column->addWidget(physicalCard());
     column->addStretch(1);
     return transparentScroll(board);
@@ -535,7 +364,7 @@ QWidget* DiskHealthPage::volumeCard(const DiskItemResult& volume) {
 
 QWidget* DiskHealthPage::physicalCard() {
     const QList<PhysicalDiskItemResult> disks =
-        state_.physicalDisks ? state_.physicalDisks->items : QList<PhysicalDiskItemResult>();
+        state().physicalDisks ? state().physicalDisks->items : QList<PhysicalDiskItemResult>();
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -546,7 +375,7 @@ QWidget* DiskHealthPage::physicalCard() {
                            QStringLiteral("macOS или контроллер диска не передали сведения о физическом "
                                           "накопителе.")));
     } else {
-        const int selected = clamped(state_.selectedPhysicalDisk, disks.size());
+        const int selected = clamped(state().selectedPhysicalDisk, disks.size());
         if (disks.size() > 1) {
             column->addWidget(new AppText(QStringLiteral("Выберите накопитель"), muted(11), content));
             auto* chips = new QWidget();

@@ -1,80 +1,62 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <optional>
 
+#include "domain/disks/disk_health_session.h"
 #include "domain/disks/disk_records.h"
 #include "platform/wall_clock.h"
 
 class ActionButton;
-class BridgeClients;
 class DiskHistoryService;
+class InspectionClient;
 class QVBoxLayout;
 
-// What the disk health page shows; lives while the page is shown.
-struct DiskHealthPageState {
-    std::optional<DiskScanResult> volumes;
-    std::optional<PhysicalDiskScanResult> physicalDisks;
-    // A foreground scan runs.
-    bool loading = true;
-    // Indices, clamped where they pick an entry.
-    int selectedVolume = 0;
-    int selectedPhysicalDisk = 0;
-    // Raised by every selection the user makes.
-    int selectionRevision = 0;
-    bool scannedOnce = false;
-    // The storage map of the chosen scope ("home", "downloads", "applications", "system").
-    std::optional<StorageMapResult> storageMap;
-    bool mapLoading = false;
-    bool mapShown = false;
-    QString mapScope = QStringLiteral("home");
-    int selectedMapNode = 0;
-};
-
 // The mounted volumes with their fill, the physical disks behind them with
-// their health counters. Rescans every 3 seconds while shown, and when the
-// shell reports a changed disk inventory; every good reading goes to the
-// disk-fill history.
+// their health counters, and the storage map: draws its DiskHealthSession,
+// which rescans every 3 seconds while shown and when the shell reports a
+// changed disk inventory. The page is drawn again only when what it shows
+// changed.
 class DiskHealthPage : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr std::chrono::milliseconds kRescanInterval{3000};
+    static constexpr std::chrono::milliseconds kRescanInterval = DiskHealthSession::kRescanInterval;
     // From this width the volume list stands beside the dashboard.
     static constexpr int kWideWidth = 900;
     static constexpr int kListWidth = 270;
 
-    DiskHealthPage(const BridgeClients& bridge, const DiskHistoryService& history, int diskInventoryRevision,
-                   std::chrono::milliseconds rescanInterval = kRescanInterval,
+    DiskHealthPage(const InspectionClient& inspections, const DiskHistoryService& history,
+                   int diskInventoryRevision, std::chrono::milliseconds rescanInterval = kRescanInterval,
                    WallClock clock = systemWallClock(), QWidget* parent = nullptr);
 
     // Runs the first scan in the foreground, then the periodic rescans.
-    void start();
-    const DiskHealthPageState& state() const { return state_; }
+    void start() { session_->start(); }
+    DiskHealthSession& session() { return *session_; }
+    const DiskHealthState& state() const { return session_->state(); }
     // Shows STATE as it stands, without scanning (screenshots).
-    void showState(DiskHealthPageState state);
+    void showState(DiskHealthState state) { session_->showState(std::move(state)); }
 
     // Returns at once while a scan runs.
-    QCoro::Task<> scan(bool background = false);
+    QCoro::Task<> scan(bool background = false) { return session_->scan(background); }
     // A new revision starts a background scan.
-    void setDiskInventoryRevision(int revision);
-    void selectVolume(int index);
-    void selectPhysicalDisk(int index);
+    void setDiskInventoryRevision(int revision) { session_->setDiskInventoryRevision(revision); }
+    void selectVolume(int index) { session_->selectVolume(index); }
+    void selectPhysicalDisk(int index) { session_->selectPhysicalDisk(index); }
 
     // Shows or hides the storage map; the first showing scans it.
-    QCoro::Task<> toggleMap();
+    QCoro::Task<> toggleMap() { return session_->toggleMap(); }
     // Reads the map of the chosen scope, and hands it to the history.
-    QCoro::Task<> scanMap();
+    QCoro::Task<> scanMap() { return session_->scanMap(); }
     // Ignored while a map scan runs.
-    QCoro::Task<> setMapScope(const QString& scope);
-    void selectMapNode(int index);
+    QCoro::Task<> setMapScope(const QString& scope) { return session_->setMapScope(scope); }
+    void selectMapNode(int index) { session_->selectMapNode(index); }
     // Writes the current readings to a report file in Downloads.
     void exportReport();
 
-    bool isScanning() const { return scanning_; }
+    bool isScanning() const { return session_->isScanning(); }
     ActionButton* refreshButton() const { return refreshButton_; }
 
   protected:
@@ -91,13 +73,7 @@ class DiskHealthPage : public QWidget {
     QWidget* mapBody();
     void showNewDiskNotice(const QStringList& newMounts, const QList<PhysicalDiskItemResult>& newDisks);
 
-    const BridgeClients& bridge_;
-    const DiskHistoryService& history_;
-    int diskInventoryRevision_;
-    WallClock clock_;
-    DiskHealthPageState state_;
-    bool scanning_ = false;
-    QTimer rescanTimer_;
+    DiskHealthSession* session_;
     std::optional<bool> renderedWide_;
     QVBoxLayout* layout_;
     QWidget* content_ = nullptr;

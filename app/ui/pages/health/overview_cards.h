@@ -5,12 +5,15 @@
 #include <QWidget>
 #include <functional>
 
-#include "domain/shell/page.h"
 #include "ui/components/composed_text.h"
 
 class AppText;
 class MaterialIconView;
-struct OverviewPageState;
+class OverviewHealthRing;
+class QToolButton;
+class StatusPill;
+class ZCard;
+struct OverviewState;
 
 // A metric of the overview as one tap target: title, icon, value, caption and
 // "Подробнее". Narrower than 160 it uses smaller type.
@@ -21,9 +24,9 @@ class OverviewMetricCard : public QWidget {
     static constexpr int kCompactWidth = 160;
 
     OverviewMetricCard(const QString& title, const QString& icon, const QColor& colour,
-                       const ComposedText& value, const QString& caption, std::function<void()> tap,
-                       QWidget* parent = nullptr);
+                       std::function<void()> tap, QWidget* parent = nullptr);
     bool isCompact() const { return compact_; }
+    void showValue(const ComposedText& value, const QString& caption);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -34,17 +37,27 @@ class OverviewMetricCard : public QWidget {
     bool compact_ = false;
     MaterialIconView* icon_;
     AppText* value_;
+    AppText* caption_;
 };
 
-// The cards of the overview, built from its state.
-namespace OverviewCards {
+// The health card: the data badge, the score ring and what was found for cleanup.
+class OverviewHealthCard {
+  public:
+    explicit OverviewHealthCard(std::function<void()> showDetails);
+    ZCard* card() const { return card_; }
+    void showState(const OverviewState& state);
 
-QWidget* health(const OverviewPageState& state, std::function<void()> showDetails);
-QWidget* volumes(const OverviewPageState& state, const std::function<void(Page)>& openPage);
-QWidget* smartCleanup(bool loading, std::function<void()> start);
-QWidget* recommendations(const OverviewPageState& state, std::function<void()> showTemporaryFiles,
-                         const std::function<void(Page)>& openPage);
-QWidget* lastCheck(const OverviewPageState& state, std::function<void()> refresh,
-                   const std::function<void(Page)>& openPage);
+  private:
+    QWidget* buildFigures();
 
-}  // namespace OverviewCards
+    ZCard* card_;
+    StatusPill* badge_;
+    QToolButton* info_;
+    QWidget* loading_;
+    QWidget* body_;
+    OverviewHealthRing* ring_;
+    AppText* total_;
+    AppText* temporaryBytes_;
+    AppText* browserBytes_;
+    AppText* startupCount_;
+};

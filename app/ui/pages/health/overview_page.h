@@ -1,40 +1,39 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QDateTime>
-#include <QString>
-#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
-#include "domain/health/overview_readings.h"
+#include "domain/health/overview_session.h"
 #include "domain/shell/page.h"
 #include "platform/wall_clock.h"
 #include "ui/components/dialog_presenter.h"
 
-class BridgeClients;
-class QVBoxLayout;
+class AppText;
+class NoticeBox;
+class OverviewHealthCard;
+class OverviewLastCheckCard;
+class OverviewMetricCard;
+class OverviewRecommendationsCard;
+class OverviewSmartCleanupCard;
+class OverviewVolumesCard;
+class PullToRefresh;
+class QScrollArea;
 class StabilityService;
 
-struct OverviewPageState {
-    OverviewReadings readings;
-    bool loading = true;
-    // Set when the last full pass failed.
-    std::optional<QString> error;
-    std::optional<QDateTime> lastCheck;
-};
-
-// The start page: one pass of read-only readings gathered at once, then the
-// crash reports, shown as the health score, the cleanup figures, the volumes,
-// the smart cleanup entry, recommendations and the last check. Changes nothing;
-// every action leads to another page or a dialog.
+// The start page: draws its OverviewSession (the health score, the cleanup
+// figures, the volumes, the smart cleanup entry, recommendations and the last
+// check). Changes nothing; every action leads to another page or a dialog.
+// Its cards are built once and updated in place; a change of width moves the
+// same cards into another arrangement. Pulling the page down refreshes it.
 class OverviewPage : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr std::chrono::seconds kDiskRefreshInterval{900};
+    static constexpr std::chrono::seconds kDiskRefreshInterval = OverviewSession::kDiskRefreshInterval;
     // From this width the cards of a row stand side by side.
     static constexpr int kWideWidth = 900;
     // From this width the three metric cards of a stacked page share one row.
@@ -45,46 +44,54 @@ class OverviewPage : public QWidget {
         std::function<void(Page)> openPage;
     };
 
-    OverviewPage(const BridgeClients& bridge, const StabilityService& stability, Actions actions,
+    OverviewPage(ReadingClients clients, const StabilityService& stability, Actions actions,
                  DialogPresenter presenter = windowModalDialogPresenter(),
                  WallClock clock = systemWallClock(),
                  std::chrono::milliseconds diskRefreshInterval = kDiskRefreshInterval,
                  QWidget* parent = nullptr);
+    ~OverviewPage() override;
 
     // Runs the first pass and starts the disk-only refresh.
-    void start();
-    const OverviewPageState& state() const { return state_; }
+    void start() { session_->start(); }
+    OverviewSession& session() { return *session_; }
+    const OverviewState& state() const { return session_->state(); }
     // Shows STATE as it stands, without reading anything (screenshots).
-    void showState(OverviewPageState state);
+    void showState(OverviewState state) { session_->showState(std::move(state)); }
+    QScrollArea* scrollArea() const { return scroll_; }
 
-    QCoro::Task<> refresh();
-    QCoro::Task<> refreshDiskSpace();
+    QCoro::Task<> refresh() { return session_->refresh(); }
+    QCoro::Task<> refreshDiskSpace() { return session_->refreshDiskSpace(); }
     QCoro::Task<> showHealthDetails();
     QCoro::Task<> showTemporaryFilesDetails();
 
   protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
   private:
     enum class Arrangement { Wide, Grid, Column };
     Arrangement arrangement() const;
-    QCoro::Task<> refreshStability();
+    void buildCards();
+    QWidget* buildErrorBanner();
+    void arrange();
+    void arrangeSummary(Arrangement shape);
     void render();
-    QWidget* errorBanner();
-    QWidget* summaryRow();
-    QWidget* middleRow();
-    QWidget* bottomRow();
 
-    const BridgeClients& bridge_;
-    const StabilityService& stability_;
+    OverviewSession* session_;
     Actions actions_;
     DialogPresenter presenter_;
-    WallClock clock_;
-    OverviewPageState state_;
-    QTimer diskTimer_;
-    std::optional<Arrangement> rendered_;
-    bool entranceShown_ = false;
-    QVBoxLayout* layout_;
-    QWidget* content_ = nullptr;
+    std::optional<Arrangement> arranged_;
+    QScrollArea* scroll_ = nullptr;
+    PullToRefresh* pull_ = nullptr;
+    NoticeBox* errorBanner_ = nullptr;
+    AppText* errorText_ = nullptr;
+    std::unique_ptr<OverviewHealthCard> health_;
+    QList<OverviewMetricCard*> metrics_;
+    std::unique_ptr<OverviewVolumesCard> volumes_;
+    std::unique_ptr<OverviewSmartCleanupCard> smartCleanup_;
+    std::unique_ptr<OverviewRecommendationsCard> recommendations_;
+    std::unique_ptr<OverviewLastCheckCard> lastCheck_;
+    QWidget* summaryRow_ = nullptr;
+    QWidget* middleRow_ = nullptr;
+    QWidget* bottomRow_ = nullptr;
 };

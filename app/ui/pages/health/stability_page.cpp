@@ -1,24 +1,21 @@
 #include "ui/pages/health/stability_page.h"
 
 #include <QComboBox>
-#include <QPointer>
+#include <QHBoxLayout>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
-#include <exception>
 
-#include "bridge/attempt.h"
 #include "domain/health/stability_overview.h"
 #include "l10n/app_locale_scope.h"
-#include "platform/process_run.h"
-#include "platform/system_path.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/busy_spinner.h"
-#include "ui/components/composed_label.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
+#include "ui/components/pull_to_refresh.h"
 #include "ui/components/source_badge.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
@@ -28,14 +25,9 @@
 namespace {
 
 constexpr int kPeriodBoxWidth = 170;
-constexpr int kSpacing = 14;
+constexpr int kStabilitySpacing = 14;
 
-QString sourceOf(const StabilityPageState& state) {
-    if (state.loading) return QStringLiteral("pending");
-    return state.report ? state.report->source : QStringLiteral("unavailable");
-}
-
-QWidget* tipsCard() {
+ZCard* tipsCard() {
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -54,77 +46,34 @@ QWidget* tipsCard() {
     return card;
 }
 
+SentenceTemplate forPeriod(const QString& sentence, const QString& period) {
+    return SentenceTemplate{
+        sentence, {}, {{QStringLiteral("{period}"), StabilityOverview::period(period).label}}};
+}
+
 }  // namespace
 
 StabilityPage::StabilityPage(const StabilityService& service, WallClock clock, QWidget* parent)
-    : QWidget(parent), service_(service), clock_(std::move(clock)), layout_(new QVBoxLayout(this)) {
+    : QWidget(parent), session_(new StabilitySession(service, std::move(clock), this)) {
     setObjectName(QStringLiteral("stabilityPage"));
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(kSpacing);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kStabilitySpacing);
+    layout->addWidget(buildToolbar());
+    body_ = new QStackedWidget(this);
+    body_->addWidget(buildLoadingView());
+    body_->addWidget(buildUnavailableView());
+    body_->addWidget(buildResultList());
+    layout->addWidget(body_, 1);
+    connect(session_, &StabilitySession::changed, this, &StabilityPage::render);
+    connect(session_, &StabilitySession::noticed, this, [this](const QString& text, bool failure) {
+        MessageBar::show(this, ComposedText(text),
+                         failure ? MessageBar::Kind::Failure : MessageBar::Kind::Plain);
+    });
     render();
 }
 
-void StabilityPage::start() { refresh(); }
-
-void StabilityPage::showState(StabilityPageState state) {
-    state_ = std::move(state);
-    render();
-}
-
-QCoro::Task<> StabilityPage::refresh() {
-    const QPointer<StabilityPage> alive(this);
-    state_.loading = true;
-    render();
-    Attempt<StabilityReport> report = co_await attempt(service_.collect());
-    if (!alive) co_return;
-    // A failed collection shows as an unreadable report carrying the error's text.
-    state_.report = report ? std::move(*report.value)
-                           : StabilityReport{QStringLiteral("unavailable"), {}, report.failure};
-    state_.loading = false;
-    render();
-}
-
-void StabilityPage::setPeriod(const QString& period) {
-    if (state_.loading) return;
-    state_.period = period;
-    render();
-}
-
-QCoro::Task<> StabilityPage::openSystemUpdates() {
-    const QPointer<StabilityPage> alive(this);
-    ProcessRequest request;
-    // By its full path: the search path must not choose the program.
-    request.program = systemPath(QStringLiteral("/usr/bin/open"));
-    request.arguments = {
-        QStringLiteral("x-apple.systempreferences:com.apple.Software-Update-Settings.extension")};
-    request.timeout = kOpenerLimit;
-    QCoro::Task<ProcessResult> opening = runProcess(std::move(request));
-    const ProcessResult result = co_await std::move(opening);
-    if (!alive || result.exitCode == 0) co_return;
-    MessageBar::show(this, ComposedText(QStringLiteral("Не удалось открыть обновления системы.")),
-                     MessageBar::Kind::Failure);
-}
-
-void StabilityPage::render() {
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kSpacing);
-    column->addWidget(toolbar());
-    column->addWidget(body(), 1);
-    if (content_ != nullptr) {
-        // The item that held the old widget is handed back for the caller to delete.
-        delete layout_->replaceWidget(content_, content);
-        content_->hide();
-        content_->deleteLater();
-    } else {
-        layout_->addWidget(content);
-    }
-    content->show();
-    content_ = content;
-}
-
-QWidget* StabilityPage::toolbar() {
+QWidget* StabilityPage::buildToolbar() {
     periodBox_ = new QComboBox();
     periodBox_->setObjectName(QStringLiteral("periodBox"));
     periodBox_->setFixedWidth(kPeriodBoxWidth);
@@ -138,121 +87,173 @@ QWidget* StabilityPage::toolbar() {
                              AppLocaleScope::translate(box, StabilityOverview::period(value).listLabel));
         }
     });
-    periodBox_->setCurrentIndex(periodBox_->findData(state_.period));
-    periodBox_->setEnabled(!state_.loading);
     connect(periodBox_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0) setPeriod(periodBox_->itemData(index).toString());
     });
     refreshButton_ =
         new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("refresh"), QStringLiteral("Обновить"));
     refreshButton_->setObjectName(QStringLiteral("refreshButton"));
-    refreshButton_->setEnabled(!state_.loading);
     connect(refreshButton_, &QAbstractButton::clicked, this, [this] { refresh(); });
-    return new PageToolbar(new SourceBadge(sourceOf(state_), false), {periodBox_, refreshButton_});
+    badge_ = new SourceBadge(QStringLiteral("pending"), false);
+    return new PageToolbar(badge_, {periodBox_, refreshButton_});
 }
 
-QWidget* StabilityPage::body() {
-    if (state_.loading && !state_.report) {
-        auto* holder = new QWidget();
-        auto* column = new QVBoxLayout(holder);
-        column->addStretch(1);
-        column->addWidget(new BusySpinner(32, holder), 0, Qt::AlignCenter);
-        column->addStretch(1);
-        return holder;
-    }
-    if (!state_.report || state_.report->source == QLatin1String("unavailable")) {
-        return unavailableScreen(state_.report ? state_.report->note : QString());
-    }
-    return resultList();
-}
-
-QWidget* StabilityPage::unavailableScreen(const QString& note) {
-    const StabilityOverview::UnavailableState shown = StabilityOverview::unavailableState(note);
-    auto* holder = new QWidget();
-    holder->setObjectName(QStringLiteral("stabilityUnavailable"));
-    auto* column = new QVBoxLayout(holder);
+QWidget* StabilityPage::buildLoadingView() {
+    loadingView_ = new QWidget();
+    auto* column = new QVBoxLayout(loadingView_);
     column->addStretch(1);
-    column->addWidget(new EmptyState(shown.icon, shown.title, shown.detail, holder));
-    auto* hint = new AppText(shown.hint, muted(12), holder);
-    hint->setAlignment(Qt::AlignCenter);
-    column->addWidget(hint);
-    auto* retry = new ActionButton(ActionButton::Kind::Filled, QStringLiteral("refresh"),
-                                   QStringLiteral("Повторить"), holder);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setEnabled(!state_.loading);
-    connect(retry, &QAbstractButton::clicked, this, [this] { refresh(); });
-    column->addSpacing(8);
-    column->addWidget(retry, 0, Qt::AlignCenter);
-    column->addStretch(2);
-    return holder;
+    column->addWidget(new BusySpinner(32, loadingView_), 0, Qt::AlignCenter);
+    column->addStretch(1);
+    return loadingView_;
 }
 
-QWidget* StabilityPage::summaryCard(const QList<StabilityFinding>& findings) {
-    const StabilityOverview::Period& period = StabilityOverview::period(state_.period);
+QWidget* StabilityPage::buildUnavailableView() {
+    unavailableView_ = new QWidget();
+    unavailableView_->setObjectName(QStringLiteral("stabilityUnavailable"));
+    auto* column = new QVBoxLayout(unavailableView_);
+    column->addStretch(1);
+    unavailableState_ = new EmptyState(QString(), QString(), QString(), unavailableView_);
+    column->addWidget(unavailableState_);
+    unavailableHint_ = new AppText(QString(), muted(12), unavailableView_);
+    unavailableHint_->setAlignment(Qt::AlignCenter);
+    column->addWidget(unavailableHint_);
+    retryButton_ = new ActionButton(ActionButton::Kind::Filled, QStringLiteral("refresh"),
+                                    QStringLiteral("Повторить"), unavailableView_);
+    retryButton_->setObjectName(QStringLiteral("retryButton"));
+    connect(retryButton_, &QAbstractButton::clicked, this, [this] { refresh(); });
+    column->addSpacing(8);
+    column->addWidget(retryButton_, 0, Qt::AlignCenter);
+    column->addStretch(2);
+    return unavailableView_;
+}
+
+QWidget* StabilityPage::buildResultList() {
+    auto* list = new QWidget();
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kStabilitySpacing);
+    column->addWidget(buildSummaryCard());
+    stableState_ = new EmptyState(QStringLiteral("verified"), QString());
+    stableState_->setObjectName(QStringLiteral("stabilityStable"));
+    stableCard_ = new ZCard(stableState_);
+    column->addWidget(stableCard_);
+    metrics_ = new StabilityMetricRow(list);
+    column->addWidget(metrics_);
+    tipsCard_ = tipsCard();
+    column->addWidget(tipsCard_);
+    cardsColumn_ = new QVBoxLayout();
+    cardsColumn_->setSpacing(kStabilitySpacing);
+    column->addLayout(cardsColumn_);
+    column->addStretch(1);
+    resultScroll_ = transparentScroll(list);
+    // A pull may start a collection while one runs; the one that ends last is shown.
+    pull_ = new PullToRefresh(resultScroll_, [session = session_] { return session->refresh(); });
+    return resultScroll_;
+}
+
+ZCard* StabilityPage::buildSummaryCard() {
     auto* content = new QWidget();
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
-    const bool quiet = findings.isEmpty();
-    auto* icon =
-        new MaterialIconView(quiet ? QStringLiteral("check_circle") : QStringLiteral("warning"), 34, content);
-    icon->setColour(quiet ? StabilityColours::teal() : StabilityColours::amber());
-    row->addWidget(icon, 0, Qt::AlignTop);
+    summaryIcon_ = new MaterialIconView(QStringLiteral("check_circle"), 34, content);
+    row->addWidget(summaryIcon_, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(4);
     TextStyle titleStyle;
     titleStyle.fontSize = 19;
     titleStyle.weight = QFont::DemiBold;
-    const ComposedText title =
-        quiet ? ComposedText(SentenceTemplate{QStringLiteral("За {period} проблем не найдено"),
-                                              {},
-                                              {{QStringLiteral("{period}"), period.label}}})
-              : ComposedText(StabilityOverview::summaryTitle(StabilityOverview::groups(findings)));
-    auto* titleText = composedLabel(title, titleStyle, content);
-    titleText->setObjectName(QStringLiteral("stabilitySummaryTitle"));
-    texts->addWidget(titleText);
-    texts->addWidget(new AppText(state_.report->note, muted(12), content));
+    summaryTitle_ = new AppText(QString(), titleStyle, content);
+    summaryTitle_->setObjectName(QStringLiteral("stabilitySummaryTitle"));
+    texts->addWidget(summaryTitle_);
+    summaryNote_ = new AppText(QString(), muted(12), content);
+    texts->addWidget(summaryNote_);
     row->addLayout(texts, 1);
     return new ZCard(content);
 }
 
-QWidget* StabilityPage::resultList() {
-    const QList<StabilityFinding> findings =
-        StabilityOverview::findingsForPeriod(state_.report->findings, state_.period, clock_());
-    auto* list = new QWidget();
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kSpacing);
-    column->addWidget(summaryCard(findings));
-    if (findings.isEmpty()) {
-        const StabilityOverview::Period& period = StabilityOverview::period(state_.period);
+void StabilityPage::render() {
+    const StabilityState& shown = state();
+    badge_->setSource(session_->source(), false);
+    periodBox_->setCurrentIndex(periodBox_->findData(shown.period));
+    periodBox_->setEnabled(!shown.loading);
+    refreshButton_->setEnabled(!shown.loading);
+    if (shown.loading && !shown.report) {
+        body_->setCurrentWidget(loadingView_);
+    } else if (session_->isUnavailable()) {
+        renderUnavailable();
+        body_->setCurrentWidget(unavailableView_);
+    } else {
+        renderResults();
+        body_->setCurrentWidget(resultScroll_);
+    }
+}
+
+void StabilityPage::renderUnavailable() {
+    const QString note = state().report ? state().report->note : QString();
+    const StabilityOverview::UnavailableState shown = StabilityOverview::unavailableState(note);
+    unavailableState_->setContent(shown.icon, ComposedText(shown.title), shown.detail);
+    unavailableHint_->setText(shown.hint);
+    retryButton_->setEnabled(!state().loading);
+}
+
+void StabilityPage::renderResults() {
+    const QList<StabilityFinding> findings = session_->shownFindings();
+    renderSummary(findings);
+    const bool quiet = findings.isEmpty();
+    stableCard_->setVisible(quiet);
+    if (quiet) {
         const QString subtitle =
-            state_.report->findings.isEmpty()
+            state().report->findings.isEmpty()
                 ? QStringLiteral("Отчёты не удалялись и не изменялись.")
                 : QStringLiteral("Более ранние события сохранены, но не попали в выбранный период.");
-        const SentenceTemplate title{QStringLiteral("Система выглядит стабильно за {period}"),
-                                     {},
-                                     {{QStringLiteral("{period}"), period.label}}};
-        auto* stable = new EmptyState(QStringLiteral("verified"), ComposedText(title), subtitle);
-        stable->setObjectName(QStringLiteral("stabilityStable"));
-        column->addWidget(new ZCard(stable));
-    } else {
-        column->addWidget(new StabilityMetricRow(StabilityOverview::counts(findings), list));
-        column->addWidget(tipsCard());
-        for (const StabilityOverview::Group& group : StabilityOverview::groups(findings)) {
-            const QString id = group.latest().id;
-            column->addWidget(new StabilityFindingCard(
-                group, state_.expanded.contains(id),
-                [this, id](bool expanded) {
-                    if (expanded) {
-                        state_.expanded.insert(id);
-                    } else {
-                        state_.expanded.remove(id);
-                    }
-                },
-                [this] { openSystemUpdates(); }, list));
-        }
+        stableState_->setContent(
+            QStringLiteral("verified"),
+            ComposedText(forPeriod(QStringLiteral("Система выглядит стабильно за {period}"), state().period)),
+            subtitle);
     }
-    column->addStretch(1);
-    return transparentScroll(list);
+    metrics_->setVisible(!quiet);
+    metrics_->showCounts(StabilityOverview::counts(findings));
+    tipsCard_->setVisible(!quiet);
+    renderFindingCards(findings);
+}
+
+void StabilityPage::renderSummary(const QList<StabilityFinding>& findings) {
+    const bool quiet = findings.isEmpty();
+    summaryIcon_->setName(quiet ? QStringLiteral("check_circle") : QStringLiteral("warning"));
+    summaryIcon_->setColour(quiet ? StabilityColours::teal() : StabilityColours::amber());
+    summaryTitle_->setText(
+        quiet ? ComposedText(forPeriod(QStringLiteral("За {period} проблем не найдено"), state().period))
+              : ComposedText(StabilityOverview::summaryTitle(StabilityOverview::groups(findings))));
+    summaryNote_->setText(state().report->note);
+}
+
+void StabilityPage::renderFindingCards(const QList<StabilityFinding>& findings) {
+    QHash<QString, StabilityFindingCard*> kept;
+    QHash<QString, qsizetype> keptSizes;
+    for (const StabilityOverview::Group& group : StabilityOverview::groups(findings)) {
+        const QString id = group.latest().id;
+        StabilityFindingCard* card = cardSizes_.value(id, -1) == group.count() ? cards_.take(id) : nullptr;
+        if (card == nullptr) card = findingCard(group);
+        // Laid out again in the groups' order; a card already there only moves.
+        cardsColumn_->removeWidget(card);
+        cardsColumn_->addWidget(card);
+        kept.insert(id, card);
+        keptSizes.insert(id, group.count());
+    }
+    for (StabilityFindingCard* gone : std::as_const(cards_)) {
+        cardsColumn_->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+    cards_ = std::move(kept);
+    cardSizes_ = std::move(keptSizes);
+}
+
+StabilityFindingCard* StabilityPage::findingCard(const StabilityOverview::Group& group) {
+    const QString id = group.latest().id;
+    return new StabilityFindingCard(
+        group, state().expanded.contains(id),
+        [session = session_, id](bool expanded) { session->setExpanded(id, expanded); },
+        [this] { openSystemUpdates(); }, resultScroll_->widget());
 }

@@ -144,65 +144,74 @@ QWidget* cardDetails(const StabilityOverview::Group& group, const std::function<
 
 }  // namespace
 
-StabilityMetric::StabilityMetric(const QString& icon, const QColor& colour, const QString& title,
-                                 const QString& caption, qsizetype count, QWidget* parent)
+StabilityMetric::StabilityMetric(const QString& icon, const QString& title, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("stabilityMetric"));
     auto* content = new QWidget();
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(new TintedIcon(icon, colour, 40, TintedIcon::Shape::RoundedSquare, content), 0,
-                   Qt::AlignVCenter);
+    icon_ = new TintedIcon(icon, teal(), 40, TintedIcon::Shape::RoundedSquare, content);
+    row->addWidget(icon_, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     TextStyle titleStyle;
     titleStyle.fontSize = 13;
     titleStyle.weight = QFont::DemiBold;
-    titleStyle.colour = colour;
     titleStyle.readableOnTheme = true;
-    auto* titleText = new AppText(title, titleStyle, content);
-    titleText->setSingleLine();
-    texts->addWidget(titleText);
-    TextStyle captionStyle = muted(11);
-    auto* captionText = new AppText(caption, captionStyle, content);
-    captionText->setSingleLine();
-    texts->addWidget(captionText);
+    title_ = new AppText(title, titleStyle, content);
+    title_->setSingleLine();
+    texts->addWidget(title_);
+    caption_ = new AppText(QString(), muted(11), content);
+    caption_->setSingleLine();
+    texts->addWidget(caption_);
     row->addLayout(texts, 1);
     TextStyle countStyle;
     countStyle.fontSize = 26;
     countStyle.weight = QFont::Bold;
-    countStyle.colour = colour;
-    auto* countText = new AppText(QString::number(count), countStyle, content);
-    countText->setObjectName(QStringLiteral("stabilityCount"));
-    countText->setTranslate(false);
-    countText->setSingleLine();
-    row->addWidget(countText, 0, Qt::AlignVCenter);
+    count_ = new AppText(QString(), countStyle, content);
+    count_->setObjectName(QStringLiteral("stabilityCount"));
+    count_->setTranslate(false);
+    count_->setSingleLine();
+    row->addWidget(count_, 0, Qt::AlignVCenter);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ZCard(content, this));
 }
 
-StabilityMetricRow::StabilityMetricRow(const StabilityOverview::Counts& counts, QWidget* parent)
+void StabilityMetric::showCount(qsizetype count, const QColor& colour, const QString& caption) {
+    icon_->setColour(colour);
+    TextStyle titleStyle = title_->textStyle();
+    titleStyle.colour = colour;
+    title_->setTextStyle(titleStyle);
+    caption_->setText(caption);
+    TextStyle countStyle = count_->textStyle();
+    countStyle.colour = colour;
+    count_->setTextStyle(countStyle);
+    count_->setText(QString::number(count));
+}
+
+StabilityMetricRow::StabilityMetricRow(QWidget* parent)
     : QWidget(parent), layout_(new QBoxLayout(QBoxLayout::TopToBottom, this)) {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(12);
+    restarts_ =
+        new StabilityMetric(QStringLiteral("restart_alt"), QStringLiteral("Неожиданные перезагрузки"), this);
+    crashes_ = new StabilityMetric(QStringLiteral("app_blocking"), QStringLiteral("Сбои приложений"), this);
+    others_ = new StabilityMetric(QStringLiteral("report_problem"), QStringLiteral("Другие события"), this);
+    for (StabilityMetric* metric : {restarts_, crashes_, others_}) layout_->addWidget(metric);
+}
+
+void StabilityMetricRow::showCounts(const StabilityOverview::Counts& counts) {
     const QString none = QStringLiteral("Не обнаружены");
-    layout_->addWidget(new StabilityMetric(
-        QStringLiteral("restart_alt"), counts.restarts > 0 ? red() : teal(),
-        QStringLiteral("Неожиданные перезагрузки"),
-        counts.restarts > 0 ? QStringLiteral("Проверьте питание и драйверы, если повторяется") : none,
-        counts.restarts, this));
-    layout_->addWidget(
-        new StabilityMetric(QStringLiteral("app_blocking"), counts.crashes > 0 ? amber() : teal(),
-                            QStringLiteral("Сбои приложений"),
-                            counts.crashes > 0 ? QStringLiteral("Обновите приложение при повторении") : none,
-                            counts.crashes, this));
-    layout_->addWidget(new StabilityMetric(
-        QStringLiteral("report_problem"), counts.others > 0 ? blue() : teal(),
-        QStringLiteral("Другие события"),
-        counts.others > 0 ? QStringLiteral("Откройте запись для безопасной рекомендации") : none,
-        counts.others, this));
+    restarts_->showCount(
+        counts.restarts, counts.restarts > 0 ? red() : teal(),
+        counts.restarts > 0 ? QStringLiteral("Проверьте питание и драйверы, если повторяется") : none);
+    crashes_->showCount(counts.crashes, counts.crashes > 0 ? amber() : teal(),
+                        counts.crashes > 0 ? QStringLiteral("Обновите приложение при повторении") : none);
+    others_->showCount(
+        counts.others, counts.others > 0 ? blue() : teal(),
+        counts.others > 0 ? QStringLiteral("Откройте запись для безопасной рекомендации") : none);
 }
 
 bool StabilityMetricRow::isInOneRow() const { return layout_->direction() == QBoxLayout::LeftToRight; }

@@ -6,7 +6,9 @@
 
 #include "domain/health/stability_overview.h"
 
+class AppText;
 class QBoxLayout;
+class TintedIcon;
 class QWidget;
 class ZCard;
 
@@ -23,8 +25,14 @@ class StabilityMetric : public QWidget {
     Q_OBJECT
 
   public:
-    StabilityMetric(const QString& icon, const QColor& colour, const QString& title, const QString& caption,
-                    qsizetype count, QWidget* parent = nullptr);
+    StabilityMetric(const QString& icon, const QString& title, QWidget* parent = nullptr);
+    void showCount(qsizetype count, const QColor& colour, const QString& caption);
+
+  private:
+    TintedIcon* icon_;
+    AppText* title_;
+    AppText* caption_;
+    AppText* count_;
 };
 
 // The three counts: side by side from 780 pixels of width, else one per row.
@@ -33,7 +41,8 @@ class StabilityMetricRow : public QWidget {
 
   public:
     static constexpr int kRowWidth = 780;
-    explicit StabilityMetricRow(const StabilityOverview::Counts& counts, QWidget* parent = nullptr);
+    explicit StabilityMetricRow(QWidget* parent = nullptr);
+    void showCounts(const StabilityOverview::Counts& counts);
     bool isInOneRow() const;
 
   protected:
@@ -41,6 +50,9 @@ class StabilityMetricRow : public QWidget {
 
   private:
     QBoxLayout* layout_;
+    StabilityMetric* restarts_;
+    StabilityMetric* crashes_;
+    StabilityMetric* others_;
 };
 
 // A group of findings as a card that opens on a click to explain the kind and

@@ -1,19 +1,28 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 #include <optional>
 
+#include "domain/health/reading_clients.h"
 #include "domain/health/system_scan_session.h"
 
 class ActionButton;
-class BridgeClients;
-class QGridLayout;
+class AppText;
+class MetricBox;
+class ProgressRing;
+class QScrollArea;
 class QVBoxLayout;
+class ScanResultCard;
+class ScanResultGrid;
+class ScanStage;
+class SourceBadge;
 
 // The quick, read-only check of the machine: draws its SystemScanSession (what
 // the everyday cleanup and the browser caches could free, the startup entries
-// and the volumes). Changes nothing and links nowhere. The session goes with
-// the page.
+// and the volumes). Changes nothing and links nowhere. Its widgets are built
+// once and updated in place; only a change between the compact and the full
+// size builds the status card again. The session goes with the page.
 class SystemScanPage : public QWidget {
     Q_OBJECT
 
@@ -21,7 +30,7 @@ class SystemScanPage : public QWidget {
     // At most this window width the page is compact.
     static constexpr int kCompactWindowWidth = 1100;
 
-    explicit SystemScanPage(const BridgeClients& clients, QWidget* parent = nullptr);
+    explicit SystemScanPage(ReadingClients clients, QWidget* parent = nullptr);
 
     // Runs the first check.
     void start();
@@ -30,20 +39,34 @@ class SystemScanPage : public QWidget {
     // Shows STATE as it stands, without running anything (screenshots).
     void showState(SystemScanState state) { session_->showState(std::move(state)); }
     bool isCompact() const;
+    QScrollArea* scrollArea() const { return scroll_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
+    QWidget* buildToolbar();
+    QWidget* buildResultCards();
+    void fitToWindow();
+    void buildStatusCard(bool compact);
+    QWidget* buildStatusFigures(bool compact, QWidget* parent);
     void render();
-    QWidget* toolbar();
-    QWidget* statusCard();
-    QWidget* resultCards();
+    void renderStatus();
+    void renderResults();
 
     SystemScanSession* session_;
-    std::optional<bool> renderedCompact_;
-    QVBoxLayout* layout_;
-    QWidget* content_ = nullptr;
+    std::optional<bool> builtCompact_;
+    QScrollArea* scroll_ = nullptr;
+    SourceBadge* badge_ = nullptr;
     ActionButton* rescanButton_ = nullptr;
+    QVBoxLayout* statusHolder_ = nullptr;
+    QWidget* statusCard_ = nullptr;
+    ProgressRing* ring_ = nullptr;
+    AppText* statusTitle_ = nullptr;
+    AppText* statusLine_ = nullptr;
+    QList<MetricBox*> metrics_;
+    QList<ScanStage*> stages_;
+    ScanResultGrid* grid_ = nullptr;
+    QList<ScanResultCard*> results_;
 };
