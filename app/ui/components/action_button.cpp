@@ -33,6 +33,12 @@ ActionButton::ActionButton(Kind kind, const QString& icon, const ComposedText& l
     });
 }
 
+void ActionButton::setIconName(const QString& icon) {
+    if (icon == icon_) return;
+    icon_ = icon;
+    update();
+}
+
 void ActionButton::setLabel(const ComposedText& label) {
     label_ = label;
     setText(label_.shownIn(this));

@@ -24,6 +24,8 @@ class ActionButton : public QAbstractButton {
     QString sourceText() const { return label_.source(); }
     // Changes the label in place (a page updates its buttons rather than rebuilding them).
     void setLabel(const ComposedText& label);
+    // Changes the Material icon in place.
+    void setIconName(const QString& icon);
     // A small spinner in place of the icon while work runs.
     void setBusy(bool busy);
     bool isBusy() const { return spinner_ != nullptr; }

@@ -47,6 +47,18 @@ void StatusPill::setCapitals(bool capitals) {
     text_->setTextStyle(style);
 }
 
+void StatusPill::setText(const QString& text) { text_->setText(text); }
+
+void StatusPill::setColour(const QColor& colour) {
+    if (colour == colour_) return;
+    colour_ = colour;
+    TextStyle style = text_->textStyle();
+    style.colour = colour_;
+    text_->setTextStyle(style);
+    colourIcon();
+    update();
+}
+
 void StatusPill::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) colourIcon();

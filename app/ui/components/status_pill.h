@@ -21,6 +21,9 @@ class StatusPill : public QWidget {
     QString displayedText() const;
     // Shows the translated text in capitals.
     void setCapitals(bool capitals);
+    // A pill of a list row shows the row's entry of the moment.
+    void setText(const QString& text);
+    void setColour(const QColor& colour);
 
   protected:
     void changeEvent(QEvent* event) override;
