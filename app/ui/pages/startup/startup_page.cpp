@@ -290,6 +290,10 @@ void StartupPage::arrangeBody() {
                          {{table_->card(), 0, kStartupNarrowTableHeight},
                           {details_->card(), kStartupDetailsWidth, kStartupNarrowDetailsHeight}},
                          wide, kStartupSpacing);
+    // Side by side, the gap below the toolbar lies inside the body, so the
+    // cards' shadows are drawn there too instead of being cut at its edge.
+    layout_->setSpacing(wide ? 0 : kStartupSpacing);
+    if (wide) body_->layout()->setContentsMargins(0, kStartupSpacing, 0, 0);
 }
 
 // --- Rendering --------------------------------------------------------------

@@ -47,7 +47,8 @@ StartupStateCell::StartupStateCell(QWidget* parent)
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(4);
     layout_->addWidget(locked_, 1);
-    layout_->addStretch(1);
+    // Takes the room a switch leaves; a locked entry's label takes it all.
+    layout_->addStretch(0);
     bindTranslation(this, [this] { retranslateTooltips(); });
 }
 

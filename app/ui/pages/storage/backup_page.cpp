@@ -210,7 +210,7 @@ void BackupPage::render() {
                                           : QStringLiteral("unavailable");
     sourceBadge_->setSource(source, true);
     refreshButton_->setEnabled(!state.scanning);
-    refreshButton_->setBusy(state.scanning);
+    refreshButton_->setBusy(state.scanning && state.scan.has_value());
     const qsizetype selected = state.selection.selectedCount();
     moveButton_->setLabel(moveLabel(selected));
     moveButton_->setBusy(state.moving);

@@ -191,6 +191,10 @@ void ToolsPage::arrangeBody() {
                          {{grid_, 0, kToolsNarrowGridHeight},
                           {planCard_->card(), kToolsPlanCardWidth, kToolsNarrowPlanHeight}},
                          wide, kToolsSpacing);
+    // Side by side, the gap below the toolbar lies inside the body, so the
+    // cards' shadows are drawn there too instead of being cut at its edge.
+    layout_->setSpacing(wide ? 0 : kToolsSpacing);
+    if (wide) body_->layout()->setContentsMargins(0, kToolsSpacing, 0, 0);
 }
 
 // --- Rendering --------------------------------------------------------------
