@@ -286,14 +286,10 @@ void StartupPage::arrangeBody() {
     const bool wide = width() >= kWideLayoutWidth;
     if (wideBody_ == wide) return;
     wideBody_ = wide;
-    body_ = arrangeCards(this, layout_, body_,
-                         {{table_->card(), 0, kStartupNarrowTableHeight},
-                          {details_->card(), kStartupDetailsWidth, kStartupNarrowDetailsHeight}},
-                         wide, kStartupSpacing);
-    // Side by side, the gap below the toolbar lies inside the body, so the
-    // cards' shadows are drawn there too instead of being cut at its edge.
-    layout_->setSpacing(wide ? 0 : kStartupSpacing);
-    if (wide) body_->layout()->setContentsMargins(0, kStartupSpacing, 0, 0);
+    body_ = arrangeCardsBelowToolbar(this, layout_, body_,
+                                     {{table_->card(), 0, kStartupNarrowTableHeight},
+                                      {details_->card(), kStartupDetailsWidth, kStartupNarrowDetailsHeight}},
+                                     wide, kStartupSpacing);
 }
 
 // --- Rendering --------------------------------------------------------------

@@ -187,14 +187,10 @@ void ToolsPage::arrangeBody() {
     const bool wide = width() >= kWideLayoutWidth;
     if (wideBody_ == wide) return;
     wideBody_ = wide;
-    body_ = arrangeCards(this, layout_, body_,
-                         {{grid_, 0, kToolsNarrowGridHeight},
-                          {planCard_->card(), kToolsPlanCardWidth, kToolsNarrowPlanHeight}},
-                         wide, kToolsSpacing);
-    // Side by side, the gap below the toolbar lies inside the body, so the
-    // cards' shadows are drawn there too instead of being cut at its edge.
-    layout_->setSpacing(wide ? 0 : kToolsSpacing);
-    if (wide) body_->layout()->setContentsMargins(0, kToolsSpacing, 0, 0);
+    body_ = arrangeCardsBelowToolbar(this, layout_, body_,
+                                     {{grid_, 0, kToolsNarrowGridHeight},
+                                      {planCard_->card(), kToolsPlanCardWidth, kToolsNarrowPlanHeight}},
+                                     wide, kToolsSpacing);
 }
 
 // --- Rendering --------------------------------------------------------------
