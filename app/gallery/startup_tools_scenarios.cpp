@@ -52,8 +52,8 @@ StartupItemResult entry(const QString& name, const QString& source, const QStrin
             isMutable};
 }
 
-StartupPageState listed() {
-    StartupPageState state;
+StartupSessionState listed() {
+    StartupSessionState state;
     state.loading = false;
     state.listing = StartupScanResult{
         {entry(QStringLiteral("com.dropbox.DropboxMacUpdate.agent"), QStringLiteral("User LaunchAgents"),
@@ -74,7 +74,7 @@ StartupPageState listed() {
     return state;
 }
 
-QWidget* startupPage(StartupPageState state) {
+QWidget* startupPage(StartupSessionState state) {
     auto* page = new StartupPage(services().clients.startup);
     page->showState(std::move(state));
     return page;
@@ -92,7 +92,7 @@ SystemToolPlan smartPlan() {
             QStringLiteral("allowlisted_core")};
 }
 
-QWidget* toolsPage(ToolsPageState state) {
+QWidget* toolsPage(ToolsSessionState state) {
     auto* page = new ToolsPage(services().tools);
     page->showState(std::move(state));
     return page;
@@ -119,7 +119,7 @@ SystemToolExecutionResult smartResult() {
 void addStartupToolsScenarios(GalleryRegistry& registry) {
     registry.add({"startup-listed", kPageSize, [] { return startupPage(listed()); }});
     registry.add({"startup-filtered-empty", kPageSize, [] {
-                      StartupPageState state = listed();
+                      StartupSessionState state = listed();
                       state.query = QStringLiteral("zzz");
                       return startupPage(std::move(state));
                   }});
@@ -140,14 +140,14 @@ void addStartupToolsScenarios(GalleryRegistry& registry) {
                       return asEmbedded(new StartupAddDialog(
                           []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }));
                   }});
-    registry.add({"tools-no-plan", kPageSize, [] { return toolsPage(ToolsPageState{}); }});
+    registry.add({"tools-no-plan", kPageSize, [] { return toolsPage(ToolsSessionState{}); }});
     registry.add({"tools-plan", kPageSize, [] {
-                      ToolsPageState state;
+                      ToolsSessionState state;
                       state.plan = smartPlan();
                       return toolsPage(std::move(state));
                   }});
     registry.add({"tools-narrow", kNarrowPageSize, [] {
-                      ToolsPageState state;
+                      ToolsSessionState state;
                       state.plan = smartPlan();
                       return toolsPage(std::move(state));
                   }});

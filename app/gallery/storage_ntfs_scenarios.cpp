@@ -63,14 +63,14 @@ QList<BackupCandidate> backupCandidates() {
     };
 }
 
-QWidget* backupPage(BackupPageState state) {
+QWidget* backupPage(BackupSessionState state) {
     auto* page = new BackupPage(std::make_shared<BackupService>(galleryJournal(), noBridges()));
     page->showState(std::move(state));
     return page;
 }
 
-BackupPageState backupScanned(QList<BackupCandidate> candidates) {
-    BackupPageState state;
+BackupSessionState backupScanned(QList<BackupCandidate> candidates) {
+    BackupSessionState state;
     state.scanning = false;
     state.scan = BackupScan{QStringLiteral("core"), std::move(candidates)};
     return state;
@@ -131,16 +131,16 @@ NtfsPageState ntfsVolumes() {
 }  // namespace
 
 void addStorageNtfsScenarios(GalleryRegistry& registry) {
-    registry.add({"backups-scanning", kBackupPageSize, [] { return backupPage(BackupPageState{}); }});
+    registry.add({"backups-scanning", kBackupPageSize, [] { return backupPage(BackupSessionState{}); }});
     registry.add({"backups-failed", kBackupPageSize, [] {
-                      BackupPageState state;
+                      BackupSessionState state;
                       state.scanning = false;
                       state.error = QStringLiteral("Системный модуль Kalvor Ravirov не найден.");
                       return backupPage(std::move(state));
                   }});
     registry.add({"backups-empty", kBackupPageSize, [] { return backupPage(backupScanned({})); }});
     registry.add({"backups-list", kBackupPageSize, [] {
-                      BackupPageState state = backupScanned(backupCandidates());
+                      BackupSessionState state = backupScanned(backupCandidates());
                       const QStringList ids = state.recoverableIds();
                       state.selection.toggle(ids, ids.at(0), true, false);
                       state.selection.toggle(ids, ids.at(1), true, false);

@@ -10,7 +10,7 @@ struct StartupMessage {
     const char* message;
 };
 
-const std::array<StartupMessage, 15> kStartupMessages = {{
+const std::array<StartupMessage, 16> kStartupMessages = {{
     {{"startup_entry_changed"}, "Элемент автозагрузки изменился. Обновите список и повторите действие."},
     {{"startup_entry_protected", "protected_startup_entry", "registry_access_denied", "task_change_denied"},
      "Для изменения этого элемента требуются права администратора."},
@@ -35,6 +35,8 @@ const std::array<StartupMessage, 15> kStartupMessages = {{
      "Не удалось создать запись автозагрузки. Проверьте права текущей учётной записи."},
     {{"startup_remove_failed"},
      "Не удалось удалить файл автозагрузки. Закройте использующую его программу и повторите."},
+    {{"startup_picker_unavailable"},
+     "Не удалось открыть окно выбора файла. Укажите путь к программе или файлу вручную."},
     {{"startup_location_unavailable"},
      "Для этой записи нельзя безопасно открыть расположение. Используйте штатные настройки операционной "
      "системы."},

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoro/QCoroTimer>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "bridge/bridge_clients.h"
 #include "bridge_client_test.h"
+#include "domain/startup/startup_failures.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
+#include "platform/blocking_wait.h"
 #include "qt_printers.h"
 #include "scripted_prompts.h"
 #include "shown_texts.h"
@@ -19,6 +25,7 @@
 #include "ui/components/message_bar.h"
 #include "ui/components/toggle_switch.h"
 #include "ui/pages/startup/startup_add_dialog.h"
+#include "ui/pages/startup/startup_table.h"
 
 namespace {
 
@@ -282,6 +289,93 @@ TEST_F(StartupPageTest, NarrowPagesStackTheTableAboveTheDetails) {
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(table->height(), 500);
     EXPECT_GT(details->mapTo(&page, QPoint()).y(), table->mapTo(&page, QPoint()).y());
+}
+
+// Forty entries, enough for the rows to scroll; the names carry their number.
+std::shared_ptr<json> manyStartupEntries() {
+    auto items = std::make_shared<json>(json::array());
+    for (int number = 0; number < 40; ++number)
+        items->push_back(item("entry" + std::to_string(number), "User LaunchAgents", number % 2 == 0));
+    return items;
+}
+
+TEST_F(StartupPageTest, ARefreshKeepsTheWidgetsTheScrollPositionAndTheFocus) {
+    const std::shared_ptr<json> items = manyStartupEntries();
+    bridge_ = InMemoryBridge::answering(startupBridge(items));
+    StartupPage& page = openPageOver(bridge_);
+    QApplication::setActiveWindow(&page);
+    auto* table = page.findChild<StartupTable*>();
+    ASSERT_NE(table, nullptr);
+    QLineEdit* search = table->searchField();
+    QScrollArea* rows = table->rowsScroll();
+    search->setFocus();
+    search->setText("entry");
+    emit search->textEdited("entry");
+    QCoreApplication::processEvents();
+    ASSERT_GT(rows->verticalScrollBar()->maximum(), 300);
+    rows->verticalScrollBar()->setValue(300);
+    const QList<QWidget*> rowViews = page.findChildren<QWidget*>("startupRow");
+    ASSERT_EQ(rowViews.size(), 40);
+
+    // A session change keeps the highlighted row and the ticks.
+    const QString ticked = startupItemKey(page.visibleItems().at(31));
+    page.selectRow(30);
+    page.tickRow(ticked, true, false);
+    page.tickRow(startupItemKey(page.visibleItems().at(33)), true, false);
+    EXPECT_EQ(page.state().selectedIndex, 30);
+    EXPECT_TRUE(page.state().selection.contains(ticked));
+
+    // The refresh button lists again, with new data.
+    (*items)[35]["name"] = "renamed";
+    page.findChild<QAbstractButton*>("refreshButton")->click();
+    ASSERT_TRUE(runEventLoopUntil([&page] { return !page.state().loading; }));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(page.findChild<StartupTable*>(), table);
+    EXPECT_EQ(table->rowsScroll(), rows);
+    EXPECT_EQ(page.findChildren<QWidget*>("startupRow"), rowViews) << "the same row widgets";
+    EXPECT_EQ(rows->verticalScrollBar()->value(), 300);
+    EXPECT_TRUE(search->hasFocus());
+    EXPECT_EQ(search->text(), "entry");
+    EXPECT_TRUE(shownTexts(rows->widget()).contains("renamed"));
+    // A fresh listing highlights its first row and ticks nothing, as every listing does.
+    EXPECT_EQ(page.state().selectedIndex, 0);
+    EXPECT_EQ(page.state().selection.selectedCount(), 0);
+}
+
+TEST(StartupAddDialogTest, OffersAMacPathAndFallsBackToTheFileDialog) {
+    bool pickerAsked = false;
+    QString offeredTitle;
+    const DialogPresenter choosing = [&offeredTitle](QDialog* dialog) -> QCoro::Task<int> {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        int result = QDialog::Rejected;
+        if (files != nullptr) {
+            offeredTitle = files->windowTitle();
+            emit files->fileSelected("/Applications/Notes.app");
+            result = QDialog::Accepted;
+        }
+        delete dialog;
+        co_return result;
+    };
+    StartupAddDialog dialog(
+        [&pickerAsked]() -> QCoro::Task<std::optional<QString>> {
+            pickerAsked = true;
+            throw startup_failure::fromBridge("startup_picker_unavailable");
+            co_return std::nullopt;
+        },
+        choosing);
+    EXPECT_EQ(dialog.pathField()->placeholderText(), "/Applications/Example.app");
+    blockingWait(dialog.pickFile());
+    EXPECT_TRUE(pickerAsked);
+    EXPECT_EQ(offeredTitle, "Выберите программу или файл для автозагрузки");
+    EXPECT_EQ(dialog.pathField()->text(), "/Applications/Notes.app");
+    EXPECT_EQ(MessageBar::shownOver(&dialog), nullptr) << "nothing failed for the user";
+}
+
+TEST(StartupFailures, AnUnavailableChooserIsToldInWordsNotByItsCode) {
+    const QString message = startupErrorMessage("startup_picker_unavailable");
+    EXPECT_FALSE(message.contains("startup_picker_unavailable"));
+    EXPECT_EQ(message, "Не удалось открыть окно выбора файла. Укажите путь к программе или файлу вручную.");
 }
 
 }  // namespace

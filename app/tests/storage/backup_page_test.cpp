@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "bridge_client_test.h"
 #include "domain/storage/backup_service.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
+#include "l10n/app_locale_scope.h"
+#include "partly_shown.h"
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
 #include "shown_texts.h"
@@ -193,6 +198,57 @@ TEST_F(BackupPageTest, ARevealAsksForAFreshPlanAndRevealsTheListedCandidate) {
     blockingWait(page.openCandidate(page.state().candidates().at(0)));
     EXPECT_EQ(shownMessage(&page), "Список резервных копий изменился. Выполните анализ заново.");
     EXPECT_EQ(bridge_->callsOf("open-backup-location").size(), 1);
+}
+
+TEST_F(BackupPageTest, ARefreshKeepsTheCardsTheScrollPositionAndTheFocus) {
+    for (int number = 1; number <= 30; ++number) listing_->items.push_back(pageBackupItem(number));
+    BackupPage& page = openPage();
+    QApplication::setActiveWindow(&page);
+    QCoreApplication::processEvents();
+    const QList<BackupCandidateCard*> before = cards();
+    ASSERT_EQ(before.size(), 30);
+
+    // A session change (a selection, a reveal) keeps the selection.
+    page.selectCandidate(pageBackupId(13), true, false);
+    blockingWait(page.openCandidate(page.state().candidates().at(3)));
+    EXPECT_EQ(page.state().selection.selectedKeys(), QStringList{pageBackupId(13)});
+    EXPECT_EQ(before.at(12)->tickBox()->checkState(), Qt::Checked);
+    EXPECT_EQ(cards(), before);
+
+    QScrollArea* list = page.listScroll();
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 400);
+    list->verticalScrollBar()->setValue(400);
+    TickBox* focused = before.at(12)->tickBox();
+    focused->setFocus();
+
+    listing_->items[20]["purpose"] = "Образ диска";
+    page.findChild<ActionButton*>("backupRefresh")->click();
+    ASSERT_TRUE(runEventLoopUntil([&page] { return !page.state().scanning; }));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(page.listScroll(), list);
+    EXPECT_EQ(cards(), before) << "the same card widgets";
+    EXPECT_EQ(list->verticalScrollBar()->value(), 400);
+    EXPECT_TRUE(focused->hasFocus());
+    EXPECT_TRUE(shownTexts(before.at(20)).contains("Образ диска"));
+    // A fresh scan clears the selection, as every scan does.
+    EXPECT_EQ(page.state().selection.selectedCount(), 0);
+}
+
+// The confirmation of one copy, in English, as the page shows it: every line whole.
+TEST_F(BackupPageTest, TheConfirmationOfOneCopyShowsEveryLineWhole) {
+    QWidget window;
+    new AppLocaleScope(&window, QStringLiteral("English"));
+    window.resize(1000, 700);
+    window.show();
+    BackupCandidate candidate;
+    candidate.path = QStringLiteral("/Users/a/Downloads/macos-backup-2024.dmg");
+    candidate.sizeBytes = 83LL * 1000 * 1000 * 1000;
+    auto* dialog = new BackupMoveDialog({candidate}, &window);
+    QCoro::Task<int> shown = runWindowModal(dialog);
+    EXPECT_EQ(partlyShownWidgets(dialog), QStringList());
+    dialog->reject();
+    blockingWait(std::move(shown));
 }
 
 }  // namespace

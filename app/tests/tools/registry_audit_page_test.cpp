@@ -34,9 +34,12 @@ TEST(RegistryAuditPageTest, AuditEndsEmptyWithRepairDisabled) {
     EXPECT_EQ(repair->sourceText(), QString("Исправить выбранные (0)"));
     EXPECT_TRUE(page.findChild<ActionButton*>("rescanButton")->isEnabled());
 
+    // A new audit updates the same widgets.
+    const QList<QWidget*> widgets = page.findChildren<QWidget*>();
     blockingWait(page.scan());
     EXPECT_EQ(page.issueCount(), 0);
     EXPECT_FALSE(page.errorText().has_value());
+    EXPECT_EQ(page.findChildren<QWidget*>(), widgets);
 }
 
 TEST(RegistryAuditServiceTest, RepairIsRefusedWithoutAnyProcess) {

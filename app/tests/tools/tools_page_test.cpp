@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "bridge_client_test.h"
@@ -13,6 +16,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/status_pill.h"
+#include "ui/components/z_card.h"
 
 namespace {
 
@@ -109,7 +113,7 @@ TEST_F(ToolsPageTest, TheFirstToolIsSelectedAndNothingIsAskedUntilPressed) {
         journal(),
         QStringList{"system_tool:inspect_macos_storage|unavailable|Рабочий системный модуль недоступен"});
 
-    ToolsPageState shownPlan;
+    ToolsSessionState shownPlan;
     shownPlan.plan = SystemToolPlan{"verify_macos_volume", "Проверка", {"a"}, true, true, "helper"};
     page.showState(shownPlan);
     QCoreApplication::processEvents();
@@ -123,7 +127,7 @@ TEST_F(ToolsPageTest, TheFirstToolIsSelectedAndNothingIsAskedUntilPressed) {
 TEST_F(ToolsPageTest, NothingIsCutSideBySideOrStacked) {
     auto service = std::make_shared<SystemToolService>(
         journal_, SystemToolLocations{[] { return QStringList(); }, [] { return QStringList(); }});
-    ToolsPageState state;
+    ToolsSessionState state;
     const QStringList steps{"Найти доступные физические накопители"};
     state.plan =
         SystemToolPlan{"read_smart", "Состояние накопителей", steps, false, false, "allowlisted_core"};
@@ -141,6 +145,54 @@ TEST_F(ToolsPageTest, NothingIsCutSideBySideOrStacked) {
             EXPECT_EQ(partlyShownWidgets(page), QStringList()) << width << " " << language.toStdString();
         }
     }
+}
+
+// A plan of Time Machine with COUNT numbered steps, each named after WORD.
+SystemToolPlan longToolPlan(int count, const QString& word) {
+    QStringList steps;
+    for (int number = 1; number <= count; ++number) steps.append(word + QString::number(number));
+    return {"time_machine_status", "Time Machine", steps, false, false, "core"};
+}
+
+TEST_F(ToolsPageTest, ANewPlanKeepsTheWidgetsTheScrollPositionTheChosenToolAndTheFocus) {
+    auto service = std::make_shared<SystemToolService>(
+        journal_, SystemToolLocations{[] { return QStringList(); }, [] { return QStringList(); }});
+    ToolsPage page(service);
+    page.resize(1200, 520);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    ToolsSessionState state;
+    state.selectedTool = 3;
+    state.plan = longToolPlan(24, "Шаг ");
+    page.showState(state);
+    QCoreApplication::processEvents();
+    QWidget* planBody = page.findChild<QWidget*>("shownPlan");
+    ASSERT_NE(planBody, nullptr);
+    auto* planScroll = qobject_cast<QScrollArea*>(planBody->parentWidget()->parentWidget());
+    ASSERT_NE(planScroll, nullptr);
+    ASSERT_GT(planScroll->verticalScrollBar()->maximum(), 200);
+    planScroll->verticalScrollBar()->setValue(200);
+    auto* run = page.findChild<ActionButton*>("runPlanButton");
+    run->setFocus();
+    const QList<ZCard*> cards = page.findChildren<ZCard*>();
+
+    state.plan = longToolPlan(24, "Этап ");
+    page.showState(state);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(page.findChildren<ZCard*>(), cards) << "the same cards";
+    EXPECT_EQ(page.findChild<QWidget*>("shownPlan"), planBody);
+    EXPECT_EQ(planScroll->verticalScrollBar()->value(), 200);
+    EXPECT_TRUE(run->hasFocus());
+    EXPECT_TRUE(page.findChild<ZCard*>("toolTile3")->isHighlighted());
+    EXPECT_FALSE(page.findChild<ZCard*>("toolTile0")->isHighlighted());
+
+    // Asking for the plan again (it fails here) keeps the tiles and the chosen tool.
+    page.requestPlan(3);
+    ASSERT_TRUE(runEventLoopUntil([&] { return !page.state().busy; }));
+    EXPECT_EQ(page.findChildren<ZCard*>(), cards);
+    EXPECT_TRUE(page.findChild<ZCard*>("toolTile3")->isHighlighted());
+    EXPECT_NE(page.findChild<QWidget*>("noPlan"), nullptr);
 }
 
 }  // namespace

@@ -56,3 +56,11 @@ QWidget* arrangeCards(QWidget* page, QBoxLayout* layout, QWidget* previous, cons
     for (const CardPlace& place : places) place.card->show();
     return body;
 }
+
+QWidget* arrangeCardsBelowToolbar(QWidget* page, QBoxLayout* layout, QWidget* previous,
+                                  const QList<CardPlace>& places, bool wide, int spacing) {
+    QWidget* body = arrangeCards(page, layout, previous, places, wide, spacing);
+    layout->setSpacing(wide ? 0 : spacing);
+    if (wide) body->layout()->setContentsMargins(0, spacing, 0, 0);
+    return body;
+}

@@ -23,3 +23,9 @@ struct CardPlace {
 // new one.
 QWidget* arrangeCards(QWidget* page, QBoxLayout* layout, QWidget* previous, const QList<CardPlace>& places,
                       bool wide, int spacing);
+
+// As arrangeCards, for a body that follows a toolbar in LAYOUT, SPACING below
+// it: side by side, that gap lies inside the body, so the cards' shadows are
+// drawn there too instead of being cut at the body's edge.
+QWidget* arrangeCardsBelowToolbar(QWidget* page, QBoxLayout* layout, QWidget* previous,
+                                  const QList<CardPlace>& places, bool wide, int spacing);

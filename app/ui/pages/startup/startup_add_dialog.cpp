@@ -1,10 +1,13 @@
 #include "ui/pages/startup/startup_add_dialog.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "bridge/coded_error.h"
 #include "l10n/app_locale_scope.h"
@@ -19,8 +22,11 @@ constexpr int kDialogWidth = 520;
 
 }  // namespace
 
-StartupAddDialog::StartupAddDialog(Picker picker, QWidget* parent)
-    : QDialog(parent), picker_(std::move(picker)), field_(new QLineEdit(this)) {
+StartupAddDialog::StartupAddDialog(Picker picker, DialogPresenter presenter, QWidget* parent)
+    : QDialog(parent),
+      picker_(std::move(picker)),
+      presenter_(std::move(presenter)),
+      field_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("startupAddDialog"));
     setFixedWidth(kDialogWidth);
     auto* column = new QVBoxLayout(this);
@@ -38,7 +44,7 @@ StartupAddDialog::StartupAddDialog(Picker picker, QWidget* parent)
     auto* fieldRow = new QHBoxLayout();
     fieldRow->setSpacing(8);
     field_->setObjectName(QStringLiteral("startupPathField"));
-    field_->setPlaceholderText(QStringLiteral("C:\\Program Files\\Example\\Example.exe"));
+    field_->setPlaceholderText(QStringLiteral("/Applications/Example.app"));
     fieldRow->addWidget(field_, 1);
     auto* pick = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("folder_open"),
                                   QStringLiteral("Выбрать файл"), this);
@@ -75,16 +81,38 @@ QCoro::Task<> StartupAddDialog::pickFile() {
     const QPointer<StartupAddDialog> alive(this);
     std::optional<QString> chosen;
     std::optional<QString> failure;
+    bool chooserUnavailable = false;
     try {
         QCoro::Task<std::optional<QString>> picking = picker_();
         chosen = co_await std::move(picking);
     } catch (const CodedError& error) {
+        chooserUnavailable = error.code() == QLatin1String("startup_picker_unavailable");
         failure = error.message();
     }
     if (!alive) co_return;
+    if (chooserUnavailable) {
+        QCoro::Task<std::optional<QString>> picking = pickWithFileDialog();
+        chosen = co_await std::move(picking);
+        if (!alive) co_return;
+        failure.reset();
+    }
     if (failure) {
         MessageBar::show(this, ComposedText(*failure), MessageBar::Kind::Failure);
     } else if (chosen) {
         field_->setText(*chosen);
     }
+}
+
+QCoro::Task<std::optional<QString>> StartupAddDialog::pickWithFileDialog() {
+    auto* dialog = new QFileDialog(
+        this,
+        AppLocaleScope::translate(this, QStringLiteral("Выберите программу или файл для автозагрузки")));
+    dialog->setObjectName(QStringLiteral("startupFileDialog"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setDirectory(QDir::homePath());
+    auto chosen = std::make_shared<std::optional<QString>>();
+    connect(dialog, &QFileDialog::fileSelected, dialog, [chosen](const QString& path) { *chosen = path; });
+    QCoro::Task<int> showing = presenter_(dialog);
+    co_await std::move(showing);
+    co_return *chosen;
 }

@@ -1,71 +1,53 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <optional>
 
-#include "domain/cleanup/row_selection_controller.h"
-#include "domain/startup/startup_records.h"
+#include "domain/startup/startup_session.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/prompt_presenter.h"
 
-class QLineEdit;
+class ActionButton;
+class MetricBox;
 class QVBoxLayout;
+class SourceBadge;
 class StartupClient;
+class StartupDetails;
+class StartupTable;
+class StatusPill;
 
-// What the startup page shows; lives while the page is shown.
-struct StartupPageState {
-    // None before the first listing ends.
-    std::optional<StartupScanResult> listing;
-    bool loading = true;
-    // The id of the entry being changed, kAddMarker or kBulkMarker; none when idle.
-    std::optional<QString> busyMarker;
-    // The highlighted row among the visible ones.
-    int selectedIndex = 0;
-    QString query;
-    RowSelectionController selection;
-};
-
-// The row key of an entry: its id, or, without one, its source and path.
-QString startupItemKey(const StartupItemResult& entry);
-// System entries change only with the administrator's password.
-bool startupRequiresAdministrator(const StartupItemResult& entry);
-
-// The programs and launchd jobs that start at log-in: search, details, one by
-// one or bulk enabling and disabling, removal, revealing the file, adding a
-// program or file. One change at a time; every control that would start
+// The programs and launchd jobs that start at log-in: draws its StartupSession
+// (search, details, one by one or bulk enabling and disabling, removal,
+// revealing the file, adding a program or file), asks before a change and
+// tells how it ended. Its widgets are built once and updated in place when the
+// session changes. One change at a time; every control that would start
 // another is disabled meanwhile.
 class StartupPage : public QWidget {
     Q_OBJECT
 
   public:
     static constexpr int kWideLayoutWidth = 850;
-    static inline const QString kAddMarker = QStringLiteral("__add__");
-    static inline const QString kBulkMarker = QStringLiteral("__bulk__");
-    // A state cell's spinner and switch hand over to each other in this time.
-    static constexpr int kStateFadeMilliseconds = 160;
 
     explicit StartupPage(const StartupClient& client, const PromptPresenter& prompts = modalPrompts(),
                          DialogPresenter presenter = windowModalDialogPresenter(), QWidget* parent = nullptr);
 
     // Runs the first listing.
     void start();
-    const StartupPageState& state() const { return state_; }
+    StartupSession& session() { return *session_; }
+    const StartupSessionState& state() const { return session_->state(); }
     // Shows STATE as it stands, without listing (screenshots).
-    void showState(StartupPageState state);
+    void showState(StartupSessionState state) { session_->showState(std::move(state)); }
 
-    // The entries the query lets through, in the listing's order.
-    QList<StartupItemResult> visibleItems() const;
-    // The keys of the visible entries that may change.
-    QStringList selectableKeys() const;
-    void setQuery(const QString& query);
-    void selectRow(int visibleIndex);
-    void tickRow(const QString& key, bool ticked, bool shift);
-    void tickAll(bool ticked);
+    QList<StartupItemResult> visibleItems() const { return session_->visibleItems(); }
+    QStringList selectableKeys() const { return session_->selectableKeys(); }
+    void setQuery(const QString& query) { session_->setQuery(query); }
+    void selectRow(int visibleIndex) { session_->selectRow(visibleIndex); }
+    void tickRow(const QString& key, bool ticked, bool shift) { session_->tickRow(key, ticked, shift); }
+    void tickAll(bool ticked) { session_->tickAll(ticked); }
 
     QCoro::Task<> scan();
     QCoro::Task<> changeStartup(StartupItemResult entry, bool enabled);
@@ -81,38 +63,31 @@ class StartupPage : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // What a changeable entry's state cell showed, so that the next render can
-    // fade from it.
-    struct StateLook {
-        bool spinner = false;
-        bool on = false;
-        bool enabled = false;
-    };
-
+    void buildToolbar();
+    QWidget* buildBadges();
+    void arrangeBody();
     void render();
-    QWidget* toolbar();
-    QWidget* tableCard();
-    QWidget* tableRows(const QList<StartupItemResult>& visible);
-    QWidget* row(const StartupItemResult& entry, int visibleIndex);
-    QWidget* stateCell(const StartupItemResult& entry);
-    // The switch, or the spinner, of a changeable entry's state cell.
-    static QWidget* stateIndicator(const StateLook& look);
-    QWidget* detailCard();
-    QWidget* details(const StartupItemResult& entry);
-    // Stores a fresh listing: first row highlighted, no row ticked.
-    void takeListing(StartupScanResult listing);
+    void renderToolbar();
+    void showBootTime();
+    // True when the page may go on after asking: the user confirmed and no change started meanwhile.
+    QCoro::Task<bool> confirmed(PromptRequest question);
     void showFailure(const QString& message);
 
     const StartupClient& client_;
+    StartupSession* session_;
     const PromptPresenter& prompts_;
     DialogPresenter presenter_;
-    StartupPageState state_;
-    std::optional<bool> renderedWide_;
     QVBoxLayout* layout_;
-    QWidget* content_ = nullptr;
-    // Kept across renders, so typing keeps its focus.
-    QLineEdit* search_;
-    // The state cells of the render being built and of the one before, by row key.
-    QHash<QString, StateLook> shownStateLooks_;
-    QHash<QString, StateLook> previousStateLooks_;
+    SourceBadge* sourceBadge_ = nullptr;
+    StatusPill* bootTime_ = nullptr;
+    ActionButton* addButton_ = nullptr;
+    ActionButton* disableButton_ = nullptr;
+    ActionButton* enableButton_ = nullptr;
+    MetricBox* totalMetric_ = nullptr;
+    MetricBox* enabledMetric_ = nullptr;
+    ActionButton* refreshButton_ = nullptr;
+    StartupTable* table_;
+    StartupDetails* details_;
+    QWidget* body_ = nullptr;
+    std::optional<bool> wideBody_;
 };

@@ -42,76 +42,99 @@ AppText* backupCardValue(const QString& text, const TextStyle& style, QWidget* p
 
 }  // namespace
 
-BackupCandidateCard::BackupCandidateCard(const BackupCandidate& candidate, Flags flags,
-                                         std::function<void(bool)> onSelect, std::function<void()> onOpen,
+BackupCandidateCard::BackupCandidateCard(std::function<void(bool)> onSelect, std::function<void()> onOpen,
                                          QWidget* parent)
-    : QWidget(parent), iconName_(iconFor(candidate.kind)) {
-    const QColor risk = riskColour(candidate.risk);
+    : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-
     tickBox_ = new TickBox(this);
-    tickBox_->setCheckState(flags.selected ? Qt::Checked : Qt::Unchecked);
-    tickBox_->setEnabled(flags.enabled && candidate.recoverable);
     connect(tickBox_, &TickBox::toggledByUser, this, [onSelect](bool ticked) { onSelect(ticked); });
     row->addWidget(tickBox_);
+    icon_ = new MaterialIconView(QString(), 26, this);
+    row->addWidget(icon_);
+    buildTexts(row);
+    buildOpenButton(row);
+    connect(openButton_, &QToolButton::clicked, this, [onOpen] { onOpen(); });
+    buildFigures(row);
+}
 
-    auto* icon = new MaterialIconView(iconName_, 26, this);
-    icon->setColour(risk);
-    row->addWidget(icon);
-
+void BackupCandidateCard::buildTexts(QHBoxLayout* row) {
     auto* texts = new QVBoxLayout();
     texts->setSpacing(3);
-    texts->addWidget(backupCardValue(displayFileName(candidate.path), backupCardStyle(13, true), this));
+    name_ = backupCardValue(QString(), backupCardStyle(13, true), this);
+    texts->addWidget(name_);
     // The bridge describes the item in Russian, like the interface's own texts.
-    texts->addWidget(new AppText(candidate.purpose, muted(11), this));
-    texts->addWidget(backupCardValue(displayPath(candidate.path), muted(10), this));
+    purpose_ = new AppText(QString(), muted(11), this);
+    texts->addWidget(purpose_);
+    path_ = backupCardValue(QString(), muted(10), this);
+    texts->addWidget(path_);
     row->addLayout(texts, 1);
+}
 
+void BackupCandidateCard::buildOpenButton(QHBoxLayout* row) {
     openButton_ = new QToolButton(this);
     openButton_->setAutoRaise(true);
-    openButton_->setEnabled(flags.enabled);
     openButton_->setIconSize(QSize(20, 20));
-    if (flags.opening) {
-        auto* ring = new ProgressRing(18, 2, openButton_);
-        ring->move(3, 3);
-        openButton_->setFixedSize(24, 24);
-    } else {
-        bindTranslation(openButton_, [button = openButton_] {
-            button->setIcon(
-                MaterialIcons::icon(QStringLiteral("folder_open"), AppTheme::of(button).text, 20));
-        });
-    }
-    bindTranslation(openButton_, [button = openButton_] {
-        button->setToolTip(AppLocaleScope::translate(button, QStringLiteral("Открыть расположение")));
-    });
-    connect(openButton_, &QToolButton::clicked, this, [onOpen] { onOpen(); });
+    openingRing_ = new ProgressRing(18, 2, openButton_);
+    openingRing_->move(3, 3);
+    openingRing_->hide();
+    bindTranslation(openButton_, [this] { showOpening(opening_); });
     row->addWidget(openButton_);
+}
 
+void BackupCandidateCard::buildFigures(QHBoxLayout* row) {
     auto* figures = new QVBoxLayout();
     figures->setSpacing(3);
-    auto* size = backupCardValue(QString(), backupCardStyle(13, true), this);
-    size->setText(ComposedText::size(candidate.sizeBytes));
-    figures->addWidget(size);
-    auto* date = backupCardValue(dateLabel(candidate.modifiedAtMs), muted(10), this);
-    date->setTranslate(candidate.modifiedAtMs <= 0);
-    figures->addWidget(date);
-    auto* use = new AppText(
-        candidate.recoverable ? QStringLiteral("Проверьте перед удалением") : QStringLiteral("Только анализ"),
-        backupCardStyle(9.5, false, risk), this);
-    use->setSingleLine();
-    figures->addWidget(use);
-    for (int index = 0; index < figures->count(); ++index) {
-        if (auto* text = qobject_cast<AppText*>(figures->itemAt(index)->widget())) {
-            text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        }
-    }
+    size_ = backupCardValue(QString(), backupCardStyle(13, true), this);
+    figures->addWidget(size_);
+    date_ = backupCardValue(QString(), muted(10), this);
+    figures->addWidget(date_);
+    use_ = new AppText(QString(), backupCardStyle(9.5, false), this);
+    use_->setSingleLine();
+    figures->addWidget(use_);
+    for (AppText* text : {size_, date_, use_}) text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* figuresBox = new QWidget(this);
     figuresBox->setFixedWidth(kFiguresWidth);
     figuresBox->setLayout(figures);
     figures->setContentsMargins(0, 0, 0, 0);
     row->addWidget(figuresBox);
+}
+
+void BackupCandidateCard::showCandidate(const BackupCandidate& candidate, Flags flags) {
+    candidate_ = candidate;
+    const QColor risk = riskColour(candidate.risk);
+    iconName_ = iconFor(candidate.kind);
+    tickBox_->setCheckState(flags.selected ? Qt::Checked : Qt::Unchecked);
+    tickBox_->setEnabled(flags.enabled && candidate.recoverable);
+    icon_->setName(iconName_);
+    icon_->setColour(risk);
+    name_->setText(displayFileName(candidate.path));
+    purpose_->setText(candidate.purpose);
+    path_->setText(displayPath(candidate.path));
+    openButton_->setEnabled(flags.enabled);
+    showOpening(flags.opening);
+    size_->setText(ComposedText::size(candidate.sizeBytes));
+    date_->setText(dateLabel(candidate.modifiedAtMs));
+    date_->setTranslate(candidate.modifiedAtMs <= 0);
+    use_->setTextStyle(backupCardStyle(9.5, false, risk));
+    use_->setText(candidate.recoverable ? QStringLiteral("Проверьте перед удалением")
+                                        : QStringLiteral("Только анализ"));
+}
+
+void BackupCandidateCard::showOpening(bool opening) {
+    opening_ = opening;
+    openingRing_->setVisible(opening);
+    if (opening) {
+        openButton_->setIcon(QIcon());
+        openButton_->setFixedSize(24, 24);
+    } else {
+        openButton_->setMinimumSize(0, 0);
+        openButton_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        openButton_->setIcon(
+            MaterialIcons::icon(QStringLiteral("folder_open"), AppTheme::of(openButton_).text, 20));
+    }
+    openButton_->setToolTip(AppLocaleScope::translate(openButton_, QStringLiteral("Открыть расположение")));
 }
 
 QString BackupCandidateCard::iconFor(const QString& kind) {

@@ -7,12 +7,16 @@
 
 #include "domain/storage/backup_records.h"
 
+class AppText;
+class MaterialIconView;
+class ProgressRing;
+class QHBoxLayout;
 class QToolButton;
 class TickBox;
 
 // One backup or image of the backup page: its box, an icon by kind in the risk
 // colour, name, purpose and path, the reveal button, size, date and what may be
-// done with it.
+// done with it. Shows whichever candidate the page gives it, updated in place.
 class BackupCandidateCard : public QWidget {
     Q_OBJECT
 
@@ -25,8 +29,12 @@ class BackupCandidateCard : public QWidget {
         bool opening = false;
     };
 
-    BackupCandidateCard(const BackupCandidate& candidate, Flags flags, std::function<void(bool)> onSelect,
-                        std::function<void()> onOpen, QWidget* parent = nullptr);
+    // ONSELECT hears the box's new value, ONOPEN the reveal button, both for the candidate shown.
+    BackupCandidateCard(std::function<void(bool)> onSelect, std::function<void()> onOpen,
+                        QWidget* parent = nullptr);
+
+    void showCandidate(const BackupCandidate& candidate, Flags flags);
+    const BackupCandidate& candidate() const { return candidate_; }
 
     // The icon of a kind, compared lower-cased.
     static QString iconFor(const QString& kind);
@@ -42,7 +50,22 @@ class BackupCandidateCard : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void buildTexts(QHBoxLayout* row);
+    void buildOpenButton(QHBoxLayout* row);
+    void buildFigures(QHBoxLayout* row);
+    void showOpening(bool opening);
+
+    BackupCandidate candidate_;
+    bool opening_ = false;
     TickBox* tickBox_;
-    QToolButton* openButton_;
+    MaterialIconView* icon_;
+    AppText* name_ = nullptr;
+    AppText* purpose_ = nullptr;
+    AppText* path_ = nullptr;
+    QToolButton* openButton_ = nullptr;
+    ProgressRing* openingRing_ = nullptr;
+    AppText* size_ = nullptr;
+    AppText* date_ = nullptr;
+    AppText* use_ = nullptr;
     QString iconName_;
 };

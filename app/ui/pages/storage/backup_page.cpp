@@ -2,15 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 
-#include "bridge/coded_error.h"
-#include "domain/storage/backup_failures.h"
 #include "domain/storage/backup_service.h"
-#include "l10n/app_locale_scope.h"
 #include "l10n/format_bytes.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
@@ -18,10 +14,8 @@
 #include "ui/components/empty_state.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
-#include "ui/components/progress_ring.h"
 #include "ui/components/shift_selection.h"
 #include "ui/components/source_badge.h"
-#include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/storage/backup_candidate_card.h"
@@ -31,8 +25,10 @@ namespace {
 
 constexpr int kStatWidth = 110;
 
-// A small tile: the label muted above the value.
-QWidget* backupStat(const QString& label, const ComposedText& value, QWidget* parent) {
+enum BackupBodyPage { BackupScanningPage, BackupFailurePage, BackupNothingFoundPage, BackupListPage };
+
+// A small tile: the label muted above the value, which the page sets.
+QWidget* backupStat(const QString& label, AppText** figure, QWidget* parent) {
     auto* tile = new QWidget(parent);
     tile->setFixedWidth(kStatWidth);
     auto* column = new QVBoxLayout(tile);
@@ -44,9 +40,10 @@ QWidget* backupStat(const QString& label, const ComposedText& value, QWidget* pa
     TextStyle style;
     style.fontSize = 17;
     style.weight = QFont::DemiBold;
-    auto* figure = new AppText(value, style, tile);
-    figure->setSingleLine();
-    column->addWidget(figure);
+    *figure = new AppText(QString(), style, tile);
+    (*figure)->setTranslate(false);
+    (*figure)->setSingleLine();
+    column->addWidget(*figure);
     return tile;
 }
 
@@ -71,208 +68,121 @@ ComposedText moveResultText(const BackupCleanupResult& result) {
         .addValue(QString::number(result.failed));
 }
 
+QWidget* scanningView() {
+    auto* box = new QWidget();
+    auto* centre = new QVBoxLayout(box);
+    centre->addWidget(new BusySpinner(36), 0, Qt::AlignCenter);
+    return box;
+}
+
 }  // namespace
-
-QList<BackupCandidate> BackupPageState::candidates() const {
-    return scan ? scan->candidates : QList<BackupCandidate>();
-}
-
-QStringList BackupPageState::recoverableIds() const {
-    QStringList ids;
-    for (const BackupCandidate& candidate : candidates()) {
-        if (candidate.recoverable) ids.append(candidate.id);
-    }
-    return ids;
-}
 
 BackupPage::BackupPage(std::shared_ptr<const BackupService> service, DialogPresenter presenter,
                        QWidget* parent)
     : QWidget(parent),
-      service_(std::move(service)),
+      session_(new BackupSession(std::move(service), this)),
       presenter_(std::move(presenter)),
       layout_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("backupPage"));
     layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(14);
+    buildToolbar();
+    buildBody();
+    connect(session_, &BackupSession::changed, this, &BackupPage::render);
     render();
 }
 
 void BackupPage::start() { scan(); }
 
-void BackupPage::showState(BackupPageState state) {
-    state_ = std::move(state);
-    render();
-}
+// --- Operations -------------------------------------------------------------
 
 QCoro::Task<> BackupPage::scan() {
-    state_.scanning = true;
-    state_.error.reset();
-    render();
-    const QPointer<BackupPage> alive(this);
-    // Held for the call: the page may close while the bridge runs.
-    const std::shared_ptr<const BackupService> service = service_;
-    try {
-        BackupScan scan = co_await service->scan();
-        if (!alive) co_return;
-        state_.scan = std::move(scan);
-        state_.selection.clear();
-    } catch (const CodedError& failure) {
-        if (!alive) co_return;
-        state_.error = failure.message();
-    }
-    state_.scanning = false;
-    render();
+    QCoro::Task<> scanning = session_->scan();
+    co_await std::move(scanning);
 }
 
 QCoro::Task<> BackupPage::moveSelectedToTrash() {
-    if (state_.moving || state_.selection.selectedCount() == 0) co_return;
-    state_.moving = true;
-    render();
+    if (state().moving || state().selection.selectedCount() == 0) co_return;
     const QPointer<BackupPage> alive(this);
-    const std::shared_ptr<const BackupService> service = service_;
-    const QStringList selected = state_.selection.selectedKeys();
-    try {
-        const BackupCleanupPlan plan = co_await service->buildCleanupPlan();
-        QList<BackupCandidate> moving;
-        for (const BackupCandidate& candidate : plan.candidates) {
-            if (candidate.recoverable && selected.contains(candidate.id)) moving.append(candidate);
-        }
-        if (moving.size() != selected.size()) throw backup_failure::listChanged();
-        if (!alive) co_return;
-        auto* dialog = new BackupMoveDialog(moving, this);
-        const int answer = co_await presenter_(dialog);
-        if (alive && answer == QDialog::Accepted) {
-            const BackupCleanupResult result = co_await service->executeCleanup(plan, selected);
-            if (alive) {
-                MessageBar::show(this, moveResultText(result));
-                co_await scan();
-            }
-        }
-    } catch (const CodedError& failure) {
-        if (alive) MessageBar::show(this, failure.message(), MessageBar::Kind::Failure);
-    }
+    QCoro::Task<Attempt<BackupMoveProposal>> proposing = session_->proposeMove();
+    const Attempt<BackupMoveProposal> proposal = co_await std::move(proposing);
     if (!alive) co_return;
-    state_.moving = false;
-    render();
+    if (!proposal) {
+        MessageBar::show(this, proposal.failure, MessageBar::Kind::Failure);
+        session_->finishMove();
+        co_return;
+    }
+    QCoro::Task<int> asking = presenter_(new BackupMoveDialog(proposal.value->moving, this));
+    const int answer = co_await std::move(asking);
+    if (alive && answer == QDialog::Accepted) {
+        QCoro::Task<Attempt<BackupCleanupResult>> moving = session_->move(*proposal.value);
+        const Attempt<BackupCleanupResult> moved = co_await std::move(moving);
+        if (!alive) co_return;
+        if (moved) {
+            MessageBar::show(this, moveResultText(*moved.value));
+            co_await scan();
+        } else {
+            MessageBar::show(this, moved.failure, MessageBar::Kind::Failure);
+        }
+    }
+    if (alive) session_->finishMove();
 }
 
 QCoro::Task<> BackupPage::openCandidate(BackupCandidate candidate) {
-    if (state_.moving || state_.opening) co_return;
-    state_.opening = candidate.id;
-    render();
+    if (state().moving || state().opening) co_return;
     const QPointer<BackupPage> alive(this);
-    const std::shared_ptr<const BackupService> service = service_;
-    try {
-        const BackupCleanupPlan plan = co_await service->buildCleanupPlan();
-        const auto fresh = std::find_if(plan.candidates.begin(), plan.candidates.end(),
-                                        [&](const BackupCandidate& each) { return each.id == candidate.id; });
-        if (fresh == plan.candidates.end()) throw backup_failure::listChanged();
-        const BackupCandidate listed = *fresh;
-        co_await service->revealLocation(plan, listed);
-    } catch (const CodedError& failure) {
-        if (alive) MessageBar::show(this, failure.message(), MessageBar::Kind::Failure);
-    }
-    if (!alive) co_return;
-    state_.opening.reset();
-    render();
+    QCoro::Task<std::optional<QString>> revealing = session_->reveal(std::move(candidate));
+    const std::optional<QString> failure = co_await std::move(revealing);
+    if (alive && failure) MessageBar::show(this, *failure, MessageBar::Kind::Failure);
 }
 
-void BackupPage::selectCandidate(const QString& id, bool selected, bool shift) {
-    state_.selection.toggle(state_.recoverableIds(), id, selected, shift);
-    render();
-}
+// --- Building ---------------------------------------------------------------
 
-void BackupPage::toggleAll() {
-    const QStringList ids = state_.recoverableIds();
-    if (state_.selection.allSelected(ids)) {
-        state_.selection.deselectAll(ids);
-    } else {
-        state_.selection.selectAll(ids);
-    }
-    render();
-}
-
-void BackupPage::render() {
-    if (content_ != nullptr) {
-        // Out of the tree at once; deleted later, as a click inside it may still run.
-        layout_->removeWidget(content_);
-        content_->hide();
-        content_->setParent(nullptr);
-        content_->deleteLater();
-    }
-    content_ = new QWidget(this);
-    auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
-    column->addWidget(toolbar());
-    column->addWidget(body(), 1);
-    layout_->addWidget(content_);
-}
-
-QWidget* BackupPage::toolbar() {
-    const QString source = state_.scanning ? QStringLiteral("pending")
-                           : state_.scan   ? state_.scan->source
-                                           : QStringLiteral("unavailable");
-    auto* badge = new SourceBadge(source, true);
-    auto* refresh =
+void BackupPage::buildToolbar() {
+    sourceBadge_ = new SourceBadge(QStringLiteral("pending"), true);
+    refreshButton_ =
         new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("refresh"), QStringLiteral("Обновить"));
-    refresh->setEnabled(!state_.scanning);
-    connect(refresh, &ActionButton::clicked, this, [this] { scan(); });
-    const qsizetype selected = state_.selection.selectedCount();
-    moveButton_ = new ActionButton(ActionButton::Kind::Filled, QStringLiteral("delete"), moveLabel(selected));
-    moveButton_->setBusy(state_.moving);
-    moveButton_->setEnabled(!state_.scanning && !state_.moving && selected > 0);
+    refreshButton_->setObjectName(QStringLiteral("backupRefresh"));
+    connect(refreshButton_, &ActionButton::clicked, this, [this] { scan(); });
+    moveButton_ = new ActionButton(ActionButton::Kind::Filled, QStringLiteral("delete"), moveLabel(0));
     connect(moveButton_, &ActionButton::clicked, this, [this] { moveSelectedToTrash(); });
-    return new PageToolbar(badge, {refresh, moveButton_});
+    layout_->addWidget(new PageToolbar(sourceBadge_, {refreshButton_, moveButton_}));
 }
 
-QWidget* BackupPage::body() {
-    if (state_.scanning) {
-        auto* box = new QWidget();
-        auto* centre = new QVBoxLayout(box);
-        centre->addWidget(new BusySpinner(36), 0, Qt::AlignCenter);
-        return box;
-    }
-    if (state_.error) {
-        return new EmptyState(QStringLiteral("error_outline"), QStringLiteral("Не удалось выполнить анализ"),
-                              *state_.error);
-    }
-    const QList<BackupCandidate> candidates = state_.candidates();
-    if (candidates.isEmpty()) {
-        return new EmptyState(QStringLiteral("backup"), QStringLiteral("Крупные резервные копии не найдены"),
-                              QStringLiteral("Kalvor проверяет только известные пользовательские места и не "
-                                             "изменяет файлы во время анализа."));
-    }
+void BackupPage::buildBody() {
+    body_ = new QStackedWidget(this);
+    body_->addWidget(scanningView());
+    auto* failurePage = new QWidget();
+    failureHolder_ = new QVBoxLayout(failurePage);
+    failureHolder_->setContentsMargins(0, 0, 0, 0);
+    body_->addWidget(failurePage);
+    body_->addWidget(
+        new EmptyState(QStringLiteral("backup"), QStringLiteral("Крупные резервные копии не найдены"),
+                       QStringLiteral("Kalvor проверяет только известные пользовательские места и "
+                                      "не изменяет файлы во время анализа.")));
+    listScroll_ = transparentScroll(buildList());
+    body_->addWidget(listScroll_);
+    layout_->addWidget(body_, 1);
+}
+
+QWidget* BackupPage::buildList() {
     auto* list = new QWidget();
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(headerCard());
-    column->addSpacing(4);
-    const bool enabled = !state_.moving && !state_.opening;
-    for (const BackupCandidate& candidate : candidates) {
-        const BackupCandidateCard::Flags flags{state_.selection.contains(candidate.id), enabled,
-                                               state_.opening == candidate.id};
-        const QString id = candidate.id;
-        column->addWidget(new BackupCandidateCard(
-            candidate, flags,
-            [this, id](bool ticked) { selectCandidate(id, ticked, shiftSelectionPressed()); },
-            [this, candidate] { openCandidate(candidate); }));
-    }
-    column->addStretch(1);
-    return transparentScroll(list);
+    cardsLayout_ = new QVBoxLayout(list);
+    cardsLayout_->setContentsMargins(0, 0, 0, 0);
+    cardsLayout_->setSpacing(8);
+    cardsLayout_->addWidget(buildHeaderCard());
+    cardsLayout_->addSpacing(4);
+    cardsLayout_->addStretch(1);
+    return list;
 }
 
-QWidget* BackupPage::headerCard() {
-    const QList<BackupCandidate> candidates = state_.candidates();
-    qint64 total = 0;
-    for (const BackupCandidate& candidate : candidates) total += candidate.sizeBytes;
+QWidget* BackupPage::buildHeaderCard() {
     auto* content = new QWidget();
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    row->addWidget(backupStat(QStringLiteral("Объектов"),
-                              ComposedText().addValue(QString::number(candidates.size())), content));
-    row->addWidget(backupStat(QStringLiteral("Занимают"), ComposedText::size(total), content));
+    row->addWidget(backupStat(QStringLiteral("Объектов"), &countFigure_, content));
+    row->addWidget(backupStat(QStringLiteral("Занимают"), &sizeFigure_, content));
     auto* note =
         new AppText(QStringLiteral("Здесь показываются только распознанные резервные копии. Установщики, "
                                    "образы и обычные архивы ищите в разделе «Крупные файлы». Анализ "
@@ -280,17 +190,94 @@ QWidget* BackupPage::headerCard() {
                     muted(11), content);
     note->setMinimumWidth(2 * kStatWidth);
     row->addWidget(note, 1);
-    const QStringList ids = state_.recoverableIds();
-    const bool allSelected = !ids.isEmpty() && state_.selection.allSelected(ids);
-    auto* toggle = new ActionButton(
-        ActionButton::Kind::Outlined, QStringLiteral("done_all"),
-        allSelected ? QStringLiteral("Снять выбор") : QStringLiteral("Выбрать всё"), content);
-    toggle->setObjectName(QStringLiteral("backupSelectAll"));
-    toggle->setEnabled(!state_.moving && !ids.isEmpty());
-    connect(toggle, &ActionButton::clicked, this, [this] { toggleAll(); });
-    row->addWidget(toggle, 0, Qt::AlignVCenter);
+    selectAll_ = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("done_all"),
+                                  QStringLiteral("Выбрать всё"), content);
+    selectAll_->setObjectName(QStringLiteral("backupSelectAll"));
+    connect(selectAll_, &ActionButton::clicked, this, [this] { toggleAll(); });
+    row->addWidget(selectAll_, 0, Qt::AlignVCenter);
     auto* card = new ZCard(content);
     card->setTitle(QStringLiteral("Найденные резервные копии"));
     card->setIcon(QStringLiteral("backup"));
+    return card;
+}
+
+// --- Rendering --------------------------------------------------------------
+
+void BackupPage::render() {
+    const BackupSessionState& state = session_->state();
+    const QString source = state.scanning ? QStringLiteral("pending")
+                           : state.scan   ? state.scan->source
+                                          : QStringLiteral("unavailable");
+    sourceBadge_->setSource(source, true);
+    refreshButton_->setEnabled(!state.scanning);
+    refreshButton_->setBusy(state.scanning && state.scan.has_value());
+    const qsizetype selected = state.selection.selectedCount();
+    moveButton_->setLabel(moveLabel(selected));
+    moveButton_->setBusy(state.moving);
+    moveButton_->setEnabled(!state.scanning && !state.moving && selected > 0);
+    // A new scan of a listed page keeps the list in view, with its scroll
+    // position and focus, while the refresh button turns.
+    if (state.scanning && !state.scan) {
+        body_->setCurrentIndex(BackupScanningPage);
+    } else if (state.error) {
+        renderFailure();
+        body_->setCurrentIndex(BackupFailurePage);
+    } else if (state.candidates().isEmpty()) {
+        body_->setCurrentIndex(BackupNothingFoundPage);
+    } else {
+        renderList();
+        body_->setCurrentIndex(BackupListPage);
+    }
+}
+
+void BackupPage::renderFailure() {
+    const QString& message = *state().error;
+    if (failure_ != nullptr && message == shownFailure_) return;
+    // The failure's own message is the empty state's subtitle; a new message makes a new one.
+    delete failure_;
+    shownFailure_ = message;
+    failure_ = new EmptyState(QStringLiteral("error_outline"), QStringLiteral("Не удалось выполнить анализ"),
+                              message);
+    failureHolder_->addWidget(failure_);
+}
+
+void BackupPage::renderList() {
+    const BackupSessionState& state = session_->state();
+    const QList<BackupCandidate> candidates = state.candidates();
+    qint64 total = 0;
+    for (const BackupCandidate& candidate : candidates) total += candidate.sizeBytes;
+    countFigure_->setText(QString::number(candidates.size()));
+    sizeFigure_->setText(ComposedText::size(total));
+    const QStringList ids = state.recoverableIds();
+    const bool allSelected = !ids.isEmpty() && state.selection.allSelected(ids);
+    selectAll_->setLabel(
+        ComposedText(allSelected ? QStringLiteral("Снять выбор") : QStringLiteral("Выбрать всё")));
+    selectAll_->setEnabled(!state.moving && !ids.isEmpty());
+    const bool enabled = !state.moving && !state.opening;
+    for (int index = 0; index < candidates.size(); ++index) {
+        const BackupCandidate& candidate = candidates.at(index);
+        cardAt(index)->showCandidate(
+            candidate, {state.selection.contains(candidate.id), enabled, state.opening == candidate.id});
+    }
+    // Cards of candidates no longer listed go: out of the tree at once, deleted
+    // later, as a click inside one may still run.
+    while (cards_.size() > candidates.size()) {
+        BackupCandidateCard* gone = cards_.takeLast();
+        gone->hide();
+        gone->setParent(nullptr);
+        gone->deleteLater();
+    }
+}
+
+BackupCandidateCard* BackupPage::cardAt(int index) {
+    if (index < cards_.size()) return cards_.at(index);
+    auto* card = new BackupCandidateCard(
+        [this, index](bool ticked) {
+            selectCandidate(cards_.at(index)->candidate().id, ticked, shiftSelectionPressed());
+        },
+        [this, index] { openCandidate(cards_.at(index)->candidate()); });
+    // After the header card, its spacing and the cards before it.
+    cardsLayout_->insertWidget(2 + index, card);
+    cards_.append(card);
     return card;
 }

@@ -1,40 +1,29 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <memory>
-#include <optional>
 
-#include "domain/cleanup/row_selection_controller.h"
-#include "domain/storage/backup_records.h"
+#include "domain/storage/backup_session.h"
 #include "ui/components/dialog_presenter.h"
 
 class ActionButton;
+class AppText;
+class BackupCandidateCard;
 class BackupService;
+class QScrollArea;
+class QStackedWidget;
 class QVBoxLayout;
+class SourceBadge;
 
-// What the backup copies page shows; lives while the page is shown.
-struct BackupPageState {
-    std::optional<BackupScan> scan;
-    // The message of the last failed scan.
-    std::optional<QString> error;
-    bool scanning = true;
-    bool moving = false;
-    // The candidate whose location is being revealed.
-    std::optional<QString> opening;
-    // Over candidate ids; only recoverable ones are ever selected.
-    RowSelectionController selection;
-
-    QList<BackupCandidate> candidates() const;
-    // In candidate order.
-    QStringList recoverableIds() const;
-};
-
-// The large backups and disk images in known places of the user's folders.
-// Selected ones are moved to the Trash, and a candidate's place shown in the
-// file manager, each only after a fresh plan from the bridge confirmed them.
-// The snack bars show the service's Russian messages as they are.
+// The large backups and disk images in known places of the user's folders:
+// draws its BackupSession. Selected ones are moved to the Trash after the
+// user's consent, and a candidate's place shown in the file manager, each only
+// after a fresh plan from the bridge confirmed them. Its widgets are built once
+// and updated in place when the session changes. The snack bars show the
+// service's Russian messages as they are.
 class BackupPage : public QWidget {
     Q_OBJECT
 
@@ -44,30 +33,48 @@ class BackupPage : public QWidget {
 
     // Runs the first scan.
     void start();
-    const BackupPageState& state() const { return state_; }
+    BackupSession& session() { return *session_; }
+    const BackupSessionState& state() const { return session_->state(); }
     // Shows STATE as it stands, without scanning (screenshots).
-    void showState(BackupPageState state);
+    void showState(BackupSessionState state) { session_->showState(std::move(state)); }
 
     QCoro::Task<> scan();
     QCoro::Task<> moveSelectedToTrash();
     QCoro::Task<> openCandidate(BackupCandidate candidate);
     // A candidate's box changed; SHIFT ticks the range from the last one.
-    void selectCandidate(const QString& id, bool selected, bool shift);
+    void selectCandidate(const QString& id, bool selected, bool shift) {
+        session_->selectCandidate(id, selected, shift);
+    }
     // Selects every recoverable candidate, or clears them when all were selected.
-    void toggleAll();
+    void toggleAll() { session_->toggleAll(); }
 
     ActionButton* moveButton() const { return moveButton_; }
+    QScrollArea* listScroll() const { return listScroll_; }
 
   private:
+    void buildToolbar();
+    void buildBody();
+    QWidget* buildList();
+    QWidget* buildHeaderCard();
     void render();
-    QWidget* toolbar();
-    QWidget* body();
-    QWidget* headerCard();
+    void renderFailure();
+    void renderList();
+    BackupCandidateCard* cardAt(int index);
 
-    std::shared_ptr<const BackupService> service_;
+    BackupSession* session_;
     DialogPresenter presenter_;
-    BackupPageState state_;
     QVBoxLayout* layout_;
-    QWidget* content_ = nullptr;
+    SourceBadge* sourceBadge_ = nullptr;
+    ActionButton* refreshButton_ = nullptr;
     ActionButton* moveButton_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    QVBoxLayout* failureHolder_ = nullptr;
+    QWidget* failure_ = nullptr;
+    QString shownFailure_;
+    QScrollArea* listScroll_ = nullptr;
+    QVBoxLayout* cardsLayout_ = nullptr;
+    QList<BackupCandidateCard*> cards_;
+    AppText* countFigure_ = nullptr;
+    AppText* sizeFigure_ = nullptr;
+    ActionButton* selectAll_ = nullptr;
 };

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "bridge/coded_error.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/busy_spinner.h"
@@ -46,14 +45,64 @@ QWidget* auditErrorBox(AppText** label, QWidget* parent) {
 
 }  // namespace
 
+// One entry found by the audit: its box, name, reason and publisher.
+class RegistryIssueRow : public QWidget {
+  public:
+    RegistryIssueRow(RegistryAuditSession& session, QWidget* parent) : QWidget(parent) {
+        auto* line = new QHBoxLayout(this);
+        box_ = new TickBox(this);
+        connect(box_, &TickBox::toggledByUser, this,
+                [this, &session](bool ticked) { session.toggleIssue(key_, ticked); });
+        line->addWidget(box_, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout();
+        name_ = new AppText(QString(), this);
+        name_->setTranslate(false);
+        texts->addWidget(name_);
+        reason_ = new AppText(QString(), muted(11), this);
+        reason_->setTranslate(false);
+        texts->addWidget(reason_);
+        line->addLayout(texts, 1);
+    }
+
+    void showIssue(const RegistryAuditIssue& issue, bool ticked, bool enabled) {
+        key_ = issue.key;
+        box_->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+        box_->setEnabled(enabled);
+        name_->setText(issue.displayName);
+        ComposedText details;
+        details.addValue(issue.reason + QLatin1Char('\n')).add(QStringLiteral("Издатель: "));
+        if (issue.publisher.isEmpty()) {
+            details.add(QStringLiteral("не указан"));
+        } else {
+            details.addValue(issue.publisher);
+        }
+        reason_->setText(details);
+    }
+
+  private:
+    QString key_;
+    TickBox* box_;
+    AppText* name_;
+    AppText* reason_;
+};
+
 RegistryAuditPage::RegistryAuditPage(const RegistryAuditService& service, const PromptPresenter& prompts,
                                      QWidget* parent)
-    : QWidget(parent), service_(service), prompts_(prompts) {
+    : QWidget(parent), session_(new RegistryAuditSession(service, this)), prompts_(prompts) {
     setObjectName(QStringLiteral("registryAuditPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
+    buildToolbar(layout);
+    buildProgress(layout);
+    errorBox_ = auditErrorBox(&errorLabel_, this);
+    layout->addWidget(errorBox_);
+    buildCard(layout);
+    connect(session_, &RegistryAuditSession::changed, this, &RegistryAuditPage::render);
+    render();
+}
 
+void RegistryAuditPage::buildToolbar(QVBoxLayout* layout) {
     rescanButton_ = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("refresh"),
                                      QStringLiteral("Повторить аудит"));
     rescanButton_->setObjectName(QStringLiteral("rescanButton"));
@@ -63,7 +112,9 @@ RegistryAuditPage::RegistryAuditPage(const RegistryAuditService& service, const 
     connect(repairButton_, &QAbstractButton::clicked, this, [this] { repairSelected(); });
     layout->addWidget(
         new PageToolbar(new SourceBadge(QStringLiteral("core"), true), {rescanButton_, repairButton_}, this));
+}
 
+void RegistryAuditPage::buildProgress(QVBoxLayout* layout) {
     progress_ = new QWidget(this);
     auto* progress = new QVBoxLayout(progress_);
     progress->setContentsMargins(0, 0, 0, 0);
@@ -75,27 +126,15 @@ RegistryAuditPage::RegistryAuditPage(const RegistryAuditService& service, const 
     checkingText_->setTranslate(false);
     progress->addWidget(checkingText_);
     layout->addWidget(progress_);
+}
 
-    errorBox_ = auditErrorBox(&errorLabel_, this);
-    layout->addWidget(errorBox_);
-
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    body_ = new QStackedWidget(content);
-    auto* loadingPage = new QWidget(body_);
-    auto* loadingLayout = new QVBoxLayout(loadingPage);
-    loadingLayout->addWidget(new BusySpinner(28, loadingPage), 0, Qt::AlignCenter);
-    body_->addWidget(loadingPage);
-    auto* issuesPage = new QWidget(body_);
+QWidget* RegistryAuditPage::buildIssuesPage() {
+    auto* issuesPage = new QWidget();
     auto* issues = new QVBoxLayout(issuesPage);
     issues->setContentsMargins(0, 0, 0, 0);
     auto* selectAllRow = new QHBoxLayout();
     selectAll_ = new TickBox(issuesPage);
-    connect(selectAll_, &TickBox::toggledByUser, this, [this](bool ticked) {
-        selection_.toggleAll(issueKeys(), ticked);
-        render();
-    });
+    connect(selectAll_, &TickBox::toggledByUser, session_, &RegistryAuditSession::toggleAll);
     selectAllRow->addWidget(selectAll_);
     selectAllRow->addWidget(new AppText(QStringLiteral("Выбрать все подтверждённые записи"), issuesPage), 1);
     issues->addLayout(selectAllRow);
@@ -104,7 +143,19 @@ RegistryAuditPage::RegistryAuditPage(const RegistryAuditService& service, const 
     issueRows_->setContentsMargins(0, 0, 0, 0);
     issueRows_->addStretch(1);
     issues->addWidget(transparentScroll(rowsHolder), 1);
-    body_->addWidget(issuesPage);
+    return issuesPage;
+}
+
+void RegistryAuditPage::buildCard(QVBoxLayout* layout) {
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    body_ = new QStackedWidget(content);
+    auto* loadingPage = new QWidget(body_);
+    auto* loadingLayout = new QVBoxLayout(loadingPage);
+    loadingLayout->addWidget(new BusySpinner(28, loadingPage), 0, Qt::AlignCenter);
+    body_->addWidget(loadingPage);
+    body_->addWidget(buildIssuesPage());
     auto* empty = new AppText(QStringLiteral("Повреждённых записей удаления не найдено.\nKalvor не помечает "
                                              "произвольные ключи как «мусор»."),
                               muted(13), body_);
@@ -120,49 +171,18 @@ RegistryAuditPage::RegistryAuditPage(const RegistryAuditService& service, const 
     count_->setObjectName(QStringLiteral("auditCount"));
     card->setTrailing(count_);
     layout->addWidget(card, 1);
-    render();
 }
 
 void RegistryAuditPage::start() { scan(); }
 
-QStringList RegistryAuditPage::issueKeys() const {
-    QStringList keys;
-    if (result_) {
-        for (const RegistryAuditIssue& issue : result_->issues) keys.append(issue.key);
-    }
-    return keys;
-}
-
-QList<RegistryAuditIssue> RegistryAuditPage::selectedIssues() const {
-    QList<RegistryAuditIssue> selected;
-    if (!result_) return selected;
-    for (const RegistryAuditIssue& issue : result_->issues) {
-        if (selection_.contains(issue.key)) selected.append(issue);
-    }
-    return selected;
-}
-
 QCoro::Task<> RegistryAuditPage::scan() {
-    const QPointer<RegistryAuditPage> alive(this);
-    loading_ = true;
-    errorText_.reset();
-    render();
-    try {
-        const RegistryAuditResult result = co_await service_.scan();
-        if (!alive) co_return;
-        result_ = result;
-        selection_.retain(issueKeys());
-    } catch (const CodedError& error) {
-        if (!alive) co_return;
-        errorText_ = error.message();
-    }
-    loading_ = false;
-    render();
+    QCoro::Task<> auditing = session_->scan();
+    co_await std::move(auditing);
 }
 
 QCoro::Task<> RegistryAuditPage::repairSelected() {
-    const QList<RegistryAuditIssue> selected = selectedIssues();
-    if (selected.isEmpty() || repairing_) co_return;
+    const QList<RegistryAuditIssue> selected = session_->selectedIssues();
+    if (selected.isEmpty() || session_->state().repairing) co_return;
     const QPointer<RegistryAuditPage> alive(this);
     const int total = int(selected.size());
     ComposedText question(QStringLiteral(
@@ -175,44 +195,18 @@ QCoro::Task<> RegistryAuditPage::repairSelected() {
         QStringLiteral("settings_backup_restore")};
     const bool confirmed = co_await prompts_.ask(this, request);
     if (!confirmed || !alive) co_return;
-    repairing_ = true;
-    repaired_ = 0;
-    repairTotal_ = total;
-    checking_ = selected.first().displayName;
-    errorText_.reset();
-    render();
-    QStringList messages;
-    int repaired = 0;
-    try {
-        const RegistryRepairOutcome outcome = co_await service_.repairAll();
-        repaired = std::clamp(outcome.removed, 0, total);
-        if (outcome.failed > 0 || repaired < total) {
-            for (const QString& message : outcome.messages) {
-                if (!message.isEmpty()) messages.append(message);
-            }
-            if (messages.isEmpty())
-                messages.append(QStringLiteral("Часть записей не прошла повторную проверку."));
-        }
-    } catch (const CodedError& error) {
-        messages.append(error.message());
-        repaired = 0;
-    }
+    QCoro::Task<RegistryRepairEnd> repairing = session_->repairSelected();
+    const RegistryRepairEnd end = co_await std::move(repairing);
     if (!alive) co_return;
-    repairing_ = false;
-    repaired_ = total;
-    checking_.clear();
-    selection_.clear();
-    if (!messages.isEmpty()) errorText_ = messages.join(QLatin1Char('\n'));
-    render();
-    if (messages.isEmpty()) {
+    if (end.messages.isEmpty()) {
         MessageBar::show(
             this, ComposedText(QStringLiteral("Резервные копии созданы, выбранные записи исправлены.")),
             MessageBar::Kind::Success);
     } else {
         ComposedText notice(QStringLiteral("Исправлено "));
-        notice.addValue(QString::number(repaired))
+        notice.addValue(QString::number(end.repaired))
             .add(QStringLiteral(" из "))
-            .addValue(QString::number(total))
+            .addValue(QString::number(end.total))
             .add(QStringLiteral(". Остальные записи не изменены."));
         MessageBar::show(this, notice, MessageBar::Kind::Warning);
     }
@@ -220,21 +214,22 @@ QCoro::Task<> RegistryAuditPage::repairSelected() {
 }
 
 void RegistryAuditPage::render() {
-    const QList<RegistryAuditIssue> selected = selectedIssues();
-    rescanButton_->setEnabled(!loading_ && !repairing_);
+    const RegistryAuditState& state = session_->state();
+    const QList<RegistryAuditIssue> selected = session_->selectedIssues();
+    rescanButton_->setEnabled(!state.loading && !state.repairing);
     ComposedText repairLabel(QStringLiteral("Исправить выбранные ("));
     repairLabel.addValue(QString::number(selected.size()) + QLatin1Char(')'));
     repairButton_->setLabel(repairLabel);
-    repairButton_->setEnabled(!selected.isEmpty() && !repairing_);
-    progress_->setVisible(repairing_);
-    progressBar_->setRange(0, std::max(1, repairTotal_));
-    progressBar_->setValue(repaired_);
+    repairButton_->setEnabled(!selected.isEmpty() && !state.repairing);
+    progress_->setVisible(state.repairing);
+    progressBar_->setRange(0, std::max(1, state.repairTotal));
+    progressBar_->setValue(state.repaired);
     checkingText_->setText(
-        ComposedText(QStringLiteral("Проверяем: ")).addValue(checking_).shownIn(checkingText_));
-    errorBox_->setVisible(errorText_.has_value());
-    errorLabel_->setText(errorText_.value_or(QString()));
+        ComposedText(QStringLiteral("Проверяем: ")).addValue(state.checking).shownIn(checkingText_));
+    errorBox_->setVisible(state.errorText.has_value());
+    errorLabel_->setText(state.errorText.value_or(QString()));
     count_->setText(QString::number(issueCount()));
-    if (loading_) {
+    if (state.loading) {
         body_->setCurrentIndex(AuditLoadingPage);
         return;
     }
@@ -247,44 +242,21 @@ void RegistryAuditPage::render() {
 }
 
 void RegistryAuditPage::renderIssues() {
-    const QStringList keys = issueKeys();
-    selectAll_->setCheckState(selection_.someSelected(keys)  ? Qt::PartiallyChecked
-                              : selection_.allSelected(keys) ? Qt::Checked
-                                                             : Qt::Unchecked);
-    selectAll_->setEnabled(!repairing_);
-    while (issueRows_->count() > 1) {
-        QLayoutItem* item = issueRows_->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
-    for (int index = 0; index < result_->issues.size(); ++index) {
-        const RegistryAuditIssue& issue = result_->issues.at(index);
-        auto* row = new QWidget(issueRows_->parentWidget());
-        auto* line = new QHBoxLayout(row);
-        auto* box = new TickBox(row);
-        box->setCheckState(selection_.contains(issue.key) ? Qt::Checked : Qt::Unchecked);
-        box->setEnabled(!repairing_);
-        connect(box, &TickBox::toggledByUser, this, [this, key = issue.key, keys](bool ticked) {
-            selection_.toggle(keys, key, ticked, false);
-            render();
-        });
-        line->addWidget(box, 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout();
-        auto* name = new AppText(issue.displayName, row);
-        name->setTranslate(false);
-        texts->addWidget(name);
-        ComposedText details;
-        details.addValue(issue.reason + QLatin1Char('\n')).add(QStringLiteral("Издатель: "));
-        if (issue.publisher.isEmpty()) {
-            details.add(QStringLiteral("не указан"));
-        } else {
-            details.addValue(issue.publisher);
+    const RegistryAuditState& state = session_->state();
+    const QStringList keys = session_->issueKeys();
+    selectAll_->setCheckState(state.selection.someSelected(keys)  ? Qt::PartiallyChecked
+                              : state.selection.allSelected(keys) ? Qt::Checked
+                                                                  : Qt::Unchecked);
+    selectAll_->setEnabled(!state.repairing);
+    const QList<RegistryAuditIssue>& issues = state.result->issues;
+    for (int index = 0; index < issues.size(); ++index) {
+        if (index == rows_.size()) {
+            rows_.append(new RegistryIssueRow(*session_, issueRows_->parentWidget()));
+            issueRows_->insertWidget(index, rows_.last());
         }
-        auto* reason = new AppText(QString(), muted(11), row);
-        reason->setTranslate(false);
-        reason->setText(details.shownIn(reason));
-        texts->addWidget(reason);
-        line->addLayout(texts, 1);
-        issueRows_->insertWidget(index, row);
+        const RegistryAuditIssue& issue = issues.at(index);
+        rows_.at(index)->showIssue(issue, state.selection.contains(issue.key), !state.repairing);
+        rows_.at(index)->show();
     }
+    for (qsizetype index = issues.size(); index < rows_.size(); ++index) rows_.at(index)->hide();
 }

@@ -5,8 +5,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "domain/cleanup/row_selection_controller.h"
-#include "domain/tools/registry_audit_service.h"
+#include "domain/tools/registry_audit_session.h"
 
 class ActionButton;
 class AppText;
@@ -15,10 +14,12 @@ class PromptPresenter;
 class QProgressBar;
 class QStackedWidget;
 class QVBoxLayout;
+class RegistryIssueRow;
 class TickBox;
 
-// The audit of damaged uninstall registrations. On this system the audit finds
-// nothing, so the page ends in its empty state and its repair stays disabled.
+// The audit of damaged uninstall registrations: draws its RegistryAuditSession,
+// built once and updated in place. On this system the audit finds nothing, so
+// the page ends in its empty state and its repair stays disabled.
 class RegistryAuditPage : public QWidget {
     Q_OBJECT
 
@@ -27,30 +28,25 @@ class RegistryAuditPage : public QWidget {
                       QWidget* parent = nullptr);
 
     void start();
-    bool loading() const { return loading_; }
-    int issueCount() const { return result_ ? int(result_->issues.size()) : 0; }
-    std::optional<QString> errorText() const { return errorText_; }
+    bool loading() const { return session_->state().loading; }
+    int issueCount() const { return session_->issueCount(); }
+    std::optional<QString> errorText() const { return session_->state().errorText; }
+    RegistryAuditSession& session() { return *session_; }
 
     // Entry points of user actions; no error escapes them.
     QCoro::Task<> scan();
     QCoro::Task<> repairSelected();
 
   private:
-    QList<RegistryAuditIssue> selectedIssues() const;
-    QStringList issueKeys() const;
+    void buildToolbar(QVBoxLayout* layout);
+    void buildProgress(QVBoxLayout* layout);
+    QWidget* buildIssuesPage();
+    void buildCard(QVBoxLayout* layout);
     void render();
     void renderIssues();
 
-    const RegistryAuditService& service_;
+    RegistryAuditSession* session_;
     const PromptPresenter& prompts_;
-    RowSelectionController selection_;
-    std::optional<RegistryAuditResult> result_;
-    bool loading_ = true;
-    bool repairing_ = false;
-    int repaired_ = 0;
-    int repairTotal_ = 0;
-    QString checking_;
-    std::optional<QString> errorText_;
 
     ActionButton* rescanButton_ = nullptr;
     ActionButton* repairButton_ = nullptr;
@@ -63,4 +59,5 @@ class RegistryAuditPage : public QWidget {
     QStackedWidget* body_ = nullptr;
     TickBox* selectAll_ = nullptr;
     QVBoxLayout* issueRows_ = nullptr;
+    QList<RegistryIssueRow*> rows_;
 };

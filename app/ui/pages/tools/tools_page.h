@@ -9,11 +9,14 @@
 #include <optional>
 
 #include "domain/tools/system_tool_records.h"
+#include "domain/tools/tools_session.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/pages/tools/system_tool_dialogs.h"
 
 class QVBoxLayout;
 class SystemToolService;
+class ToolPlanCard;
+class ZCard;
 
 // One tile of the tools page.
 struct SystemToolSpec {
@@ -25,16 +28,10 @@ struct SystemToolSpec {
     QString effect;
 };
 
-struct ToolsPageState {
-    int selectedTool = 0;
-    // While a plan is asked for or a tool runs.
-    bool busy = false;
-    std::optional<SystemToolPlan> plan;
-};
-
-// The allow-listed system tools: the user picks a tool, reads its dry-run plan
-// and starts it; a progress dialog stands while it runs and a result dialog
-// shows the outcome. Nothing runs before the plan's run button is pressed.
+// The allow-listed system tools: draws its ToolsSession. The user picks a
+// tool, reads its dry-run plan and starts it; a progress dialog stands while it
+// runs and a result dialog shows the outcome. Nothing runs before the plan's
+// run button is pressed. Its widgets are built once and updated in place.
 class ToolsPage : public QWidget {
     Q_OBJECT
 
@@ -48,9 +45,10 @@ class ToolsPage : public QWidget {
 
     static const QList<SystemToolSpec>& tools();
 
-    const ToolsPageState& state() const { return state_; }
+    const ToolsSessionState& state() const { return session_->state(); }
+    ToolsSession& session() { return *session_; }
     // Shows STATE as it stands, without asking anything (screenshots).
-    void showState(ToolsPageState state);
+    void showState(ToolsSessionState state) { session_->showState(std::move(state)); }
 
     QCoro::Task<> requestPlan(int toolIndex);
     QCoro::Task<> runPlan(SystemToolPlan plan);
@@ -59,19 +57,19 @@ class ToolsPage : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void buildToolbar();
+    ZCard* buildToolGrid();
+    ZCard* buildToolTile(int index);
+    void arrangeBody();
     void render();
-    QWidget* toolbar();
-    QWidget* toolGrid();
-    QWidget* toolTile(int index);
-    QWidget* planCard();
-    QWidget* noPlan();
-    QWidget* shownPlan(const SystemToolPlan& plan);
 
-    std::shared_ptr<const SystemToolService> service_;
+    ToolsSession* session_;
     DialogPresenter presenter_;
     ElapsedClock clock_;
-    ToolsPageState state_;
-    std::optional<bool> renderedWide_;
     QVBoxLayout* layout_;
-    QWidget* content_ = nullptr;
+    QList<ZCard*> tiles_;
+    ZCard* grid_ = nullptr;
+    ToolPlanCard* planCard_ = nullptr;
+    QWidget* body_ = nullptr;
+    std::optional<bool> wideBody_;
 };
