@@ -1,6 +1,7 @@
 // The uninstaller page's cleanup of one application's cache and logs.
 #include <QPointer>
 
+#include "domain/cleanup/application_cache_run.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/message_bar.h"
 #include "ui/pages/applications/uninstaller_dialogs.h"
@@ -85,7 +86,8 @@ QCoro::Task<> UninstallerPage::executeCacheCleanup(ApplicationCleanupPlan plan) 
     state_.busy = true;
     render();
     try {
-        const ApplicationCleanupResult result = co_await service->executeApplicationCleanup(plan, chosen);
+        ApplicationCacheRun cacheRun(*service, plan);
+        const ApplicationCleanupResult result = co_await cacheRun.run(chosen);
         if (!alive) co_return;
         state_.busy = false;
         render();

@@ -280,7 +280,6 @@ QCoro::Task<> BrowserPage::runCategoryCleanup(QList<CleanupPlanResult> plans, Br
     try {
         QCoro::Task<BrowserCleanupTally> running = cleanup.run(clients_.plans, deletePermanently_, observer);
         tally = co_await std::move(running);
-        if (tally->scanChanged) refusal = BrowserCategoryCleanup::scanChangedError().message();
     } catch (const CodedError& error) {
         refusal = error.message();
     } catch (const std::exception&) {
