@@ -132,9 +132,9 @@ QCoro::Task<> CleanupSession::refreshFigures() {
 
 QString CleanupSession::safetyLabel() const {
     if (!state_.scanned) return QStringLiteral("Проверка");
-    if (deletePermanently_) return QStringLiteral("Удаление навсегда");
-    if (selectedSystemCleanup()) return QStringLiteral("Частично необратимо");
-    if (hasSelectedTrash()) return QStringLiteral("Корзина будет очищена");
+    if (deletePermanently_) return QStringLiteral("Без возврата");
+    if (selectedSystemCleanup()) return QStringLiteral("Частично");
+    if (hasSelectedTrash()) return QStringLiteral("Корзина очистится");
     return QStringLiteral("Восстановимо");
 }
 

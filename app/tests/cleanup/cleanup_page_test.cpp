@@ -153,9 +153,10 @@ TEST_F(CleanupPageTest, TheSafetyTileSaysWhatTheSettingsWillDo) {
     };
     const SafetyCase cases[] = {
         {"macos_user_cache", false, 0, false, "Восстановимо"},
-        {"macos_user_cache", true, 0, false, "Удаление навсегда"},
-        {"macos_user_cache", false, 4096, true, "Корзина будет очищена"},
-        {"macos_user_cache", true, 4096, true, "Удаление навсегда"},
+        {"macos_user_cache", true, 0, false, "Без возврата"},
+        {"macos_user_cache", false, 4096, true, "Корзина очистится"},
+        {"macos_user_cache", true, 4096, true, "Без возврата"},
+        {"user_temp", false, 0, false, "Частично"},
     };
     for (const SafetyCase& entry : cases) {
         SCOPED_TRACE(entry.label);
