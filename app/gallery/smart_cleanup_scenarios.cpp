@@ -4,9 +4,9 @@
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/exclusion_service.h"
+#include "domain/smart_cleanup/smart_cleanup_controller.h"
 #include "gallery/gallery_registry.h"
 #include "l10n/format_bytes.h"
-#include "ui/pages/cleanup/smart_cleanup_controller.h"
 #include "ui/pages/cleanup/smart_cleanup_dialog.h"
 #include "ui/pages/cleanup/smart_cleanup_items_dialog.h"
 #include "ui/pages/cleanup/smart_cleanup_texts.h"
@@ -103,16 +103,16 @@ QWidget* itemsDialog() {
 void addSmartCleanupScenarios(GalleryRegistry& registry) {
     registry.add({"smart-cleanup-prepared", kDialogSize, [] { return dialogIn(preparedState()); }});
     registry.add({"smart-cleanup-items", kItemsSize, [] { return itemsDialog(); }});
-    registry.add({"smart-cleanup-running", kDialogSize, [] {
-                      SmartCleanupState state = preparedState();
-                      state.running = true;
-                      state.statusText =
-                          smart_cleanup_texts::runningStatus(QStringLiteral("macos_user_cache"), 1);
-                      state.completedSteps = 2;
-                      state.totalSteps = 4;
-                      state.trashedBytes = 418 * kMiB;
-                      return dialogIn(state);
-                  }});
+    registry.add(
+        {"smart-cleanup-running", kDialogSize, [] {
+             SmartCleanupState state = preparedState();
+             state.running = true;
+             state.status = {SmartCleanupStatus::Step::cleaningPage, QStringLiteral("macos_user_cache"), 1};
+             state.completedSteps = 2;
+             state.totalSteps = 4;
+             state.trashedBytes = 418 * kMiB;
+             return dialogIn(state);
+         }});
     registry.add({"smart-cleanup-result", kDialogSize, [] {
                       SmartCleanupState state = preparedState();
                       state.finished = true;

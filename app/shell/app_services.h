@@ -11,6 +11,7 @@
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/automation_service.h"
 #include "domain/settings/exclusion_service.h"
+#include "domain/shell/figures_notice.h"
 #include "domain/updates/update_service.h"
 #include "platform/method_channel.h"
 
@@ -44,4 +45,7 @@ struct AppServices {
     // The channel to the native host; the host attaches its handler to the
     // host end. Without a host, calls from the application find no handler.
     const std::unique_ptr<MethodChannel> trayChannel = std::make_unique<MethodChannel>(trayChannelName());
+    // Told by whatever removed or moved data; the shell refreshes the pages
+    // whose figures show it.
+    const FiguresNotice figures{};
 };

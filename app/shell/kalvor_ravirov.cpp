@@ -56,6 +56,10 @@ KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags,
     connect(pageShell_, &PageShell::scanRequested, this, &KalvorRavirov::startScan);
     connect(pageShell_, &PageShell::smartCleanupRequested, this, [this] { showSmartCleanup(); });
     connect(pageShell_, &PageShell::themeToggleRequested, this, &KalvorRavirov::toggleTheme);
+    // Browser data a cleanup removed must not come back from the last scan.
+    connect(&services_.figures, &FiguresNotice::figuresChanged, this, [this](FiguresNotice::Figures touched) {
+        if (touched & FiguresNotice::Figure::browsers) browserScanner_->forget();
+    });
     // Said once: every later entry is dropped the same way.
     connect(&services_.activityLog.notices(), &JournalNotices::linkRefused, this, [this] {
         MessageBar::show(this, ComposedText(JournalNotices::linkedJournalText()), MessageBar::Kind::Warning,

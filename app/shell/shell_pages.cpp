@@ -9,8 +9,8 @@
 #include "shell/page_table.h"
 #include "shell/placeholders.h"
 #include "ui/components/prompt_presenter.h"
-#include "ui/pages/applications/installation_monitor_page.h"
 #include "ui/pages/applications/application_updater_page.h"
+#include "ui/pages/applications/installation_monitor_page.h"
 #include "ui/pages/applications/uninstaller_page.h"
 #include "ui/pages/browsers/browser_extensions_page.h"
 #include "ui/pages/browsers/browser_page.h"
@@ -24,12 +24,12 @@
 #include "ui/pages/journal/journal_page.h"
 #include "ui/pages/settings/about_page.h"
 #include "ui/pages/settings/settings_page.h"
-#include "ui/pages/storage/backup_page.h"
 #include "ui/pages/startup/startup_page.h"
-#include "ui/pages/tools/tools_page.h"
-#include "ui/pages/tools/registry_audit_page.h"
+#include "ui/pages/storage/backup_page.h"
 #include "ui/pages/storage/duplicates_page.h"
 #include "ui/pages/storage/large_files_page.h"
+#include "ui/pages/tools/registry_audit_page.h"
+#include "ui/pages/tools/tools_page.h"
 
 namespace {
 
@@ -52,6 +52,16 @@ QWidget* ntfsPage(KalvorRavirov& shell, const AppServices& services) {
     QObject::connect(&shell, &KalvorRavirov::rebuilt, page,
                      [page, &shell] { page->setDiskInventoryRevision(shell.state().diskInventoryRevision); });
     return page;
+}
+
+// Refreshes PAGE (through REFRESH) whenever a finished change touched one of FIGURES.
+template <typename PageWidget, typename Refresh>
+void refreshOnFigures(const AppServices& services, PageWidget* page, FiguresNotice::Figures figures,
+                      Refresh refresh) {
+    QObject::connect(&services.figures, &FiguresNotice::figuresChanged, page,
+                     [page, figures, refresh](FiguresNotice::Figures touched) {
+                         if (touched & figures) refresh(page);
+                     });
 }
 
 QWidget* settingsPage(KalvorRavirov& shell, const AppServices& services) {
@@ -79,6 +89,10 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
                 new CleanupPage(services.bridge, services.exclusions, services.maintenanceProfiles,
                                 settings.deletePermanently, settings.emptyTrashAfterCleanup);
             cleanup->start();
+            refreshOnFigures(services, cleanup,
+                             FiguresNotice::Figure::cleanup | FiguresNotice::Figure::browsers |
+                                 FiguresNotice::Figure::trash,
+                             [](CleanupPage* page) { page->session().refreshFigures(); });
             return cleanup;
         }
         case Page::Browsers: {
@@ -86,6 +100,10 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
                                              shell.browserScanner(), services.exclusions,
                                              shell.state().settings.deletePermanently, modalPrompts());
             browsers->start();
+            // The page's own cleanup leaves its list empty until the next scan.
+            refreshOnFigures(services, browsers, FiguresNotice::Figure::browsers, [](BrowserPage* page) {
+                if (!page->state().busy) page->scan(true);
+            });
             return browsers;
         }
         case Page::BrowserExtensions: {
@@ -114,6 +132,10 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
                 {[&shell] { shell.showSmartCleanup(); },
                  [&shell](Page target) { shell.selectPage(target); }});
             overview->start();
+            refreshOnFigures(services, overview,
+                             FiguresNotice::Figure::cleanup | FiguresNotice::Figure::browsers |
+                                 FiguresNotice::Figure::trash,
+                             [](OverviewPage* page) { page->refresh(); });
             return overview;
         }
         case Page::DiskHealth:

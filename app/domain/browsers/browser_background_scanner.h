@@ -46,6 +46,9 @@ class BrowserBackgroundScanner {
     // it is at most 600 s old; else the result of a new scan. Throws the scan's
     // first error; a failed scan leaves the last result in place.
     QCoro::Task<BrowserBackgroundScanResult> start(bool force = false);
+    // Drops the last result: the data it describes changed, so the next start()
+    // scans afresh.
+    void forget() { last_.reset(); }
 
   private:
     using PendingResult = SharedOutcome<BrowserBackgroundScanResult>;

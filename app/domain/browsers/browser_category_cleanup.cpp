@@ -1,11 +1,7 @@
 #include "domain/browsers/browser_category_cleanup.h"
 
-#include <QSet>
-#include <algorithm>
-
-#include "bridge/coded_error.h"
 #include "domain/browsers/browser_page_state.h"
-#include "domain/cleanup/cleanup_plan_client.h"
+#include "domain/cleanup/confirmed_plan_runner.h"
 
 namespace {
 
@@ -14,27 +10,7 @@ SentenceTemplate categoryHeadline(const QString& templateText, const QString& ca
     return {templateText, {}, {{QStringLiteral("{category}"), category}}};
 }
 
-QSet<QString> itemIdsOf(const CleanupPlanResult& page) {
-    QSet<QString> ids;
-    for (const CleanupPlanItemResult& item : page.items) ids.insert(item.id);
-    return ids;
-}
-
-// The fresh page may have lost items since the scan, never gained one.
-bool isSamePage(const CleanupPlanResult& scanned, const CleanupPlanResult& fresh) {
-    const QSet<QString> known = itemIdsOf(scanned);
-    const bool gained =
-        std::any_of(fresh.items.begin(), fresh.items.end(),
-                    [&known](const CleanupPlanItemResult& item) { return !known.contains(item.id); });
-    return fresh.source == QLatin1String("core") && fresh.offset == scanned.offset && !gained;
-}
-
 }  // namespace
-
-CodedError BrowserCategoryCleanup::scanChangedError() {
-    return CodedError(QStringLiteral("scan_changed"),
-                      QStringLiteral("Состав файлов изменился при постраничном поиске. Повторите проверку."));
-}
 
 BrowserCategoryCleanup::BrowserCategoryCleanup(QStringList rules,
                                                QMap<QString, QList<CleanupPlanResult>> pages,
@@ -63,34 +39,36 @@ int BrowserCategoryCleanup::pageCount() const {
 QCoro::Task<BrowserCleanupTally> BrowserCategoryCleanup::run(const CleanupPlanClient& plans,
                                                              bool deletePermanently,
                                                              Observer observer) const {
-    BrowserCleanupTally tally;
+    // Every item the scan found is chosen.
+    QList<ConfirmedPlan> confirmed;
     for (const QString& rule : rules_) {
-        const QString label = browserCategoryLabel(rule);
-        const QList<CleanupPlanResult> pages = pagesOf(rule);
-        for (auto page = pages.crbegin(); page != pages.crend(); ++page) {
-            if (page->items.isEmpty()) continue;
-            observer.onHeadline(categoryHeadline(QStringLiteral("Обновляем план: {category}"), label));
-            const CleanupPlanResult scanned = *page;
-            const CleanupPlanResult fresh =
-                co_await plans.buildCleanupPlan(rule, scanned.limit, scanned.offset);
-            if (!isSamePage(scanned, fresh)) {
-                tally.scanChanged = true;
-                co_return tally;
-            }
-            observer.onHeadline(categoryHeadline(QStringLiteral("Очистка: {category}"), label));
-            if (!fresh.items.isEmpty()) {
-                const CleanupExecutionResult result =
-                    co_await plans.executeCleanupPlan(fresh, deletePermanently);
-                tally.moved += result.moved;
-                tally.movedBytes += result.movedBytes;
-                tally.skipped += result.skipped;
-                tally.failed += result.failed;
-                tally.processed += result.moved + result.skipped + result.failed;
-            }
-            tally.skipped += std::max<qint64>(0, itemIdsOf(scanned).size() - fresh.items.size());
-            ++tally.pagesDone;
-            observer.onPage(tally);
+        ConfirmedPlan plan{pagesOf(rule), {}, deletePermanently};
+        for (const CleanupPlanResult& page : plan.pages) {
+            for (const CleanupPlanItemResult& item : page.items) plan.chosenIds.insert(item.id);
         }
+        confirmed.append(plan);
     }
+    ConfirmedPlanRunner::Observer steps;
+    steps.beforeReplan = [&observer](const CleanupPlanResult& shown) {
+        const QString label = browserCategoryLabel(shown.ruleId);
+        observer.onHeadline(categoryHeadline(QStringLiteral("Обновляем план: {category}"), label));
+    };
+    steps.beforeExecute = [&observer](const CleanupPlanResult& fresh) {
+        const QString label = browserCategoryLabel(fresh.ruleId);
+        observer.onHeadline(categoryHeadline(QStringLiteral("Очистка: {category}"), label));
+    };
+    BrowserCleanupTally tally;
+    steps.afterPage = [&observer, &tally](const ConfirmedRunTally& done, const CleanupExecutionResult&) {
+        tally.moved = done.sum.moved;
+        tally.movedBytes = done.sum.movedBytes;
+        tally.skipped = done.sum.skipped;
+        tally.failed = done.sum.failed;
+        tally.processed = done.processed;
+        tally.pagesDone = done.pagesDone;
+        observer.onPage(tally);
+    };
+    const BridgePlanPages pages(plans);
+    const ConfirmedPlanRunner runner(pages);
+    co_await runner.run(confirmed, steps);
     co_return tally;
 }

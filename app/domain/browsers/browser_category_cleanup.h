@@ -7,7 +7,6 @@
 #include <QtGlobal>
 #include <functional>
 
-#include "bridge/coded_error.h"
 #include "domain/cleanup/cleanup_plan_result.h"
 #include "l10n/sentence_template.h"
 
@@ -22,15 +21,13 @@ struct BrowserCleanupTally {
     // Items the bridge reported on (moved, skipped or failed).
     qint64 processed = 0;
     int pagesDone = 0;
-    // The run stopped before a page that was no longer what the scan saw.
-    bool scanChanged = false;
 
     bool partial() const { return skipped != 0 || failed != 0; }
 };
 
-// A category cleanup of the browser data page: each rule's plan pages are
-// planned again and executed one at a time, the last page first, so that
-// removing a page's items cannot move the items of a page still to come.
+// A category cleanup of the browser data page: every item of each rule's plan
+// pages, through the confirmed plan runner (each page planned again and
+// executed whole, the last page first).
 class BrowserCategoryCleanup {
   public:
     // Called before each step with the progress headline, and after each page
@@ -48,15 +45,12 @@ class BrowserCategoryCleanup {
     // The pages that hold items: the progress total.
     int pageCount() const;
 
-    // Stops with scanChanged set when a page planned again is no longer the
-    // core's or holds an item the scan did not see (nothing of that page is
-    // executed); throws what the execution throws. Pages executed before stay
+    // Throws "scan_changed" when a page planned again is no longer the core's
+    // or holds an item the scan did not see (nothing of that page is
+    // executed), and what the execution throws. Pages executed before stay
     // executed.
     QCoro::Task<BrowserCleanupTally> run(const CleanupPlanClient& plans, bool deletePermanently,
                                          Observer observer) const;
-
-    // The error a run that stopped with scanChanged ends in: "scan_changed".
-    static CodedError scanChangedError();
 
   private:
     QList<CleanupPlanResult> pagesOf(const QString& rule) const;

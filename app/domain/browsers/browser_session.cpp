@@ -114,8 +114,6 @@ QCoro::Task<BrowserCleanupEnd> BrowserSession::clean(QList<CleanupPlanResult> pl
     BrowserCleanupEnd end;
     if (!ran) {
         end.failure = ran.failure;
-    } else if (ran.value->scanChanged) {
-        end.failure = BrowserCategoryCleanup::scanChangedError().message();
     } else {
         end.tally = ran.value;
     }

@@ -1,25 +1,32 @@
 #include "domain/cleanup/cleanup_run.h"
 
-#include "bridge/bridge_clients.h"
-#include "bridge/cleanup_failures.h"
+#include "domain/cleanup/cleanup_plan_client.h"
 #include "domain/cleanup/cleanup_plan_items.h"
+#include "domain/cleanup/confirmed_plan_runner.h"
+#include "domain/cleanup/trash_client.h"
+#include "domain/shell/figures_notice.h"
 #include "l10n/format_bytes.h"
 
 namespace {
 
-const QString kTerminalProfilesSource = QStringLiteral("core_elevated_terminal_profiles");
-
-CodedError scanChangedDuringPaging() {
-    return CodedError(QStringLiteral("scan_changed"),
-                      QStringLiteral("Состав файлов изменился при постраничном поиске. Повторите проверку."));
-}
-
-void addExecution(CleanupExecutionResult& sum, const CleanupExecutionResult& page) {
-    sum.moved += page.moved;
-    sum.skipped += page.skipped;
-    sum.failed += page.failed;
-    sum.movedBytes += page.movedBytes;
-    sum.items.append(page.items);
+// The plans of REQUEST with a ticked item, as the runner takes them.
+QList<ConfirmedPlan> confirmedPlansOf(const CleanupRunRequest& request) {
+    QList<ConfirmedPlan> plans;
+    for (const CleanupPlanResult& plan : request.plans) {
+        if (!holdsTickedItem(plan, request.tickedKeys)) continue;
+        // Some rules always delete outright.
+        const bool permanent =
+            request.deletePermanently || cleanupPlanRequiresPermanentDestination(plan.ruleId);
+        ConfirmedPlan confirmed{pagesOfPlan(plan, request.planPages), {}, permanent};
+        for (const CleanupPlanResult& page : confirmed.pages) {
+            for (const CleanupPlanItemResult& item : page.items) {
+                if (request.tickedKeys.contains(maintenanceItemKey(item)))
+                    confirmed.chosenIds.insert(item.id);
+            }
+        }
+        plans.append(confirmed);
+    }
+    return plans;
 }
 
 }  // namespace
@@ -59,14 +66,7 @@ bool holdsTickedItem(const CleanupPlanResult& page, const QSet<QString>& tickedK
 }
 
 int CleanupRun::stepCount(const CleanupRunRequest& request) {
-    int steps = request.trash ? 1 : 0;
-    for (const CleanupPlanResult& plan : request.plans) {
-        if (!holdsTickedItem(plan, request.tickedKeys)) continue;
-        for (const CleanupPlanResult& page : pagesOfPlan(plan, request.planPages)) {
-            if (holdsTickedItem(page, request.tickedKeys)) ++steps;
-        }
-    }
-    return steps;
+    return (request.trash ? 1 : 0) + ConfirmedPlanRunner::stepCount(confirmedPlansOf(request));
 }
 
 QCoro::Task<CleanupRunOutcome> CleanupRun::run(CleanupRunRequest request, ProgressCallback onProgress,
@@ -88,55 +88,33 @@ QCoro::Task<CleanupRunOutcome> CleanupRun::run(CleanupRunRequest request, Progre
     if (request.trash) {
         progress.step = CleanupProgress::Step::EmptyingTrash;
         report(progress);
-        outcome.trash = co_await service_.trash.emptyTrash();
+        outcome.trash = co_await trash_.emptyTrash();
+        FiguresNotice::tell(FiguresNotice::Figure::trash);
         if (onTrash) onTrash(*outcome.trash);
         progress.done = 1;
         progress.processedItems = 1;
         progress.freedBytes = outcome.trash->removedBytes;
         report(progress);
     }
-    const qint64 trashFreed = outcome.trash ? outcome.trash->removedBytes : 0;
+    const CleanupProgress afterTrash = progress;
 
-    for (const CleanupPlanResult& plan : request.plans) {
-        if (!holdsTickedItem(plan, request.tickedKeys)) continue;
-        const QList<CleanupPlanResult> pages = pagesOfPlan(plan, request.planPages);
-        for (qsizetype index = pages.size() - 1; index >= 0; --index) {
-            const CleanupPlanResult& page = pages.at(index);
-            if (!holdsTickedItem(page, request.tickedKeys)) continue;
-            QSet<QString> shownIds;
-            for (const CleanupPlanItemResult& item : page.items) shownIds.insert(item.id);
-
-            // The terminal-profile plan cannot be fetched again; it is sealed by its own digest.
-            CleanupPlanResult fresh = page;
-            if (page.source != kTerminalProfilesSource) {
-                fresh = co_await service_.plans.buildCleanupPlan(page.ruleId, page.limit, page.offset);
-            }
-            if (fresh.offset != page.offset) throw scanChangedDuringPaging();
-            for (const CleanupPlanItemResult& item : fresh.items) {
-                if (!shownIds.contains(item.id)) throw scanChangedDuringPaging();
-            }
-
-            progress.step = CleanupProgress::Step::CleaningRule;
-            progress.ruleId = fresh.ruleId;
-            report(progress);
-            QSet<QString> runIds;
-            for (const CleanupPlanItemResult& item : fresh.items) {
-                if (request.tickedKeys.contains(maintenanceItemKey(item))) runIds.insert(item.id);
-            }
-            if (!runIds.isEmpty()) {
-                const bool permanent =
-                    request.deletePermanently || cleanupPlanRequiresPermanentDestination(fresh.ruleId);
-                const CleanupExecutionResult executed =
-                    co_await service_.plans.executeCleanupPlan(fresh, permanent, runIds);
-                addExecution(outcome.result, executed);
-                progress.processedItems += executed.moved + executed.skipped + executed.failed;
-            }
-            outcome.result.skipped += shownIds.size() - fresh.items.size();
-            ++progress.done;
-            progress.freedBytes = trashFreed + outcome.result.movedBytes;
-            report(progress);
-        }
-    }
+    ConfirmedPlanRunner::Observer observer;
+    observer.beforeExecute = [&](const CleanupPlanResult& fresh) {
+        progress.step = CleanupProgress::Step::CleaningRule;
+        progress.ruleId = fresh.ruleId;
+        report(progress);
+    };
+    observer.afterPage = [&](const ConfirmedRunTally& tally, const CleanupExecutionResult&) {
+        progress.done = afterTrash.done + tally.pagesDone;
+        progress.processedItems = afterTrash.processedItems + tally.processed;
+        progress.freedBytes = afterTrash.freedBytes + tally.sum.movedBytes;
+        report(progress);
+    };
+    const BridgePlanPages pages(plans_);
+    const ConfirmedPlanRunner runner(pages, PageAccounting::everyShownItem);
+    const QList<ConfirmedPlan> plans = confirmedPlansOf(request);
+    const ConfirmedRunTally tally = co_await runner.run(plans, observer);
+    outcome.result = tally.sum;
     outcome.result.movedSize = formatBytes(outcome.result.movedBytes);
     outcome.result.partial = outcome.result.skipped >= 1 || outcome.result.failed >= 1;
     co_return outcome;

@@ -12,7 +12,8 @@
 #include "domain/cleanup/cleanup_plan_result.h"
 #include "domain/cleanup/trash_cleanup_result.h"
 
-class BridgeClients;
+class CleanupPlanClient;
+class TrashClient;
 
 // What a confirmed cleanup will touch, fixed when the confirmation opens.
 struct CleanupConfirmation {
@@ -62,10 +63,8 @@ struct CleanupRunOutcome {
 };
 
 // Carries out a confirmed cleanup: the Trash first, then every page that holds a
-// ticked item, the last page of a plan first. Nothing is executed from the scan
-// alone: each page is fetched again with its own window, must hold no item the
-// user has not seen, and only the ticked items still on it are executed by the
-// fresh page's digest. Items that left a page count as skipped.
+// ticked item through the ConfirmedPlanRunner, which answers for every item the
+// page showed (items that left a page count as skipped).
 //
 // Throws CodedError (the first failure ends the run; pages
 // already executed stay executed) or MalformedBridgeAnswer. ON_PROGRESS is
@@ -75,7 +74,7 @@ class CleanupRun {
     using ProgressCallback = std::function<void(const CleanupProgress&)>;
     using TrashCallback = std::function<void(const TrashCleanupResult&)>;
 
-    explicit CleanupRun(const BridgeClients& service) : service_(service) {}
+    CleanupRun(const CleanupPlanClient& plans, const TrashClient& trash) : plans_(plans), trash_(trash) {}
 
     QCoro::Task<CleanupRunOutcome> run(CleanupRunRequest request, ProgressCallback onProgress = {},
                                        TrashCallback onTrash = {}) const;
@@ -84,7 +83,8 @@ class CleanupRun {
     static int stepCount(const CleanupRunRequest& request);
 
   private:
-    const BridgeClients& service_;
+    const CleanupPlanClient& plans_;
+    const TrashClient& trash_;
 };
 
 // The pages of PLAN as the scan fetched them.

@@ -125,6 +125,19 @@ QString CleanupSession::selectionActionLabel() const {
     return QStringLiteral("В Корзину");
 }
 
+QCoro::Task<> CleanupSession::refreshFigures() {
+    if (!state_.scanned || state_.busy) co_return;
+    co_await scan();
+}
+
+QString CleanupSession::safetyLabel() const {
+    if (!state_.scanned) return QStringLiteral("Проверка");
+    if (deletePermanently_) return QStringLiteral("Без возврата");
+    if (selectedSystemCleanup()) return QStringLiteral("Частично");
+    if (hasSelectedTrash()) return QStringLiteral("Корзина очистится");
+    return QStringLiteral("Восстановимо");
+}
+
 QString CleanupSession::planSource() const {
     if (!state_.scanned) return QStringLiteral("pending");
     const QList<CleanupPlanResult> plans = state_.plans.values();
@@ -355,7 +368,7 @@ QCoro::Task<CleanupSessionRunEnd> CleanupSession::run(QList<CleanupPlanResult> p
     const CleanupRun::TrashCallback onTrash = [alive](const TrashCleanupResult& trash) {
         if (alive) alive->state_.trashBytes = trash.remainingBytes;
     };
-    const CleanupRun cleanup(clients_);
+    const CleanupRun cleanup(clients_.plans, clients_.trash);
     CleanupSessionRunEnd end;
     bool dropPlans = false;
     try {

@@ -79,6 +79,9 @@ class CleanupSession : public QObject {
     // a category failed and nothing is left to confirm, or when no cleanup may
     // run (the state says why).
     QCoro::Task<bool> scan();
+    // Data changed elsewhere (FiguresNotice): shown results are fetched again;
+    // a session that shows none, or is busy, stays as it is.
+    QCoro::Task<> refreshFigures();
     // Reads the exclusion lists again: why no cleanup may run now, kept in the
     // state too; none when a cleanup may run.
     QCoro::Task<std::optional<QString>> checkExclusions();
@@ -105,6 +108,9 @@ class CleanupSession : public QObject {
     qint64 selectedTotalBytes() const;
     bool selectedSystemCleanup() const;
     QString selectionActionLabel() const;
+    // What a cleanup with the current ticks and settings does to what it
+    // removes, for the safety tile; "Проверка" until a scan.
+    QString safetyLabel() const;
     QString planSource() const;
     // The built-in profiles, then the custom ones.
     QList<MaintenanceProfile> offeredProfiles() const;

@@ -4,6 +4,7 @@
 
 #include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
+#include "domain/cleanup/confirmed_plan_runner.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/journal/journal_details.h"
 
@@ -22,6 +23,32 @@ SentenceTemplate remark(const QString& rule, const QString& text, PlaceholderVal
                         PlaceholderValues words = {}) {
     values.prepend({QStringLiteral("{rule}"), rule});
     return {text, values, words};
+}
+
+// Every item of PAGES, just planned, to the Trash; a remark per page that
+// skipped or failed something.
+QCoro::Task<> executePages(const CleanupPlanClient& plans, QList<CleanupPlanResult> pages, QString ruleId,
+                           CleanupTotals& totals) {
+    ConfirmedPlan plan{pages, {}};
+    for (const CleanupPlanResult& page : pages) {
+        for (const CleanupPlanItemResult& item : page.items) plan.chosenIds.insert(item.id);
+    }
+    ConfirmedPlanRunner::Observer observer;
+    observer.afterPage = [&totals, &ruleId](const ConfirmedRunTally&,
+                                            const CleanupExecutionResult& executed) {
+        totals.files += executed.moved;
+        totals.bytes += executed.movedBytes;
+        if (executed.skipped > 0 || executed.failed > 0) {
+            totals.remarks.append(remark(ruleId,
+                                         QStringLiteral("{rule}: пропущено {skipped}, ошибок {failed}"),
+                                         {{QStringLiteral("{skipped}"), QString::number(executed.skipped)},
+                                          {QStringLiteral("{failed}"), QString::number(executed.failed)}}));
+        }
+    };
+    const BridgePlanPages fresh(plans, BridgePlanPages::Replan::never);
+    const ConfirmedPlanRunner runner(fresh);
+    const QList<ConfirmedPlan> confirmed = {plan};
+    co_await runner.run(confirmed, observer);
 }
 
 QString journalDetails(const CleanupTotals& totals) {
@@ -64,20 +91,7 @@ QCoro::Task<ScheduledCleanupResult> ScheduledCleanupService::run() const {
                     remark(ruleId, QStringLiteral("{rule}: план превышает безопасный лимит")));
                 continue;
             }
-            for (qsizetype index = pages.size() - 1; index >= 0; --index) {
-                const CleanupPlanResult& page = pages[index];
-                if (page.items.isEmpty()) continue;
-                const CleanupExecutionResult executed =
-                    co_await clients_.plans.executeCleanupPlan(page, false);
-                totals.files += executed.moved;
-                totals.bytes += executed.movedBytes;
-                if (executed.skipped > 0 || executed.failed > 0) {
-                    totals.remarks.append(
-                        remark(ruleId, QStringLiteral("{rule}: пропущено {skipped}, ошибок {failed}"),
-                               {{QStringLiteral("{skipped}"), QString::number(executed.skipped)},
-                                {QStringLiteral("{failed}"), QString::number(executed.failed)}}));
-                }
-            }
+            co_await executePages(clients_.plans, pages, ruleId, totals);
             ++totals.rulesDone;
         } catch (const CodedError& error) {
             totals.remarks.append(remark(ruleId, QStringLiteral("{rule}: {reason}"), {},

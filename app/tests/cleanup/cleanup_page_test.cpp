@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScrollBar>
 #include <memory>
 
 #include "bridge/cleanup_failures.h"
@@ -17,6 +20,7 @@
 #include "l10n/app_locale_scope.h"
 #include "qt_printers.h"
 #include "ui/components/message_bar.h"
+#include "ui/components/record_list.h"
 #include "ui/pages/cleanup/cleanup_item_list.h"
 #include "ui/pages/cleanup/cleanup_texts.h"
 
@@ -102,6 +106,69 @@ TEST_F(CleanupPageTest, PagesWithTicksRunFromTheLastAndUntouchedPagesAreNeverFet
     // After the run the page waits for a new scan.
     EXPECT_FALSE(page_->state().scanned);
     EXPECT_TRUE(page_->state().plans.isEmpty());
+}
+
+TEST_F(CleanupPageTest, ARescanKeepsTheListItsScrollItsCurrentRowAndTheFocus) {
+    // 80 items of one rule; every later scan finds one more, largest of all.
+    auto scans = std::make_shared<int>(0);
+    startPage(cleanupBridge([scans](const QString& rule, qint64) {
+        json items = json::array();
+        if (rule != "macos_user_cache") return std::pair{items, false};
+        if (++*scans > 1) items.push_back(planItem(500, 90000));
+        for (int n = 1; n <= 80; ++n) items.push_back(planItem(n, 10000 - n));
+        return std::pair{items, false};
+    }));
+    auto* list = page_->findChild<RecordList*>("cleanupItems");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->records().size(), 80);
+    QApplication::setActiveWindow(page_.get());
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+    list->setSelectedRow(40);
+    const QString currentKey = list->records().at(40).key;
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    const int scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    // The scan button scans, then offers the cleanup: declined here.
+    confirmAnswer_ = QDialog::Rejected;
+    page_->findChild<QAbstractButton*>("scanButton")->click();
+    waitUntilIdle();
+    ASSERT_EQ(dialogs_.size(), 1);
+
+    EXPECT_EQ(page_->findChild<RecordList*>("cleanupItems"), list);
+    ASSERT_EQ(list->records().size(), 81);
+    ASSERT_GE(list->selectedRow(), 0);
+    EXPECT_EQ(list->records().at(list->selectedRow()).key, currentKey);
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+    EXPECT_TRUE(list->hasFocus());
+}
+
+TEST_F(CleanupPageTest, TheSafetyTileSaysWhatTheSettingsWillDo) {
+    struct SafetyCase {
+        const char* rule;
+        bool deletePermanently;
+        qint64 trash;
+        bool trashTicked;
+        const char* label;
+    };
+    const SafetyCase cases[] = {
+        {"macos_user_cache", false, 0, false, "Восстановимо"},
+        {"macos_user_cache", true, 0, false, "Без возврата"},
+        {"macos_user_cache", false, 4096, true, "Корзина очистится"},
+        {"macos_user_cache", true, 4096, true, "Без возврата"},
+        {"user_temp", false, 0, false, "Частично"},
+    };
+    for (const SafetyCase& entry : cases) {
+        SCOPED_TRACE(entry.label);
+        startPage(cleanupBridge(itemsOfRule(entry.rule, json{planItem(1, 500)}), entry.trash),
+                  entry.deletePermanently, entry.trashTicked);
+        EXPECT_EQ(page_->session().safetyLabel(), QString(entry.label));
+        bool shown = false;
+        for (const AppText* text : page_->findChildren<AppText*>())
+            shown = shown || text->displayedText() == entry.label;
+        EXPECT_TRUE(shown);
+    }
 }
 
 // The first plan fetch of the logs rule (the scan) shows items 1 and 2; every later one answers FRESH.

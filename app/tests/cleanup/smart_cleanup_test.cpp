@@ -1,19 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <memory>
 
 #include "bridge/bridge_clients.h"
 #include "bridge_client_test.h"
+#include "domain/smart_cleanup/smart_cleanup_controller.h"
 #include "qt_printers.h"
 #include "scripted_prompts.h"
 #include "smart_cleanup_bridge.h"
 #include "ui/components/app_text.h"
 #include "ui/components/message_bar.h"
-#include "ui/pages/cleanup/smart_cleanup_controller.h"
 #include "ui/pages/cleanup/smart_cleanup_dialog.h"
+#include "ui/pages/cleanup/smart_cleanup_dialog_questions.h"
 #include "ui/pages/cleanup/smart_cleanup_texts.h"
 
 namespace {
@@ -40,8 +45,11 @@ class SmartCleanupTest : public BridgeClientTest {
     SmartCleanupController& controllerFor(const std::shared_ptr<InMemoryBridge>& bridge,
                                           bool deletePermanently = false) {
         service_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge);
+        questions_ = std::make_unique<SmartCleanupDialogQuestions>(service_->browsers, prompts_, &view_);
         view_.show();
-        return *new SmartCleanupController(*service_, prompts_, deletePermanently, &view_);
+        const SmartCleanupClients clients{service_->plans, service_->trash, service_->inspections,
+                                          service_->browsers};
+        return *new SmartCleanupController(clients, *questions_, deletePermanently, &view_);
     }
 
     // The bridge calls after preparation, with the cleanup-plan options shortened
@@ -61,8 +69,10 @@ class SmartCleanupTest : public BridgeClientTest {
     }
 
     ScriptedPrompts prompts_;
-    QWidget view_;
     std::unique_ptr<BridgeClients> service_;
+    std::unique_ptr<SmartCleanupDialogQuestions> questions_;
+    // Goes first: its controllers hold the questions and the clients.
+    QWidget view_;
 };
 
 TEST_F(SmartCleanupTest, PreparationFetchesEveryRuleAndTicksTheRecommendedOnes) {
@@ -144,6 +154,49 @@ TEST_F(SmartCleanupTest, NothingToCleanShowsTheNoticeAndDisablesTheRunButton) {
     dialog.reject();
 }
 
+TEST_F(SmartCleanupTest, CheckingAgainKeepsTheViewsTheirScrollTheTicksAndTheFocus) {
+    json plans = oneItemPerRule();
+    // A second check finds one more item in the temporary files.
+    const json fresh = {{"user_temp", {{"0", {{8, 100, nullptr}, {30, 900, nullptr}}}}}};
+    const auto bridge = smartCleanupBridge({{"plans", plans}, {"fresh", fresh}, {"trash_bytes", 2048}});
+    service_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge);
+    SmartCleanupDialog dialog(*service_, false, nullptr, prompts_);
+    dialog.show();
+    const auto prepared = [&dialog] {
+        while (dialog.controller().state().preparing)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    prepared();
+    auto* scroll = dialog.findChild<QScrollArea*>("planScroll");
+    auto* tile = dialog.findChild<QWidget*>("category:browser_cookies");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(tile, nullptr);
+    auto* box = tile->findChild<QCheckBox*>("categoryBox");
+    box->click();
+    ASSERT_TRUE(dialog.controller().state().categorySelected.value("browser_cookies"));
+    // The tick is a change of the session: the same box shows it.
+    EXPECT_EQ(tile->findChild<QCheckBox*>("categoryBox"), box);
+    EXPECT_EQ(box->checkState(), Qt::Checked);
+    QApplication::setActiveWindow(&dialog);
+    box->setFocus();
+    ASSERT_TRUE(box->hasFocus());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const int scrolled = scroll->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    dialog.findChild<QAbstractButton*>("prepareAgainButton")->click();
+    ASSERT_TRUE(dialog.controller().state().preparing);
+    prepared();
+
+    EXPECT_EQ(dialog.controller().state().mergedPlans.value("user_temp").items.size(), 2);
+    EXPECT_EQ(dialog.findChild<QScrollArea*>("planScroll"), scroll);
+    EXPECT_EQ(dialog.findChild<QWidget*>("category:browser_cookies"), tile);
+    EXPECT_EQ(box->checkState(), Qt::Checked);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+    EXPECT_TRUE(box->hasFocus());
+    dialog.reject();
+}
+
 TEST_F(SmartCleanupTest, PagesOfARuleRunLastFirstWithTheirPageInTheStatus) {
     const json plans = {{"user_temp", {{{10, 100, nullptr}}, {{11, 100, nullptr}}, {{12, 100, nullptr}}}}};
     const auto bridge = smartCleanupBridge({{"plans", plans}});
@@ -155,7 +208,7 @@ TEST_F(SmartCleanupTest, PagesOfARuleRunLastFirstWithTheirPageInTheStatus) {
     QStringList statuses;
     QObject::connect(&controller, &SmartCleanupController::changed, [&] {
         const SmartCleanupState& state = controller.state();
-        const QString status = state.statusText.source();
+        const QString status = smart_cleanup_texts::status(state.status).source();
         if (state.running && !statuses.contains(status)) statuses.append(status);
     });
     const qsizetype prepared = bridge->calls().size();

@@ -1,6 +1,7 @@
 // The uninstaller page's cleanup of one application's cache and logs.
 #include <QPointer>
 
+#include "domain/cleanup/application_cache_run.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/message_bar.h"
 #include "ui/pages/applications/uninstaller_dialogs.h"
@@ -75,7 +76,8 @@ QCoro::Task<> UninstallerPage::executeCacheCleanup(ApplicationCleanupPlan plan) 
     if (!alive || chosen.isEmpty()) co_return;
     session_->setBusy(true);
     try {
-        const ApplicationCleanupResult result = co_await service->executeApplicationCleanup(plan, chosen);
+        ApplicationCacheRun cacheRun(*service, plan);
+        const ApplicationCleanupResult result = co_await cacheRun.run(chosen);
         if (!alive) co_return;
         session_->setBusy(false);
         if (result.failed > 0) {

@@ -1,10 +1,12 @@
 #include "ui/pages/cleanup/cleanup_page.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -21,6 +23,7 @@
 #include "ui/components/empty_state.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/metric_box.h"
+#include "ui/components/notice_box.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/progress_ring.h"
 #include "ui/components/shift_selection.h"
@@ -33,7 +36,6 @@
 #include "ui/pages/cleanup/cleanup_dialogs.h"
 #include "ui/pages/cleanup/cleanup_item_list.h"
 #include "ui/pages/cleanup/cleanup_texts.h"
-#include "ui/components/notice_box.h"
 
 namespace {
 
@@ -260,6 +262,12 @@ QWidget* CleanupPage::buildProgressPanel() {
 }
 
 void CleanupPage::buildCards() {
+    buildCategoriesCard();
+    buildItemCard();
+    buildSideColumn();
+}
+
+void CleanupPage::buildCategoriesCard() {
     auto* categoriesContent = new QWidget();
     auto* rows = new QVBoxLayout(categoriesContent);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -283,7 +291,9 @@ void CleanupPage::buildCards() {
     categoriesCard_ = new ZCard(categoriesScroll);
     categoriesCard_->setTitle(QStringLiteral("Категории очистки"));
     categoriesCard_->setIcon(QStringLiteral("category"));
+}
 
+void CleanupPage::buildItemCard() {
     auto* itemsContent = new QWidget();
     auto* items = new QVBoxLayout(itemsContent);
     items->setContentsMargins(0, 0, 0, 0);
@@ -326,7 +336,9 @@ void CleanupPage::buildCards() {
     itemCard_ = new ZCard(itemsContent);
     itemCard_->setTitle(QStringLiteral("Временные файлы и кэш macOS"));
     itemCard_->setIcon(QStringLiteral("cleaning_services"));
+}
 
+void CleanupPage::buildSideColumn() {
     sideColumn_ = new QWidget();
     auto* side = new QVBoxLayout(sideColumn_);
     side->setContentsMargins(0, 0, 0, 0);
@@ -439,7 +451,7 @@ void CleanupPage::renderItemCard() {
     const QList<CleanupPlanItemResult> available = session_->availableItems();
     metrics_.at(0)->setValue(QString::number(session_->selectedItems().size()));
     metrics_.at(1)->setValue(ComposedText::size(session_->selectedTotalBytes()));
-    metrics_.at(2)->setValue(state.scanned ? QStringLiteral("Восстановимо") : QStringLiteral("Проверка"));
+    metrics_.at(2)->setValue(session_->safetyLabel());
 
     const QStringList keys = session_->availableKeys();
     selectAll_->setCheckState(state.selection.someSelected(keys)  ? Qt::PartiallyChecked
@@ -449,14 +461,28 @@ void CleanupPage::renderItemCard() {
 
     if (state.busy) {
         renderProgress();
-        itemBody_->setCurrentIndex(ProgressPage);
+        showItemBody(ProgressPage);
     } else if (!state.scanned) {
-        itemBody_->setCurrentIndex(NotScannedPage);
+        showItemBody(NotScannedPage);
     } else if (!available.isEmpty()) {
+        showItemBody(ItemsPage);
         itemList_->setRecords(cleanup_item_list::records(available));
-        itemBody_->setCurrentIndex(ItemsPage);
     } else {
-        itemBody_->setCurrentIndex(NothingFoundPage);
+        showItemBody(NothingFoundPage);
+    }
+}
+
+// The focus leaves the item body while the progress stands in for it and
+// comes back when the items do.
+void CleanupPage::showItemBody(int page) {
+    QWidget* focused = QApplication::focusWidget();
+    if (itemBody_->currentIndex() != page && itemBody_->currentWidget()->isAncestorOf(focused)) {
+        focusInItemBody_ = focused;
+    }
+    itemBody_->setCurrentIndex(page);
+    if (focusInItemBody_ && itemBody_->currentWidget()->isAncestorOf(focusInItemBody_)) {
+        focusInItemBody_->setFocus();
+        focusInItemBody_.clear();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -62,9 +63,13 @@ class CleanupPage : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void showItemBody(int page);
     void buildToolbar();
     void buildExclusionsNotice();
     void buildCards();
+    void buildCategoriesCard();
+    void buildItemCard();
+    void buildSideColumn();
     QWidget* buildProgressPanel();
     void arrangeBody();
     void render();
@@ -96,6 +101,8 @@ class CleanupPage : public QWidget {
     QList<MetricBox*> metrics_;
     TickBox* selectAll_ = nullptr;
     QStackedWidget* itemBody_ = nullptr;
+    // The widget of the item body that had the focus when the body was switched away.
+    QPointer<QWidget> focusInItemBody_;
     RecordList* itemList_ = nullptr;
     ProgressRing* progressRing_ = nullptr;
     AppText* progressLabel_ = nullptr;

@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "domain/smart_cleanup/smart_cleanup_controller.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/material_icon_view.h"
-#include "ui/pages/cleanup/smart_cleanup_controller.h"
 #include "ui/pages/cleanup/smart_cleanup_texts.h"
 #include "ui/pages/cleanup/smart_cleanup_widgets.h"
 
@@ -54,86 +54,107 @@ QWidget* expandedItems(SmartCleanupCategoryTile* tile, const CleanupPlanResult& 
 
 }  // namespace
 
-SmartCleanupCategoryTile::SmartCleanupCategoryTile(SmartCleanupController& controller,
-                                                   const CleanupPlanResult& plan, QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(QStringLiteral("category:") + plan.ruleId);
-    const SmartCleanupState& state = controller.state();
-    const qsizetype selected = state.selectedCount(plan);
-    const bool expanded = state.expandedRule == plan.ruleId;
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 6, 0, 6);
-    column->setSpacing(4);
+SmartCleanupCategoryTile::SmartCleanupCategoryTile(SmartCleanupController& controller, const QString& ruleId,
+                                                   QWidget* parent)
+    : QWidget(parent), controller_(controller), ruleId_(ruleId) {
+    setObjectName(QStringLiteral("category:") + ruleId);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 6, 0, 6);
+    column_->setSpacing(4);
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
-    auto* box = new QCheckBox(this);
-    box->setObjectName(QStringLiteral("categoryBox"));
-    box->setTristate(true);
-    box->setCheckState(selected == 0                   ? Qt::Unchecked
-                       : selected == plan.items.size() ? Qt::Checked
-                                                       : Qt::PartiallyChecked);
-    const bool allSelected = selected == plan.items.size();
+    box_ = new QCheckBox(this);
+    box_->setObjectName(QStringLiteral("categoryBox"));
+    box_->setTristate(true);
     // Qt's own cycling through the three states is not what the box means.
-    connect(box, &QCheckBox::clicked, this, [&controller, ruleId = plan.ruleId, allSelected] {
-        controller.selectCategory(ruleId, !allSelected);
+    connect(box_, &QCheckBox::clicked, this, [this] {
+        const bool allSelected = controller_.state().selectedCount(plan_) == plan_.items.size();
+        controller_.selectCategory(ruleId_, !allSelected);
     });
-    row->addWidget(box, 0, Qt::AlignTop);
+    row->addWidget(box_, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout();
-    auto* title = new AppText(smartCleanupLabel(plan.ruleId), semibold(13), this);
+    auto* title = new AppText(smartCleanupLabel(ruleId), semibold(13), this);
     title->setMaxLines(2);
     titleRow->addWidget(title, 1);
-    AppText* total = composedLabel(ComposedText::size(plan.totalBytes), semibold(13), this);
-    total->setSingleLine();
-    titleRow->addWidget(total, 0, Qt::AlignTop);
+    total_ = new AppText(ComposedText::size(0), semibold(13), this);
+    total_->setSingleLine();
+    titleRow->addWidget(total_, 0, Qt::AlignTop);
     texts->addLayout(titleRow);
-    AppText* subtitle = composedLabel(smart_cleanup_texts::categorySubtitle(state, plan), muted(11), this);
-    subtitle->setObjectName(QStringLiteral("categorySubtitle"));
-    texts->addWidget(subtitle);
+    subtitle_ = new AppText(ComposedText(), muted(11), this);
+    subtitle_->setObjectName(QStringLiteral("categorySubtitle"));
+    texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
 
-    QToolButton* expand =
-        iconButton(expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
-                   expanded ? QStringLiteral("Скрыть файлы") : QStringLiteral("Показать файлы"), this);
-    expand->setObjectName(QStringLiteral("expandButton"));
-    connect(expand, &QToolButton::clicked, this,
-            [&controller, ruleId = plan.ruleId] { controller.toggleExpanded(ruleId); });
-    row->addWidget(expand, 0, Qt::AlignTop);
-    column->addLayout(row);
-    if (expanded) column->addWidget(expandedItems(this, plan));
+    expand_ = iconButton(QStringLiteral("expand_more"), QStringLiteral("Показать файлы"), this);
+    collapse_ = iconButton(QStringLiteral("expand_less"), QStringLiteral("Скрыть файлы"), this);
+    for (QToolButton* button : {expand_, collapse_}) {
+        button->setObjectName(QStringLiteral("expandButton"));
+        connect(button, &QToolButton::clicked, this, [this] { controller_.toggleExpanded(ruleId_); });
+        row->addWidget(button, 0, Qt::AlignTop);
+    }
+    column_->addLayout(row);
 }
 
-QWidget* smartCleanupTrashLine(SmartCleanupController& controller, QWidget* parent) {
-    const SmartCleanupState& state = controller.state();
-    auto* line = new QWidget(parent);
-    line->setObjectName(QStringLiteral("trashLine"));
-    auto* row = new QHBoxLayout(line);
+void SmartCleanupCategoryTile::showState(const SmartCleanupState& state) {
+    const CleanupPlanResult plan = state.mergedPlans.value(ruleId_);
+    const bool planChanged = plan != plan_;
+    plan_ = plan;
+    const qsizetype selected = state.selectedCount(plan_);
+    box_->setCheckState(selected == 0                    ? Qt::Unchecked
+                        : selected == plan_.items.size() ? Qt::Checked
+                                                         : Qt::PartiallyChecked);
+    total_->setText(ComposedText::size(plan_.totalBytes));
+    subtitle_->setText(smart_cleanup_texts::categorySubtitle(state, plan_));
+    const bool expanded = state.expandedRule == ruleId_;
+    expand_->setVisible(!expanded);
+    collapse_->setVisible(expanded);
+    if (items_ && (planChanged || !expanded)) {
+        items_->hide();
+        items_->deleteLater();
+        items_ = nullptr;
+    }
+    if (expanded && !items_) showItems();
+}
+
+// The items follow the plan: they are made when the tile opens.
+void SmartCleanupCategoryTile::showItems() {
+    items_ = expandedItems(this, plan_);
+    column_->addWidget(items_);
+}
+
+SmartCleanupTrashLine::SmartCleanupTrashLine(SmartCleanupController& controller, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("trashLine"));
+    auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 6, 0, 6);
     row->setSpacing(10);
-    auto* box = new QCheckBox(line);
-    box->setObjectName(QStringLiteral("trashBox"));
-    box->setChecked(state.hasSelectedTrash());
-    box->setEnabled(state.trashBytes.value_or(0) > 0);
-    QObject::connect(box, &QCheckBox::toggled, line,
-                     [&controller](bool checked) { controller.setIncludeTrash(checked); });
-    row->addWidget(box, 0, Qt::AlignTop);
-    auto* icon = new MaterialIconView(QStringLiteral("delete"), 20, line);
+    box_ = new QCheckBox(this);
+    box_->setObjectName(QStringLiteral("trashBox"));
+    connect(box_, &QCheckBox::clicked, this,
+            [&controller](bool checked) { controller.setIncludeTrash(checked); });
+    row->addWidget(box_, 0, Qt::AlignTop);
+    auto* icon = new MaterialIconView(QStringLiteral("delete"), 20, this);
     icon->setColour(kAmber);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout();
-    titleRow->addWidget(new AppText(QStringLiteral("Системная Корзина"), semibold(13), line), 1);
-    AppText* size = composedLabel(ComposedText::size(state.trashBytes.value_or(0)), semibold(13), line);
-    size->setSingleLine();
-    titleRow->addWidget(size);
+    titleRow->addWidget(new AppText(QStringLiteral("Системная Корзина"), semibold(13), this), 1);
+    size_ = new AppText(ComposedText::size(0), semibold(13), this);
+    size_->setSingleLine();
+    titleRow->addWidget(size_);
     texts->addLayout(titleRow);
     texts->addWidget(
         new AppText(QStringLiteral("Не рекомендуется: восстановить её содержимое после очистки нельзя."),
-                    muted(11), line));
+                    muted(11), this));
     row->addLayout(texts, 1);
-    return line;
+}
+
+void SmartCleanupTrashLine::showState(const SmartCleanupState& state) {
+    box_->setChecked(state.hasSelectedTrash());
+    box_->setEnabled(state.trashBytes.value_or(0) > 0);
+    size_->setText(ComposedText::size(state.trashBytes.value_or(0)));
 }

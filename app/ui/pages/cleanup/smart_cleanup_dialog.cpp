@@ -11,12 +11,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "bridge/bridge_clients.h"
+#include "domain/smart_cleanup/smart_cleanup_controller.h"
 #include "l10n/app_locale_scope.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
-#include "ui/pages/cleanup/smart_cleanup_controller.h"
+#include "ui/pages/cleanup/smart_cleanup_dialog_questions.h"
 #include "ui/pages/cleanup/smart_cleanup_items_dialog.h"
 #include "ui/pages/cleanup/smart_cleanup_plan_view.h"
 #include "ui/pages/cleanup/smart_cleanup_progress_views.h"
@@ -38,7 +40,10 @@ SmartCleanupDialog::SmartCleanupDialog(const BridgeClients& service, bool delete
     setModal(true);
     bindTranslation(
         this, [this] { setWindowTitle(AppLocaleScope::translate(this, QStringLiteral("Умная очистка"))); });
-    controller_ = new SmartCleanupController(service, prompts, deletePermanently, this);
+    questions_ = std::make_unique<SmartCleanupDialogQuestions>(service.browsers, prompts, this);
+    controller_ =
+        new SmartCleanupController({service.plans, service.trash, service.inspections, service.browsers},
+                                   *questions_, deletePermanently, this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(22, 18, 22, 18);
@@ -63,9 +68,14 @@ SmartCleanupDialog::SmartCleanupDialog(const BridgeClients& service, bool delete
     column->addStretch(1);
     setFixedWidth(kContentWidth + 44);
 
+    buildViews();
+    buildActions();
     connect(controller_, &SmartCleanupController::changed, this, &SmartCleanupDialog::render);
     render();
 }
+
+// The controller, a child, goes before the questions it holds.
+SmartCleanupDialog::~SmartCleanupDialog() { delete controller_; }
 
 void SmartCleanupDialog::showState(const SmartCleanupState& state) {
     started_ = true;
@@ -103,74 +113,92 @@ int SmartCleanupDialog::planViewHeight() const {
     return std::clamp(int(height * 0.66), 280, 570);
 }
 
+// The views are made once and shown one at a time; only the result is made
+// afresh for each finished run.
+void SmartCleanupDialog::buildViews() {
+    preparing_ = smartCleanupPreparingView(this);
+    content_->addWidget(preparing_);
+    planView_ = new SmartCleanupPlanView(*controller_, this);
+    connect(planView_, &SmartCleanupPlanView::itemsRequested, this,
+            [this](const QString& ruleId) { showCategoryItems(ruleId); });
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("planScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidget(planView_);
+    content_->addWidget(scroll_);
+    running_ = new SmartCleanupRunningView(this);
+    content_->addWidget(running_);
+}
+
+void SmartCleanupDialog::buildActions() {
+    actions_->addStretch(1);
+    done_ =
+        new ActionButton(ActionButton::Kind::Filled, QStringLiteral("check"), QStringLiteral("Готово"), this);
+    done_->setObjectName(QStringLiteral("doneButton"));
+    connect(done_, &QAbstractButton::clicked, this, &QDialog::accept);
+    actions_->addWidget(done_);
+    cancel_ = translatedButton(QStringLiteral("Отмена"), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel_, &QPushButton::clicked, this, &SmartCleanupDialog::reject);
+    actions_->addWidget(cancel_);
+    again_ = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("refresh"),
+                              QStringLiteral("Проверить снова"), this);
+    again_->setObjectName(QStringLiteral("prepareAgainButton"));
+    connect(again_, &QAbstractButton::clicked, this, [this] { controller_->prepare(); });
+    actions_->addWidget(again_);
+    run_ = new ActionButton(ActionButton::Kind::Filled, QStringLiteral("auto_awesome"), ComposedText(), this);
+    run_->setObjectName(QStringLiteral("runButton"));
+    connect(run_, &QAbstractButton::clicked, this, [this] { controller_->run(); });
+    actions_->addWidget(run_);
+}
+
+// A check made again keeps the plan in view (its scroll, ticks and focus stay);
+// only the first one shows the spinner.
+SmartCleanupDialog::View SmartCleanupDialog::viewOf(const SmartCleanupState& state) const {
+    if (state.preparing && !planSeen_) return View::preparing;
+    if (state.finished) return View::finished;
+    if (state.running) return View::running;
+    return View::plan;
+}
+
 void SmartCleanupDialog::render() {
     const SmartCleanupState& state = controller_->state();
-    const int scrolled = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
-    if (view_) {
-        view_->hide();
-        view_->deleteLater();
-    }
-    scroll_ = nullptr;
+    const View view = viewOf(state);
     closeButton_->setVisible(!state.running);
-    if (state.preparing) {
-        view_ = smartCleanupPreparingView(this);
-    } else if (state.finished) {
-        view_ = smartCleanupFinishedView(state, this);
-    } else if (state.running) {
-        view_ = smartCleanupRunningView(state, this);
-    } else {
-        auto* plan = new SmartCleanupPlanView(*controller_, this);
-        connect(plan, &SmartCleanupPlanView::itemsRequested, this,
-                [this](const QString& ruleId) { showCategoryItems(ruleId); });
-        scroll_ = new QScrollArea(this);
-        scroll_->setObjectName(QStringLiteral("planScroll"));
-        scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setWidgetResizable(true);
-        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->setWidget(plan);
+    preparing_->setVisible(view == View::preparing);
+    if (view == View::plan) {
+        planSeen_ = true;
+        planView_->showState(state);
         scroll_->setFixedHeight(planViewHeight());
-        scroll_->verticalScrollBar()->setValue(scrolled);
-        view_ = scroll_;
     }
-    content_->addWidget(view_);
-    renderActions();
+    scroll_->setVisible(view == View::plan);
+    if (view == View::running) running_->showState(state);
+    running_->setVisible(view == View::running);
+    if (finished_ && view != View::finished) {
+        finished_->hide();
+        finished_->deleteLater();
+        finished_ = nullptr;
+    }
+    if (view == View::finished && !finished_) {
+        finished_ = smartCleanupFinishedView(state, this);
+        content_->addWidget(finished_);
+    }
+    renderActions(view);
     adjustSize();
 }
 
-void SmartCleanupDialog::renderActions() {
-    while (QLayoutItem* item = actions_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+void SmartCleanupDialog::renderActions(View view) {
     const SmartCleanupState& state = controller_->state();
-    if (state.preparing || state.running) return;
-    actions_->addStretch(1);
-    if (state.finished) {
-        auto* done = new ActionButton(ActionButton::Kind::Filled, QStringLiteral("check"),
-                                      QStringLiteral("Готово"), this);
-        done->setObjectName(QStringLiteral("doneButton"));
-        connect(done, &QAbstractButton::clicked, this, &QDialog::accept);
-        actions_->addWidget(done);
-        return;
+    done_->setVisible(view == View::finished);
+    for (QWidget* button : std::initializer_list<QWidget*>{cancel_, again_, run_}) {
+        button->setVisible(view == View::plan);
     }
-    QPushButton* cancel = translatedButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    connect(cancel, &QPushButton::clicked, this, &SmartCleanupDialog::reject);
-    actions_->addWidget(cancel);
-    auto* again = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("refresh"),
-                                   QStringLiteral("Проверить снова"), this);
-    again->setObjectName(QStringLiteral("prepareAgainButton"));
-    connect(again, &QAbstractButton::clicked, this, [this] { controller_->prepare(); });
-    actions_->addWidget(again);
-    auto* run = new ActionButton(ActionButton::Kind::Filled, QStringLiteral("auto_awesome"),
-                                 smart_cleanup_texts::runButton(state), this);
-    run->setObjectName(QStringLiteral("runButton"));
-    run->setEnabled(state.hasWork());
-    connect(run, &QAbstractButton::clicked, this, [this] { controller_->run(); });
-    actions_->addWidget(run);
+    again_->setBusy(state.preparing);
+    again_->setEnabled(!state.preparing);
+    run_->setLabel(smart_cleanup_texts::runButton(state));
+    run_->setEnabled(state.hasWork() && !state.preparing);
 }
 
 QCoro::Task<> SmartCleanupDialog::showCategoryItems(QString ruleId) {

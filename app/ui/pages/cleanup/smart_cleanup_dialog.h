@@ -2,15 +2,21 @@
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
+#include <memory>
 
 #include "ui/components/prompt_presenter.h"
 
 class BridgeClients;
+class ActionButton;
 class QHBoxLayout;
+class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class SmartCleanupController;
+class SmartCleanupDialogQuestions;
+class SmartCleanupPlanView;
+class SmartCleanupRunningView;
 struct SmartCleanupState;
 
 // A one-run cleanup over the browser rules and the everyday system rules: it
@@ -30,6 +36,8 @@ class SmartCleanupDialog : public QDialog {
     // The item dialog of one category; completes when it is closed.
     QCoro::Task<> showCategoryItems(QString ruleId);
 
+    ~SmartCleanupDialog() override;
+
     // Refused while a run is under way.
     void reject() override;
 
@@ -39,15 +47,31 @@ class SmartCleanupDialog : public QDialog {
     void done(int result) override;
 
   private:
+    enum class View { preparing, plan, running, finished };
+
+    void buildViews();
+    void buildActions();
+    View viewOf(const SmartCleanupState& state) const;
     void render();
-    void renderActions();
+    void renderActions(View view);
     int planViewHeight() const;
 
+    std::unique_ptr<SmartCleanupDialogQuestions> questions_;
     SmartCleanupController* controller_;
     bool started_ = false;
     QToolButton* closeButton_;
     QVBoxLayout* content_;
-    QWidget* view_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
+    QWidget* preparing_;
+    SmartCleanupPlanView* planView_;
+    QScrollArea* scroll_;
+    SmartCleanupRunningView* running_;
+    // The result of the finished run; none before.
+    QWidget* finished_ = nullptr;
+    // The plan was shown once: checking again keeps it in view.
+    bool planSeen_ = false;
     QHBoxLayout* actions_;
+    ActionButton* done_;
+    QPushButton* cancel_;
+    ActionButton* again_;
+    ActionButton* run_;
 };

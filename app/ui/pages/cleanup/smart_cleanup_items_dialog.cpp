@@ -8,13 +8,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "domain/smart_cleanup/smart_cleanup_controller.h"
 #include "l10n/app_locale_scope.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/translation_binding.h"
-#include "ui/pages/cleanup/smart_cleanup_controller.h"
 #include "ui/pages/cleanup/smart_cleanup_texts.h"
 #include "ui/pages/cleanup/smart_cleanup_widgets.h"
 

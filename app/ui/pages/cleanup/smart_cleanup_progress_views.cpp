@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "domain/smart_cleanup/smart_cleanup_state.h"
 #include "ui/components/app_text.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/material_icon_view.h"
-#include "ui/pages/cleanup/smart_cleanup_state.h"
 #include "ui/pages/cleanup/smart_cleanup_texts.h"
 #include "ui/pages/cleanup/smart_cleanup_widgets.h"
 
@@ -45,16 +45,22 @@ QWidget* smartCleanupPreparingView(QWidget* parent) {
     return box;
 }
 
-QWidget* smartCleanupRunningView(const SmartCleanupState& state, QWidget* parent) {
+SmartCleanupRunningView::SmartCleanupRunningView(QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
     QVBoxLayout* texts = nullptr;
-    QWidget* box = spinnerBox(parent, texts);
-    auto* status = centred(new AppText(state.statusText, semibold(14), box));
-    status->setObjectName(QStringLiteral("statusText"));
-    texts->addWidget(status);
-    AppText* progress = centred(composedLabel(smart_cleanup_texts::runningProgress(state), muted(12), box));
-    progress->setObjectName(QStringLiteral("runningProgress"));
-    texts->addWidget(progress);
-    return box;
+    column->addWidget(spinnerBox(this, texts));
+    status_ = centred(new AppText(ComposedText(), semibold(14), this));
+    status_->setObjectName(QStringLiteral("statusText"));
+    texts->addWidget(status_);
+    progress_ = centred(new AppText(ComposedText(), muted(12), this));
+    progress_->setObjectName(QStringLiteral("runningProgress"));
+    texts->addWidget(progress_);
+}
+
+void SmartCleanupRunningView::showState(const SmartCleanupState& state) {
+    status_->setText(smart_cleanup_texts::status(state.status));
+    progress_->setText(smart_cleanup_texts::runningProgress(state));
 }
 
 QWidget* smartCleanupFinishedView(const SmartCleanupState& state, QWidget* parent) {

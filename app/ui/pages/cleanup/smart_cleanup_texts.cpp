@@ -111,11 +111,21 @@ ComposedText confirmation(const SmartCleanupState& state) {
     return text;
 }
 
-ComposedText runningStatus(const QString& ruleId, qint64 page) {
+ComposedText status(const SmartCleanupStatus& status) {
+    switch (status.step) {
+        case SmartCleanupStatus::Step::preparing:
+            return ComposedText(QStringLiteral("Подготавливаем единый план очистки…"));
+        case SmartCleanupStatus::Step::starting:
+            return ComposedText(QStringLiteral("Начинаем очистку…"));
+        case SmartCleanupStatus::Step::emptyingTrash:
+            return ComposedText(QStringLiteral("Очистка системной Корзины…"));
+        case SmartCleanupStatus::Step::cleaningPage:
+            break;
+    }
     return ComposedText(QStringLiteral("Очистка: "))
-        .add(smartCleanupLabel(ruleId))
+        .add(smartCleanupLabel(status.ruleId))
         .add(QStringLiteral(" · страница "))
-        .addValue(QString::number(page));
+        .addValue(QString::number(status.page));
 }
 
 ComposedText runningProgress(const SmartCleanupState& state) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "domain/smart_cleanup/smart_cleanup_state.h"
 #include "ui/components/composed_text.h"
-#include "ui/pages/cleanup/smart_cleanup_state.h"
 
 // The texts of the smart cleanup dialog that are joined from the state, in
 // Russian pieces with the numbers as values.
@@ -19,8 +19,8 @@ ComposedText categorySubtitle(const SmartCleanupState& state, const CleanupPlanR
 ComposedText itemLine(const CleanupPlanItemResult& item);
 // The text of the irreversible-deletion confirmation.
 ComposedText confirmation(const SmartCleanupState& state);
-// "Очистка: Временные файлы macOS · страница 3"
-ComposedText runningStatus(const QString& ruleId, qint64 page);
+// The status line: "Очистка: Временные файлы macOS · страница 3" and the like.
+ComposedText status(const SmartCleanupStatus& status);
 // "2 из 5 категорий · 1 МБ в Корзину"
 ComposedText runningProgress(const SmartCleanupState& state);
 // A clean run: no notice, nothing skipped or failed, the Trash step did not fail.

@@ -1,6 +1,7 @@
 #include "ui/pages/startup/startup_details.h"
 
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 

@@ -1,22 +1,22 @@
-#include "ui/pages/cleanup/smart_cleanup_controller.h"
+#include "domain/smart_cleanup/smart_cleanup_controller.h"
 
 #include <exception>
 #include <utility>
 #include <vector>
 
-#include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
+#include "domain/browsers/browser_client.h"
+#include "domain/cleanup/cleanup_plan_client.h"
 #include "domain/cleanup/smart_cleanup_policy.h"
+#include "domain/monitor/inspection_client.h"
 
 namespace {
 
-constexpr int kPageLimit = 5000;
-
 // Every page of one rule; none when any page could not be fetched or trusted.
-QCoro::Task<std::optional<QList<CleanupPlanResult>>> allPagesOf(const BridgeClients& service,
+QCoro::Task<std::optional<QList<CleanupPlanResult>>> allPagesOf(const CleanupPlanClient& plans,
                                                                 QString ruleId) {
     try {
-        QList<CleanupPlanResult> pages = co_await service.plans.buildCleanupPlanPages(ruleId);
+        QList<CleanupPlanResult> pages = co_await plans.buildCleanupPlanPages(ruleId);
         for (const CleanupPlanResult& page : pages) {
             if (page.source != QLatin1String("core")) throw cleanup_failure::invalidPage();
         }
@@ -27,9 +27,9 @@ QCoro::Task<std::optional<QList<CleanupPlanResult>>> allPagesOf(const BridgeClie
 }
 
 // The reading is optional: without it the Trash counts as empty.
-QCoro::Task<SystemMonitorSnapshot> snapshotOrEmpty(const BridgeClients& service) {
+QCoro::Task<SystemMonitorSnapshot> snapshotOrEmpty(const InspectionClient& inspections) {
     try {
-        co_return co_await service.inspections.inspectSystemMonitor();
+        co_return co_await inspections.inspectSystemMonitor();
     } catch (const std::exception&) {
         co_return SystemMonitorSnapshot::unavailable();
     }
@@ -37,9 +37,10 @@ QCoro::Task<SystemMonitorSnapshot> snapshotOrEmpty(const BridgeClients& service)
 
 }  // namespace
 
-SmartCleanupController::SmartCleanupController(const BridgeClients& service, const PromptPresenter& prompts,
-                                               bool deletePermanently, QWidget* view)
-    : QObject(view), service_(service), prompts_(prompts), view_(view) {
+SmartCleanupController::SmartCleanupController(SmartCleanupClients clients,
+                                               const SmartCleanupQuestions& questions, bool deletePermanently,
+                                               QObject* parent)
+    : QObject(parent), clients_(clients), questions_(questions) {
     state_.deletePermanently = deletePermanently;
 }
 
@@ -55,16 +56,17 @@ QCoro::Task<> SmartCleanupController::prepare() {
     state_.finished = false;
     state_.noticeText.reset();
     state_.failedLabels.clear();
-    state_.statusText = ComposedText(QStringLiteral("Подготавливаем единый план очистки…"));
+    state_.status = SmartCleanupStatus{};
     state_.excludedItems.clear();
     redraw();
 
-    const BridgeClients& service = service_;
-    QCoro::Task<SystemMonitorSnapshot> snapshot = snapshotOrEmpty(service);
+    const SmartCleanupClients clients = clients_;
+    QCoro::Task<SystemMonitorSnapshot> snapshot = snapshotOrEmpty(clients.inspections);
     try {
         // The rules are fetched side by side; each rule's pages one after another.
         std::vector<QCoro::Task<std::optional<QList<CleanupPlanResult>>>> fetches;
-        for (const QString& ruleId : smartCleanupRuleIds()) fetches.push_back(allPagesOf(service, ruleId));
+        for (const QString& ruleId : smartCleanupRuleIds())
+            fetches.push_back(allPagesOf(clients.plans, ruleId));
         QHash<QString, QList<CleanupPlanResult>> rulePages;
         QHash<QString, CleanupPlanResult> mergedPlans;
         QStringList failedLabels;
@@ -79,7 +81,7 @@ QCoro::Task<> SmartCleanupController::prepare() {
             }
         }
         QList<BrowserBusyItem> busyBrowsers;
-        if (open()) busyBrowsers = co_await service.browsers.inspectBusyBrowsers();
+        if (open()) busyBrowsers = co_await clients.browsers.inspectBusyBrowsers();
         const SystemMonitorSnapshot reading = co_await std::move(snapshot);
         if (!open()) co_return;
 

@@ -2,34 +2,42 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
-#include <QWidget>
-#include <optional>
+#include <memory>
 
-#include "ui/pages/cleanup/smart_cleanup_state.h"
+#include "domain/smart_cleanup/smart_cleanup_state.h"
 
-class BrowserCloseSession;
-class BridgeClients;
-class PromptPresenter;
+class BrowserClient;
+class CleanupPlanClient;
+class ClosedBrowsers;
+class InspectionClient;
+class SmartCleanupQuestions;
+class TrashClient;
 
-// What the smart cleanup dialog does, apart from its widgets: preparing the
-// plans of all its rules, the selection, and the run with its confirmations.
-// Each state change emits changed(); the views draw from state().
+// The bridge clients smart cleanup uses.
+struct SmartCleanupClients {
+    const CleanupPlanClient& plans;
+    const TrashClient& trash;
+    const InspectionClient& inspections;
+    const BrowserClient& browsers;
+};
+
+// The session of the smart cleanup dialog, apart from its widgets: preparing
+// the plans of all its rules, the selection, and the run. Each state change
+// emits changed(); the views draw from state().
 //
-// Asks its questions over VIEW. Work that completes after close() (or after the
-// controller is gone) changes nothing, except that browsers closed for a run
-// are always started again.
+// Asks its questions through QUESTIONS. Work that completes after close() (or
+// after the controller is gone) changes nothing, except that browsers closed
+// for a run are always started again.
 class SmartCleanupController : public QObject {
     Q_OBJECT
 
   public:
-    SmartCleanupController(const BridgeClients& service, const PromptPresenter& prompts,
-                           bool deletePermanently, QWidget* view);
+    SmartCleanupController(SmartCleanupClients clients, const SmartCleanupQuestions& questions,
+                           bool deletePermanently, QObject* parent = nullptr);
 
     const SmartCleanupState& state() const { return state_; }
     // Shows STATE as it stands, without running anything (screenshots).
     void showState(const SmartCleanupState& state);
-    const BridgeClients& service() const { return service_; }
 
     // Fetches every plan page of every rule, the monitor reading and the running
     // browsers.
@@ -54,16 +62,15 @@ class SmartCleanupController : public QObject {
     void changed();
 
   private:
-    QCoro::Task<bool> confirmIrreversibleCleanup();
-    QCoro::Task<std::optional<BrowserCloseSession>> closeBrowsersIfNeeded();
+    QCoro::Task<std::unique_ptr<ClosedBrowsers>> closeBrowsersIfNeeded();
+    void startRun(bool trash, const QStringList& ruleIds);
     QCoro::Task<> emptyTrashStep();
-    QCoro::Task<> executeRule(const QString& ruleId);
+    QCoro::Task<> executeRules(QStringList ruleIds);
     void finishAfterError(const QString& message);
     void redraw() { emit changed(); }
 
-    const BridgeClients& service_;
-    const PromptPresenter& prompts_;
-    QPointer<QWidget> view_;
+    SmartCleanupClients clients_;
+    const SmartCleanupQuestions& questions_;
     SmartCleanupState state_;
     bool closed_ = false;
 };

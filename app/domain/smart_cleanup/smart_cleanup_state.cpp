@@ -1,4 +1,4 @@
-#include "ui/pages/cleanup/smart_cleanup_state.h"
+#include "domain/smart_cleanup/smart_cleanup_state.h"
 
 #include <algorithm>
 

@@ -12,7 +12,6 @@
 #include "domain/cleanup/cleanup_plan_result.h"
 #include "domain/cleanup/smart_cleanup_accounting.h"
 #include "domain/cleanup/trash_cleanup_result.h"
-#include "ui/components/composed_text.h"
 
 // The rules of smart cleanup in their order: the four browser rules, then the
 // platform's cleanup categories that are on by default.
@@ -20,6 +19,17 @@ const QStringList& smartCleanupRuleIds();
 bool isBrowserRule(const QString& ruleId);
 // The category label of a rule.
 QString smartCleanupLabel(const QString& ruleId);
+
+// What the smart cleanup is doing, as its status line tells it.
+struct SmartCleanupStatus {
+    enum class Step { preparing, starting, emptyingTrash, cleaningPage };
+    Step step = Step::preparing;
+    // The rule and the page number (from 1) of the cleaningPage step.
+    QString ruleId;
+    qint64 page = 0;
+
+    bool operator==(const SmartCleanupStatus&) const = default;
+};
 
 // Everything the smart cleanup dialog shows, with the values derived from it.
 // Texts are Russian; the views translate them.
@@ -32,7 +42,7 @@ struct SmartCleanupState {
     bool running = false;
     bool finished = false;
     std::optional<QString> noticeText;
-    ComposedText statusText = ComposedText(QStringLiteral("Подготавливаем единый план очистки…"));
+    SmartCleanupStatus status;
 
     // The counters of a run.
     int completedSteps = 0;
