@@ -364,7 +364,7 @@ TEST(StartupAddDialogTest, OffersAMacPathAndFallsBackToTheFileDialog) {
             co_return std::nullopt;
         },
         choosing);
-    EXPECT_EQ(dialog.pathField()->placeholderText(), "/Applications/Example.app");
+    EXPECT_EQ(dialog.pathField()->placeholderText(), "C:\\Program Files\\Example\\Example.exe");
     blockingWait(dialog.pickFile());
     EXPECT_TRUE(pickerAsked);
     EXPECT_EQ(offeredTitle, "Выберите программу или файл для автозагрузки");

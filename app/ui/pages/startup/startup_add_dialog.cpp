@@ -44,7 +44,7 @@ StartupAddDialog::StartupAddDialog(Picker picker, DialogPresenter presenter, QWi
     auto* fieldRow = new QHBoxLayout();
     fieldRow->setSpacing(8);
     field_->setObjectName(QStringLiteral("startupPathField"));
-    field_->setPlaceholderText(QStringLiteral("/Applications/Example.app"));
+    field_->setPlaceholderText(QStringLiteral("C:\\Program Files\\Example\\Example.exe"));
     fieldRow->addWidget(field_, 1);
     auto* pick = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("folder_open"),
                                   QStringLiteral("Выбрать файл"), this);
