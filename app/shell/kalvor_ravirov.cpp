@@ -15,6 +15,7 @@
 #include "shell/page_shell.h"
 #include "shell/shell_dialogs.h"
 #include "shell/shell_pages.h"
+#include "shell/shell_shortcuts.h"
 #include "shell/side_bar.h"
 #include "shell/start_up_jobs.h"
 #include "shell/theme_transition.h"
@@ -55,6 +56,7 @@ KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags,
     connect(pageShell_, &PageShell::scanRequested, this, &KalvorRavirov::startScan);
     connect(pageShell_, &PageShell::smartCleanupRequested, this, [this] { showSmartCleanup(); });
     connect(pageShell_, &PageShell::themeToggleRequested, this, &KalvorRavirov::toggleTheme);
+    installShellShortcuts(*this);
     // Said once: every later entry is dropped the same way.
     connect(&services_.activityLog.notices(), &JournalNotices::linkRefused, this, [this] {
         MessageBar::show(this, ComposedText(JournalNotices::linkedJournalText()), MessageBar::Kind::Warning,
@@ -132,6 +134,11 @@ QWidget* KalvorRavirov::currentPage() const { return pageShell_->page(); }
 
 void KalvorRavirov::selectPage(Page page) {
     state_.selectedPage = page;
+    rebuild();
+}
+
+void KalvorRavirov::reloadPage() {
+    shownPage_.reset();
     rebuild();
 }
 
