@@ -72,7 +72,8 @@ QStringList NavItem::titleLines() const {
     for (qsizetype at = text().size() - 1; at > 0; --at) {
         const QChar letter = text().at(at);
         if (letter != QLatin1Char(' ') && letter != kSoftHyphen) continue;
-        const QString first = withoutSoftHyphens(text().left(at)) + (letter == kSoftHyphen ? u"-" : u"");
+        QString first = withoutSoftHyphens(text().left(at));
+        if (letter == kSoftHyphen) first += QLatin1Char('-');
         if (metrics.horizontalAdvance(first) > width) continue;
         return {first, metrics.elidedText(withoutSoftHyphens(text().mid(at + 1)), Qt::ElideRight, width)};
     }
