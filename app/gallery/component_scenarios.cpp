@@ -230,7 +230,7 @@ void addComponentScenarios(GalleryRegistry& registry) {
     registry.add({"page-toolbar", QSize(820, 300), toolbar});
     registry.add({"metric-boxes", QSize(820, 260), metricBoxes});
     registry.add({"status-pills", QSize(420, 300), statusPills});
-    registry.add({"table", QSize(900, 340), table});
+    registry.add({"table", QSize(1000, 340), table});
     registry.add({"empty-states", QSize(820, 300), emptyStates});
     registry.add({"brand", QSize(420, 260), brand});
     registry.add({"reveal", QSize(520, 200), reveal});

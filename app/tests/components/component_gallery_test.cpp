@@ -30,6 +30,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_style.h"
 #include "ui/components/app_text.h"
+#include "ui/components/brand_logo.h"
 #include "ui/components/tick_box.h"
 
 namespace {
@@ -177,6 +178,14 @@ bool isPlainlyShown(const QWidget* widget, const QWidget* window) {
     return true;
 }
 
+// The logotype keeps the brand's colours wherever it stands.
+bool isBrandText(const QWidget* widget) {
+    for (const QWidget* up = widget; up != nullptr; up = up->parentWidget()) {
+        if (qobject_cast<const BrandWordmark*>(up) != nullptr) return true;
+    }
+    return false;
+}
+
 // The contrast of a text drawn in PEN (translucent or not) on BACKGROUND.
 double textContrast(const QColor& pen, const QColor& background) {
     const QColor seen = blendColours(background, QColor(pen.rgb()), pen.alphaF());
@@ -184,9 +193,8 @@ double textContrast(const QColor& pen, const QColor& background) {
 }
 
 // The texts of a window, status pills included, that read below the least
-// contrast on the background the picture shows behind them: the page texts
-// by the colour they are drawn in, the standard labels by their strongest
-// pixel.
+// contrast on the ground the picture shows around them: the page texts by the
+// colour they are drawn in, the standard labels by their strongest pixel.
 QStringList lowContrastTexts(const GalleryShot& shot) {
     QStringList found;
     for (const QWidget* widget : shot.window->findChildren<QWidget*>()) {
@@ -195,9 +203,10 @@ QStringList lowContrastTexts(const GalleryShot& shot) {
         const QString shown = text != nullptr    ? text->displayedText()
                               : label != nullptr ? label->text()
                                                  : QString();
-        if (shown.trimmed().isEmpty() || !isPlainlyShown(widget, shot.window)) continue;
+        if (shown.trimmed().isEmpty() || !isPlainlyShown(widget, shot.window) || isBrandText(widget))
+            continue;
         const QRect area = shownArea(shot, widget);
-        const QColor background = commonestColour(shot.image, area);
+        const QColor background = edgeColour(shot.image, area);
         double contrast = 0;
         bool large = false;
         if (text != nullptr) {
