@@ -19,9 +19,9 @@ TEST(JournalDetails, WrittenTextsReadBackIntoTheirSentence) {
         const char* stored;
     } cases[] = {
         {kVolumes, {{"{count}", "12"}}, {{"{source}", "core"}}, "12 томов · core"},
-        {kPlanObjects, {{"{count}", "5"}, {"{digest}", "1a2b3c4d"}}, {}, "5 объектов · 1a2b3c4d"},
-        {kMovedObjects, {{"{count}", "5"}, {"{size}", "1.5 ГБ"}}, {}, "5 объектов · 1.5 ГБ"},
-        {kPreviewObjects, {{"{count}", "5"}}, {{"{source}", "core"}}, "5 объектов · core"},
+        {kPlanObjects, {{"{count}", "3"}, {"{digest}", "1a2b3c4d"}}, {}, "3 объектов · 1a2b3c4d"},
+        {kMovedObjects, {{"{count}", "3"}, {"{size}", "1.5 ГБ"}}, {}, "3 объектов · 1.5 ГБ"},
+        {kPreviewObjects, {{"{count}", "3"}}, {{"{source}", "core"}}, "3 объектов · core"},
         {kTrashEmptied, {{"{size}", "12.0 МБ"}, {"{remaining}", "0 Б"}}, {}, "Удалено 12.0 МБ; осталось 0 Б"},
         {kUninstallRemoved,
          {{"{name}", "Заметки · 2"}, {"{count}", "5"}, {"{size}", "3 КБ"}},
@@ -64,7 +64,7 @@ TEST(JournalDetails, JoinedTextsReadBackPieceByPiece) {
     CleanupExecutionResult cleanup;
     cleanup.moved = 3;
     cleanup.movedSize = QStringLiteral("1,50 ГБ");
-    cleanup.skipped = 5;
+    cleanup.skipped = 1;
     const struct {
         QString written;
         QStringList sentences;
@@ -72,11 +72,11 @@ TEST(JournalDetails, JoinedTextsReadBackPieceByPiece) {
     } cases[] = {
         {cleanup.journalDetails(),
          {kCleanupMoved, "{value}", kCleanupSkipped, "{value}", kCleanupFailed},
-         "3 перемещено · 1,50 ГБ; 5 пропущено; 0 ошибок"},
-        {journalDetail(kStorageAreas, {{"{count}", "5"}}) + kStorageMapSeparator +
+         "3 перемещено · 1,50 ГБ; 1 пропущено; 0 ошибок"},
+        {journalDetail(kStorageAreas, {{"{count}", "4"}}) + kStorageMapSeparator +
              journalDetail(kObjects, {{"{count}", "250"}}),
          {kStorageAreas, "{value}", kObjects},
-         "5 областей · 250 объектов"},
+         "4 областей · 250 объектов"},
     };
     for (const auto& [written, sentences, stored] : cases) {
         SCOPED_TRACE(stored);
