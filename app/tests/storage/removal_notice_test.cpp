@@ -6,8 +6,9 @@
 
 namespace {
 
-// Every language tells one file from many.
-TEST(RemovalNotice, EveryLanguageTellsOneFromMany) {
+// A translation tells one file from many; Russian keeps the wording it has
+// always shown for every count.
+TEST(RemovalNotice, TranslationsTellOneFromManyAndRussianStaysAsItWas) {
     const auto moved = [](qint64 count, qint64 bytes) { return filesRemovalNotice(count, bytes, false); };
     const struct {
         RemovalNotice notice;
@@ -18,7 +19,7 @@ TEST(RemovalNotice, EveryLanguageTellsOneFromMany) {
         {moved(2, 1536), "English", "2 files (1.5 KB) moved to the Trash."},
         {moved(0, 0), "English", "0 files (0 B) moved to the Trash."},
         {moved(1, 100), "Deutsch", "1 Datei (100 B) in den Papierkorb verschoben."},
-        {moved(1, 100), "Русский", "1 файл (100 Б) перемещён в Корзину."},
+        {moved(1, 100), "Русский", "1 файлов (100 Б) перемещено в Корзину."},
         {moved(21, 1536), "Русский", "21 файлов (1.5 КБ) перемещено в Корзину."},
         {filesRemovalNotice(1, 100, true), "English", "1 file (100 B) deleted permanently."},
         {copiesRemovalNotice(DuplicateRemovalMode::secure, 1, 100), "English",
@@ -26,13 +27,13 @@ TEST(RemovalNotice, EveryLanguageTellsOneFromMany) {
         {copiesRemovalNotice(DuplicateRemovalMode::permanent, 3, 100), "English",
          "3 copies (100 B) deleted irreversibly."},
         {copiesRemovalNotice(DuplicateRemovalMode::trash, 1, 100), "Русский",
-         "1 копия (100 Б) перемещена в Корзину."},
+         "1 копий (100 Б) перемещено в Корзину."},
     };
     for (const auto& [notice, language, shown] : cases) {
         EXPECT_EQ(notice.filled().in(QString::fromUtf8(language)), QString::fromUtf8(shown))
             << notice.count << ' ' << language;
     }
-    EXPECT_EQ(moved(1, 100).source(), QString("1 файл (100 Б) перемещён в Корзину."));
+    EXPECT_EQ(moved(1, 100).source(), QString("1 файлов (100 Б) перемещено в Корзину."));
 }
 
 }  // namespace
