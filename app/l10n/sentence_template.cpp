@@ -1,9 +1,5 @@
 #include "l10n/sentence_template.h"
 
-#include <algorithm>
-
-#include "l10n/russian_counts.h"
-
 namespace {
 
 const QString kValue = QStringLiteral("{value}");
@@ -16,7 +12,7 @@ SentenceTemplate SentenceTemplate::plain(const QString& value) { return {kValue,
 
 SentenceTemplate SentenceTemplate::counted(const QString& text, const QString& singular, qint64 count) {
     SentenceTemplate sentence{text, {{kCount, QString::number(count)}}, {}};
-    sentence.singular = singular;
+    if (count == 1) sentence.singular = singular;
     return sentence;
 }
 
@@ -28,24 +24,6 @@ QString SentenceTemplate::in(const QString& language) const {
     for (const auto& [placeholder, word] : words)
         filled.append({placeholder, translator.translate(language, word)});
     if (sizeBytes) filled.append({kSize, formatBytes(*sizeBytes, sizeStyle, language)});
-    return translator.format(language, formFor(language), filled);
-}
-
-QString SentenceTemplate::formFor(const QString& language) const {
-    const auto counted =
-        std::find_if(values.cbegin(), values.cend(), [](const auto& value) { return value.first == kCount; });
-    bool whole = false;
-    // A count shown otherwise ("300+") takes the many form.
-    const qint64 count = counted == values.cend() ? -1 : counted->second.toLongLong(&whole);
-    if (!whole) return text;
-    if (language != kSourceLanguage) return count == 1 && !singular.isEmpty() ? singular : text;
-    switch (russianCountForm(count)) {
-        case RussianCountForm::One:
-            return singular.isEmpty() ? text : singular;
-        case RussianCountForm::Few:
-            return russianFewForm(text);
-        case RussianCountForm::Many:
-            break;
-    }
-    return text;
+    const bool singularShown = !singular.isEmpty() && language != kSourceLanguage;
+    return translator.format(language, singularShown ? singular : text, filled);
 }

@@ -19,10 +19,9 @@ struct SentenceTemplate {
     // The value of "{size}", written in the reader's units.
     std::optional<qint64> sizeBytes;
     ByteStyle sizeStyle = ByteStyle::Rounded;
-    // The sentence for a count of one ("{count} файл ({size}) перемещён в
-    // Корзину."), shown when the value of "{count}" asks for it: one in the
-    // translations, 1, 21, 31… in Russian, which shows its few form (2–4,
-    // 22–24…) made from TEXT. TEXT is the many form.
+    // The sentence for a count of one, when its count is one ("{count} файл
+    // ({size}) перемещён в Корзину."): translations show their singular from it.
+    // Russian shows TEXT for every count, as it always has.
     QString singular;
 
     // A value shown as it is in every language.
@@ -37,8 +36,4 @@ struct SentenceTemplate {
     QString in(const QString& language) const;
 
     bool operator==(const SentenceTemplate&) const = default;
-
-  private:
-    // TEXT or SINGULAR, as the count asks for in LANGUAGE.
-    QString formFor(const QString& language) const;
 };
