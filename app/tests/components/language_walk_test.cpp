@@ -256,17 +256,12 @@ bool writesDotDates(const QString& language) {
     return QStringList{"Русский", "Deutsch", "Polski", "Türkçe"}.contains(language);
 }
 
-// Counts of one with a plural noun: "1 files", "1 объектов".
+// Counts of one with a plural noun: "1 files".
 QRegularExpression countOfOneWithPlural(const QString& language) {
     if (language == QStringLiteral("English")) {
         return QRegularExpression(QStringLiteral(
             "(?<![\\d.,])1 (files|objects|items|volumes|copies|apps|applications|entries|updates|errors|"
             "groups|domains|devices|categories|extensions|sites|profiles|programs|duplicates)\\b"));
-    }
-    if (language == QStringLiteral("Русский")) {
-        return QRegularExpression(QStringLiteral(
-            "(?<![\\d.,]|\\d1)1 (файлов|объектов|томов|элементов|копий|приложений|обновлений|записей|ошибок|"
-            "групп|доменов|устройств|категорий|расширений|сайтов|профилей|программ|дубликатов)(?!\\w)"));
     }
     return {};
 }
