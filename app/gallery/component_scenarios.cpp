@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEnterEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -149,6 +150,13 @@ QWidget* tableRow(const QList<TableCellSpec>& specs, const QStringList& values, 
             holderLayout->setContentsMargins(0, 0, 0, 0);
             holderLayout->addWidget(new StatusPill(values.at(index), statusColour), 0, Qt::AlignLeft);
             cell = holder;
+        } else if (index == 0) {
+            // The time in the date form of the language it is shown in.
+            const QDateTime time =
+                QDateTime::fromString(values.at(index), QStringLiteral("dd.MM.yyyy HH:mm"));
+            auto* text = new AppText(ComposedText().addDateTime(time), TextStyle());
+            text->setSingleLine();
+            cell = text;
         } else {
             auto* text = new AppText(values.at(index));
             text->setTranslate(index == 1);
@@ -161,7 +169,7 @@ QWidget* tableRow(const QList<TableCellSpec>& specs, const QStringList& values, 
 }
 
 QWidget* table() {
-    const QList<TableCellSpec> specs{{"Время", 1, 140}, {"Операция", 3}, {"Статус", 1, 142}, {"Описание", 4}};
+    const QList<TableCellSpec> specs{{"Время", 1, 170}, {"Операция", 3}, {"Статус", 1, 190}, {"Описание", 4}};
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -222,7 +230,7 @@ void addComponentScenarios(GalleryRegistry& registry) {
     registry.add({"page-toolbar", QSize(820, 300), toolbar});
     registry.add({"metric-boxes", QSize(820, 260), metricBoxes});
     registry.add({"status-pills", QSize(420, 300), statusPills});
-    registry.add({"table", QSize(900, 340), table});
+    registry.add({"table", QSize(1000, 340), table});
     registry.add({"empty-states", QSize(820, 300), emptyStates});
     registry.add({"brand", QSize(420, 260), brand});
     registry.add({"reveal", QSize(520, 200), reveal});

@@ -15,6 +15,7 @@
 #include "shell/page_shell.h"
 #include "shell/shell_dialogs.h"
 #include "shell/shell_pages.h"
+#include "shell/shell_shortcuts.h"
 #include "shell/side_bar.h"
 #include "shell/start_up_jobs.h"
 #include "shell/theme_transition.h"
@@ -60,6 +61,7 @@ KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags,
     connect(&services_.figures, &FiguresNotice::figuresChanged, this, [this](FiguresNotice::Figures touched) {
         if (touched & FiguresNotice::Figure::browsers) browserScanner_->forget();
     });
+    installShellShortcuts(*this);
     // Said once: every later entry is dropped the same way.
     connect(&services_.activityLog.notices(), &JournalNotices::linkRefused, this, [this] {
         MessageBar::show(this, ComposedText(JournalNotices::linkedJournalText()), MessageBar::Kind::Warning,
@@ -137,6 +139,11 @@ QWidget* KalvorRavirov::currentPage() const { return pageShell_->page(); }
 
 void KalvorRavirov::selectPage(Page page) {
     state_.selectedPage = page;
+    rebuild();
+}
+
+void KalvorRavirov::reloadPage() {
+    shownPage_.reset();
     rebuild();
 }
 

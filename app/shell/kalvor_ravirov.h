@@ -49,6 +49,8 @@ class KalvorRavirov : public QWidget {
     QWidget* currentPage() const;
 
     void selectPage(Page page);
+    // Builds the shown page anew, as when it is opened: it reads its figures again.
+    void reloadPage();
     // Opens the system scan page with a fresh check, even when it is shown.
     void startScan();
     // Shows the theme and saves it as the dark_mode setting.

@@ -4,6 +4,7 @@
 
 #include "l10n/app_locale_scope.h"
 #include "shell/page_table.h"
+#include "ui/components/app_style.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/translation_binding.h"
@@ -16,6 +17,10 @@ constexpr int kTextGap = 12;
 constexpr int kCollapsedWidth = 48;
 constexpr qreal kCornerRadius = 10;
 constexpr qreal kAccentBarWidth = 3;
+constexpr int kTitleSize = 13;
+constexpr int kTextRightMargin = 8;
+// Where a translation lets a long word break, with a hyphen at the line's end.
+constexpr QChar kSoftHyphen(0x00AD);
 
 }  // namespace
 
@@ -44,6 +49,37 @@ void NavItem::setSelected(bool selected) {
 
 QSize NavItem::sizeHint() const { return {collapsed_ ? kCollapsedWidth : 200, kHeight}; }
 
+QFont NavItem::titleFont() const {
+    QFont result = font();
+    result.setPixelSize(kTitleSize);
+    result.setWeight(selected_ ? QFont::DemiBold : QFont::Normal);
+    return result;
+}
+
+QRect NavItem::titleRect() const {
+    const int textLeft = kIconLeft + kIconSize + kTextGap;
+    return {textLeft, 0, width() - textLeft - kTextRightMargin, height()};
+}
+
+QStringList NavItem::titleLines() const {
+    const QFontMetrics metrics(titleFont());
+    const int width = titleRect().width();
+    const auto withoutSoftHyphens = [](QString text) { return text.remove(kSoftHyphen); };
+    const QString whole = withoutSoftHyphens(text());
+    if (metrics.horizontalAdvance(whole) <= width) return {whole};
+    // Broken at the last space, or soft hyphen (a long compound word), that
+    // lets the first line fit.
+    for (qsizetype at = text().size() - 1; at > 0; --at) {
+        const QChar letter = text().at(at);
+        if (letter != QLatin1Char(' ') && letter != kSoftHyphen) continue;
+        QString first = withoutSoftHyphens(text().left(at));
+        if (letter == kSoftHyphen) first += QLatin1Char('-');
+        if (metrics.horizontalAdvance(first) > width) continue;
+        return {first, metrics.elidedText(withoutSoftHyphens(text().mid(at + 1)), Qt::ElideRight, width)};
+    }
+    return {metrics.elidedText(whole, Qt::ElideRight, width)};
+}
+
 void NavItem::paintEvent(QPaintEvent*) {
     const AppTheme theme = AppTheme::of(this);
     QPainter painter(this);
@@ -66,17 +102,21 @@ void NavItem::paintEvent(QPaintEvent*) {
     const qreal iconLeft = collapsed_ ? (width() - kIconSize) / 2.0 : kIconLeft;
     MaterialIcons::paint(painter, QRectF(iconLeft, (height() - kIconSize) / 2.0, kIconSize, kIconSize), icon_,
                          iconColour);
+
+    paintFocusRing(painter, this, body, kCornerRadius);
     if (collapsed_) return;
 
-    QFont titleFont = font();
-    titleFont.setPixelSize(13);
-    titleFont.setWeight(selected_ ? QFont::DemiBold : QFont::Normal);
-    painter.setFont(titleFont);
+    painter.setFont(titleFont());
     painter.setPen(selected_ ? theme.text : withOpacity(theme.text, 0.86));
-    const int textLeft = kIconLeft + kIconSize + kTextGap;
-    const QRect textRect(textLeft, 0, width() - textLeft - 8, height());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(titleFont).elidedText(text(), Qt::ElideRight, textRect.width()));
+    const QStringList lines = titleLines();
+    const int lineHeight = QFontMetrics(titleFont()).height();
+    QRect line = titleRect();
+    line.setTop((height() - lineHeight * static_cast<int>(lines.size())) / 2);
+    line.setHeight(lineHeight);
+    for (const QString& shown : lines) {
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        line.translate(0, lineHeight);
+    }
 }
 
 void NavItem::enterEvent(QEnterEvent* event) {

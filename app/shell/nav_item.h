@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QString>
+#include <QStringList>
 
 #include "shell/page_table.h"
 
@@ -21,6 +22,11 @@ class NavItem : public QAbstractButton {
     void setSelected(bool selected);
 
     QSize sizeHint() const override;
+    // The title as drawn: one line, or two where one is too narrow (a long
+    // title of some languages), broken at a space or at a soft hyphen of the
+    // translation; the second ends in an ellipsis only when even two lines
+    // are too narrow.
+    QStringList titleLines() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,6 +34,9 @@ class NavItem : public QAbstractButton {
     void leaveEvent(QEvent* event) override;
 
   private:
+    QFont titleFont() const;
+    QRect titleRect() const;
+
     Page page_;
     QString title_;
     QString icon_;

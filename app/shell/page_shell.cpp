@@ -74,6 +74,8 @@ QWidget* PageShell::buildHeader() {
 
     actionsScroll_ = new QScrollArea(header);
     actionsScroll_->setFrameShape(QFrame::NoFrame);
+    // The one place made to scroll sideways: the actions stay whole on a narrow window.
+    actionsScroll_->setProperty("scrollsSideways", true);
     actionsScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     actionsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     actionsScroll_->setWidgetResizable(true);

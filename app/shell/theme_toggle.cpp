@@ -4,6 +4,7 @@
 #include <QVariantAnimation>
 
 #include "l10n/app_locale_scope.h"
+#include "ui/components/app_style.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/translation_binding.h"
@@ -73,4 +74,5 @@ void ThemeToggle::paintEvent(QPaintEvent*) {
     MaterialIcons::paint(painter, iconRect,
                          dark_ ? QStringLiteral("dark_mode") : QStringLiteral("light_mode"),
                          palette().color(QPalette::HighlightedText));
+    paintFocusRing(painter, this, pill, pill.height() / 2);
 }

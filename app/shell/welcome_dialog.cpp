@@ -37,6 +37,12 @@ TextStyle styled(qreal size, QFont::Weight weight, std::optional<QColor> colour 
     return style;
 }
 
+// A text of the brand panel: its colour is chosen for the panel's own ground.
+TextStyle onBrandPanel(TextStyle style) {
+    style.readableOnTheme = false;
+    return style;
+}
+
 // The brand panel's background: a deep blue gradient in both themes.
 class BrandPanel : public QWidget {
   public:
@@ -93,16 +99,16 @@ QWidget* WelcomeDialog::brandPanel() {
     column->addStretch(1);
     column->addWidget(new ApplicationIcon(132, panel), 0, Qt::AlignHCenter);
     column->addSpacing(24);
-    column->addWidget(
-        new AppText(QStringLiteral("Kalvor"), styled(44, QFont::Medium, QColor(Qt::white), -0.8), panel), 0,
-        Qt::AlignHCenter);
+    column->addWidget(new AppText(QStringLiteral("Kalvor"),
+                                  onBrandPanel(styled(44, QFont::Medium, QColor(Qt::white), -0.8)), panel),
+                      0, Qt::AlignHCenter);
     column->addSpacing(4);
-    column->addWidget(
-        new AppText(QStringLiteral("RAVIROV"), styled(13, QFont::Medium, kBrandAccent, 7), panel), 0,
-        Qt::AlignHCenter);
+    column->addWidget(new AppText(QStringLiteral("RAVIROV"),
+                                  onBrandPanel(styled(13, QFont::Medium, kBrandAccent, 7)), panel),
+                      0, Qt::AlignHCenter);
     column->addSpacing(22);
     auto* tagline = new AppText(QStringLiteral("Безопасное обслуживание компьютера"),
-                                styled(14, QFont::Normal, QColor(0xC9, 0xD8, 0xEA)), panel);
+                                onBrandPanel(styled(14, QFont::Normal, QColor(0xC9, 0xD8, 0xEA))), panel);
     tagline->setAlignment(Qt::AlignHCenter);
     column->addWidget(tagline);
     column->addStretch(1);

@@ -8,6 +8,7 @@
 
 #include "channel_argument_cleaning.h"
 #include "closure_button.h"
+#include "contrast.h"
 #include "event_loop_wait.h"
 #include "fake_repeating_timer.h"
 #include "l10n/native_monitor_strings.h"
@@ -17,6 +18,8 @@
 #include "monitor/monitor_status_view.h"
 #include "pending_monitor_answers.h"
 #include "qt_printers.h"
+#include "ui/components/app_style.h"
+#include "ui/components/app_theme.h"
 
 namespace {
 
@@ -272,6 +275,28 @@ TEST_F(ControllerTest, ButtonsReachTheirCallbacks) {
     controller_.openCleanupButton()->click();
     controller_.settingsButton()->click();
     EXPECT_EQ(calls_, (QStringList{"main", "cleanup", "settings"}));
+}
+
+// The panel's buttons are the application's: rounded, the main one filled with
+// the accent, the others in the dark theme's card colour, not the toolkit's
+// grey or white bevels.
+TEST_F(ControllerTest, ItsButtonsHaveTheApplicationsLook) {
+    AppStyle style;
+    controller_.resize(MonitorPanelController::kWidth, MonitorPanelController::kCompactHeight);
+    controller_.show();
+    const AppTheme theme = AppTheme::dark();
+    const struct {
+        ClosureButton* button;
+        QColor fill;
+    } buttons[] = {{controller_.openCleanupButton(), theme.primary},
+                   {controller_.settingsButton(), theme.surface}};
+    for (const auto& [button, fill] : buttons) {
+        SCOPED_TRACE(button->text().toStdString());
+        button->setStyle(&style);
+        const QImage image = button->grab().toImage();
+        EXPECT_EQ(commonestColour(image, image.rect()), fill);
+        EXPECT_NE(image.pixelColor(0, 0), fill) << "rounded corners";
+    }
 }
 
 }  // namespace

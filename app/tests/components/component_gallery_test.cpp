@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,11 +24,13 @@
 #include "contrast.h"
 #include "gallery/gallery_registry.h"
 #include "gallery/gallery_renderer.h"
+#include "gallery_texts.h"
 #include "pointer_walk.h"
 #include "qt_printers.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_style.h"
 #include "ui/components/app_text.h"
+#include "ui/components/brand_logo.h"
 #include "ui/components/tick_box.h"
 
 namespace {
@@ -41,59 +44,6 @@ int distinctColours(const QImage& image) {
         for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
     }
     return static_cast<int>(colours.size());
-}
-
-bool hasCyrillic(const QString& text) {
-    return std::any_of(text.cbegin(), text.cend(),
-                       [](QChar letter) { return letter.unicode() >= 0x0400 && letter.unicode() <= 0x04FF; });
-}
-
-// The texts a widget shows: its own text, and the rows of a list or tree.
-QStringList widgetTexts(const QWidget* widget) {
-    QStringList texts{widget->isWindow() ? widget->windowTitle() : QString()};
-    if (const auto* text = qobject_cast<const AppText*>(widget)) texts << text->displayedText();
-    if (const auto* label = qobject_cast<const QLabel*>(widget)) texts << label->text();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) texts << button->text();
-    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
-        texts << edit->text() << edit->placeholderText();
-    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
-        for (int index = 0; index < combo->count(); ++index) texts << combo->itemText(index);
-    }
-    if (const auto* view = qobject_cast<const QAbstractItemView*>(widget); view && view->model()) {
-        const QAbstractItemModel* model = view->model();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            for (int column = 0; column < model->columnCount(); ++column) {
-                texts << model->data(model->index(row, column)).toString();
-            }
-        }
-    }
-    return texts;
-}
-
-// Texts of an English window that keep Cyrillic letters, outside the allowed
-// ones: user data of the scenarios (file, folder, backup and profile names).
-QStringList russianTextsOf(const QWidget* window) {
-    static const QStringList kAllowed = {
-        QStringLiteral("Отчёт"),            // a file name in the duplicates and large files fixtures
-        QStringLiteral("Налоги 2025"),      // a protected folder in the settings fixture
-        QStringLiteral("Рабочий ноутбук"),  // profile names in the settings fixture
-        QStringLiteral("Перед отпуском"),
-        QStringLiteral("Документы-"),  // cache folders in the uninstaller fixture
-    };
-    QStringList found;
-    QList<const QWidget*> widgets{window};
-    for (const QWidget* child : window->findChildren<QWidget*>()) widgets << child;
-    for (const QWidget* widget : widgets) {
-        if (!widget->isVisibleTo(window) && widget != window) continue;
-        for (const QString& text : widgetTexts(widget)) {
-            if (!hasCyrillic(text)) continue;
-            const bool allowed = std::any_of(kAllowed.cbegin(), kAllowed.cend(),
-                                             [&text](const QString& part) { return text.contains(part); });
-            if (!allowed) found << text;
-        }
-    }
-    found.removeDuplicates();
-    return found;
 }
 
 // Controls must stand out from what is behind them by at least 3:1.
@@ -199,6 +149,84 @@ QStringList lowContrastControls(const GalleryShot& shot) {
     return found;
 }
 
+// Texts must read at 4.5:1 on what is behind them, large ones at 3:1.
+constexpr double kLeastTextContrast = 4.5;
+constexpr double kLeastLargeTextContrast = 3.0;
+constexpr qreal kLargeText = 24;
+constexpr qreal kLargeBoldText = 18.5;
+
+bool isLargeText(const QFont& font) {
+    const qreal size = QFontInfo(font).pixelSize();
+    return size >= kLargeText || (size >= kLargeBoldText && font.weight() >= QFont::DemiBold);
+}
+
+// Where WIDGET sits in the picture of SHOT, in the picture's pixels.
+QRect shownArea(const GalleryShot& shot, const QWidget* widget) {
+    const qreal scale = shot.image.devicePixelRatio();
+    return QRectF(QPointF(widget->mapTo(shot.window, QPoint(0, 0))) * scale, QSizeF(widget->size()) * scale)
+        .toRect();
+}
+
+// A text the picture shows whole and as it is: visible, enabled, not scrolled
+// away or covered, not fading in or out.
+bool isPlainlyShown(const QWidget* widget, const QWidget* window) {
+    if (!widget->isVisibleTo(window) || !widget->isEnabled() || widget->size().isEmpty()) return false;
+    if (!QRegion(widget->rect()).subtracted(widget->visibleRegion()).isEmpty()) return false;
+    for (const QWidget* up = widget; up != nullptr && up != window; up = up->parentWidget()) {
+        if (up->graphicsEffect() != nullptr) return false;
+    }
+    return true;
+}
+
+// The logotype keeps the brand's colours wherever it stands.
+bool isBrandText(const QWidget* widget) {
+    for (const QWidget* up = widget; up != nullptr; up = up->parentWidget()) {
+        if (qobject_cast<const BrandWordmark*>(up) != nullptr) return true;
+    }
+    return false;
+}
+
+// The contrast of a text drawn in PEN (translucent or not) on BACKGROUND.
+double textContrast(const QColor& pen, const QColor& background) {
+    const QColor seen = blendColours(background, QColor(pen.rgb()), pen.alphaF());
+    return contrastBetween(seen, background);
+}
+
+// The texts of a window, status pills included, that read below the least
+// contrast on the ground the picture shows around them: the page texts by the
+// colour they are drawn in, the standard labels by their strongest pixel.
+QStringList lowContrastTexts(const GalleryShot& shot) {
+    QStringList found;
+    for (const QWidget* widget : shot.window->findChildren<QWidget*>()) {
+        const auto* text = qobject_cast<const AppText*>(widget);
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        const QString shown = text != nullptr    ? text->displayedText()
+                              : label != nullptr ? label->text()
+                                                 : QString();
+        if (shown.trimmed().isEmpty() || !isPlainlyShown(widget, shot.window) || isBrandText(widget))
+            continue;
+        const QRect area = shownArea(shot, widget);
+        const QColor background = edgeColour(shot.image, area);
+        double contrast = 0;
+        bool large = false;
+        if (text != nullptr) {
+            contrast = textContrast(text->textStyle().colourIn(text->palette()), background);
+            large = isLargeText(text->textStyle().font(text->font()));
+        } else {
+            contrast = strongestContrast(shot.image, area, background);
+            large = isLargeText(label->font());
+        }
+        const double least = large ? kLeastLargeTextContrast : kLeastTextContrast;
+        if (contrast < least) {
+            found << QStringLiteral("%1 \"%2\" at %3:1 on %4")
+                         .arg(widget->metaObject()->className(), shown.left(40))
+                         .arg(contrast, 0, 'f', 2)
+                         .arg(background.name());
+        }
+    }
+    return found;
+}
+
 QStringList scenarioNames() {
     const GalleryRegistry registry = galleryScenarios();
     QStringList names;
@@ -252,6 +280,7 @@ TEST_P(GalleryScenarioTest, RendersInBothThemesAndLanguages) {
         // One language suffices: the colours do not depend on it.
         if (shot.language == kLanguages.first()) {
             EXPECT_EQ(lowContrastControls(shot), QStringList()) << "controls that do not stand out";
+            EXPECT_EQ(lowContrastTexts(shot), QStringList()) << "texts that do not read";
         }
     });
     EXPECT_EQ(shots, kThemes.size() * kLanguages.size());

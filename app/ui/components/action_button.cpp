@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "l10n/app_locale_scope.h"
+#include "ui/components/app_style.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/material_icons.h"
@@ -104,6 +105,13 @@ void ActionButton::paintEvent(QPaintEvent*) {
     const QRect textRect(kHorizontalPadding + kIconSize + kIconGap, 0,
                          width() - kHorizontalPadding * 2 - kIconSize - kIconGap, height());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+    // On a filled button the ring runs just inside its edge, in the label's colour.
+    constexpr qreal kFilledRingInset = 2;
+    paintFocusRing(
+        painter, this,
+        filled ? body.adjusted(kFilledRingInset, kFilledRingInset, -kFilledRingInset, -kFilledRingInset)
+               : body,
+        kCornerRadius, filled ? foreground : QColor());
 }
 
 void ActionButton::enterEvent(QEnterEvent* event) {

@@ -21,6 +21,8 @@ class ActionButton : public QAbstractButton {
     ActionButton(Kind kind, const QString& icon, const ComposedText& label, QWidget* parent = nullptr);
 
     Kind kind() const { return kind_; }
+    // The Material icon's name: what the button does, for keys that act as it does.
+    QString iconName() const { return icon_; }
     QString sourceText() const { return label_.source(); }
     // Changes the label in place (a page updates its buttons rather than rebuilding them).
     void setLabel(const ComposedText& label);

@@ -29,6 +29,13 @@ class AppText : public QWidget {
     void setText(const ComposedText& text);
     // What the widget shows: the translation when translation is on.
     QString displayedText() const { return displayed_; }
+    // The lines drawn at the widget's width: wrapped, and the last one ending in
+    // an ellipsis when the text does not fit and the overflow asks for one.
+    QStringList shownLines() const { return visibleLines(contentsRect().width()); }
+    // Whether the text is shown translated (an interface text) or as it is (a value).
+    bool translates() const { return translate_ || composed_.has_value(); }
+    Overflow overflow() const { return overflow_; }
+    bool softWraps() const { return softWrap_; }
 
     void setTextStyle(const TextStyle& style);
     const TextStyle& textStyle() const { return style_; }

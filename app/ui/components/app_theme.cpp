@@ -15,7 +15,11 @@ constexpr qreal kPlaceholderOpacity = 0.57;
 // their colour up to this share.
 constexpr qreal kReadableContrast = 4.5;
 constexpr qreal kTintShare = 0.14;
+// A panel set off from its card (a notice, a row on hover) is shaded up to
+// this share of the way to the divider colour.
+constexpr qreal kShadedShare = 0.5;
 constexpr int kReadableSteps = 20;
+constexpr qreal kOpacityStep = 0.02;
 
 qreal relativeLuminance(const QColor& colour) {
     const auto channel = [](qreal value) {
@@ -106,14 +110,24 @@ QPalette AppTheme::palette() const {
     return result;
 }
 
-QColor AppTheme::readable(const QColor& colour) const {
-    const QColor grounds[] = {window, surface, blendColours(surface, colour, kTintShare)};
+QColor AppTheme::readable(const QColor& colour) const { return readable(colour, 1); }
+
+QColor AppTheme::readable(const QColor& colour, qreal opacity) const {
+    const QColor grounds[] = {window, surface, blendColours(window, divider, kShadedShare),
+                              blendColours(surface, colour, kTintShare)};
+    const auto reads = [&grounds](const QColor& shown) {
+        return std::all_of(std::cbegin(grounds), std::cend(grounds), [&shown](const QColor& ground) {
+            // A translucent text is seen mixed with its ground.
+            const QColor seen = blendColours(ground, QColor(shown.rgb()), shown.alphaF());
+            return contrastBetween(seen, ground) >= kReadableContrast;
+        });
+    };
+    for (qreal shownOpacity = opacity; shownOpacity < 1; shownOpacity += kOpacityStep) {
+        if (reads(withOpacity(colour, shownOpacity))) return withOpacity(colour, shownOpacity);
+    }
     for (int step = 0; step < kReadableSteps; ++step) {
         const QColor shown = blendColours(colour, text, static_cast<qreal>(step) / kReadableSteps);
-        const bool reads = std::all_of(
-            std::cbegin(grounds), std::cend(grounds),
-            [&shown](const QColor& ground) { return contrastBetween(shown, ground) >= kReadableContrast; });
-        if (reads) return shown;
+        if (reads(shown)) return shown;
     }
     return text;
 }

@@ -28,11 +28,14 @@ struct AppTheme {
     static AppTheme inPalette(const QPalette& palette);
 
     QPalette palette() const;
-    // COLOUR as the colour of a text on this theme's window, its cards and a
-    // light tint of COLOUR (a tag or pill): moved toward the theme's text
-    // colour just far enough to read at 4.5:1 on each, so a status colour keeps
-    // its hue while it stays readable in both themes.
+    // COLOUR as the colour of a text on this theme's window, its cards, a
+    // shaded panel and a light tint of COLOUR (a tag or pill): moved toward the
+    // theme's text colour just far enough to read at 4.5:1 on each, so a status
+    // colour keeps its hue while it stays readable in both themes.
     QColor readable(const QColor& colour) const;
+    // COLOUR at OPACITY (a secondary text) made readable the same way: the
+    // opacity rises just far enough, then the colour moves as readable() does.
+    QColor readable(const QColor& colour, qreal opacity) const;
 };
 
 QColor withOpacity(const QColor& colour, qreal opacity);

@@ -17,6 +17,8 @@ TextStyle nameStyle() {
     style.weight = QFont::Medium;
     style.letterSpacing = -0.35;
     style.lineHeight = 0.95;
+    // The brand's own colours, as the logo shows them everywhere.
+    style.readableOnTheme = false;
     return style;
 }
 
@@ -26,6 +28,7 @@ TextStyle subtitleStyle() {
     style.weight = QFont::Medium;
     style.letterSpacing = 3.8;
     style.colour = QColor(0x16, 0xB9, 0xF4);
+    style.readableOnTheme = false;
     return style;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/components/composed_text.h"
 
 #include "l10n/app_locale_scope.h"
+#include "l10n/format_date.h"
 
 ComposedText ComposedText::size(qint64 bytes, ByteStyle style) {
     ComposedText text;
@@ -25,6 +26,20 @@ ComposedText& ComposedText::addSize(qint64 bytes, ByteStyle style) {
 
 ComposedText& ComposedText::add(const SentenceTemplate& sentence) {
     parts_.append({sentence.source(), Kind::Sentence, 0, ByteStyle::Rounded, sentence});
+    return *this;
+}
+
+ComposedText& ComposedText::addDate(const QDateTime& moment) {
+    Part part{formatDate(moment, kSourceLanguage.toString()), Kind::Date};
+    part.moment = moment;
+    parts_.append(part);
+    return *this;
+}
+
+ComposedText& ComposedText::addDateTime(const QDateTime& moment) {
+    Part part{formatDateTime(moment, kSourceLanguage.toString()), Kind::DateTime};
+    part.moment = moment;
+    parts_.append(part);
     return *this;
 }
 
@@ -75,6 +90,12 @@ QString ComposedText::shownIn(const QWidget* context) const {
                 break;
             case Kind::Sentence:
                 result += part.sentence.in(AppLocaleScope::languageOf(context));
+                break;
+            case Kind::Date:
+                result += formatDate(part.moment, AppLocaleScope::languageOf(context));
+                break;
+            case Kind::DateTime:
+                result += formatDateTime(part.moment, AppLocaleScope::languageOf(context));
                 break;
         }
     }

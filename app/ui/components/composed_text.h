@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,10 @@ class ComposedText {
     ComposedText& addValue(const QString& value);
     ComposedText& addSize(qint64 bytes, ByteStyle style = ByteStyle::Rounded);
     ComposedText& add(const SentenceTemplate& sentence);
+    // A day, or a day and its time, written in the date form of the language
+    // it is shown in.
+    ComposedText& addDate(const QDateTime& moment);
+    ComposedText& addDateTime(const QDateTime& moment);
     // TEXT as pieces, keeping every occurrence of one of VALUES as a value.
     ComposedText& addWithValues(const QString& text, const QStringList& values);
     // The parts of OTHER after these.
@@ -38,13 +43,14 @@ class ComposedText {
     QString shownIn(const QWidget* context) const;
 
   private:
-    enum class Kind { Piece, Value, Size, Sentence };
+    enum class Kind { Piece, Value, Size, Sentence, Date, DateTime };
     struct Part {
         QString text;
         Kind kind;
         qint64 bytes = 0;
         ByteStyle style = ByteStyle::Rounded;
         SentenceTemplate sentence;
+        QDateTime moment;
     };
     QList<Part> parts_;
 };

@@ -15,5 +15,10 @@ using DialogPresenter = std::function<QCoro::Task<int>(QDialog*)>;
 // deletes it afterwards.
 QCoro::Task<int> runWindowModal(QDialog* dialog);
 
+// Makes DIALOG's cancel button (the one labelled "Отмена" in the dialog's
+// language) its focused default button, so that Enter closes a confirmation
+// without doing what it asks. A dialog without one is left as it is.
+void makeCancelTheDefault(QDialog* dialog);
+
 // The presenter that runs every dialog with runWindowModal.
 DialogPresenter windowModalDialogPresenter();

@@ -44,6 +44,7 @@ MessageBar::MessageBar(QWidget* window, const ComposedText& text, Kind kind, Sta
     TextStyle style;
     style.fontSize = 13;
     style.colour = textColourOn(background());
+    style.readableOnTheme = false;
     text_ = new AppText(QString(), style, this);
     // The composed text translates its pieces itself and keeps its values (paths) as they are.
     text_->setTranslate(false);

@@ -59,6 +59,9 @@ QDialog* promptDialog(QWidget* context, const PromptRequest& request) {
         cancel->setObjectName(QStringLiteral("promptCancel"));
         QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
         buttons->addWidget(cancel);
+        // Enter answers no: a confirmation is accepted only by its own button.
+        cancel->setDefault(true);
+        cancel->setFocus(Qt::OtherFocusReason);
     }
     auto* accept = new ActionButton(ActionButton::Kind::Filled, request.acceptIcon,
                                     shownText(request, request.acceptLabel), dialog);

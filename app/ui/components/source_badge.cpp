@@ -33,7 +33,8 @@ SourceBadge::SourceBadge(const QString& source, bool preview, QWidget* parent)
     layout->setContentsMargins(kHorizontalPadding + kDotSize + kDotGap, kVerticalPadding, kHorizontalPadding,
                                kVerticalPadding);
     layout->addWidget(text_);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // Always whole: a badge says where the figures come from.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void SourceBadge::setSource(const QString& source, bool preview) {

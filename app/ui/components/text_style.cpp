@@ -13,8 +13,11 @@ QFont TextStyle::font(QFont base) const {
 }
 
 QColor TextStyle::colourIn(const QPalette& palette) const {
-    if (!colour) return withOpacity(palette.color(QPalette::WindowText), opacity);
-    return withOpacity(readableOnTheme ? AppTheme::inPalette(palette).readable(*colour) : *colour, opacity);
+    const QColor base = colour.value_or(palette.color(QPalette::WindowText));
+    // A disabled text shows that it is disabled by reading less.
+    if (!readableOnTheme || palette.currentColorGroup() == QPalette::Disabled)
+        return withOpacity(base, opacity);
+    return AppTheme::inPalette(palette).readable(base, opacity);
 }
 
 TextStyle muted(qreal fontSize) {

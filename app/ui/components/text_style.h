@@ -13,9 +13,11 @@ struct TextStyle {
     qreal letterSpacing = 0;
     qreal lineHeight = 0;  // multiple of the font size; 0 keeps the font's own
     std::optional<QColor> colour;
-    // A coloured text on the theme's window or cards (a status, a link) is
-    // drawn in the theme's readable variant of its colour.
-    bool readableOnTheme = false;
+    // A text on the theme's window or cards (a status, a link, a secondary
+    // text) is drawn in the theme's readable variant of its colour and
+    // opacity. A text on a ground of its own (a coloured bar, a brand panel),
+    // whose colour was chosen for that ground, turns this off.
+    bool readableOnTheme = true;
     qreal opacity = 1;
     bool capitals = false;
 

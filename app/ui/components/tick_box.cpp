@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "ui/components/app_style.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/material_icons.h"
 
@@ -16,6 +17,7 @@ constexpr qreal kDisabledTickOpacity = 0.9;
 constexpr qreal kBoxOutlineOpacity = 0.6;
 constexpr qreal kRingWidth = 1.5;
 constexpr qreal kDotShare = 0.5;
+constexpr qreal kFocusRadius = 4;
 
 }  // namespace
 
@@ -80,4 +82,5 @@ void TickBox::nextCheckState() {
 void TickBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintTickBox(painter, QRectF(rect()), state_, isEnabled(), AppTheme::inPalette(palette()));
+    paintFocusRing(painter, this, QRectF(rect()), kFocusRadius);
 }

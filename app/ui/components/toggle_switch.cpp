@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "ui/components/app_style.h"
 #include "ui/components/app_theme.h"
 
 namespace {
@@ -41,9 +42,6 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(on_ ? QColor(Qt::white) : withOpacity(theme.text, 0.6));
     painter.drawEllipse(QRectF(x, kKnobInset, knob, knob));
-    if (hasFocus()) {
-        painter.setPen(QPen(withOpacity(theme.primary, 0.6), 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(track, radius, radius);
-    }
+    painter.setOpacity(1);
+    paintFocusRing(painter, this, track, radius);
 }

@@ -16,6 +16,7 @@
 #include "monitor/monitor_status_view.h"
 #include "monitor/monitor_text_label.h"
 #include "monitor/monitor_value_readers.h"
+#include "ui/components/app_theme.h"
 
 namespace {
 
@@ -29,12 +30,16 @@ const QColor kTrashAccent(255, 159, 10);
 const QColor kCpuAccent(255, 69, 58);
 const QColor kNetworkAccent(100, 210, 255);
 
-// The panel is dark whatever the desktop's appearance.
+// The panel is dark whatever the desktop's appearance; its buttons are the
+// application's, in its dark theme's colours.
 QPalette darkPalette(QPalette palette) {
+    const AppTheme theme = AppTheme::dark();
     palette.setColor(QPalette::Window, MonitorPanelController::background());
     palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Button, QColor(38, 52, 70));
+    palette.setColor(QPalette::Button, theme.surface);
     palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Mid, theme.divider);
+    palette.setColor(QPalette::Highlight, theme.primary);
     palette.setColor(QPalette::Base, QColor(14, 28, 44));
     palette.setColor(QPalette::Text, Qt::white);
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 90));
@@ -142,10 +147,12 @@ QWidget* MonitorPanelController::makeFooter() {
     layout->setSpacing(8);
     openCleanupButton_->onPress = [this] { emit openCleanupRequested(); };
     settingsButton_->onPress = [this] { emit openSettingsRequested(); };
-    QPalette white = openCleanupButton_->palette();
-    white.setColor(QPalette::Button, QColor(235, 240, 245));
-    white.setColor(QPalette::ButtonText, MonitorPanelController::background());
-    openCleanupButton_->setPalette(white);
+    // The main action, filled with the accent as the application's main buttons are.
+    QPalette filled = openCleanupButton_->palette();
+    filled.setColor(QPalette::Button, AppTheme::dark().primary);
+    filled.setColor(QPalette::ButtonText, MonitorPanelController::background());
+    filled.setColor(QPalette::Mid, AppTheme::dark().primary);
+    openCleanupButton_->setPalette(filled);
     // 17 to 10 keeps the cleanup button at least 1.7 times as wide.
     layout->addWidget(openCleanupButton_, 17);
     layout->addWidget(settingsButton_, 10);
