@@ -320,12 +320,8 @@ QCoro::Task<> CleanupSession::excludePath(QString path) {
     const QPointer<CleanupSession> alive(this);
     const bool saved = co_await exclusions_.add(path);
     if (!alive) co_return;
-    if (!saved) {
-        emit noticed(QStringLiteral("Не удалось сохранить исключение."), true);
-        co_return;
-    }
-    emit noticed(QStringLiteral("Путь добавлен в исключения очистки."), false);
-    co_await scan();
+    emit noticed(ExclusionService::addedNotice(saved), !saved);
+    if (saved) co_await scan();
 }
 
 void CleanupSession::toggleItem(const QString& key, bool ticked, bool shift) {

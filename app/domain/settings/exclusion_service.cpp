@@ -100,6 +100,11 @@ QCoro::Task<QSet<QString>> ExclusionService::loadDomainExclusions() const {
     co_return domainKeys(ExclusionListFile(domainsFilePath(), domainKeysKey, clock_).read());
 }
 
+QString ExclusionService::addedNotice(bool saved) {
+    return saved ? QStringLiteral("Путь добавлен в исключения очистки.")
+                 : QStringLiteral("Не удалось сохранить исключение.");
+}
+
 QCoro::Task<bool> ExclusionService::addDomainExclusion(QString key) const {
     const QString added = key.trimmed();
     if (!isDomainKey(added)) co_return false;

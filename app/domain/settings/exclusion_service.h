@@ -36,6 +36,8 @@ class ExclusionService {
     // An empty path is never added.
     QCoro::Task<bool> add(QString path) const;
     QCoro::Task<bool> remove(QString path) const;
+    // What the message bar says after a page asked add() for a path it lists.
+    static QString addedNotice(bool saved);
 
     // The excluded site entries: opaque keys of 1 to 1024 characters.
     QCoro::Task<QSet<QString>> loadDomainExclusions() const;

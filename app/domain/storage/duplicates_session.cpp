@@ -76,12 +76,8 @@ QCoro::Task<> DuplicatesSession::excludePath(QString path) {
     const QPointer<DuplicatesSession> alive(this);
     const bool saved = co_await exclusions_.add(path);
     if (!alive) co_return;
-    if (!saved) {
-        emit noticed(QStringLiteral("Не удалось сохранить исключение."), true);
-        co_return;
-    }
-    emit noticed(QStringLiteral("Путь добавлен в исключения очистки."), false);
-    co_await scan();
+    emit noticed(ExclusionService::addedNotice(saved), !saved);
+    if (saved) co_await scan();
 }
 
 void DuplicatesSession::setSearchText(const QString& text) {

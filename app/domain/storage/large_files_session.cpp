@@ -262,12 +262,8 @@ QCoro::Task<> LargeFilesSession::excludePath(QString path) {
     const QPointer<LargeFilesSession> alive(this);
     const bool saved = co_await exclusions_.add(path);
     if (!alive) co_return;
-    if (!saved) {
-        emit noticed(QStringLiteral("Не удалось сохранить исключение."), true);
-        co_return;
-    }
-    emit noticed(QStringLiteral("Путь добавлен в исключения очистки."), false);
-    co_await scan(true);
+    emit noticed(ExclusionService::addedNotice(saved), !saved);
+    if (saved) co_await scan(true);
 }
 
 QList<CleanupPlanItemResult> LargeFilesSession::visibleItems() const {

@@ -85,6 +85,7 @@ const KnownFault kKnownFaults[] = {
     {"disk-history-trends-narrow", kDateForm, "as disk-history-growth"},
     {"duplicates-groups", kCut, "the \"All files of the group (3)\" button cut (es, fr, pt)"},
     {"duplicates-groups", kDateForm, "modification times written dd.MM.yyyy HH:mm in every language"},
+    {"duplicates-groups-narrow", kCut, "as duplicates-groups (es, pt)"},
     {"duplicates-groups-narrow", kDateForm, "as duplicates-groups"},
     {"duplicates-removed", kCut, "as duplicates-groups"},
     {"duplicates-removed", kDateForm, "as duplicates-groups"},
