@@ -1,6 +1,7 @@
 #include "gallery/gallery_renderer.h"
 
 #include <QAbstractAnimation>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -72,6 +73,17 @@ bool isSettled(const QWidget* window) {
     });
 }
 
+// An answer that came in the poll's last moment has changed a text whose room
+// is not laid out yet. Each widget with a layout between the text and its
+// window passes the request on in a later round of posted events (Qt leaves
+// what is posted while it delivers for the next round), so enough rounds run
+// for any nesting; rounds with nothing to deliver cost nothing.
+void deliverLayoutRequests() {
+    constexpr int kLayoutRounds = 64;
+    for (int round = 0; round < kLayoutRounds; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 // Runs the event loop until every window is shown with its animations done.
 void settle(const std::vector<OpenWindow>& windows) {
     QElapsedTimer timer;
@@ -84,6 +96,7 @@ void settle(const std::vector<OpenWindow>& windows) {
         QEventLoop loop;
         QTimer::singleShot(kPollMilliseconds, &loop, &QEventLoop::quit);
         loop.exec();
+        deliverLayoutRequests();
     } while (!settled() && timer.elapsed() < kSettleLimitMilliseconds);
 }
 
