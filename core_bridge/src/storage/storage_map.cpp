@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -75,11 +74,6 @@ std::optional<std::string> scope_root(std::string_view scope) {
     auto home = posix::home_folder();
     if (!home) return std::nullopt;
     return scope == "home" ? home->string() : joined_path(home->string(), "Downloads");
-}
-
-bool folder_is_absent(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
 }
 
 // The root's own entries, one node each; the budget is shared out evenly over
@@ -175,7 +169,7 @@ std::variant<StorageMap, std::string> storage_map(std::string_view scope, std::u
     if (!root) return std::string("storage_scope_not_allowed");
     // Applications are bundles in /Applications only: a system without that
     // folder has none to map, which is an empty map and no failure.
-    if (scope == "applications" && folder_is_absent(*root))
+    if (scope == "applications" && posix::is_absent(root->c_str()))
         return StorageMap{std::string(scope), ravirov::utf8_lossy(*root)};
     return map_storage_root(scope, *root, limit, kStorageMapBudget);
 }
