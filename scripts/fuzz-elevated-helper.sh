@@ -10,15 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 
-# clang and its libFuzzer runtime are large and needed only here, so they are
-# not in the project's own package list.
-bash scripts/install-deps.sh clang libclang-rt-14-dev
-
-build_dir=build/fuzz
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DKALVOR_FUZZ=ON -DKALVOR_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build_dir" --target kalvor_helper_request_fuzz
+source scripts/fuzz-common.sh
+build_fuzz_target kalvor_helper_request_fuzz
 
 corpus="$build_dir/helper-request-corpus"
 mkdir -p "$corpus"

@@ -15,15 +15,6 @@
 namespace bridge {
 namespace {
 
-constexpr std::size_t kHeaderBytes = 8;
-constexpr std::size_t kTrailerBytes = 32;
-
-std::uint64_t big_endian(std::string_view bytes, std::size_t at, std::size_t width) {
-    std::uint64_t value = 0;
-    for (std::size_t i = at; i < at + width; ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
-    return value;
-}
-
 // The references one container holds: `count` numbers of the list's reference
 // width from `first` on.
 struct References {
@@ -36,19 +27,19 @@ class ObjectTable {
     // Nothing for a trailer libplist refuses, or one with a table of more
     // objects than any list within `most_values` could refer to.
     static std::optional<ObjectTable> read(std::string_view bytes, std::size_t most_values) {
-        if (bytes.size() < kHeaderBytes + kTrailerBytes) return std::nullopt;
+        if (bytes.size() < kBinaryPlistHeaderBytes + kBinaryPlistTrailerBytes) return std::nullopt;
         ObjectTable table(bytes);
-        const auto trailer = bytes.size() - kTrailerBytes;
+        const auto trailer = bytes.size() - kBinaryPlistTrailerBytes;
         table.offset_width_ = static_cast<unsigned char>(bytes[trailer + 6]);
         table.reference_width_ = static_cast<unsigned char>(bytes[trailer + 7]);
-        table.objects_ = big_endian(bytes, trailer + 8, 8);
-        table.root_ = big_endian(bytes, trailer + 16, 8);
-        table.offsets_ = big_endian(bytes, trailer + 24, 8);
+        table.objects_ = big_endian_number(bytes, trailer + 8, 8);
+        table.root_ = big_endian_number(bytes, trailer + 16, 8);
+        table.offsets_ = big_endian_number(bytes, trailer + 24, 8);
         const bool widths_known = table.offset_width_ >= 1 && table.offset_width_ <= 8 &&
                                   table.reference_width_ >= 1 && table.reference_width_ <= 8;
         if (!widths_known || table.objects_ == 0 || table.objects_ > most_values ||
-            table.root_ >= table.objects_ || table.offsets_ < kHeaderBytes || table.offsets_ >= trailer ||
-            table.objects_ > (trailer - table.offsets_) / table.offset_width_)
+            table.root_ >= table.objects_ || table.offsets_ < kBinaryPlistHeaderBytes ||
+            table.offsets_ >= trailer || table.objects_ > (trailer - table.offsets_) / table.offset_width_)
             return std::nullopt;
         return table;
     }
@@ -59,7 +50,7 @@ class ObjectTable {
     // The references of the object (none for a value that holds none), or
     // nothing when the object or one of its references lies outside the list.
     std::optional<References> references(std::uint64_t object) const {
-        const auto at = big_endian(bytes_, offsets_ + object * offset_width_, offset_width_);
+        const auto at = big_endian_number(bytes_, offsets_ + object * offset_width_, offset_width_);
         if (at >= offsets_) return std::nullopt;
         const auto marker = static_cast<unsigned char>(bytes_[at]);
         const auto kind = marker >> 4;
@@ -74,7 +65,7 @@ class ObjectTable {
     }
 
     std::uint64_t reference(const References& held, std::uint64_t index) const {
-        return big_endian(bytes_, held.first + index * reference_width_, reference_width_);
+        return big_endian_number(bytes_, held.first + index * reference_width_, reference_width_);
     }
 
   private:
@@ -86,7 +77,7 @@ class ObjectTable {
         const auto marker = static_cast<unsigned char>(bytes_[held.first]);
         const std::size_t width = std::size_t{1} << (marker & 0x0F);
         if (marker >> 4 != 0x1 || width > 8 || held.first + 1 + width > offsets_) return false;
-        held.count = big_endian(bytes_, held.first + 1, width);
+        held.count = big_endian_number(bytes_, held.first + 1, width);
         held.first += 1 + width;
         return true;
     }
@@ -169,6 +160,12 @@ class Measure {
 };
 
 }  // namespace
+
+std::uint64_t big_endian_number(std::string_view bytes, std::size_t at, std::size_t width) {
+    std::uint64_t value = 0;
+    for (std::size_t i = at; i < at + width; ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    return value;
+}
 
 bool binary_property_list_within(std::string_view bytes, const PropertyListBounds& bounds) {
     if (!bytes.starts_with("bplist00")) return false;

@@ -57,17 +57,9 @@ std::optional<std::string> binary_object(plist_t node) {
     std::uint32_t length = 0;
     plist_to_bin(node, &bytes, &length);
     const std::unique_ptr<char, decltype(&plist_to_bin_free)> owned(bytes, &plist_to_bin_free);
-    constexpr std::uint32_t kHeaderBytes = 8;
-    constexpr std::uint32_t kTrailerBytes = 32;
-    if (bytes == nullptr || length <= kHeaderBytes + kTrailerBytes) return std::nullopt;
-    return std::string(bytes + kHeaderBytes, length - kHeaderBytes - kTrailerBytes);
-}
-
-// The last `count` bytes before `end` as a big-endian number.
-std::uint64_t big_endian(std::string_view bytes, std::size_t end, std::size_t count) {
-    std::uint64_t value = 0;
-    for (std::size_t i = end - count; i < end; ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
-    return value;
+    if (bytes == nullptr || length <= kBinaryPlistHeaderBytes + kBinaryPlistTrailerBytes) return std::nullopt;
+    return std::string(bytes + kBinaryPlistHeaderBytes,
+                       length - kBinaryPlistHeaderBytes - kBinaryPlistTrailerBytes);
 }
 
 // Up to four bytes hold a non-negative number, eight a signed one, sixteen an
@@ -77,7 +69,9 @@ std::optional<std::string> integer_text(plist_t node) {
     if (!object || (object->front() & 0xF0) != 0x10) return std::nullopt;
     const std::size_t width = std::size_t{1} << (object->front() & 0x0F);
     if (width > 16 || object->size() < 1 + width) return std::nullopt;
-    const auto value = big_endian(*object, 1 + width, std::min<std::size_t>(width, 8));
+    // Of sixteen bytes the low eight hold the number.
+    const std::size_t count = std::min<std::size_t>(width, 8);
+    const auto value = big_endian_number(*object, 1 + width - count, count);
     if (width == 8) return std::to_string(static_cast<std::int64_t>(value));
     return std::to_string(value);
 }
@@ -96,7 +90,7 @@ std::optional<std::string> date_text(plist_t node) {
     const auto object = binary_object(node);
     if (!object || object->size() < 9 || static_cast<unsigned char>(object->front()) != 0x33)
         return std::nullopt;
-    const auto seconds = std::floor(std::bit_cast<double>(big_endian(*object, 9, 8)));
+    const auto seconds = std::floor(std::bit_cast<double>(big_endian_number(*object, 1, 8)));
     if (!(seconds >= kEarliestDate && seconds <= kLatestDate)) return std::nullopt;
     using namespace std::chrono;
     const sys_seconds instant{std::chrono::seconds(kPropertyListEpoch + static_cast<std::int64_t>(seconds))};

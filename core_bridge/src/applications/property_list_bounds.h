@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -27,6 +28,14 @@ bool within_property_list_bounds(std::string_view bytes, const PropertyListBound
 // The two forms' own measures.
 bool xml_property_list_within(std::string_view text, const PropertyListBounds& bounds);
 bool binary_property_list_within(std::string_view bytes, const PropertyListBounds& bounds);
+
+// The binary form's frame: the 8-byte header "bplist00", the objects and
+// their offsets, then a 32-byte trailer.
+inline constexpr std::size_t kBinaryPlistHeaderBytes = 8;
+inline constexpr std::size_t kBinaryPlistTrailerBytes = 32;
+
+// WIDTH bytes (at most eight) from AT on, as the binary form's big-endian number.
+std::uint64_t big_endian_number(std::string_view bytes, std::size_t at, std::size_t width);
 
 struct PlistFree {
     void operator()(void* root) const;

@@ -14,11 +14,12 @@ namespace {
 
 constexpr auto kNowhere = std::string_view::npos;
 
-// Where `terminator` next starts at or after `from`; with `quotes`, a double
-// quote hides everything up to the next one.
-std::size_t find_end(std::string_view text, std::size_t from, std::string_view terminator, bool quotes) {
+// The first position at or after `from` where `found` holds; with `quotes`, a
+// double quote hides everything up to the next one.
+template <typename Found>
+std::size_t find_first(std::string_view text, std::size_t from, bool quotes, Found found) {
     for (std::size_t at = from; at < text.size(); ++at) {
-        if (text.compare(at, terminator.size(), terminator) == 0) return at;
+        if (found(at)) return at;
         if (quotes && text[at] == '"') {
             at = text.find('"', at + 1);
             if (at == kNowhere) return kNowhere;
@@ -27,16 +28,16 @@ std::size_t find_end(std::string_view text, std::size_t from, std::string_view t
     return kNowhere;
 }
 
+// Where `terminator` next starts at or after `from`, with `quotes` as above.
+std::size_t find_end(std::string_view text, std::size_t from, std::string_view terminator, bool quotes) {
+    return find_first(text, from, quotes,
+                      [&](std::size_t at) { return text.compare(at, terminator.size(), terminator) == 0; });
+}
+
 // Where one of `characters` next stands at or after `from`, outside double quotes.
 std::size_t find_outside_quotes(std::string_view text, std::size_t from, std::string_view characters) {
-    for (std::size_t at = from; at < text.size(); ++at) {
-        if (characters.find(text[at]) != kNowhere) return at;
-        if (text[at] == '"') {
-            at = text.find('"', at + 1);
-            if (at == kNowhere) return kNowhere;
-        }
-    }
-    return kNowhere;
+    return find_first(text, from, true,
+                      [&](std::size_t at) { return characters.find(text[at]) != kNowhere; });
 }
 
 std::size_t past(std::size_t at, std::size_t length) { return at == kNowhere ? kNowhere : at + length; }

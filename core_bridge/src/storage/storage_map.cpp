@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -77,11 +76,6 @@ std::optional<std::string> scope_root(std::string_view scope) {
     return scope == "home" ? home->string() : joined_path(home->string(), "Downloads");
 }
 
-bool folder_is_absent(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
-}
-
 // The root's own entries, one node each; the budget is shared out evenly over
 // the entries not yet measured.
 class TopLevel final : public ravirov::WalkVisitor {
@@ -110,24 +104,25 @@ class TopLevel final : public ravirov::WalkVisitor {
         }
         const std::string name(entry.name());
         const bool is_directory = S_ISDIR(info->st_mode);
-        posix::FolderHandle folder;
-        Measure measure{static_cast<std::uint64_t>(info->st_size), 1, false};
-        if (is_directory) {
-            folder = posix::open_folder_at(entry.folder_fd(), entry.c_name());
-            if (folder && posix::mount_of(::dirfd(folder.get())) != root_mount_) {
-                // The map stays on the root's file system. /proc, /sys, /dev and
-                // the like keep no file on a disk and are passed over; another
-                // disk or a bind mount is named by an unmeasured node.
-                if (!posix::holds_stored_files(::dirfd(folder.get()))) return ravirov::WalkStep::next;
-                measure = Measure{0, 1, true};
-            } else {
-                measure = measure_folder(std::move(folder), joined_path(root_, name), share);
-            }
-        }
-        remaining_ -= std::min(measure.items, remaining_);
-        if (measure.partial) map_.truncated = true;
-        map_.nodes.push_back(make_node(root_, name, measure, is_directory));
+        const auto measure = is_directory ? folder_measure(entry, name, share)
+                                          : Measure{static_cast<std::uint64_t>(info->st_size), 1, false};
+        if (!measure) return ravirov::WalkStep::next;
+        remaining_ -= std::min(measure->items, remaining_);
+        if (measure->partial) map_.truncated = true;
+        map_.nodes.push_back(make_node(root_, name, *measure, is_directory));
         return ravirov::WalkStep::next;
+    }
+
+    // The map stays on the root's file system. /proc, /sys, /dev and the like
+    // keep no file on a disk and are passed over (nothing); another disk or a
+    // bind mount is named by an unmeasured node.
+    std::optional<Measure> folder_measure(ravirov::WalkEntry& entry, const std::string& name,
+                                          std::uint64_t share) const {
+        posix::FolderHandle folder = posix::open_folder_at(entry.folder_fd(), entry.c_name());
+        if (!folder || posix::mount_of(::dirfd(folder.get())) == root_mount_)
+            return measure_folder(std::move(folder), joined_path(root_, name), share);
+        if (!posix::holds_stored_files(::dirfd(folder.get()))) return std::nullopt;
+        return Measure{0, 1, true};
     }
 
     StorageMap& map_;
@@ -175,7 +170,7 @@ std::variant<StorageMap, std::string> storage_map(std::string_view scope, std::u
     if (!root) return std::string("storage_scope_not_allowed");
     // Applications are bundles in /Applications only: a system without that
     // folder has none to map, which is an empty map and no failure.
-    if (scope == "applications" && folder_is_absent(*root))
+    if (scope == "applications" && posix::is_absent(root->c_str()))
         return StorageMap{std::string(scope), ravirov::utf8_lossy(*root)};
     return map_storage_root(scope, *root, limit, kStorageMapBudget);
 }

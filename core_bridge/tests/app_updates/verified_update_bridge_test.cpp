@@ -283,8 +283,9 @@ TEST_F(VerifiedUpdateCommand, OneMoreRunAfterAKillAtAnyStopPointLeavesACompleteB
         fs::remove_all(installed);
         write_app(system.home_applications(), "1.0");
         EXPECT_TRUE(killed_updating_at(test.point, id, test.exchange)) << "never reached";
-        if (!test.exchange && (test.point == "replace-backup" || test.point == "rollback-failed-new"))
+        if (!test.exchange && (test.point == "replace-backup" || test.point == "rollback-failed-new")) {
             EXPECT_FALSE(fs::exists(installed));
+        }
 
         const auto run =
             bridge_test::run_program(bridge_test::bridge_path(), {"execute-verified-app-update", "--id", id},

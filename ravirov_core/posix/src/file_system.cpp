@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 namespace posix {
 
@@ -29,6 +30,11 @@ bool holds_stored_files(int fd) {
     if (::fstatfs(fd, &info) != 0) return true;
     return std::find(kWithoutStoredFiles.begin(), kWithoutStoredFiles.end(), info.f_type) ==
            kWithoutStoredFiles.end();
+}
+
+bool is_absent(const char* path) {
+    struct stat info {};
+    return ::lstat(path, &info) != 0 && errno == ENOENT;
 }
 
 }  // namespace posix

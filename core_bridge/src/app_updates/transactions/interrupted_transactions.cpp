@@ -1,13 +1,11 @@
 #include "app_updates/transactions/interrupted_transactions.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 
 #include "app_updates/install/replacement_plan.h"
 #include "app_updates/private_directory.h"
 #include "app_updates/transactions/transaction_store.h"
+#include "kalvor_posix/file_system.h"
 
 namespace bridge::app_updates {
 namespace fs = std::filesystem;
@@ -19,11 +17,6 @@ bool is_unfinished(UpdateStage stage) {
            stage == UpdateStage::installing || stage == UpdateStage::validating;
 }
 
-bool is_absent(const fs::path& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) != 0 && errno == ENOENT;
-}
-
 // Until the new bundle passes its check in place the backup holds the
 // previous bundle whenever the place is empty: with an exchange the place is
 // never empty, and the renames put only the installed bundle there.
@@ -31,7 +24,8 @@ void restore_backup(const UpdateTransactionJournal& journal, const fs::path& use
     const auto installed = user_applications / journal.app_bundle_name;
     const auto backup =
         user_applications / kBackupFolderName / journal.transaction_id / journal.app_bundle_name;
-    if (is_absent(installed) && is_real_directory(backup)) ::rename(backup.c_str(), installed.c_str());
+    if (posix::is_absent(installed.c_str()) && is_real_directory(backup))
+        ::rename(backup.c_str(), installed.c_str());
 }
 
 }  // namespace

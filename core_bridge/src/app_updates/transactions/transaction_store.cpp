@@ -1,7 +1,6 @@
 #include "app_updates/transactions/transaction_store.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -15,4 +15,8 @@ std::uint64_t mount_of(int fd);
 // (tmpfs, which devtmpfs also reports, ramfs, hugetlbfs). True when it cannot be told.
 bool holds_stored_files(int fd);
 
+// True when nothing is at PATH, not even a dangling link; false when something
+// is there or it cannot be told.
+bool is_absent(const char* path);
+
 }  // namespace posix
