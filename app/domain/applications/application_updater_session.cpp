@@ -98,6 +98,12 @@ void ApplicationUpdaterSession::beginUpdate() {
     emit changed();
 }
 
+void ApplicationUpdaterSession::failUpdate(const QString& message) {
+    state_.updating = false;
+    state_.errorMessage = message;
+    emit changed();
+}
+
 QCoro::Task<std::optional<VerifiedAppUpdateResult>> ApplicationUpdaterSession::installVerified(
     UpdateCenterApplication item) {
     if (!item.canUpdate() || state_.updating) co_return std::nullopt;
@@ -107,11 +113,7 @@ QCoro::Task<std::optional<VerifiedAppUpdateResult>> ApplicationUpdaterSession::i
     Attempt<VerifiedAppUpdateResult> result =
         co_await attempt(service->executeVerifiedAppUpdate(item, item.requiresAppClose));
     if (!alive) co_return std::nullopt;
-    if (!result) {
-        state_.updating = false;
-        state_.errorMessage = result.failure;
-        emit changed();
-    }
+    if (!result) failUpdate(result.failure);
     co_return result.value;
 }
 
@@ -121,11 +123,7 @@ QCoro::Task<bool> ApplicationUpdaterSession::upgradeCask(ApplicationUpdate updat
     beginUpdate();
     Attempt<ApplicationUpdateResult> result = co_await attempt(upgradeWithRetry(update));
     if (!alive) co_return false;
-    if (!result) {
-        state_.updating = false;
-        state_.errorMessage = result.failure;
-        emit changed();
-    }
+    if (!result) failUpdate(result.failure);
     co_return result.value.has_value();
 }
 

@@ -82,6 +82,8 @@ class ApplicationUpdaterSession : public QObject {
     // The cask upgrade, tried once more after a pause when it could not start.
     QCoro::Task<ApplicationUpdateResult> upgradeWithRetry(ApplicationUpdate update);
     void beginUpdate();
+    // The update failed: it no longer runs and MESSAGE goes on the banner.
+    void failUpdate(const QString& message);
     void tick();
 
     std::shared_ptr<const ApplicationService> service_;

@@ -211,9 +211,7 @@ QCoro::Task<std::optional<ApplicationUninstallResult>> UninstallerSession::unins
     const QStringList chosen = uninstallerResidualIds(state_.selectedResiduals());
     ApplicationUninstallOptions options;
     options.runOfficialUninstaller = !removeAllTraces;
-    state_.busy = true;
-    state_.errorMessage.reset();
-    emit changed();
+    setBusy(true);
     Attempt<ApplicationUninstallResult> result =
         co_await attempt(service->executeUninstall(plan, chosen, options));
     if (!alive) co_return std::nullopt;

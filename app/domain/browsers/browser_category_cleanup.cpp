@@ -41,13 +41,7 @@ QCoro::Task<BrowserCleanupTally> BrowserCategoryCleanup::run(const CleanupPlanCl
                                                              Observer observer) const {
     // Every item the scan found is chosen.
     QList<ConfirmedPlan> confirmed;
-    for (const QString& rule : rules_) {
-        ConfirmedPlan plan{pagesOf(rule), {}, deletePermanently};
-        for (const CleanupPlanResult& page : plan.pages) {
-            for (const CleanupPlanItemResult& item : page.items) plan.chosenIds.insert(item.id);
-        }
-        confirmed.append(plan);
-    }
+    for (const QString& rule : rules_) confirmed.append(everyItemOf(pagesOf(rule), deletePermanently));
     ConfirmedPlanRunner::Observer steps;
     steps.beforeReplan = [&observer](const CleanupPlanResult& shown) {
         const QString label = browserCategoryLabel(shown.ruleId);

@@ -42,12 +42,10 @@ QCoro::Task<> BrowserSession::scan(bool force) {
         co_return;
     }
     const QList<DetectedBrowser> before = state_.detectedBrowsers();
-    const QString browserName =
-        before.isEmpty() ? QString()
-                         : before.at(clampedIndex(state_.selectedBrowser, before.size())).spec.name;
-    const QList<DryRunItem> objects =
-        before.isEmpty() ? QList<DryRunItem>{}
-                         : before.at(clampedIndex(state_.selectedBrowser, before.size())).items;
+    const DetectedBrowser* shown =
+        before.isEmpty() ? nullptr : &before.at(clampedIndex(state_.selectedBrowser, before.size()));
+    const QString browserName = shown != nullptr ? shown->spec.name : QString();
+    const QList<DryRunItem> objects = shown != nullptr ? shown->items : QList<DryRunItem>{};
     const QString objectPath =
         objects.isEmpty() ? QString() : objects.at(clampedIndex(state_.selectedObject, objects.size())).path;
     state_.plansByRule = scanned.value->mergedPlans;

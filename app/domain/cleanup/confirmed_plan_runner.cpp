@@ -42,6 +42,12 @@ QCoro::Task<CleanupExecutionResult> BridgePlanPages::execute(CleanupPlanResult f
     co_return co_await plans_.executeCleanupPlan(std::move(fresh), deletePermanently, std::move(itemIds));
 }
 
+ConfirmedPlan everyItemOf(QList<CleanupPlanResult> pages, bool deletePermanently) {
+    ConfirmedPlan plan{std::move(pages), {}, deletePermanently};
+    for (const CleanupPlanResult& page : plan.pages) plan.chosenIds.unite(idsOnPage(page));
+    return plan;
+}
+
 int ConfirmedPlanRunner::stepCount(const QList<ConfirmedPlan>& plans) {
     int steps = 0;
     for (const ConfirmedPlan& plan : plans) {

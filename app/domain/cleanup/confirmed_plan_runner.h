@@ -51,6 +51,9 @@ struct ConfirmedPlan {
     bool deletePermanently = false;
 };
 
+// PAGES with every item on them chosen.
+ConfirmedPlan everyItemOf(QList<CleanupPlanResult> pages, bool deletePermanently = false);
+
 // How a run accounts for the items of a page.
 enum class PageAccounting {
     // Only the chosen items count: a chosen item gone from the page is skipped.

@@ -29,10 +29,6 @@ SentenceTemplate remark(const QString& rule, const QString& text, PlaceholderVal
 // skipped or failed something.
 QCoro::Task<> executePages(const CleanupPlanClient& plans, QList<CleanupPlanResult> pages, QString ruleId,
                            CleanupTotals& totals) {
-    ConfirmedPlan plan{pages, {}};
-    for (const CleanupPlanResult& page : pages) {
-        for (const CleanupPlanItemResult& item : page.items) plan.chosenIds.insert(item.id);
-    }
     ConfirmedPlanRunner::Observer observer;
     observer.afterPage = [&totals, &ruleId](const ConfirmedRunTally&,
                                             const CleanupExecutionResult& executed) {
@@ -47,7 +43,7 @@ QCoro::Task<> executePages(const CleanupPlanClient& plans, QList<CleanupPlanResu
     };
     const BridgePlanPages fresh(plans, BridgePlanPages::Replan::never);
     const ConfirmedPlanRunner runner(fresh);
-    const QList<ConfirmedPlan> confirmed = {plan};
+    const QList<ConfirmedPlan> confirmed = {everyItemOf(std::move(pages))};
     co_await runner.run(confirmed, observer);
 }
 

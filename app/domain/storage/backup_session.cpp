@@ -25,14 +25,13 @@ QCoro::Task<BackupMoveProposal> confirmedProposal(std::shared_ptr<const BackupSe
 }
 
 // Reveals the candidate of ID as the fresh plan lists it.
-QCoro::Task<bool> revealListed(std::shared_ptr<const BackupService> service, QString id) {
+QCoro::Task<> revealListed(std::shared_ptr<const BackupService> service, QString id) {
     const BackupCleanupPlan plan = co_await service->buildCleanupPlan();
     const auto fresh = std::find_if(plan.candidates.begin(), plan.candidates.end(),
                                     [&id](const BackupCandidate& each) { return each.id == id; });
     if (fresh == plan.candidates.end()) throw backup_failure::listChanged();
     const BackupCandidate listed = *fresh;
     co_await service->revealLocation(plan, listed);
-    co_return true;
 }
 
 }  // namespace
@@ -100,14 +99,13 @@ QCoro::Task<std::optional<QString>> BackupSession::reveal(BackupCandidate candid
     state_.opening = candidate.id;
     emit changed();
     const QPointer<BackupSession> alive(this);
-    QCoro::Task<bool> revealing = revealListed(service_, candidate.id);
-    const Attempt<bool> revealed = co_await attempt(std::move(revealing));
+    QCoro::Task<> revealing = revealListed(service_, candidate.id);
+    const std::optional<QString> failure = co_await failureOf(std::move(revealing));
     if (alive) {
         state_.opening.reset();
         emit changed();
     }
-    if (revealed) co_return std::nullopt;
-    co_return revealed.failure;
+    co_return failure;
 }
 
 void BackupSession::selectCandidate(const QString& id, bool selected, bool shift) {

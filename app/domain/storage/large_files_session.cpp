@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <algorithm>
 
-#include "bridge/coded_error.h"
+#include "bridge/attempt.h"
 #include "domain/cleanup/cleanup_plan_client.h"
 #include "domain/cleanup/cleanup_plan_items.h"
 #include "domain/monitor/inspection_client.h"
@@ -236,24 +236,18 @@ QCoro::Task<> LargeFilesSession::removeCheckedItems() {
     const CleanupPlanResult plan = *state_.result;
     state_.busy = true;
     emit changed();
-    std::optional<CleanupExecutionResult> done;
-    QString failure;
-    try {
-        done = co_await plans_.executeCleanupPlan(plan, deletePermanently_, ids);
-    } catch (const CodedError& error) {
-        failure = error.message();
-    } catch (const std::exception& error) {
-        // Not one of the execution's own refusals, but the page must not stay busy.
-        failure = QString::fromUtf8(error.what());
-    }
+    // Named before co_await: g++ 12 may destroy a temporary inside it twice.
+    QCoro::Task<CleanupExecutionResult> removing = plans_.executeCleanupPlan(plan, deletePermanently_, ids);
+    const Attempt<CleanupExecutionResult> done = co_await attempt(std::move(removing));
     if (!alive) co_return;
     if (!done) {
         state_.busy = false;
         emit changed();
-        emit noticed(failure, true);
+        emit noticed(done.failure, true);
         co_return;
     }
-    const RemovalNotice notice = filesRemovalNotice(done->moved, done->movedBytes, deletePermanently_);
+    const RemovalNotice notice =
+        filesRemovalNotice(done.value->moved, done.value->movedBytes, deletePermanently_);
     emit noticed(notice.source(), false, notice.filled());
     co_await scan(true);
 }
