@@ -11,11 +11,18 @@ NoticeBox::NoticeBox(const QString& icon, const QColor& colour, QWidget* content
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    auto* iconView = new MaterialIconView(icon, 20, this);
-    iconView->setColour(colour);
-    row->addWidget(iconView, 0, Qt::AlignTop);
+    icon_ = new MaterialIconView(icon, 20, this);
+    icon_->setColour(colour);
+    row->addWidget(icon_, 0, Qt::AlignTop);
     content->setParent(this);
     row->addWidget(content, 1);
+}
+
+void NoticeBox::setColour(const QColor& colour) {
+    if (colour == colour_) return;
+    colour_ = colour;
+    icon_->setColour(colour);
+    update();
 }
 
 void NoticeBox::paintEvent(QPaintEvent*) {
