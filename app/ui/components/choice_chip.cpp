@@ -5,12 +5,14 @@
 
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/text_style.h"
 #include "ui/components/translation_binding.h"
 
 namespace {
 
 constexpr int kChoiceChipHeight = 32;
 constexpr int kChoiceChipPadding = 14;
+constexpr int kChoiceChipFontSize = 13;
 constexpr qreal kChoiceChipHoverTint = 0.1;
 
 }  // namespace
@@ -26,17 +28,14 @@ ChoiceChip::ChoiceChip(const QString& label, QWidget* parent) : QAbstractButton(
 }
 
 QFont ChoiceChip::labelFont() const {
-    QFont result = font();
-    result.setPixelSize(13);
+    QFont result = sizedFont(font(), kChoiceChipFontSize);
     result.setWeight(isChecked() ? QFont::DemiBold : QFont::Medium);
     return result;
 }
 
 QSize ChoiceChip::sizeHint() const {
     // Measured in the wider, chosen weight, so choosing a chip moves nothing.
-    QFont widest = font();
-    widest.setPixelSize(13);
-    widest.setWeight(QFont::DemiBold);
+    const QFont widest = sizedFont(font(), kChoiceChipFontSize, true);
     return {kChoiceChipPadding * 2 + QFontMetrics(widest).horizontalAdvance(text()), kChoiceChipHeight};
 }
 

@@ -9,6 +9,7 @@
 
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/lazy_list.h"
 
 namespace {
 
@@ -74,16 +75,9 @@ RecordList::RecordList(std::unique_ptr<RecordRowLook> look, QWidget* parent)
     : QListView(parent), look_(std::move(look)), model_(new RecordListModel(this)) {
     setModel(model_);
     setItemDelegate(new RecordRowDelegate(this));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setUpLazyList(this);
     setUniformItemSizes(look_->uniformRows());
     setResizeMode(QListView::Adjust);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
 }
 
 void RecordList::setRecords(QList<ListedRecord> records) {

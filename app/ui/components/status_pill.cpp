@@ -42,13 +42,8 @@ StatusPill::StatusPill(const QString& text, const QColor& colour, const QString&
 QString StatusPill::displayedText() const { return text_->displayedText(); }
 
 void StatusPill::setText(const QString& text, const QColor& colour) {
-    colour_ = colour;
-    TextStyle style = text_->textStyle();
-    style.colour = colour_;
-    text_->setTextStyle(style);
-    text_->setText(text);
-    colourIcon();
-    update();
+    setColour(colour);
+    setText(text);
 }
 
 void StatusPill::setCapitals(bool capitals) {

@@ -19,12 +19,12 @@ class StatusPill : public QWidget {
 
     QColor colour() const { return colour_; }
     QString displayedText() const;
-    void setText(const QString& text, const QColor& colour);
-    // Shows the translated text in capitals.
-    void setCapitals(bool capitals);
     // Change the pill in place (a list updates its rows rather than rebuilding them).
     void setText(const QString& text);
     void setColour(const QColor& colour);
+    void setText(const QString& text, const QColor& colour);
+    // Shows the translated text in capitals.
+    void setCapitals(bool capitals);
 
   protected:
     void changeEvent(QEvent* event) override;

@@ -20,6 +20,13 @@ QColor TextStyle::colourIn(const QPalette& palette) const {
     return AppTheme::inPalette(palette).readable(base, opacity);
 }
 
+QFont sizedFont(const QFont& base, int pixelSize, bool semibold) {
+    QFont font = base;
+    font.setPixelSize(pixelSize);
+    if (semibold) font.setWeight(QFont::DemiBold);
+    return font;
+}
+
 TextStyle muted(qreal fontSize) {
     TextStyle style;
     style.fontSize = fontSize;

@@ -25,5 +25,8 @@ struct TextStyle {
     QColor colourIn(const QPalette& palette) const;
 };
 
+// BASE at PIXEL_SIZE, semibold when asked: the fonts of rows a list paints itself.
+QFont sizedFont(const QFont& base, int pixelSize, bool semibold = false);
+
 // The secondary text style of all pages: the theme's text colour at 57 % opacity.
 TextStyle muted(qreal fontSize = 11);

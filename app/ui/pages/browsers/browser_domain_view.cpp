@@ -16,6 +16,7 @@
 #include "ui/components/composed_text.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icons.h"
+#include "ui/components/reused_rows.h"
 #include "ui/components/table_header.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
@@ -236,21 +237,17 @@ void BrowserDomainView::render() {
     }
     count_->setText(ComposedText(count).shownIn(count_));
     body_->setCurrentIndex(rows.isEmpty() ? DomainEmptyPage : DomainRowsPage);
-    while (rowWidgets_.size() < rows.size()) {
+    reuseRows(rowWidgets_, rows.size(), [this](int index) {
         auto* row = new BrowserSiteRow(rows_->parentWidget());
         connect(row->toggle(), &QToolButton::clicked, this,
                 [this, row] { session_.toggleSiteExclusion(row->row()); });
         connect(row->clean(), &QToolButton::clicked, this, [this, row] { emit cleanRequested(row->row()); });
-        rows_->insertWidget(int(rowWidgets_.size()), row);
-        rowWidgets_.append(row);
-    }
-    for (qsizetype index = 0; index < rowWidgets_.size(); ++index) {
-        BrowserSiteRow* row = rowWidgets_.at(index);
-        if (index >= rows.size()) {
-            row->hide();
-            continue;
-        }
+        rows_->insertWidget(index, row);
+        return row;
+    });
+    for (qsizetype index = 0; index < rows.size(); ++index) {
         const BrowserDomainItem& shown = rows.at(index);
-        row->showRow(shown, state.excludedSiteKeys.contains(shown.exclusionKey()), state.busy);
+        rowWidgets_.at(index)->showRow(shown, state.excludedSiteKeys.contains(shown.exclusionKey()),
+                                       state.busy);
     }
 }

@@ -10,6 +10,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/text_style.h"
 
 namespace {
 
@@ -59,11 +60,7 @@ class PermissionChips : public QWidget {
     }
 
   private:
-    QFont chipFont() const {
-        QFont chip = font();
-        chip.setPixelSize(11);
-        return chip;
-    }
+    QFont chipFont() const { return sizedFont(font(), 11); }
 
     std::pair<QList<QRect>, int> place(int width) const {
         const QFontMetrics metrics(chipFont());

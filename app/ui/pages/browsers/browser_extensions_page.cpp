@@ -22,6 +22,7 @@
 #include "ui/components/material_icons.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
+#include "ui/components/reused_rows.h"
 #include "ui/components/source_badge.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
@@ -274,18 +275,14 @@ void BrowserExtensionsPage::renderList() {
         return;
     }
     listBody_->setCurrentIndex(rows.isEmpty() ? ListEmptyPage : ListRowsPage);
-    while (rowWidgets_.size() < rows.size()) {
+    reuseRows(rowWidgets_, rows.size(), [this](int index) {
         auto* row =
             new ExtensionRow([this](const BrowserExtension& extension) { session_->select(extension); },
                              listRows_->parentWidget());
-        listRows_->insertWidget(int(rowWidgets_.size()), row);
-        rowWidgets_.append(row);
-    }
-    for (qsizetype index = 0; index < rowWidgets_.size(); ++index) {
-        if (index >= rows.size()) {
-            rowWidgets_.at(index)->hide();
-            continue;
-        }
+        listRows_->insertWidget(index, row);
+        return row;
+    });
+    for (qsizetype index = 0; index < rows.size(); ++index) {
         const BrowserExtension& extension = rows.at(index);
         rowWidgets_.at(index)->showExtension(extension,
                                              state.selected && sameExtension(*state.selected, extension));

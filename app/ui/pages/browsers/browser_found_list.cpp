@@ -7,16 +7,11 @@
 #include "l10n/format_bytes.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/table_header.h"
+#include "ui/components/text_style.h"
 
 namespace browser_found_list {
 
 namespace {
-
-QFont foundFont(const QFont& base, int pixelSize) {
-    QFont font = base;
-    font.setPixelSize(pixelSize);
-    return font;
-}
 
 // Category (flex 2), path (flex 3), size (fixed), as the card's header lays them out.
 struct FoundColumns {
@@ -42,8 +37,8 @@ class FoundLook : public RecordRowLook {
                const ListedRecord& record) const override {
         const AppTheme theme = AppTheme::of(&list);
         const FoundColumns columns(row);
-        const QFont main = foundFont(list.font(), 12);
-        const QFont small = foundFont(list.font(), 11);
+        const QFont main = sizedFont(list.font(), 12);
+        const QFont small = sizedFont(list.font(), 11);
         painter.setFont(main);
         painter.setPen(theme.text);
         painter.drawText(columns.category, Qt::AlignLeft | Qt::AlignVCenter, shownName(list, row, record));
@@ -58,7 +53,7 @@ class FoundLook : public RecordRowLook {
     }
 
     QString shownName(const RecordList& list, const QRect& row, const ListedRecord& record) const override {
-        return RecordList::fitted(record.name, foundFont(list.font(), 12),
+        return RecordList::fitted(record.name, sizedFont(list.font(), 12),
                                   FoundColumns(row).category.width());
     }
 };

@@ -8,6 +8,7 @@
 #include "ui/components/app_theme.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/table_header.h"
+#include "ui/components/text_style.h"
 #include "ui/components/tick_box.h"
 
 namespace cleanup_item_list {
@@ -40,13 +41,6 @@ struct TableColumns {
         path = QRect(x + nameWidth + kSpacing, top, flexible - nameWidth, height);
     }
 };
-
-QFont fontOfSize(const QFont& base, qreal pixelSize, bool semibold) {
-    QFont font = base;
-    font.setPixelSize(qRound(pixelSize));
-    if (semibold) font.setWeight(QFont::DemiBold);
-    return font;
-}
 
 QString shownSize(const RecordList& list, const ListedRecord& record) {
     return formatBytes(record.sizeBytes, ByteStyle::Answer, AppLocaleScope::languageOf(&list));
@@ -85,18 +79,18 @@ class TableLook : public RecordRowLook {
                         TickBox::kSize, TickBox::kSize);
         paintTickBox(painter, box, list.isTicked(record.key) ? Qt::Checked : Qt::Unchecked, list.isEnabled(),
                      theme);
-        const QFont nameFont = fontOfSize(list.font(), 13, false);
+        const QFont nameFont = sizedFont(list.font(), 13, false);
         painter.setFont(nameFont);
         painter.setPen(theme.text);
         painter.drawText(columns.name, Qt::AlignLeft | Qt::AlignVCenter, shownName(list, row, record));
         if (record.chips.isEmpty()) {
-            const QFont smallFont = fontOfSize(list.font(), 11, false);
+            const QFont smallFont = sizedFont(list.font(), 11, false);
             painter.setFont(smallFont);
             painter.setPen(withOpacity(theme.text, 0.57));
             painter.drawText(columns.path, Qt::AlignLeft | Qt::AlignVCenter,
                              RecordList::fitted(record.shownPath, smallFont, columns.path.width()));
         } else {
-            paintChips(painter, columns.path, record.chips, theme, fontOfSize(list.font(), 10, false));
+            paintChips(painter, columns.path, record.chips, theme, sizedFont(list.font(), 10, false));
         }
         painter.setFont(nameFont);
         painter.setPen(theme.text);
@@ -107,7 +101,7 @@ class TableLook : public RecordRowLook {
     }
 
     QString shownName(const RecordList& list, const QRect& row, const ListedRecord& record) const override {
-        return RecordList::fitted(record.name, fontOfSize(list.font(), 13, false),
+        return RecordList::fitted(record.name, sizedFont(list.font(), 13, false),
                                   TableColumns(row).name.width());
     }
 
@@ -127,8 +121,8 @@ class ConfirmationLook : public RecordRowLook {
 
     int rowHeight(const RecordList& list, const ListedRecord& record, int width) const override {
         const int textWidth = textWidthOf(width);
-        const QFontMetrics nameMetrics(fontOfSize(list.font(), 13, true));
-        const QFontMetrics pathMetrics(fontOfSize(list.font(), 11, false));
+        const QFontMetrics nameMetrics(sizedFont(list.font(), 13, true));
+        const QFontMetrics pathMetrics(sizedFont(list.font(), 11, false));
         const int nameLines = std::min(2, lineCount(nameMetrics, record.name, textWidth));
         const int pathLines =
             record.chips.isEmpty() ? std::min(3, lineCount(pathMetrics, record.shownPath, textWidth)) : 0;
@@ -140,8 +134,8 @@ class ConfirmationLook : public RecordRowLook {
                const ListedRecord& record) const override {
         const AppTheme theme = AppTheme::of(&list);
         const int textWidth = textWidthOf(row.width());
-        const QFont nameFont = fontOfSize(list.font(), 13, true);
-        const QFont pathFont = fontOfSize(list.font(), 11, false);
+        const QFont nameFont = sizedFont(list.font(), 13, true);
+        const QFont pathFont = sizedFont(list.font(), 11, false);
         const QFontMetrics nameMetrics(nameFont);
         const int nameLines = std::min(2, lineCount(nameMetrics, record.name, textWidth));
         QRect name(row.left() + kPadding, row.top() + 10, textWidth, nameLines * nameMetrics.lineSpacing());
@@ -154,11 +148,11 @@ class ConfirmationLook : public RecordRowLook {
             painter.setPen(withOpacity(theme.text, 0.57));
             painter.drawText(below, Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop, record.shownPath);
         } else {
-            paintChips(painter, below, record.chips, theme, fontOfSize(list.font(), 10, false));
+            paintChips(painter, below, record.chips, theme, sizedFont(list.font(), 10, false));
         }
         const QRect size(row.right() - kPadding - kConfirmationSizeWidth, row.top(), kConfirmationSizeWidth,
                          row.height());
-        painter.setFont(fontOfSize(list.font(), 13, false));
+        painter.setFont(sizedFont(list.font(), 13, false));
         painter.setPen(theme.text);
         painter.drawText(size, Qt::AlignRight | Qt::AlignVCenter, shownSize(list, record));
     }

@@ -9,9 +9,10 @@
 #include "l10n/display_labels.h"
 #include "l10n/format_bytes.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/lazy_list.h"
 #include "ui/components/row_pixmaps.h"
+#include "ui/components/text_style.h"
 #include "ui/components/tick_box.h"
-#include "ui/pages/storage/storage_page_parts.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ class DuplicateGroupDelegate : public QStyledItemDelegate {
         pixmaps_.paintIcon(*painter, icon, QStringLiteral("content_copy"), withOpacity(theme.primary, 0.9));
         const QRect text(int(icon.right()) + 10, card.top() + 8,
                          card.right() - int(icon.right()) - 10 - kInner, card.height() - 16);
-        const QFont titleFont = storage_page_parts::sizedFont(list_->font(), 13, true);
+        const QFont titleFont = sizedFont(list_->font(), 13, true);
         const QString title =
             displayFileName(paths.value(0)) + QStringLiteral(" · ") + QString::number(paths.size()) +
             AppLocaleScope::translate(list_, QStringLiteral(" копии · ")) +
@@ -72,7 +73,7 @@ class DuplicateGroupDelegate : public QStyledItemDelegate {
         painter->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2),
                           Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetrics(titleFont).elidedText(title, Qt::ElideMiddle, text.width()));
-        const QFont lineFont = storage_page_parts::sizedFont(list_->font(), 11, false);
+        const QFont lineFont = sizedFont(list_->font(), 11, false);
         const QString line = AppLocaleScope::translate(list_, QStringLiteral("Можно освободить ")) +
                              formatBytes(group.sizeBytes * (paths.size() - 1), ByteStyle::Rounded,
                                          AppLocaleScope::languageOf(list_));
@@ -114,7 +115,7 @@ DuplicateGroupList::DuplicateGroupList(DuplicatesSession& session, QWidget* pare
     : QListView(parent), session_(session), model_(new DuplicateGroupModel(session, this)) {
     setModel(model_);
     setItemDelegate(new DuplicateGroupDelegate(this));
-    storage_page_parts::setUpLazyList(this);
+    setUpLazyList(this);
 }
 
 void DuplicateGroupList::refresh(bool groupsChanged) {

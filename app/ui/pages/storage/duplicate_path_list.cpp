@@ -11,9 +11,10 @@
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/lazy_list.h"
 #include "ui/components/row_pixmaps.h"
+#include "ui/components/text_style.h"
 #include "ui/components/tick_box.h"
-#include "ui/pages/storage/storage_page_parts.h"
 
 namespace {
 
@@ -83,9 +84,9 @@ class DuplicatePathDelegate : public QStyledItemDelegate {
     struct RowFonts {
         explicit RowFonts(const QFont& base)
             : base(base),
-              name(storage_page_parts::sizedFont(base, 12, false)),
-              originalName(storage_page_parts::sizedFont(base, 12, true)),
-              path(storage_page_parts::sizedFont(base, 10, false)),
+              name(sizedFont(base, 12, false)),
+              originalName(sizedFont(base, 12, true)),
+              path(sizedFont(base, 10, false)),
               nameMetrics(name),
               originalNameMetrics(originalName),
               pathMetrics(path) {}
@@ -130,7 +131,7 @@ DuplicatePathList::DuplicatePathList(const DuplicatesSession& session, QWidget* 
     : QListView(parent), session_(session), model_(new DuplicatePathModel(this)) {
     setModel(model_);
     setItemDelegate(new DuplicatePathDelegate(this));
-    storage_page_parts::setUpLazyList(this);
+    setUpLazyList(this);
 }
 
 void DuplicatePathList::setPaths(const QStringList& paths) {

@@ -9,9 +9,9 @@
 #include "ui/components/app_theme.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/table_header.h"
+#include "ui/components/text_style.h"
 #include "ui/components/tick_box.h"
 #include "ui/pages/storage/large_file_texts.h"
-#include "ui/pages/storage/storage_page_parts.h"
 
 namespace large_file_list {
 
@@ -60,12 +60,12 @@ class LargeFileLook : public RecordRowLook {
                      theme);
         MaterialIcons::paint(painter, QRectF(columns.name.left(), columns.name.center().y() - 10, 20, 20),
                              QStringLiteral("insert_drive_file"), withOpacity(theme.primary, 0.85));
-        painter.setFont(storage_page_parts::sizedFont(list.font(), 13));
+        painter.setFont(sizedFont(list.font(), 13));
         painter.setPen(theme.text);
         painter.drawText(nameTextArea(columns.name), Qt::AlignLeft | Qt::AlignVCenter,
                          shownName(list, row, record));
         paintPath(painter, list, columns.path, record, theme);
-        painter.setFont(storage_page_parts::sizedFont(list.font(), 13));
+        painter.setFont(sizedFont(list.font(), 13));
         painter.setPen(theme.text);
         painter.drawText(columns.size, Qt::AlignRight | Qt::AlignVCenter,
                          formatBytes(record.sizeBytes, ByteStyle::Answer, AppLocaleScope::languageOf(&list)));
@@ -76,7 +76,7 @@ class LargeFileLook : public RecordRowLook {
     }
 
     QString shownName(const RecordList& list, const QRect& row, const ListedRecord& record) const override {
-        return RecordList::fitted(record.name, storage_page_parts::sizedFont(list.font(), 13),
+        return RecordList::fitted(record.name, sizedFont(list.font(), 13),
                                   nameTextArea(LargeFileColumns(row).name).width());
     }
 
@@ -87,8 +87,8 @@ class LargeFileLook : public RecordRowLook {
   private:
     static void paintPath(QPainter& painter, const RecordList& list, const QRect& area,
                           const ListedRecord& record, const AppTheme& theme) {
-        const QFont volumeFont = storage_page_parts::sizedFont(list.font(), 11, true);
-        const QFont pathFont = storage_page_parts::sizedFont(list.font(), 11);
+        const QFont volumeFont = sizedFont(list.font(), 11, true);
+        const QFont pathFont = sizedFont(list.font(), 11);
         const int lineHeight = QFontMetrics(pathFont).height();
         const QRect volume(area.left(), area.center().y() - lineHeight, area.width(), lineHeight);
         const QRect path(area.left(), area.center().y() + 1, area.width(), lineHeight);
@@ -104,7 +104,7 @@ class LargeFileLook : public RecordRowLook {
     }
 
     static void paintRisk(QPainter& painter, const RecordList& list, const QRect& area) {
-        const QFont font = storage_page_parts::sizedFont(list.font(), 11, true);
+        const QFont font = sizedFont(list.font(), 11, true);
         const QString text = AppLocaleScope::translate(&list, QStringLiteral("Средний"));
         const int width = std::min(area.width(), QFontMetrics(font).horizontalAdvance(text) + 16);
         const QRect pill(area.left(), area.center().y() - 10, width, 20);

@@ -1,22 +1,14 @@
 #pragma once
 
-#include <QFont>
+#include <QString>
 #include <optional>
 
 #include "l10n/sentence_template.h"
 
-class QListView;
-class QVBoxLayout;
 class QWidget;
-class ZCard;
 
-// What the pages of the storage feature share in their layout, lists and notices.
+// What the pages of the storage feature share in their notices.
 namespace storage_page_parts {
-
-// A list view that draws its rows through its delegate only as they come into
-// view: no frame, no item selection, one scroll direction, no background.
-void setUpLazyList(QListView* list);
-QFont sizedFont(const QFont& base, int pixelSize, bool semibold = false);
 
 // A session's notice in the message bar over PAGE: its SENTENCE, when it has
 // one, in the page's language, otherwise TEXT translated.
