@@ -272,10 +272,7 @@ void UninstallerCompactActions::render(const UninstallerPageState& state) {
     if (state.planning) {
         summary_->setText(QStringLiteral("Подготовка…"));
     } else {
-        summary_->setText(
-            ComposedText()
-                .addValue(QString::number(state.selectedResiduals().size()) + QStringLiteral(" · "))
-                .addSize(state.selectedBytes()));
+        summary_->setText(uninstallerCountAndSize(state.selectedResiduals().size(), state.selectedBytes()));
     }
     buttons_->render(state);
 }

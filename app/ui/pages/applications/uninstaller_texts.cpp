@@ -3,13 +3,14 @@
 #include <QDateTime>
 #include <algorithm>
 
+#include "l10n/format_date.h"
+#include "l10n/translator.h"
 #include "ui/components/app_text.h"
 #include "ui/components/composed_text.h"
 
 QString lastUsedText(std::optional<qint64> lastUsedAtMs) {
     if (!lastUsedAtMs) return QStringLiteral("Нет данных");
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(*lastUsedAtMs).toLocalTime();
-    return local.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    return formatDateTime(QDateTime::fromMSecsSinceEpoch(*lastUsedAtMs), kSourceLanguage.toString());
 }
 
 QColor riskColor(const QString& risk) {

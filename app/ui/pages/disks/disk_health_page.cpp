@@ -26,6 +26,7 @@
 #include "ui/components/metric_box.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/source_badge.h"
+#include "ui/components/split_page_content.h"
 #include "ui/components/status_pill.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
@@ -152,16 +153,7 @@ void DiskHealthPage::render() {
     column->setSpacing(kGap);
     column->addWidget(toolbar());
     column->addWidget(body(), 1);
-    if (content_ != nullptr) {
-        // The item that held the old widget is handed back for the caller to delete.
-        delete layout_->replaceWidget(content_, content);
-        content_->hide();
-        content_->deleteLater();
-    } else {
-        layout_->addWidget(content);
-    }
-    content->show();
-    content_ = content;
+    swapPageContent(layout_, content_, content);
 }
 
 QWidget* DiskHealthPage::toolbar() {

@@ -23,6 +23,7 @@
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/source_badge.h"
+#include "ui/components/split_page_content.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
@@ -228,16 +229,7 @@ void DiskHistoryPage::render() {
         cards->addStretch(1);
         column->addWidget(transparentScroll(list), 1);
     }
-    if (content_ != nullptr) {
-        // The item that held the old widget is handed back for the caller to delete.
-        delete layout_->replaceWidget(content_, content);
-        content_->hide();
-        content_->deleteLater();
-    } else {
-        layout_->addWidget(content);
-    }
-    content->show();
-    content_ = content;
+    swapPageContent(layout_, content_, content);
 }
 
 QWidget* DiskHistoryPage::toolbar() {

@@ -17,6 +17,7 @@
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/metric_box.h"
+#include "ui/components/split_page_content.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/disks/physical_disk_view.h"
@@ -266,13 +267,5 @@ void StorageMapView::arrange() {
         column->addWidget(detailCard);
     }
     column->addStretch(1);
-    if (content_ != nullptr) {
-        // The item that held the old widget is handed back for the caller to delete.
-        delete layout_->replaceWidget(content_, content);
-        content_->hide();
-        content_->deleteLater();
-    } else {
-        layout_->addWidget(content);
-    }
-    content_ = content;
+    swapPageContent(layout_, content_, content);
 }

@@ -8,6 +8,7 @@
 
 #include "domain/journal/journal_details.h"
 #include "l10n/format_bytes.h"
+#include "l10n/format_date.h"
 #include "l10n/translator.h"
 
 namespace {
@@ -115,7 +116,7 @@ QString journalDetailsIn(const QString& details, const QString& language) {
 }
 
 QString journalDateText(ActivityTimestamp timestamp) {
-    return localDateTime(timestamp).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    return formatDateTime(localDateTime(timestamp), kSourceLanguage.toString());
 }
 
 QDate journalLocalDate(ActivityTimestamp timestamp) { return localDateTime(timestamp).date(); }

@@ -71,7 +71,6 @@ class SettingsPage : public QWidget {
     QPushButton* themeSegment(bool dark) const { return dark ? darkSegment_ : lightSegment_; }
     QList<ZCard*> settingCards() const { return cards_; }
     SettingsLineList* exclusionList() const { return exclusionList_; }
-    SettingsLineList* profileList() const { return profileList_; }
     int settingColumns() const { return columns_; }
 
   protected:

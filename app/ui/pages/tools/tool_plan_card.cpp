@@ -186,9 +186,7 @@ QWidget* ToolPlanCard::buildPlan() {
                             QStringLiteral("Запустить проверку"), holder);
     run_->setObjectName(QStringLiteral("runPlanButton"));
     run_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(run_, &QAbstractButton::clicked, this, [this] {
-        if (shownPlan_) emit runRequested(*shownPlan_);
-    });
+    connect(run_, &QAbstractButton::clicked, this, &ToolPlanCard::runRequested);
     outer->addWidget(run_);
     return holder;
 }
@@ -213,7 +211,6 @@ void ToolPlanCard::renderNoPlan(const SystemToolSpec& tool, bool busy) {
 }
 
 void ToolPlanCard::renderPlan(const SystemToolPlan& plan, bool busy) {
-    shownPlan_ = plan;
     planTitle_->setText(plan.title);
     planSource_->setText(localizedSource(plan.source));
     access_->setText(plan.requiresElevation ? QStringLiteral("Нужны права администратора")

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QWidget>
-#include <optional>
 
 #include "domain/tools/system_tool_records.h"
 
@@ -32,7 +31,8 @@ class ToolPlanCard : public QWidget {
 
   signals:
     void prepareRequested();
-    void runRequested(const SystemToolPlan& plan);
+    // The run button of the plan on show was pressed.
+    void runRequested();
 
   private:
     QWidget* buildNoPlan();
@@ -44,7 +44,6 @@ class ToolPlanCard : public QWidget {
     MaterialIconView* toolIcon_ = nullptr;
     AppText* toolTitle_ = nullptr;
     ActionButton* prepare_ = nullptr;
-    std::optional<SystemToolPlan> shownPlan_;
     AppText* planTitle_ = nullptr;
     StatusPill* planSource_ = nullptr;
     AppText* access_ = nullptr;

@@ -77,8 +77,9 @@ ToolsPage::ToolsPage(std::shared_ptr<const SystemToolService> service, DialogPre
     grid_ = buildToolGrid();
     planCard_ = new ToolPlanCard();
     connect(planCard_, &ToolPlanCard::prepareRequested, this, [this] { requestPlan(state().selectedTool); });
-    connect(planCard_, &ToolPlanCard::runRequested, this,
-            [this](const SystemToolPlan& plan) { runPlan(plan); });
+    connect(planCard_, &ToolPlanCard::runRequested, this, [this] {
+        if (state().plan) runPlan(*state().plan);
+    });
     connect(session_, &ToolsSession::changed, this, &ToolsPage::render);
     render();
 }
