@@ -367,7 +367,7 @@ TEST_F(StandIn, OpenHandsOneHttpsAddressToTheOpener) {
     EXPECT_EQ(line, "https://example.test/detail/abc");
 
     fs::remove(temp.root() / "opened");
-    for (const std::string& refused : {"http://example.test/", "file:///etc/passwd", "https://", "/tmp/x"}) {
+    for (const char* refused : {"http://example.test/", "file:///etc/passwd", "https://", "/tmp/x"}) {
         EXPECT_EQ(run("open", {refused}).exit_status, 1) << refused;
     }
     EXPECT_FALSE(fs::exists(temp.root() / "opened"));

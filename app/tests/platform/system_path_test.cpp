@@ -20,7 +20,7 @@ QString systemPathStandIn(const QString& name) {
 
 TEST(SystemPath, AToolIsItsStandInBesideTheProgram) {
     const ScopedEnvironment root("KALVOR_TEST_SYSTEM_ROOT", std::nullopt);
-    for (const QString name : {QStringLiteral("open"), QStringLiteral("ps"), QStringLiteral("launchctl")}) {
+    for (const QString& name : {QStringLiteral("open"), QStringLiteral("ps"), QStringLiteral("launchctl")}) {
         ASSERT_TRUE(QFileInfo(systemPathStandIn(name)).isExecutable()) << name.toStdString();
     }
     EXPECT_EQ(systemPath(QStringLiteral("/usr/bin/open")), systemPathStandIn(QStringLiteral("open")));
@@ -36,8 +36,8 @@ TEST(SystemPath, AToolIsItsStandInBesideTheProgram) {
 // A Debian program that merely shares the macOS tool's path never runs in its place.
 TEST(SystemPath, AToolWithoutAStandInIsNothingThatCanStart) {
     const ScopedEnvironment root("KALVOR_TEST_SYSTEM_ROOT", std::nullopt);
-    for (const QString tool : {QStringLiteral("/bin/ls"), QStringLiteral("/usr/bin/xdg-open"),
-                               QStringLiteral("/usr/bin/codesign"), QStringLiteral("/usr/sbin/spctl")}) {
+    for (const QString& tool : {QStringLiteral("/bin/ls"), QStringLiteral("/usr/bin/xdg-open"),
+                                QStringLiteral("/usr/bin/codesign"), QStringLiteral("/usr/sbin/spctl")}) {
         EXPECT_EQ(systemPath(tool), QString()) << tool.toStdString();
     }
     ASSERT_TRUE(QFileInfo(QStringLiteral("/bin/ls")).isExecutable());

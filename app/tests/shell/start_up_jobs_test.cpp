@@ -176,7 +176,9 @@ TEST_F(StartUpTest, LaterStartsScheduleTheJobsAtOnceAfterTwoThreeAndTwelveSecond
         EXPECT_TRUE(timer->isSingleShot());
         EXPECT_EQ(timer->interval(), interval);
         // A machine too loaded to get here within the delay has rightly let the job start.
-        if (sinceStart.elapsed() < interval) EXPECT_TRUE(timer->isActive());
+        if (sinceStart.elapsed() < interval) {
+            EXPECT_TRUE(timer->isActive());
+        }
     }
     // Before the first delay has passed only the monitor poll and the start page
     // call the bridge, at once; with the start page's readings beside it, the

@@ -110,10 +110,10 @@ TEST_F(TrayChannelTest, SnapshotFromAFailingBridgeIsTheEmptyReading) {
     const QVariantMap snapshot = reply.value.toMap();
     EXPECT_EQ(keysOf(snapshot), kSnapshotKeys);
     EXPECT_EQ(snapshot.value("source"), "unavailable");
-    for (const QString& key : {"timestamp_ms", "disk_total_bytes", "disk_available_bytes",
-                               "memory_total_bytes", "memory_free_bytes", "memory_available_bytes",
-                               "trash_bytes", "network_received_bytes", "network_sent_bytes"}) {
-        EXPECT_EQ(snapshot.value(key), QVariant(qint64{0})) << key.toStdString();
+    for (const char* key : {"timestamp_ms", "disk_total_bytes", "disk_available_bytes", "memory_total_bytes",
+                            "memory_free_bytes", "memory_available_bytes", "trash_bytes",
+                            "network_received_bytes", "network_sent_bytes"}) {
+        EXPECT_EQ(snapshot.value(key), QVariant(qint64{0})) << key;
     }
     EXPECT_EQ(snapshot.value("cpu_percent"), QVariant(0.0));
     EXPECT_EQ(snapshot.value("memory_consumers"), QVariant(QVariantList{}));
