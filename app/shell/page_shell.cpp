@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kHorizontalPadding = 28;
 constexpr int kTopPadding = 24;
+// Cards keep their lower edge in view: a page that fills the frame stops short
+// of the window's edge as it does of the header.
+constexpr int kBottomPadding = 24;
 constexpr int kHeaderGap = 18;
 constexpr int kActionSpacing = 10;
 
@@ -33,7 +36,7 @@ TextStyle titleStyle() {
 PageShell::PageShell(bool dark, QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
     themeToggle_ = new ThemeToggle(dark, this);
     connect(themeToggle_, &QAbstractButton::clicked, this, &PageShell::themeToggleRequested);
-    layout_->setContentsMargins(kHorizontalPadding, kTopPadding, kHorizontalPadding, 0);
+    layout_->setContentsMargins(kHorizontalPadding, kTopPadding, kHorizontalPadding, kBottomPadding);
     layout_->setSpacing(kHeaderGap);
     layout_->addWidget(buildHeader());
 }
