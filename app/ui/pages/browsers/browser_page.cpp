@@ -78,31 +78,35 @@ QCoro::Task<std::optional<BrowserCloseSession>> BrowserPage::requestBrowserClose
     co_return std::nullopt;
 }
 
-QCoro::Task<> BrowserPage::restoreBrowsers(BrowserCloseSession closed) {
-    const QPointer<BrowserPage> alive(this);
-    if (isViewShown(alive)) {
-        co_await closed.restoreWithFeedback(alive.data());
+QCoro::Task<> BrowserPage::restoreBrowsers(QPointer<BrowserPage> page, BrowserCloseSession closed) {
+    if (isViewShown(page)) {
+        co_await closed.restoreWithFeedback(page.data());
     } else {
         co_await closed.restoreSilently();
     }
 }
 
-QCoro::Task<> BrowserPage::cleanSelected() {
-    const QList<CleanupPlanResult> plans = state().selectedPlans();
-    if (plans.isEmpty() || state().busy) co_return;
+QCoro::Task<std::optional<BrowserCloseSession>> BrowserPage::confirmAndCloseBrowsers(
+    PromptRequest confirmation) {
     const QPointer<BrowserPage> alive(this);
-    const PromptRequest confirmation =
-        browser_prompts::categoryConfirmation(plans, session_->deletesPermanently());
     const bool confirmed = co_await prompts_.ask(this, confirmation);
-    if (!confirmed || !isViewShown(alive)) co_return;
+    if (!confirmed || !isViewShown(alive)) co_return std::nullopt;
     std::optional<BrowserCloseSession> closed = co_await requestBrowserClose();
-    if (!closed) co_return;
+    if (!closed) co_return std::nullopt;
     if (!isViewShown(alive)) {
         // Browsers it closed must not stay closed because the page went away.
         co_await closed->restoreSilently();
-        co_return;
+        co_return std::nullopt;
     }
-    co_await cleanClosed(plans, *closed);
+    co_return closed;
+}
+
+QCoro::Task<> BrowserPage::cleanSelected() {
+    const QList<CleanupPlanResult> plans = state().selectedPlans();
+    if (plans.isEmpty() || state().busy) co_return;
+    std::optional<BrowserCloseSession> closed = co_await confirmAndCloseBrowsers(
+        browser_prompts::categoryConfirmation(plans, session_->deletesPermanently()));
+    if (closed) co_await cleanClosed(plans, *closed);
 }
 
 QCoro::Task<> BrowserPage::cleanClosed(QList<CleanupPlanResult> plans, BrowserCloseSession closed) {
@@ -110,11 +114,7 @@ QCoro::Task<> BrowserPage::cleanClosed(QList<CleanupPlanResult> plans, BrowserCl
     // The run goes on when the page is left; the browsers are started again either way.
     const bool permanently = session_->deletesPermanently();
     const BrowserCleanupEnd end = co_await session_->clean(std::move(plans));
-    if (alive) {
-        co_await restoreBrowsers(closed);
-    } else {
-        co_await closed.restoreSilently();
-    }
+    co_await restoreBrowsers(alive, closed);
     if (!isViewShown(alive)) co_return;
     // The figures of what was removed are gone: the page shows what is there now,
     // scanned while the result is read.
@@ -126,28 +126,15 @@ QCoro::Task<> BrowserPage::cleanClosed(QList<CleanupPlanResult> plans, BrowserCl
 }
 
 QCoro::Task<> BrowserPage::cleanSite(BrowserDomainItem row) {
-    const QPointer<BrowserPage> alive(this);
-    const PromptRequest confirmation =
-        browser_prompts::domainConfirmation(row, session_->deletesPermanently());
-    const bool confirmed = co_await prompts_.ask(this, confirmation);
-    if (!confirmed || !isViewShown(alive)) co_return;
-    std::optional<BrowserCloseSession> closed = co_await requestBrowserClose();
-    if (!closed) co_return;
-    if (!isViewShown(alive)) {
-        co_await closed->restoreSilently();
-        co_return;
-    }
-    co_await cleanSiteClosed(std::move(row), *closed);
+    std::optional<BrowserCloseSession> closed = co_await confirmAndCloseBrowsers(
+        browser_prompts::domainConfirmation(row, session_->deletesPermanently()));
+    if (closed) co_await cleanSiteClosed(std::move(row), *closed);
 }
 
 QCoro::Task<> BrowserPage::cleanSiteClosed(BrowserDomainItem row, BrowserCloseSession closed) {
     const QPointer<BrowserPage> alive(this);
     const BrowserSiteCleanupEnd end = co_await session_->cleanSite(std::move(row));
-    if (alive) {
-        co_await restoreBrowsers(closed);
-    } else {
-        co_await closed.restoreSilently();
-    }
+    co_await restoreBrowsers(alive, closed);
     if (!alive) co_return;
     if (end.notice) MessageBar::show(this, ComposedText(*end.notice));
     // A refusal of the bridge (a browser started again, the data changed) is the

@@ -2,12 +2,14 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <optional>
 
 #include "domain/browsers/browser_page_state.h"
 #include "domain/browsers/browser_session.h"
+#include "ui/components/prompt_presenter.h"
 #include "ui/pages/browsers/browser_close_session.h"
 
 class ActionButton;
@@ -58,9 +60,13 @@ class BrowserPage : public QWidget {
     // The close-and-restart session of a cleanup; none when the cleanup must not
     // go on (a failed close is shown on the red bar).
     QCoro::Task<std::optional<BrowserCloseSession>> requestBrowserClose();
-    // The session's browsers started again: with feedback while the page is
-    // shown, silently otherwise.
-    QCoro::Task<> restoreBrowsers(BrowserCloseSession closed);
+    // After CONFIRMATION is accepted, the browsers closed for a cleanup; none when
+    // it is declined, the close fails or the page is gone meanwhile (browsers it
+    // closed are then started again).
+    QCoro::Task<std::optional<BrowserCloseSession>> confirmAndCloseBrowsers(PromptRequest confirmation);
+    // The session's browsers started again: with feedback while PAGE is shown,
+    // silently otherwise (PAGE may be gone by then).
+    static QCoro::Task<> restoreBrowsers(QPointer<BrowserPage> page, BrowserCloseSession closed);
     QCoro::Task<> cleanClosed(QList<CleanupPlanResult> plans, BrowserCloseSession closed);
     QCoro::Task<> cleanSiteClosed(BrowserDomainItem row, BrowserCloseSession closed);
     void buildToolbar();
