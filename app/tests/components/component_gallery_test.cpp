@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QRawFont>
 #include <QSet>
-#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QToolButton>
 #include <QWidget>
@@ -24,11 +23,11 @@
 #include "contrast.h"
 #include "gallery/gallery_registry.h"
 #include "gallery/gallery_renderer.h"
+#include "gallery_scenario_test.h"
 #include "gallery_texts.h"
 #include "pointer_walk.h"
 #include "qt_printers.h"
 #include "ui/components/action_button.h"
-#include "ui/components/app_style.h"
 #include "ui/components/app_text.h"
 #include "ui/components/brand_logo.h"
 #include "ui/components/tick_box.h"
@@ -227,19 +226,8 @@ QStringList lowContrastTexts(const GalleryShot& shot) {
     return found;
 }
 
-QStringList scenarioNames() {
-    const GalleryRegistry registry = galleryScenarios();
-    QStringList names;
-    for (const GalleryScenario& scenario : registry.scenarios()) names.append(scenario.name);
-    return names;
-}
-
 // The installer launcher stays Russian in every language.
 bool keepsRussian(const QString& scenario) { return scenario.startsWith(QStringLiteral("installer-")); }
-
-std::string testNameOf(const testing::TestParamInfo<QString>& info) {
-    return QString(info.param).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
-}
 
 TEST(ComponentGallery, TheInterfaceFontHasCyrillicLetters) {
     const QRawFont font = QRawFont::fromFont(QApplication::font());
@@ -250,17 +238,7 @@ TEST(ComponentGallery, TheInterfaceFontHasCyrillicLetters) {
 // once (app/CMakeLists.txt runs them in shards).
 // The pictures are drawn with the application's own style, as the program
 // draws them, so that the contrast walk measures what a person sees.
-class GalleryScenarioTest : public testing::TestWithParam<QString> {
-  public:
-    static void SetUpTestSuite() {
-        previousStyle_ = QApplication::style()->name();
-        QApplication::setStyle(new AppStyle());
-    }
-    static void TearDownTestSuite() { QApplication::setStyle(QStyleFactory::create(previousStyle_)); }
-
-  private:
-    static inline QString previousStyle_;
-};
+class GalleryScenarioTest : public GalleryScenarioSuite {};
 
 TEST_P(GalleryScenarioTest, RendersInBothThemesAndLanguages) {
     const GalleryRegistry registry = galleryScenarios();
@@ -300,7 +278,8 @@ TEST_P(GalleryScenarioTest, EveryCardUnderThePointer) {
     EXPECT_EQ(warnings.messages(), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Every, GalleryScenarioTest, testing::ValuesIn(scenarioNames()), testNameOf);
+INSTANTIATE_TEST_SUITE_P(Every, GalleryScenarioTest, testing::ValuesIn(galleryScenarioNames()),
+                         galleryTestName);
 
 TEST(ComponentGallery, EveryShotHasAFileNameOfItsOwn) {
     const GalleryRegistry registry = galleryScenarios();

@@ -2,24 +2,22 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QStyleFactory>
 #include <QToolButton>
 #include <algorithm>
 #include <string>
 
 #include "gallery/gallery_registry.h"
 #include "gallery/gallery_renderer.h"
+#include "gallery_scenario_test.h"
 #include "gallery_texts.h"
 #include "qt_printers.h"
 #include "shell/nav_item.h"
 #include "ui/components/action_button.h"
-#include "ui/components/app_style.h"
 #include "ui/components/app_text.h"
 
 // Every scenario of the gallery in every language of the settings: each text
@@ -306,24 +304,7 @@ QStringList faultsOf(const GalleryShot& shot) {
     return faults;
 }
 
-QStringList walkedScenarioNames() {
-    const GalleryRegistry registry = galleryScenarios();
-    QStringList names;
-    for (const GalleryScenario& scenario : registry.scenarios()) names.append(scenario.name);
-    return names;
-}
-
-class LanguageWalk : public testing::TestWithParam<QString> {
-  public:
-    static void SetUpTestSuite() {
-        previousStyle_ = QApplication::style()->name();
-        QApplication::setStyle(new AppStyle());
-    }
-    static void TearDownTestSuite() { QApplication::setStyle(QStyleFactory::create(previousStyle_)); }
-
-  private:
-    static inline QString previousStyle_;
-};
+class LanguageWalk : public GalleryScenarioSuite {};
 
 // Texts do not depend on the theme: the light one is walked.
 TEST_P(LanguageWalk, ShowsItsTextsWholeInEveryLanguage) {
@@ -338,10 +319,6 @@ TEST_P(LanguageWalk, ShowsItsTextsWholeInEveryLanguage) {
     EXPECT_EQ(faults, QStringList());
 }
 
-std::string walkTestName(const testing::TestParamInfo<QString>& info) {
-    return QString(info.param).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Walk, LanguageWalk, testing::ValuesIn(walkedScenarioNames()), walkTestName);
+INSTANTIATE_TEST_SUITE_P(Walk, LanguageWalk, testing::ValuesIn(galleryScenarioNames()), galleryTestName);
 
 }  // namespace
