@@ -1,6 +1,5 @@
 #include "domain/storage/duplicate_rules.h"
 
-#include <QDateTime>
 #include <algorithm>
 
 #include "domain/cleanup/row_selection_controller.h"
@@ -147,14 +146,6 @@ bool isDuplicateImagePath(const QString& path) {
         if (lower.endsWith(QLatin1String(ending))) return true;
     }
     return false;
-}
-
-QString formatDuplicateDate(const DuplicateGroupResult& group, const QString& path) {
-    const std::optional<qint64> time = duplicateModifiedAtMs(group, path);
-    if (!time || *time <= 0) return QStringLiteral("Нет данных");
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(*time).toLocalTime();
-    return local.toString(QStringLiteral("dd.MM.")) + QString::number(local.date().year()) +
-           local.toString(QStringLiteral(" HH:mm"));
 }
 
 qint64 duplicateCopies(const DuplicateGroupResult& group) {

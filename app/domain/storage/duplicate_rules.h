@@ -37,8 +37,6 @@ DuplicateCategory duplicateCategoryFor(const DuplicateGroupResult& group, const 
 DuplicateCategory duplicateCategoryOfOriginal(const QString& originalPath);
 // Whether the page shows a picture of the file (HEIC is an image without one).
 bool isDuplicateImagePath(const QString& path);
-// "05.03.2024 09:07" in local time; "Нет данных" for a missing, zero or negative time.
-QString formatDuplicateDate(const DuplicateGroupResult& group, const QString& path);
 
 // The copies a group counts: its paths but one, at most 999.
 qint64 duplicateCopies(const DuplicateGroupResult& group);

@@ -207,8 +207,8 @@ TEST_F(UninstallerPageTest, AScanOutlivesItsPageAndTheServicesThatMadeIt) {
 TEST(UninstallerTexts, LastUsedTimeAndCategories) {
     const ScopedEnvironment zone("TZ", QString("Asia/Tokyo"));
     tzset();
-    EXPECT_EQ(lastUsedText(1'600'000'000'000), QString("13.09.2020 21:26"));
-    EXPECT_EQ(lastUsedText(std::nullopt), QString("Нет данных"));
+    EXPECT_EQ(lastUsedText(1'600'000'000'000).source(), QString("13.09.2020 21:26"));
+    EXPECT_EQ(lastUsedText(std::nullopt).source(), QString("Нет данных"));
     QList<ApplicationResidual> residuals(3);
     residuals[0].category = "Настройки";
     residuals[1].category = "Кэш";

@@ -259,7 +259,7 @@ TEST(BrowserDomainRowsTest, SortKeysOrderTheRows) {
     EXPECT_EQ(domains("size"), QStringList({"alpha.example", "b.example", "Zeta.example"}));
     EXPECT_EQ(domains("date"), QStringList({"alpha.example", "Zeta.example", "b.example"}));
     EXPECT_EQ(domains("domain"), QStringList({"alpha.example", "b.example", "Zeta.example"}));
-    EXPECT_EQ(BrowserDomainView::lastUsedText(std::nullopt), QString("Нет данных"));
+    EXPECT_EQ(BrowserDomainView::lastUsedText(std::nullopt).source(), QString("Нет данных"));
 }
 
 TEST(BrowserPageStateTest, PlanSourceNamesAnUnansweredBridge) {

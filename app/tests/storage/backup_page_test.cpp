@@ -174,7 +174,7 @@ TEST_F(BackupPageTest, IconsFollowTheLowerCasedKind) {
                  {"directory", "folder_copy"},
                  {"", "folder_copy"}};
     for (const auto& each : cases) EXPECT_EQ(BackupCandidateCard::iconFor(each.kind), each.icon) << each.kind;
-    EXPECT_EQ(BackupCandidateCard::dateLabel(0), "Дата неизвестна");
+    EXPECT_EQ(BackupCandidateCard::dateLabel(0).source(), "Дата неизвестна");
 }
 
 TEST_F(BackupPageTest, OnlyAnalysisCandidatesLeaveNothingToSelect) {

@@ -6,6 +6,7 @@
 
 #include "domain/cleanup/row_selection_controller.h"
 #include "qt_printers.h"
+#include "ui/pages/storage/duplicate_texts.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ TEST(DuplicateRulesTest, CategoryFollowsTheOriginalsExtension) {
 TEST(DuplicateRulesTest, DatesAndCounters) {
     const qint64 time = QDateTime(QDate(2024, 3, 5), QTime(9, 7)).toMSecsSinceEpoch();
     const DuplicateGroupResult dated = group({"/x/1", "/x/2", "/x/3"}, {time, 0});
-    EXPECT_EQ(formatDuplicateDate(dated, "/x/1"), QString("05.03.2024 09:07"));
-    EXPECT_EQ(formatDuplicateDate(dated, "/x/2"), QString("Нет данных"));
-    EXPECT_EQ(formatDuplicateDate(dated, "/x/3"), QString("Нет данных"));
+    EXPECT_EQ(duplicateDateText(dated, "/x/1").source(), QString("05.03.2024 09:07"));
+    EXPECT_EQ(duplicateDateText(dated, "/x/2").source(), QString("Нет данных"));
+    EXPECT_EQ(duplicateDateText(dated, "/x/3").source(), QString("Нет данных"));
 
     QStringList many;
     for (int index = 0; index < 1200; ++index) many.append(QStringLiteral("/m/%1").arg(index));

@@ -227,7 +227,7 @@ void UninstallerDetailsPanel::renderFacts(const UninstallerPageState& state) {
     } else {
         size_->setValue(ComposedText::size(application.estimatedSizeBytes));
     }
-    lastUsed_->setValue(lastUsedText(application.lastUsedAtMs), !application.lastUsedAtMs.has_value());
+    lastUsed_->setValue(lastUsedText(application.lastUsedAtMs));
     location_->setVisible(!application.installLocation.isEmpty());
     location_->setValue(displayPath(application.installLocation), false);
     location_->value()->setToolTip(application.installLocation);

@@ -3,14 +3,13 @@
 #include <QDateTime>
 #include <algorithm>
 
-#include "l10n/format_date.h"
 #include "l10n/translator.h"
 #include "ui/components/app_text.h"
 #include "ui/components/composed_text.h"
 
-QString lastUsedText(std::optional<qint64> lastUsedAtMs) {
-    if (!lastUsedAtMs) return QStringLiteral("Нет данных");
-    return formatDateTime(QDateTime::fromMSecsSinceEpoch(*lastUsedAtMs), kSourceLanguage.toString());
+ComposedText lastUsedText(std::optional<qint64> lastUsedAtMs) {
+    if (!lastUsedAtMs) return ComposedText(QStringLiteral("Нет данных"));
+    return ComposedText().addDateTime(QDateTime::fromMSecsSinceEpoch(*lastUsedAtMs));
 }
 
 QColor riskColor(const QString& risk) {

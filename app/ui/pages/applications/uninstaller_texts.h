@@ -7,14 +7,16 @@
 #include <optional>
 
 #include "domain/applications/application_records.h"
+#include "ui/components/composed_text.h"
 #include "ui/components/text_style.h"
 
 class AppText;
 
 // The wording and colours of the uninstaller page's facts.
 
-// "Нет данных", or the local time as DD.MM.YYYY HH:MM.
-QString lastUsedText(std::optional<qint64> lastUsedAtMs);
+// "Нет данных", or the local day and time in the date form of the language it
+// is shown in.
+ComposedText lastUsedText(std::optional<qint64> lastUsedAtMs);
 
 // The colour of a risk word: low green, high red, critical deep red, any other amber.
 QColor riskColor(const QString& risk);

@@ -216,13 +216,9 @@ QWidget* BrowserDomainView::buildTrailing() {
     return trailing;
 }
 
-QString BrowserDomainView::lastUsedText(const std::optional<qint64>& lastUsedAtMs) {
-    if (!lastUsedAtMs) return QStringLiteral("Нет данных");
-    const QDate date = QDateTime::fromMSecsSinceEpoch(*lastUsedAtMs).toLocalTime().date();
-    return QStringLiteral("%1.%2.%3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.year());
+ComposedText BrowserDomainView::lastUsedText(const std::optional<qint64>& lastUsedAtMs) {
+    if (!lastUsedAtMs) return ComposedText(QStringLiteral("Нет данных"));
+    return ComposedText().addDate(QDateTime::fromMSecsSinceEpoch(*lastUsedAtMs));
 }
 
 void BrowserDomainView::render() {

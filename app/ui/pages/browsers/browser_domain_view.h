@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "domain/browsers/browser_records.h"
+#include "ui/components/composed_text.h"
 
 class AppText;
 class BrowserSession;
@@ -27,8 +28,9 @@ class BrowserDomainView : public QWidget {
     // Brings the table up to the session's state.
     void render();
 
-    // "Нет данных" without a time, else the local date as dd.mm.yyyy.
-    static QString lastUsedText(const std::optional<qint64>& lastUsedAtMs);
+    // "Нет данных" without a time, else the local day in the date form of the
+    // language it is shown in.
+    static ComposedText lastUsedText(const std::optional<qint64>& lastUsedAtMs);
 
   signals:
     // The clean button of ROW was clicked: the page asks, closes the browsers and cleans.

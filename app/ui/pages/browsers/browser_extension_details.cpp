@@ -175,12 +175,6 @@ void BrowserExtensionDetails::buildButtons() {
     layout()->setAlignment(store_, Qt::AlignLeft);
 }
 
-QString BrowserExtensionDetails::formatDate(qint64 msecsSinceEpoch) {
-    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch)
-        .toLocalTime()
-        .toString(QStringLiteral("dd.MM.yyyy hh:mm"));
-}
-
 void BrowserExtensionDetails::showExtension(const BrowserExtension& extension) {
     name_->setText(extensionValue(extension.name));
     browser_->setValue(extension.browser, false);
@@ -190,7 +184,9 @@ void BrowserExtensionDetails::showExtension(const BrowserExtension& extension) {
     state_->setValue(extension.state, true);
     trust_->setValue(extension.trust, true);
     modified_->setVisible(extension.modifiedAtMs >= 1);
-    if (extension.modifiedAtMs >= 1) modified_->setValue(formatDate(extension.modifiedAtMs), false);
+    if (extension.modifiedAtMs >= 1)
+        modified_->setValue(
+            ComposedText().addDateTime(QDateTime::fromMSecsSinceEpoch(extension.modifiedAtMs)));
     id_->setText(extension.extensionId);
     noPermissions_->setVisible(extension.permissions.isEmpty());
     permissions_->setVisible(!extension.permissions.isEmpty());

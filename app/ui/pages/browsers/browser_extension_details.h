@@ -26,9 +26,6 @@ class BrowserExtensionDetails : public QWidget {
 
     void showExtension(const BrowserExtension& extension);
 
-    // dd.MM.yyyy hh:mm in local time.
-    static QString formatDate(qint64 msecsSinceEpoch);
-
   signals:
     void managerRequested();
     void storeRequested();

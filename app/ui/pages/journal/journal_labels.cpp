@@ -8,7 +8,6 @@
 
 #include "domain/journal/journal_details.h"
 #include "l10n/format_bytes.h"
-#include "l10n/format_date.h"
 #include "l10n/translator.h"
 
 namespace {
@@ -115,8 +114,8 @@ QString journalDetailsIn(const QString& details, const QString& language) {
     return shown + translated.mid(start);
 }
 
-QString journalDateText(ActivityTimestamp timestamp) {
-    return formatDateTime(localDateTime(timestamp), kSourceLanguage.toString());
+ComposedText journalDateText(ActivityTimestamp timestamp) {
+    return ComposedText().addDateTime(localDateTime(timestamp));
 }
 
 QDate journalLocalDate(ActivityTimestamp timestamp) { return localDateTime(timestamp).date(); }

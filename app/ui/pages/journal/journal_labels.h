@@ -6,6 +6,7 @@
 
 #include "domain/journal/activity_log_entry.h"
 #include "domain/journal/journal_filter.h"
+#include "ui/components/composed_text.h"
 
 // How the journal page shows an entry. Labels are Russian source texts, shown
 // through translation.
@@ -22,6 +23,6 @@ QString journalDetailsText(const QString& details);
 // decimal separator.
 QString journalDetailsIn(const QString& details, const QString& language);
 
-// "dd.MM.yyyy HH:mm" in local time.
-QString journalDateText(ActivityTimestamp timestamp);
+// The local day and time in the date form of the language it is shown in.
+ComposedText journalDateText(ActivityTimestamp timestamp);
 QDate journalLocalDate(ActivityTimestamp timestamp);

@@ -45,10 +45,10 @@ TextStyle cellStyle() {
 
 const QList<TableCellSpec>& journalColumns() {
     static const QList<TableCellSpec> columns{
-        {QStringLiteral("Время"), 1, 140},
-        {QStringLiteral("Операция"), 3, std::nullopt},
+        {QStringLiteral("Время"), 1, 152},
+        {QStringLiteral("Операция"), 4, std::nullopt},
         {QStringLiteral("Статус"), 1, 142},
-        {QStringLiteral("Описание"), 4, std::nullopt},
+        {QStringLiteral("Описание"), 5, std::nullopt},
     };
     return columns;
 }
@@ -62,7 +62,6 @@ JournalRow::JournalRow(QWidget* parent) : QWidget(parent) {
     const QList<TableCellSpec>& columns = journalColumns();
 
     time_ = cellText(QString(), cellStyle(), this);
-    time_->setTranslate(false);
     columns.at(0).addCell(row, time_);
     TextStyle operationStyle = cellStyle();
     operationStyle.weight = QFont::DemiBold;
@@ -147,7 +146,6 @@ QWidget* JournalDetail::buildEntryView() {
     facts->setVerticalSpacing(8);
     facts->setColumnStretch(1, 1);
     time_ = addFact(facts, QStringLiteral("Дата и время"));
-    time_->setTranslate(false);
     status_ = addFact(facts, QStringLiteral("Статус"));
     addFact(facts, QStringLiteral("Источник"))->setText(QStringLiteral("Локальный журнал"));
     column->addLayout(facts);

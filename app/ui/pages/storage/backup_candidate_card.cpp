@@ -116,7 +116,6 @@ void BackupCandidateCard::showCandidate(const BackupCandidate& candidate, Flags 
     showOpening(flags.opening);
     size_->setText(ComposedText::size(candidate.sizeBytes));
     date_->setText(dateLabel(candidate.modifiedAtMs));
-    date_->setTranslate(candidate.modifiedAtMs <= 0);
     use_->setTextStyle(backupCardStyle(9.5, false, risk));
     use_->setText(candidate.recoverable ? QStringLiteral("Проверьте перед удалением")
                                         : QStringLiteral("Только анализ"));
@@ -153,9 +152,9 @@ QColor BackupCandidateCard::riskColour(const QString& risk) {
     return QColor(0xFF, 0xB2, 0x3D);
 }
 
-QString BackupCandidateCard::dateLabel(qint64 modifiedAtMs) {
-    if (modifiedAtMs <= 0) return QStringLiteral("Дата неизвестна");
-    return QDateTime::fromMSecsSinceEpoch(modifiedAtMs).toLocalTime().toString(QStringLiteral("dd.MM.yyyy"));
+ComposedText BackupCandidateCard::dateLabel(qint64 modifiedAtMs) {
+    if (modifiedAtMs <= 0) return ComposedText(QStringLiteral("Дата неизвестна"));
+    return ComposedText().addDate(QDateTime::fromMSecsSinceEpoch(modifiedAtMs));
 }
 
 void BackupCandidateCard::paintEvent(QPaintEvent*) {

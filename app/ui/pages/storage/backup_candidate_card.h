@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "domain/storage/backup_records.h"
+#include "ui/components/composed_text.h"
 
 class AppText;
 class MaterialIconView;
@@ -39,8 +40,9 @@ class BackupCandidateCard : public QWidget {
     // The icon of a kind, compared lower-cased.
     static QString iconFor(const QString& kind);
     static QColor riskColour(const QString& risk);
-    // The day of the modification time as dd.MM.yyyy, or that it is unknown.
-    static QString dateLabel(qint64 modifiedAtMs);
+    // The day of the modification time in the date form of the language it is
+    // shown in, or that it is unknown.
+    static ComposedText dateLabel(qint64 modifiedAtMs);
 
     TickBox* tickBox() const { return tickBox_; }
     QToolButton* openButton() const { return openButton_; }

@@ -15,6 +15,7 @@
 #include "ui/components/translation_binding.h"
 #include "ui/pages/storage/duplicate_path_list.h"
 #include "ui/pages/storage/duplicate_preview.h"
+#include "ui/pages/storage/duplicate_texts.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ void DuplicateDetailPanel::render() {
     preview_->setPath(original);
     name_->setText(originalName);
     size_->setText(ComposedText::size(group.sizeBytes, ByteStyle::Answer));
-    modified_->setText(formatDuplicateDate(group, original));
+    modified_->setText(duplicateDateText(group, original));
     ComposedText count;
     showComposedText(count_, &countText_,
                      count.addValue(QString::number(ordered.size())).add(QStringLiteral(" файлов")));

@@ -17,6 +17,7 @@
 #include "ui/components/material_icon_view.h"
 #include "ui/components/tick_box.h"
 #include "ui/components/transparent_scroll.h"
+#include "ui/pages/storage/duplicate_texts.h"
 #include "ui/pages/storage/storage_dialog_parts.h"
 
 namespace parts = storage_dialog_parts;
@@ -100,7 +101,7 @@ DuplicateReviewDialog::DuplicateReviewDialog(DuplicatesSession& session, int gro
         ComposedText changed;
         changed.addValue(displayPath(path) + QLatin1Char('\n'))
             .add(QStringLiteral("Изменён: "))
-            .addValue(formatDuplicateDate(found, path));
+            .append(duplicateDateText(found, path));
         if (index == 0) {
             box->setEnabled(false);
             auto* icon = new MaterialIconView(QStringLiteral("verified"), 18, rowsHolder);

@@ -43,9 +43,9 @@ ComposedText volumeLabel(const QString& path) {
     return text;
 }
 
-QString fileDate(std::optional<qint64> milliseconds) {
-    if (!milliseconds) return QStringLiteral("—");
-    return QDateTime::fromMSecsSinceEpoch(*milliseconds).toLocalTime().toString(QStringLiteral("dd.MM.yyyy"));
+ComposedText fileDate(std::optional<qint64> milliseconds) {
+    if (!milliseconds) return ComposedText().addValue(QStringLiteral("—"));
+    return ComposedText().addDate(QDateTime::fromMSecsSinceEpoch(*milliseconds));
 }
 
 ComposedText storageDetails(const ConnectedStorageItem& storage) {

@@ -18,8 +18,8 @@ ComposedText scanStage(const LargeFileScanProgress& progress, const QList<Connec
 // "59 с", "2 мин 05 с".
 ComposedText scanElapsedLabel(qint64 seconds);
 ComposedText volumeLabel(const QString& path);
-// Day, month and year in local time; "—" without a time.
-QString fileDate(std::optional<qint64> milliseconds);
+// The local day in the date form of the language it is shown in; "—" without a time.
+ComposedText fileDate(std::optional<qint64> milliseconds);
 // The chooser's detail lines of one storage.
 ComposedText storageDetails(const ConnectedStorageItem& storage);
 
