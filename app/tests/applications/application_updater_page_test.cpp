@@ -209,6 +209,31 @@ TEST_F(ApplicationUpdaterPageTest, ACheckAsksAllThreeAtOnceAndTicksUpTo88UntilTh
     EXPECT_TRUE(named("checkProgress").isEmpty());
 }
 
+// The folders are names of the system: the sentence around them is translated,
+// they are not.
+TEST_F(ApplicationUpdaterPageTest, TheEmptyListNamesTheApplicationFoldersInEveryLanguage) {
+    for (const char* command : {"app-update-check", "application-updates", "app-update-inspect"}) {
+        queued_[command].append(InMemoryReply{});
+    }
+    openPage();
+    waitUntilIdle();
+    auto* scope = new AppLocaleScope(page_.get());
+    const struct {
+        const char* language;
+        const char* hint;
+    } cases[] = {
+        {"Русский", "Проверьте папки /Applications и ~/Applications."},
+        {"English", "Check the /Applications and ~/Applications folders."},
+        {"Deutsch", "Prüfen Sie die Ordner /Applications und ~/Applications."},
+        {"Polski", "Sprawdź foldery /Applications i ~/Applications."},
+    };
+    for (const auto& [language, hint] : cases) {
+        scope->setLanguage(QString::fromUtf8(language));
+        EXPECT_EQ(textsOf(named("updateCenterCard").first()).filter(QString::fromUtf8(hint)).size(), 1)
+            << language;
+    }
+}
+
 TEST_F(ApplicationUpdaterPageTest, AFailedUpdateCenterKeepsTheListButTakesThisChecksCasks) {
     // No bridge answers the first check: the module is missing.
     for (const char* command : {"app-update-check", "application-updates", "app-update-inspect"}) {

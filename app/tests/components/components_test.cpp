@@ -25,6 +25,7 @@
 #include "ui/components/source_badge.h"
 #include "ui/components/status_pill.h"
 #include "ui/components/table_header.h"
+#include "ui/components/tile_columns.h"
 #include "ui/components/toggle_switch.h"
 #include "ui/components/z_card.h"
 #include "ui/components/z_reveal.h"
@@ -216,6 +217,34 @@ TEST(TableCellSpec, AFixedWidthIgnoresTheFlex) {
     EXPECT_NEAR(cells[1]->width() * 4.0 / 3.0, cells[3]->width(), 2);
 }
 
+// A tile that would be narrower than its minimum (a word it keeps whole) makes
+// the tiles take one column; otherwise they stand side by side in equal halves.
+TEST(TileColumns, TakeFewerColumnsWhereATileWouldBeTooNarrow) {
+    auto* content = new QWidget();
+    auto* columns = new TileColumns(2, 10, content);
+    QList<QWidget*> tiles;
+    for (int index = 0; index < 3; ++index) {
+        tiles.append(new QWidget(content));
+        tiles.last()->setMinimumSize(200, 40);
+        columns->addWidget(tiles.last());
+    }
+    EXPECT_EQ(columns->minimumSize().width(), 200);
+    ThemedWindow window(content);
+
+    window.show(410, 300);
+    EXPECT_EQ(columns->columnsAt(content->width()), 2);
+    EXPECT_EQ(tiles[0]->width(), 200);
+    EXPECT_EQ(tiles[1]->geometry().left(), 210);
+    EXPECT_EQ(tiles[1]->geometry().top(), tiles[0]->geometry().top());
+    EXPECT_EQ(tiles[2]->geometry().top(), tiles[0]->geometry().bottom() + 1 + 10);
+
+    window.show(409, 300);
+    EXPECT_EQ(columns->columnsAt(content->width()), 1);
+    for (int index = 0; index < 3; ++index) EXPECT_EQ(tiles[index]->width(), 409) << index;
+    EXPECT_EQ(tiles[1]->geometry().top(), tiles[0]->geometry().bottom() + 1 + 10);
+    EXPECT_EQ(tiles[2]->geometry().top(), tiles[1]->geometry().bottom() + 1 + 10);
+}
+
 TEST(PageToolbar, ActionsSitRightOrWrapBelowTheLeadingElement) {
     QList<QWidget*> actions;
     for (const char* label : {"Экспорт", "Обновить", "Проверить систему", "Умная очистка"}) {
@@ -262,6 +291,32 @@ TEST(AppText, LongTextsAreCutToTheirLines) {
     oneLine.setSingleLine();
     EXPECT_LT(oneLine.minimumSizeHint().width(), oneLine.sizeHint().width() / 4);
     EXPECT_FALSE(oneLine.hasHeightForWidth());
+}
+
+// A word wider than its column would be broken inside itself: the text asks for
+// its widest word, up to where a line may break (a space, after a hyphen).
+TEST(AppText, KeepingWordsWholeAsksForTheWidestWord) {
+    const auto widthOf = [](const QString& text) {
+        AppText alone(text);
+        alone.setTranslate(false);
+        return alone.sizeHint().width();
+    };
+    const QString word = QStringLiteral("Anwendungsberechtigungen");
+    AppText wrapped(QStringLiteral("Übersicht der ") + word + QStringLiteral(" und Ordner"));
+    wrapped.setTranslate(false);
+    EXPECT_LT(wrapped.minimumSizeHint().width(), widthOf(word) / 4);
+    wrapped.setKeepsWordsWhole(true);
+    const int least = wrapped.minimumSizeHint().width();
+    EXPECT_GE(least, widthOf(word) - 1);
+    EXPECT_LT(least, widthOf(QStringLiteral("der ") + word));
+    wrapped.resize(least, wrapped.heightForWidth(least));
+    EXPECT_TRUE(wrapped.shownLines().contains(word)) << wrapped.shownLines().join('|').toStdString();
+
+    AppText compound(QStringLiteral("macOS-Datenträgerprüfung"));
+    compound.setTranslate(false);
+    compound.setKeepsWordsWhole(true);
+    EXPECT_GE(compound.minimumSizeHint().width(), widthOf(QStringLiteral("Datenträgerprüfung")) - 1);
+    EXPECT_LT(compound.minimumSizeHint().width(), widthOf(compound.text()) - 10);
 }
 
 // The top line of TEXT drawn as a wrapped text with an ellipsis, WIDTH wide.

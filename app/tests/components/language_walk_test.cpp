@@ -78,27 +78,6 @@ const KnownFault kKnownFaults[] = {
     {"duplicates-groups", kCut, "the \"All files of the group (3)\" button cut (es, fr, pt)"},
     {"duplicates-groups-narrow", kCut, "as duplicates-groups (es, pt)"},
     {"duplicates-removed", kCut, "as duplicates-groups"},
-    {"journal-page", kCut, "operation names cut in the list (es, fr, pl)"},
-    {"journal-page-linked", kCut, "as journal-page"},
-    {"journal-page-narrow", kCut, "as journal-page, in English too"},
-    {"main-window-service", kBrokenWord,
-     "the tools page's card text breaks \"Anwendungsberechtigungen\" (de)"},
-    {"main-window-system", kCut,
-     "the overview's figures (\"Temporary files\", \"Passwords are not affected\") cut"},
-    {"main-window-system-collapsed", kCut, "as main-window-system"},
-    {"overview-live", kCut,
-     "overview card labels (\"Caché de los navegadores\", \"Éléments de démarrage\") cut"},
-    {"overview-loading", kCut, "as overview-live"},
-    {"overview-error", kCut, "as overview-live"},
-    {"overview-fallback", kCut, "as overview-live"},
-    {"uninstaller-wide", kCut,
-     "the details column is wider than its card in German: values, impact text, button cut"},
-    {"uninstaller-wide", kSideways, "the details scroll area scrolls sideways, in Russian too"},
-    {"uninstaller-batch-running", kCut, "as uninstaller-wide"},
-    {"uninstaller-batch-running", kSideways, "as uninstaller-wide"},
-    {"updater-unavailable", kRussian,
-     "\"Проверьте папки /Applications и ~/Applications.\" is no key: the folders get translated, the rest "
-     "stays Russian"},
 };
 
 // Scenarios that show a text cut on purpose: a pill given too little room

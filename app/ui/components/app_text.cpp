@@ -4,7 +4,9 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "l10n/app_locale_scope.h"
@@ -82,12 +84,29 @@ void AppText::setSingleLine() {
     relayout();
 }
 
+void AppText::setKeepsWordsWhole(bool keepsWordsWhole) {
+    keepsWordsWhole_ = keepsWordsWhole;
+    relayout();
+}
+
 QFont AppText::styledFont() const { return style_.font(font()); }
 
 qreal AppText::lineHeight() const {
     const QFont font = styledFont();
     if (style_.lineHeight > 0) return QFontInfo(font).pixelSize() * style_.lineHeight;
     return std::ceil(QFontMetricsF(font).lineSpacing());
+}
+
+qreal AppText::widestWordWidth() const {
+    const QFontMetricsF metrics(styledFont());
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, displayed_);
+    qreal widest = 0;
+    qsizetype start = 0;
+    for (qsizetype end = breaks.toNextBoundary(); end > 0; end = breaks.toNextBoundary()) {
+        widest = std::max(widest, metrics.horizontalAdvance(displayed_.mid(start, end - start).trimmed()));
+        start = end;
+    }
+    return widest;
 }
 
 QStringList AppText::visibleLines(qreal width) const {
@@ -147,7 +166,9 @@ QSize AppText::sizeHint() const {
 QSize AppText::minimumSizeHint() const {
     if (overflow_ != Overflow::Ellipsis && !softWrap_) return sizeHint();
     const QFontMetricsF metrics(styledFont());
-    const int width = static_cast<int>(std::ceil(metrics.horizontalAdvance(QChar(0x2026))));
+    const qreal least =
+        softWrap_ && keepsWordsWhole_ ? widestWordWidth() + 1 : metrics.horizontalAdvance(QChar(0x2026));
+    const int width = static_cast<int>(std::ceil(least));
     return QSize(width, static_cast<int>(std::ceil(lineHeight()))).grownBy(contentsMargins());
 }
 

@@ -47,6 +47,9 @@ class AppText : public QWidget {
     void setTranslate(bool translate);
     // One line cut with an ellipsis: the form of labels and cells.
     void setSingleLine();
+    // A wrapping text that asks its layout for the width of its widest word
+    // (up to where a line may break), so that no word is broken inside itself.
+    void setKeepsWordsWhole(bool keepsWordsWhole);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -61,6 +64,7 @@ class AppText : public QWidget {
   private:
     QFont styledFont() const;
     qreal lineHeight() const;
+    qreal widestWordWidth() const;
     // The lines shown within a width, the last one cut when the text overflows.
     QStringList visibleLines(qreal width) const;
     void retranslate();
@@ -75,6 +79,7 @@ class AppText : public QWidget {
     TextStyle style_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     bool softWrap_ = true;
+    bool keepsWordsWhole_ = false;
     Overflow overflow_ = Overflow::Clip;
     int maxLines_ = 0;
     bool translate_ = true;

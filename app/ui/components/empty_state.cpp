@@ -18,6 +18,10 @@ EmptyState::EmptyState(const QString& icon, const QString& title, const QString&
 
 EmptyState::EmptyState(const QString& icon, const ComposedText& title, const QString& subtitle,
                        QWidget* parent)
+    : EmptyState(icon, title, ComposedText(subtitle), parent) {}
+
+EmptyState::EmptyState(const QString& icon, const ComposedText& title, const ComposedText& subtitle,
+                       QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setSpacing(0);
@@ -43,13 +47,13 @@ EmptyState::EmptyState(const QString& icon, const ComposedText& title, const QSt
 void EmptyState::setContent(const QString& icon, const ComposedText& title, const QString& subtitle) {
     icon_->setName(icon);
     title_->setText(title);
-    showSubtitle(subtitle);
+    showSubtitle(ComposedText(subtitle));
 }
 
-void EmptyState::showSubtitle(const QString& subtitle) {
+void EmptyState::showSubtitle(const ComposedText& subtitle) {
+    const bool shown = !subtitle.source().isEmpty();
     subtitle_->setText(subtitle);
-    subtitle_->setVisible(!subtitle.isEmpty());
-    subtitleGap_->changeSize(0, subtitle.isEmpty() ? 0 : kSubtitleGap, QSizePolicy::Minimum,
-                             QSizePolicy::Fixed);
+    subtitle_->setVisible(shown);
+    subtitleGap_->changeSize(0, shown ? kSubtitleGap : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     if (layout() != nullptr) layout()->invalidate();
 }

@@ -20,11 +20,14 @@ class EmptyState : public QWidget {
     // A title joined from pieces, values or a sentence template.
     EmptyState(const QString& icon, const ComposedText& title, const QString& subtitle = QString(),
                QWidget* parent = nullptr);
+    // A subtitle that carries values (paths, names) in a translated sentence.
+    EmptyState(const QString& icon, const ComposedText& title, const ComposedText& subtitle,
+               QWidget* parent = nullptr);
     // Shows another icon, title and subtitle in the same widgets.
     void setContent(const QString& icon, const ComposedText& title, const QString& subtitle = QString());
 
   private:
-    void showSubtitle(const QString& subtitle);
+    void showSubtitle(const ComposedText& subtitle);
 
     MaterialIconView* icon_;
     AppText* title_;

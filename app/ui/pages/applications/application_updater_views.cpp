@@ -45,6 +45,15 @@ AppText* valueLine(const QString& text, const TextStyle& style, QWidget* parent)
     return label;
 }
 
+// Where applications are looked for; the folders are names of the system and
+// stay as they are in every language.
+ComposedText applicationFoldersHint() {
+    return ComposedText(SentenceTemplate{QStringLiteral("Проверьте папки {systemFolder} и {userFolder}."),
+                                         {{QStringLiteral("{systemFolder}"), QStringLiteral("/Applications")},
+                                          {QStringLiteral("{userFolder}"), QStringLiteral("~/Applications")}},
+                                         {}});
+}
+
 AppText* composedLine(const ComposedText& text, const TextStyle& style, QWidget* parent) {
     auto* label = new AppText(text, style, parent);
     label->setSingleLine();
@@ -302,8 +311,9 @@ UpdateCenterCard::UpdateCenterCard(const ApplicationUpdaterViewActions& actions,
     scroll_->setObjectName(QStringLiteral("updateCenterScroll"));
     rowsLayout_->setContentsMargins(0, 0, 6, 0);
     stack_->addWidget(scroll_);
-    stack_->addWidget(new EmptyState(QStringLiteral("apps"), QStringLiteral("Приложения не найдены"),
-                                     QStringLiteral("Проверьте папки /Applications и ~/Applications.")));
+    stack_->addWidget(new EmptyState(QStringLiteral("apps"),
+                                     ComposedText(QStringLiteral("Приложения не найдены")),
+                                     applicationFoldersHint()));
 }
 
 void UpdateCenterCard::render(const ApplicationUpdaterState& state) {

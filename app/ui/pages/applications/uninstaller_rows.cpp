@@ -137,8 +137,7 @@ ResidualRow::ResidualRow(const UninstallerViewActions& actions, QWidget* parent)
     category_->setSingleLine();
     column->addWidget(category_);
     column->addWidget(location_);
-    reason_->setMaxLines(2);
-    reason_->setOverflow(AppText::Overflow::Ellipsis);
+    // The reason wraps whole: in some languages it needs a third line.
     reason_->setTranslate(false);
     bindTranslation(reason_,
                     [this] { reason_->setToolTip(AppLocaleScope::translate(reason_, reasonSource_)); });

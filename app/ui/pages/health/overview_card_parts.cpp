@@ -88,9 +88,8 @@ QWidget* legendLine(const QColor& colour, const QString& label, AppText** value)
     dot->setFixedSize(9, 9);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(colour.name()));
     layout->addWidget(dot);
-    auto* labelText = new AppText(label, muted(12), row);
-    labelText->setSingleLine();
-    layout->addWidget(labelText, 1);
+    // The label wraps beside its figure rather than end in an ellipsis.
+    layout->addWidget(new AppText(label, muted(12), row), 1);
     *value = new AppText(QString(), sized(12, QFont::DemiBold), row);
     (*value)->setSingleLine();
     layout->addWidget(*value);

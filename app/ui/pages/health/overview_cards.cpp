@@ -91,13 +91,13 @@ OverviewMetricCard::OverviewMetricCard(const QString& title, const QString& icon
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
+    // The title and the caption wrap: three cards share the row beside the
+    // health card, and their translated labels are longer than a card is wide.
     auto* head = new QHBoxLayout();
-    auto* titleText = new AppText(title, muted(12), content);
-    titleText->setSingleLine();
-    head->addWidget(titleText, 1);
+    head->addWidget(new AppText(title, muted(12), content), 1);
     icon_ = new MaterialIconView(icon, 22, content);
     icon_->setColour(colour);
-    head->addWidget(icon_);
+    head->addWidget(icon_, 0, Qt::AlignTop);
     column->addLayout(head);
     value_ = new AppText(QString(), sized(22, QFont::DemiBold), content);
     value_->setObjectName(QStringLiteral("metricValue"));
@@ -105,7 +105,6 @@ OverviewMetricCard::OverviewMetricCard(const QString& title, const QString& icon
     column->addWidget(value_);
     caption_ = new AppText(QString(), muted(11), content);
     caption_->setObjectName(QStringLiteral("metricCaption"));
-    caption_->setSingleLine();
     column->addWidget(caption_);
     column->addStretch(1);
     TextStyle more = sized(11, QFont::DemiBold);

@@ -97,12 +97,12 @@ OverviewVolumesCard::Row OverviewVolumesCard::buildRow(QWidget* parent) {
     shown.row->setObjectName(QStringLiteral("overviewVolumeRow"));
     QVBoxLayout* column = bareColumn(shown.row, 6);
     auto* head = new QHBoxLayout();
+    // A long mount point takes a second line rather than an ellipsis.
     shown.title = new AppText(QString(), sized(13, QFont::DemiBold), shown.row);
-    shown.title->setSingleLine();
     head->addWidget(shown.title, 1);
     shown.free = new AppText(QString(), muted(12), shown.row);
     shown.free->setSingleLine();
-    head->addWidget(shown.free);
+    head->addWidget(shown.free, 0, Qt::AlignTop);
     column->addLayout(head);
     shown.bar = new FillBar(0, kCyan, 8, shown.row);
     column->addWidget(shown.bar);

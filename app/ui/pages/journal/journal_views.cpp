@@ -66,6 +66,10 @@ JournalRow::JournalRow(QWidget* parent) : QWidget(parent) {
     TextStyle operationStyle = cellStyle();
     operationStyle.weight = QFont::DemiBold;
     operation_ = cellText(QString(), operationStyle, this);
+    // Translated names of operations are longer than the column in several
+    // languages: they take a second line of the row rather than an ellipsis.
+    operation_->setSoftWrap(true);
+    operation_->setMaxLines(2);
     columns.at(1).addCell(row, operation_);
     auto* statusCell = new QWidget(this);
     auto* statusLayout = new QHBoxLayout(statusCell);

@@ -1,6 +1,5 @@
 #include "ui/pages/tools/tools_page.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QResizeEvent>
@@ -15,6 +14,7 @@
 #include "ui/components/page_toolbar.h"
 #include "ui/components/prompt_presenter.h"
 #include "ui/components/status_pill.h"
+#include "ui/components/tile_columns.h"
 #include "ui/components/tinted_icon.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
@@ -34,6 +34,12 @@ TextStyle tileStrongStyle(qreal size) {
     style.fontSize = size;
     style.weight = QFont::DemiBold;
     return style;
+}
+
+AppText* tileText(const QString& text, const TextStyle& style, QWidget* parent) {
+    auto* shown = new AppText(text, style, parent);
+    shown->setKeepsWordsWhole(true);
+    return shown;
 }
 
 }  // namespace
@@ -145,13 +151,13 @@ ZCard* ToolsPage::buildToolTile(int index) {
                    Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(4);
-    // The title and the description wrap rather than end in an ellipsis: two
-    // tiles side by side in a narrow window leave them little width.
-    texts->addWidget(new AppText(spec.title, tileStrongStyle(14), content));
-    texts->addWidget(new AppText(spec.description, muted(12), content));
+    // The texts wrap rather than end in an ellipsis, between words only: a
+    // tile asks for the width of its longest word, and the grid gives it.
+    texts->addWidget(tileText(spec.title, tileStrongStyle(14), content));
+    texts->addWidget(tileText(spec.description, muted(12), content));
     TextStyle effectStyle = tileStrongStyle(11);
     effectStyle.colour = spec.accent;
-    texts->addWidget(new AppText(spec.effect, effectStyle, content));
+    texts->addWidget(tileText(spec.effect, effectStyle, content));
     // A tile beside a taller one keeps its texts together at the top.
     texts->addStretch(1);
     row->addLayout(texts, 1);
@@ -167,17 +173,12 @@ ZCard* ToolsPage::buildToolTile(int index) {
 
 ZCard* ToolsPage::buildToolGrid() {
     auto* content = new QWidget();
-    auto* grid = new QGridLayout(content);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(12);
+    // Two equal columns, or one where a half would break a tile's words.
+    auto* grid = new TileColumns(2, 12, content);
     for (int index = 0; index < tools().size(); ++index) {
         tiles_.append(buildToolTile(index));
-        grid->addWidget(tiles_.last(), index / 2, index % 2);
+        grid->addWidget(tiles_.last());
     }
-    grid->setRowStretch(static_cast<int>((tools().size() + 1) / 2), 1);
-    // Equal halves, however long the texts of either column are.
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
     auto* card = new ZCard(transparentScroll(content));
     card->setTitle(QStringLiteral("Системные инструменты macOS"));
     card->setIcon(QStringLiteral("build_circle"));
