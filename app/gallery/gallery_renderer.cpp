@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "gallery/layout_requests.h"
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/z_reveal.h"
@@ -71,17 +72,6 @@ bool isSettled(const QWidget* window) {
     return std::none_of(animations.cbegin(), animations.cend(), [](const QAbstractAnimation* animation) {
         return animation->state() == QAbstractAnimation::Running;
     });
-}
-
-// An answer that came in the poll's last moment has changed a text whose room
-// is not laid out yet. Each widget with a layout between the text and its
-// window passes the request on in a later round of posted events (Qt leaves
-// what is posted while it delivers for the next round), so enough rounds run
-// for any nesting; rounds with nothing to deliver cost nothing.
-void deliverLayoutRequests() {
-    constexpr int kLayoutRounds = 64;
-    for (int round = 0; round < kLayoutRounds; ++round)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 // Runs the event loop until every window is shown with its animations done.

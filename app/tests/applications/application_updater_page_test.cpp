@@ -16,6 +16,7 @@
 #include "bridge_client_test.h"
 #include "domain/journal/journal_recorder.h"
 #include "event_loop_wait.h"
+#include "gallery/layout_requests.h"
 #include "in_memory_bridge.h"
 #include "l10n/app_locale_scope.h"
 #include "partly_shown.h"
@@ -274,6 +275,7 @@ TEST_F(ApplicationUpdaterPageTest, TheCaskCardShowsThreeRowsWhole) {
         openPage();
         waitUntilIdle();
         QCoreApplication::processEvents();
+        deliverLayoutRequests();
         const QList<ActionButton*> buttons = named<ActionButton>("caskUpdateButton");
         ASSERT_EQ(buttons.size(), count);
         for (int index = 0; index < 3; ++index) EXPECT_TRUE(isWhole(buttons[index])) << count << " " << index;

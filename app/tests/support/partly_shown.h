@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "gallery/layout_requests.h"
 #include "ui/components/app_text.h"
 
 // Whether TEXT has the room its whole text needs at its width: a text cut at a
@@ -35,6 +36,7 @@ inline bool isWhole(const QAbstractButton* button) {
 // not counted.
 inline QStringList partlyShownWidgets(const QWidget* root) {
     QCoreApplication::processEvents();
+    deliverLayoutRequests();
     QStringList found;
     for (const QWidget* widget : root->findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(root) || widget->visibleRegion().isEmpty()) continue;
