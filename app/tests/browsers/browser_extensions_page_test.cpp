@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include "event_loop_wait.h"
+#include "gallery/layout_requests.h"
 #include "platform/app_storage.h"
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
@@ -121,6 +122,7 @@ TEST_F(BrowserExtensionsPageTest, ARescanKeepsScrollSelectionAndFocus) {
     ASSERT_TRUE(runEventLoopUntil([this] { return !page_.state().loading; }));
     page_.activateWindow();
     ASSERT_TRUE(runEventLoopUntil([this] { return QApplication::activeWindow() == &page_; }));
+    deliverLayoutRequests();
     const QList<QWidget*> rows = page_.findChildren<QWidget*>("extensionRow");
     ASSERT_GE(rows.size(), 32);
     QScrollArea* scroll = extensionsScrollOf(rows.first());
