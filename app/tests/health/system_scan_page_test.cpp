@@ -129,7 +129,7 @@ TEST_F(SystemScanPageTest, FourReadingsFillTheStatusAndTheCards) {
     EXPECT_EQ(textOf("statusTitle"), "Проверка завершена");
     EXPECT_EQ(textOf("statusLine"), "Изменений в системе не выполнялось");
     EXPECT_EQ(resultTexts("resultValue"), QStringList({"1 КБ", "2 КБ", "Защищено"}));
-    EXPECT_EQ(resultTexts("resultCaption").value(0), "1 объектов");
+    EXPECT_EQ(resultTexts("resultCaption").value(0), "1 объект");
     EXPECT_EQ(shown<ProgressRing>(&page, "statusRing")->fraction(), 1.0);
     EXPECT_EQ(shown<SourceBadge>(&page)->displayedText(), SourceBadge::textFor("core", true));
 }
