@@ -81,6 +81,7 @@ MetricBox::MetricBox(const QString& icon, const QColor& accent, const QString& l
     if (!caption.isEmpty()) {
         column->addSpacing(sizes.gapBelowValue);
         caption_ = singleLineText(caption, muted(sizes.captionFont), this);
+        caption_->setObjectName(QStringLiteral("metricCaption"));
         column->addWidget(caption_);
     }
     row->addLayout(column, 1);
