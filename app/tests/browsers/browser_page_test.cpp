@@ -62,10 +62,10 @@ TEST_F(BrowserPageTest, CategoriesArePlannedAgainLastPageFirstAndBrowsersRestart
     EXPECT_EQ(page_->state().pagesDone, 3);
     ASSERT_EQ(prompts_.dialogs.size(), 3);
     EXPECT_EQ(prompts_.dialogs.at(0).title, QString("Очистить данные браузеров?"));
-    EXPECT_TRUE(prompts_.dialogs.at(0).text.contains("4 объектов · 400 Б\n• Интернет-кэш: 1 объект"));
+    EXPECT_TRUE(prompts_.dialogs.at(0).text.contains("4 объекта · 400 Б\n• Интернет-кэш: 1 объект"));
     EXPECT_EQ(prompts_.dialogs.at(2).title, QString("Браузеры очищены"));
     EXPECT_EQ(prompts_.dialogs.at(2).text,
-              QString("4 объектов (400 Б) перемещено в Корзину. Пропущено: 0. Ошибок: 0."));
+              QString("4 объекта (400 Б) перемещено в Корзину. Пропущено: 0. Ошибок: 0."));
     EXPECT_FALSE(page_->state().busy);
     EXPECT_EQ(page_->state().planSource(), QString("core"));
 }
