@@ -1,5 +1,7 @@
 #include "l10n/sentence_template.h"
 
+#include "l10n/russian_count_forms.h"
+
 namespace {
 
 const QString kValue = QStringLiteral("{value}");
@@ -12,8 +14,23 @@ SentenceTemplate SentenceTemplate::plain(const QString& value) { return {kValue,
 
 SentenceTemplate SentenceTemplate::counted(const QString& text, const QString& singular, qint64 count) {
     SentenceTemplate sentence{text, {{kCount, QString::number(count)}}, {}};
-    if (count == 1) sentence.singular = singular;
+    sentence.chooseForms(singular, count);
     return sentence;
+}
+
+void SentenceTemplate::chooseForms(const QString& one, qint64 count) {
+    singular = count == 1 ? one : QString();
+    switch (russianCountOf(count)) {
+        case RussianCount::One:
+            sourceForm = one;
+            break;
+        case RussianCount::Few:
+            sourceForm = russianFewForm(text);
+            break;
+        case RussianCount::Many:
+            sourceForm.clear();
+            break;
+    }
 }
 
 QString SentenceTemplate::source() const { return in(kSourceLanguage.toString()); }
@@ -24,6 +41,10 @@ QString SentenceTemplate::in(const QString& language) const {
     for (const auto& [placeholder, word] : words)
         filled.append({placeholder, translator.translate(language, word)});
     if (sizeBytes) filled.append({kSize, formatBytes(*sizeBytes, sizeStyle, language)});
-    const bool singularShown = !singular.isEmpty() && language != kSourceLanguage;
-    return translator.format(language, singularShown ? singular : text, filled);
+    return translator.format(language, wordingIn(language), filled);
+}
+
+const QString& SentenceTemplate::wordingIn(const QString& language) const {
+    if (language == kSourceLanguage && !sourceForm.isEmpty()) return sourceForm;
+    return singular.isEmpty() ? text : singular;
 }

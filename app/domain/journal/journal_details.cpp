@@ -40,7 +40,7 @@ QString patternOf(Holds holds) {
 
 struct KnownDetail {
     QString text;
-    // The sentence for a count of one, which translations show when "{count}" is 1.
+    // The sentence for a count of one ("{count} том · {source}").
     QString singular;
     QStringList placeholders;
     QRegularExpression pattern;
@@ -63,7 +63,8 @@ KnownDetail knownDetail(const QString& text, const QString& singular) {
 }
 
 // Tried in this order: a digest is also a word, so it comes before the source
-// of the same sentence. The journal stores the first form for every count.
+// of the same sentence. The journal stores the first form for every count;
+// it is shown in the form for its count.
 const QList<KnownDetail>& knownDetails() {
     static const QList<KnownDetail> details = [] {
         const std::pair<QString, QString> forms[] = {
@@ -128,8 +129,9 @@ std::optional<SentenceTemplate> readDetail(const KnownDetail& known, const QStri
             holds == Holds::Source || holds == Holds::Text ? sentence.words : sentence.values;
         filled.append({u'{' + name + u'}', match.captured(static_cast<int>(index) + 1)});
     }
-    if (sentence.values.contains({QStringLiteral("{count}"), QStringLiteral("1")}))
-        sentence.singular = known.singular;
+    const qsizetype count = known.placeholders.indexOf(QStringLiteral("count"));
+    if (count >= 0)
+        sentence.chooseForms(known.singular, match.captured(static_cast<int>(count) + 1).toLongLong());
     return sentence;
 }
 

@@ -66,7 +66,7 @@ std::pair<QString, QString> splitJournalDiagnostics(const QString& details);
 
 // The sentence of journal_detail that DETAILS was written from, its placeholders
 // filled from DETAILS: counts, sizes, digests and names as values, the others as
-// words, with its form for one when "{count}" is 1. A text joined from counted
+// words, in the form for its "{count}". A text joined from counted
 // sentences gives each of them, with the separators between them as plain
 // values. Empty for a text no sentence or joined text matches as a whole.
 QList<SentenceTemplate> journalDetailSentences(const QString& details);

@@ -1,12 +1,10 @@
 #include "domain/storage/removal_notice.h"
 
 SentenceTemplate RemovalNotice::filled() const {
-    return {sentence,
-            {{QStringLiteral("{count}"), QString::number(count)}},
-            {},
-            bytes,
-            ByteStyle::Answer,
-            count == 1 ? singular : QString()};
+    SentenceTemplate filled = SentenceTemplate::counted(sentence, singular, count);
+    filled.sizeBytes = bytes;
+    filled.sizeStyle = ByteStyle::Answer;
+    return filled;
 }
 
 QString RemovalNotice::source() const { return filled().source(); }

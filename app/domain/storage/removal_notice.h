@@ -7,14 +7,13 @@
 #include "l10n/sentence_template.h"
 
 // How a removal of large files or duplicate copies is told in the message bar:
-// "3 файлов (1.2 ГБ) перемещено в Корзину.". The size stays a byte count, so
+// "3 файла (1.2 ГБ) перемещено в Корзину.". The size stays a byte count, so
 // that a page writes it in the reader's language.
 struct RemovalNotice {
     qint64 count = 0;
     qint64 bytes = 0;
-    // The whole sentence with "{count}" and "{size}", such as "{count} файлов
-    // ({size}) перемещено в Корзину.", and its form for one, which translations
-    // show for a count of one.
+    // The whole sentence with "{count}" and "{size}" in its form for many, such
+    // as "{count} файлов ({size}) перемещено в Корзину.", and its form for one.
     QString sentence;
     QString singular;
 

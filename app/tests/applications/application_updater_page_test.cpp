@@ -283,7 +283,7 @@ TEST_F(ApplicationUpdaterPageTest, TheCaskCardShowsThreeRowsWhole) {
 }
 
 // The cards and the closing message count in the reader's language, in the
-// singular for one; Russian keeps its text for every count.
+// singular for one; Russian in the form for the count's last digits.
 TEST_F(ApplicationUpdaterPageTest, CountsAreWholeSentencesInTheReadersLanguage) {
     const struct {
         int count;
@@ -292,8 +292,10 @@ TEST_F(ApplicationUpdaterPageTest, CountsAreWholeSentencesInTheReadersLanguage) 
         const char* updates;
         const char* finished;
     } cases[] = {
-        {1, "Русский", "1 приложений", "1 обновлений", "Все 1 приложения обновлены."},
-        {21, "Русский", "21 приложений", "21 обновлений", "Все 21 приложения обновлены."},
+        {1, "Русский", "1 приложение", "1 обновление", "1 приложение обновлено."},
+        {2, "Русский", "2 приложения", "2 обновления", "Все 2 приложения обновлены."},
+        {5, "Русский", "5 приложений", "5 обновлений", "Все 5 приложений обновлены."},
+        {21, "Русский", "21 приложение", "21 обновление", "21 приложение обновлено."},
         {1, "English", "1 application", "1 update", "1 application updated."},
         {2, "English", "2 applications", "2 updates", "All 2 applications updated."},
         {5, "English", "5 applications", "5 updates", "All 5 applications updated."},

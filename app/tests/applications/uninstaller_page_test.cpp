@@ -273,7 +273,7 @@ TEST_F(UninstallerPageTest, RemovingAllTracesSendsEverySelectableResidual) {
     ASSERT_EQ(executions.size(), 1);
     EXPECT_EQ(executions[0].mid(7, 2), (QStringList{"--official", "false"}));
     EXPECT_EQ(executions[0].mid(15), (QStringList{"--item-id", "r1", "--item-id", "r2", "--item-id", "r3"}));
-    EXPECT_TRUE(dialogs_.first().contains("3 подтверждённых объектов"));
+    EXPECT_TRUE(dialogs_.first().contains("3 подтверждённых объекта"));
     ASSERT_NE(MessageBar::shownOver(page_.get()), nullptr);
     EXPECT_EQ(bridge_->callsOf("installed-applications").size(), 2);
 }

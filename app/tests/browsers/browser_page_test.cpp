@@ -62,10 +62,10 @@ TEST_F(BrowserPageTest, CategoriesArePlannedAgainLastPageFirstAndBrowsersRestart
     EXPECT_EQ(page_->state().pagesDone, 3);
     ASSERT_EQ(prompts_.dialogs.size(), 3);
     EXPECT_EQ(prompts_.dialogs.at(0).title, QString("Очистить данные браузеров?"));
-    EXPECT_TRUE(prompts_.dialogs.at(0).text.contains("4 объектов · 400 Б\n• Интернет-кэш: 1 объект"));
+    EXPECT_TRUE(prompts_.dialogs.at(0).text.contains("4 объекта · 400 Б\n• Интернет-кэш: 1 объект"));
     EXPECT_EQ(prompts_.dialogs.at(2).title, QString("Браузеры очищены"));
     EXPECT_EQ(prompts_.dialogs.at(2).text,
-              QString("4 объектов (400 Б) перемещено в Корзину. Пропущено: 0. Ошибок: 0."));
+              QString("4 объекта (400 Б) перемещено в Корзину. Пропущено: 0. Ошибок: 0."));
     EXPECT_FALSE(page_->state().busy);
     EXPECT_EQ(page_->state().planSource(), QString("core"));
 }
@@ -104,12 +104,12 @@ TEST_F(BrowserPageTest, ItemsGoneSinceTheScanAreCountedSkipped) {
     ASSERT_EQ(prompts_.dialogs.size(), 2);
     EXPECT_EQ(prompts_.dialogs.at(1).title, QString("Очистка завершена частично"));
     EXPECT_EQ(prompts_.dialogs.at(1).text,
-              QString("1 объектов (100 Б) перемещено в Корзину. Пропущено: 2. Ошибок: 0."));
+              QString("1 объект (100 Б) перемещён в Корзину. Пропущено: 2. Ошибок: 0."));
     EXPECT_EQ(bridge_->callsOf("execute-cleanup").size(), 1);
 }
 
 // The results count objects in the reader's language and units, in the
-// singular for one; Russian keeps its text for every count.
+// singular for one; Russian in the form for the count's last digits.
 TEST(BrowserPrompts, ResultsFollowTheLanguage) {
     const struct {
         qint64 moved;
@@ -117,10 +117,14 @@ TEST(BrowserPrompts, ResultsFollowTheLanguage) {
         const char* category;
         const char* site;
     } cases[] = {
-        {1, "Русский", "1 объектов (100 Б) перемещено в Корзину. Пропущено: 0. Ошибок: 0.",
-         "1 объектов · 100 Б. Пропущено: 0. Ошибок: 0."},
-        {21, "Русский", "21 объектов (2 КБ) перемещено в Корзину. Пропущено: 0. Ошибок: 0.",
-         "21 объектов · 2.1 КБ. Пропущено: 0. Ошибок: 0."},
+        {1, "Русский", "1 объект (100 Б) перемещён в Корзину. Пропущено: 0. Ошибок: 0.",
+         "1 объект · 100 Б. Пропущено: 0. Ошибок: 0."},
+        {2, "Русский", "2 объекта (200 Б) перемещено в Корзину. Пропущено: 0. Ошибок: 0.",
+         "2 объекта · 200 Б. Пропущено: 0. Ошибок: 0."},
+        {5, "Русский", "5 объектов (500 Б) перемещено в Корзину. Пропущено: 0. Ошибок: 0.",
+         "5 объектов · 500 Б. Пропущено: 0. Ошибок: 0."},
+        {21, "Русский", "21 объект (2 КБ) перемещён в Корзину. Пропущено: 0. Ошибок: 0.",
+         "21 объект · 2.1 КБ. Пропущено: 0. Ошибок: 0."},
         {1, "English", "1 object (100 B) moved to the Trash. Skipped: 0. Errors: 0.",
          "1 object · 100 B. Skipped: 0. Errors: 0."},
         {2, "English", "2 objects (200 B) moved to the Trash. Skipped: 0. Errors: 0.",
@@ -145,15 +149,16 @@ TEST(BrowserPrompts, ResultsFollowTheLanguage) {
 }
 
 // The counts under a running cleanup agree with their totals in the reader's
-// language; Russian keeps its text for every count.
+// language.
 TEST(BrowserPrompts, RunningCountsFollowTheLanguage) {
     const struct {
         int total;
         const char* language;
         const char* counts;
     } cases[] = {
-        {1, "Русский", "1 из 1 категорий · 1 из 1 объектов · 100 Б освобождено"},
-        {21, "Русский", "1 из 21 категорий · 1 из 21 объектов · 2 КБ освобождено"},
+        {1, "Русский", "1 из 1 категории · 1 из 1 объекта · 100 Б освобождено"},
+        {2, "Русский", "1 из 2 категорий · 1 из 2 объектов · 200 Б освобождено"},
+        {21, "Русский", "1 из 21 категории · 1 из 21 объекта · 2 КБ освобождено"},
         {1, "English", "1 of 1 category · 1 of 1 object · 100 B freed"},
         {2, "English", "1 of 2 categories · 1 of 2 objects · 200 B freed"},
         {5, "English", "1 of 5 categories · 1 of 5 objects · 500 B freed"},

@@ -62,7 +62,7 @@ TEST_F(CleanupPageSafetyTest, ATruncatedPlanShowsItsCountOnlyAndIsNeverListedTic
     ASSERT_EQ(rows.size(), 1);
     QStringList rowTexts;
     for (const AppText* text : rows.first()->findChildren<AppText*>()) rowTexts.append(text->displayedText());
-    EXPECT_TRUE(rowTexts.join('|').contains("2 объектов")) << rowTexts.join('|').toStdString();
+    EXPECT_TRUE(rowTexts.join('|').contains("2 объекта")) << rowTexts.join('|').toStdString();
 
     EXPECT_TRUE(page_->session().availableItems().isEmpty());
     EXPECT_TRUE(page_->session().selectedItems().isEmpty());

@@ -98,11 +98,11 @@ TEST_F(CleanupPageTest, PagesWithTicksRunFromTheLastAndUntouchedPagesAreNeverFet
                                                "cleanup-plan 0", "execute-cleanup 0"}));
     ASSERT_EQ(dialogs_.size(), 2);
     EXPECT_EQ(dialogs_.at(0).name, "cleanupConfirmation");
-    EXPECT_TRUE(dialogs_.at(0).texts.contains("2 объектов · 27 КБ · 1 проверенных категорий"))
+    EXPECT_TRUE(dialogs_.at(0).texts.contains("2 объекта · 27 КБ · 1 проверенная категория"))
         << dialogs_.at(0).texts.join('|').toStdString();
     EXPECT_EQ(dialogs_.at(1).name, "cleanupResult");
     EXPECT_TRUE(dialogs_.at(1).texts.contains("Очистка завершена"));
-    EXPECT_TRUE(dialogs_.at(1).texts.contains("2 объектов (200 Б) перемещено в Корзину."));
+    EXPECT_TRUE(dialogs_.at(1).texts.contains("2 объекта (200 Б) перемещено в Корзину."));
     // After the run the page waits for a new scan.
     EXPECT_FALSE(page_->state().scanned);
     EXPECT_TRUE(page_->state().plans.isEmpty());
@@ -186,7 +186,7 @@ TEST_F(CleanupPageTest, AFreshPageThatLostATickedItemCountsItAsSkipped) {
     ASSERT_EQ(dialogs_.size(), 2);
     const QStringList& result = dialogs_.at(1).texts;
     EXPECT_TRUE(result.contains("Очистка завершена частично"));
-    EXPECT_TRUE(result.contains("1 объект (100 Б) перемещено в Корзину."));
+    EXPECT_TRUE(result.contains("1 объект (100 Б) перемещён в Корзину."));
     EXPECT_TRUE(
         result.contains("Пропущено: 1. Ошибок: 0. Занятые или изменившиеся файлы оставлены без изменений."));
     EXPECT_TRUE(
@@ -218,7 +218,7 @@ TEST_F(CleanupPageTest, OnlyTheTrashTickedEmptiesItAndExecutesNothing) {
     EXPECT_EQ(callsAfter(before), QStringList({"empty-trash"}));
     ASSERT_EQ(dialogs_.size(), 2);
     EXPECT_TRUE(dialogs_.at(0).confirmEnabled);
-    EXPECT_TRUE(dialogs_.at(0).texts.contains("0 файлов + Корзина · 4 КБ · 1 проверенных категорий"));
+    EXPECT_TRUE(dialogs_.at(0).texts.contains("0 файлов + Корзина · 4 КБ · 1 проверенная категория"));
     const QStringList& result = dialogs_.at(1).texts;
     EXPECT_TRUE(result.contains("0 объектов (0 Б) перемещено в Корзину."));
     EXPECT_TRUE(result.contains("Системная Корзина очищена: 4.0 КБ."));
@@ -416,7 +416,7 @@ TEST_F(CleanupPageTest, AManualScanWhosePlanFailedEndsInTheNoticeWithoutAConfirm
 }
 
 // The confirmation and the result count in the reader's language, in the
-// singular for one; Russian keeps its text for every count.
+// singular for one; Russian in the form for the count's last digits.
 TEST(CleanupTexts, CountsAreWholeSentencesInTheReadersLanguage) {
     const struct {
         int count;
@@ -425,10 +425,14 @@ TEST(CleanupTexts, CountsAreWholeSentencesInTheReadersLanguage) {
         const char* trashSummary;
         const char* result;
     } cases[] = {
-        {1, "Русский", "1 объект · 100 Б · 1 проверенных категорий",
-         "1 файлов + Корзина · 100 Б · 1 проверенных категорий", "1 объект (100 Б) перемещено в Корзину."},
-        {21, "Русский", "21 объектов · 2 КБ · 21 проверенных категорий",
-         "21 файлов + Корзина · 2 КБ · 21 проверенных категорий", "21 объектов (2 КБ) перемещено в Корзину."},
+        {1, "Русский", "1 объект · 100 Б · 1 проверенная категория",
+         "1 файл + Корзина · 100 Б · 1 проверенная категория", "1 объект (100 Б) перемещён в Корзину."},
+        {2, "Русский", "2 объекта · 200 Б · 2 проверенные категории",
+         "2 файла + Корзина · 200 Б · 2 проверенные категории", "2 объекта (200 Б) перемещено в Корзину."},
+        {5, "Русский", "5 объектов · 500 Б · 5 проверенных категорий",
+         "5 файлов + Корзина · 500 Б · 5 проверенных категорий", "5 объектов (500 Б) перемещено в Корзину."},
+        {21, "Русский", "21 объект · 2 КБ · 21 проверенная категория",
+         "21 файл + Корзина · 2 КБ · 21 проверенная категория", "21 объект (2 КБ) перемещён в Корзину."},
         {1, "English", "1 object · 100 B · 1 checked category", "1 file + Trash · 100 B · 1 checked category",
          "1 object (100 B) moved to the Trash."},
         {2, "English", "2 objects · 200 B · 2 checked categories",

@@ -346,7 +346,7 @@ TEST_F(SmartCleanupTest, OnlyTheTrashIsOneStep) {
     EXPECT_EQ(state.completedSteps, 1);
     EXPECT_EQ(state.deletedBytes, 4096);
     EXPECT_EQ(smart_cleanup_texts::runningProgress(state).source(),
-              QString("1 из 1 категорий · 0 Б в Корзину"));
+              QString("1 из 1 категории · 0 Б в Корзину"));
     ASSERT_TRUE(state.trashResult.has_value());
     EXPECT_EQ(smart_cleanup_texts::emptiedTrashLine(*state.trashResult).source(),
               QString("Корзина очищена: 4.0 КБ."));

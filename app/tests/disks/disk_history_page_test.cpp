@@ -91,7 +91,7 @@ TEST_F(DiskHistoryPageTest, PeriodsGrowthAndTheAlertOfThreeSnapshots) {
 
     const QStringList texts = shownTexts(&page);
     EXPECT_TRUE(texts.contains("Занято дополнительно 512 МБ"));
-    EXPECT_TRUE(texts.contains("2 каталогов выросло · 01.04.2025 — 09.04.2025"));
+    EXPECT_TRUE(texts.contains("2 каталога выросло · 01.04.2025 — 09.04.2025"));
     EXPECT_TRUE(texts.contains("Освобождено 512 МБ"));
     EXPECT_TRUE(
         texts.contains("08.04.2025 — 09.04.2025 · подробная карта каталогов для этого периода не сохранена"));

@@ -118,13 +118,13 @@ TEST(HealthService, BandsAndRounding) {
 
     QStringList values;
     for (const HealthFactor& factor : assessment.factors) values.append(factor.value.source());
-    EXPECT_EQ(values, QStringList({"150%", "3 элементов", "46 сек.", "100%", "86°C", "79% · 300 циклов"}));
+    EXPECT_EQ(values, QStringList({"150%", "3 элемента", "46 сек.", "100%", "86°C", "79% · 300 циклов"}));
     EXPECT_EQ(scoresOf(assessment), QList<int>({100, 64, 82, 35, 60, 70}));
     EXPECT_TRUE(assessment.factors.at(4).explanation.contains("55°C"));
 }
 
 // Counts are shown in the reader's language, with the singular for one;
-// Russian keeps its text for every count.
+// Russian in the form for the count's last digits.
 TEST(HealthService, CountedValuesFollowTheLanguage) {
     const struct {
         qint64 count;
@@ -132,8 +132,8 @@ TEST(HealthService, CountedValuesFollowTheLanguage) {
         const char* items;
         const char* battery;
     } cases[] = {
-        {1, "Русский", "1 элементов", "79% · 1 циклов"}, {2, "Русский", "2 элементов", "79% · 2 циклов"},
-        {5, "Русский", "5 элементов", "79% · 5 циклов"}, {21, "Русский", "21 элементов", "79% · 21 циклов"},
+        {1, "Русский", "1 элемент", "79% · 1 цикл"},     {2, "Русский", "2 элемента", "79% · 2 цикла"},
+        {5, "Русский", "5 элементов", "79% · 5 циклов"}, {21, "Русский", "21 элемент", "79% · 21 цикл"},
         {1, "English", "1 item", "79% · 1 cycle"},       {2, "English", "2 items", "79% · 2 cycles"},
         {5, "English", "5 items", "79% · 5 cycles"},     {21, "English", "21 items", "79% · 21 cycles"},
     };

@@ -369,7 +369,7 @@ TEST(TemporaryFiles, GroupsInFirstSeenOrderWithFiveRowsShown) {
     }
     EXPECT_EQ(paths.size(), 5);
     EXPECT_EQ(paths.first(), "/Users/a/Кэш/C1");
-    EXPECT_EQ(dialog.findChild<AppText*>("temporaryFilesMore")->displayedText(), "И ещё 2 элементов");
+    EXPECT_EQ(dialog.findChild<AppText*>("temporaryFilesMore")->displayedText(), "И ещё 2 элемента");
     EXPECT_NE(dialog.findChild<QWidget*>("temporaryFilesTruncated"), nullptr);
 
     dialog.findChild<QAbstractButton*>("openCleanupButton")->click();
@@ -377,7 +377,7 @@ TEST(TemporaryFiles, GroupsInFirstSeenOrderWithFiveRowsShown) {
 }
 
 // Counts are shown with the singular for one and sizes in the reader's units;
-// Russian keeps its text for every count.
+// Russian in the form for the count's last digits.
 TEST(TemporaryFiles, CountsAndSizesFollowTheLanguage) {
     const struct {
         int count;
@@ -386,10 +386,11 @@ TEST(TemporaryFiles, CountsAndSizesFollowTheLanguage) {
         const char* group;
         const char* more;
     } cases[] = {
-        {1, "Русский", "Найдено 1 безопасных элементов на 1 МБ.", "1 элементов · 1 МБ", ""},
-        {6, "Русский", "Найдено 6 безопасных элементов на 6 МБ.", "6 элементов · 6 МБ", "И ещё 1 элементов"},
-        {21, "Русский", "Найдено 21 безопасных элементов на 21 МБ.", "21 элементов · 21 МБ",
-         "И ещё 16 элементов"},
+        {1, "Русский", "Найден 1 безопасный элемент на 1 МБ.", "1 элемент · 1 МБ", ""},
+        {3, "Русский", "Найдено 3 безопасных элемента на 3 МБ.", "3 элемента · 3 МБ", ""},
+        {6, "Русский", "Найдено 6 безопасных элементов на 6 МБ.", "6 элементов · 6 МБ", "И ещё 1 элемент"},
+        {7, "Русский", "Найдено 7 безопасных элементов на 7 МБ.", "7 элементов · 7 МБ", "И ещё 2 элемента"},
+        {21, "Русский", "Найден 21 безопасный элемент на 21 МБ.", "21 элемент · 21 МБ", "И ещё 16 элементов"},
         {1, "English", "Found 1 safe item totalling 1 MB.", "1 item · 1 MB", ""},
         {2, "English", "Found 2 safe items totalling 2 MB.", "2 items · 2 MB", ""},
         {5, "English", "Found 5 safe items totalling 5 MB.", "5 items · 5 MB", ""},

@@ -165,7 +165,7 @@ TEST_F(StabilityPageTest, RepeatedPanicsShowOneCardWithTheRepetitionTag) {
 
     cards().first()->setExpanded(true);
     const QStringList expanded = shownTexts(&page);
-    EXPECT_TRUE(expanded.contains("Повторилось 2 раз"));
+    EXPECT_TRUE(expanded.contains("Повторилось 2 раза"));
     EXPECT_TRUE(expanded.contains("Требует внимания"));
     EXPECT_TRUE(
         expanded.contains("Повторяющиеся panic требуют проверки обновлений и совместимости периферии."));

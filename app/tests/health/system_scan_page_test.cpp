@@ -129,7 +129,9 @@ TEST_F(SystemScanPageTest, FourReadingsFillTheStatusAndTheCards) {
     EXPECT_EQ(textOf("statusTitle"), "Проверка завершена");
     EXPECT_EQ(textOf("statusLine"), "Изменений в системе не выполнялось");
     EXPECT_EQ(resultTexts("resultValue"), QStringList({"1 КБ", "2 КБ", "Защищено"}));
-    EXPECT_EQ(resultTexts("resultCaption").value(0), "1 объектов");
+    EXPECT_EQ(resultTexts("resultCaption").value(0), "1 объект");
+    // Two startup items, one volume: the captions beside the figures agree with them.
+    EXPECT_EQ(resultTexts("metricCaption"), QStringList({"элемента", "том доступен"}));
     EXPECT_EQ(shown<ProgressRing>(&page, "statusRing")->fraction(), 1.0);
     EXPECT_EQ(shown<SourceBadge>(&page)->displayedText(), SourceBadge::textFor("core", true));
 }
@@ -138,6 +140,7 @@ TEST_F(SystemScanPageTest, TheCleanupCardCountsItsObjectsInTheReadersLanguage) {
     startPage(scanBridge(false), 1280, "English");
     EXPECT_EQ(resultTexts("resultValue").value(0), "1 KB");
     EXPECT_EQ(resultTexts("resultCaption").value(0), "1 object");
+    EXPECT_EQ(resultTexts("metricCaption"), QStringList({"items", "volume available"}));
 }
 
 TEST_F(SystemScanPageTest, AFailedRepeatedCheckKeepsThePreviousResults) {

@@ -10,33 +10,54 @@ namespace {
 using namespace journal_detail;
 
 // What the App writes, read back: the same sentence, with what each placeholder
-// held sorted into values (shown as they are) and words (translated).
+// held sorted into values (shown as they are) and words (translated), shown in
+// Russian in the form for its count.
 TEST(JournalDetails, WrittenTextsReadBackIntoTheirSentence) {
     const struct {
         QString sentence;
         PlaceholderValues values;
         PlaceholderValues words;
         const char* stored;
+        const char* shown;
     } cases[] = {
-        {kVolumes, {{"{count}", "12"}}, {{"{source}", "core"}}, "12 томов · core"},
-        {kPlanObjects, {{"{count}", "3"}, {"{digest}", "1a2b3c4d"}}, {}, "3 объектов · 1a2b3c4d"},
-        {kMovedObjects, {{"{count}", "3"}, {"{size}", "1.5 ГБ"}}, {}, "3 объектов · 1.5 ГБ"},
-        {kPreviewObjects, {{"{count}", "3"}}, {{"{source}", "core"}}, "3 объектов · core"},
-        {kTrashEmptied, {{"{size}", "12.0 МБ"}, {"{remaining}", "0 Б"}}, {}, "Удалено 12.0 МБ; осталось 0 Б"},
+        {kVolumes, {{"{count}", "12"}}, {{"{source}", "core"}}, "12 томов · core", "12 томов · core"},
+        {kPlanObjects,
+         {{"{count}", "3"}, {"{digest}", "1a2b3c4d"}},
+         {},
+         "3 объектов · 1a2b3c4d",
+         "3 объекта · 1a2b3c4d"},
+        {kMovedObjects,
+         {{"{count}", "3"}, {"{size}", "1.5 ГБ"}},
+         {},
+         "3 объектов · 1.5 ГБ",
+         "3 объекта · 1.5 ГБ"},
+        {kPreviewObjects,
+         {{"{count}", "3"}},
+         {{"{source}", "core"}},
+         "3 объектов · core",
+         "3 объекта · core"},
+        {kTrashEmptied,
+         {{"{size}", "12.0 МБ"}, {"{remaining}", "0 Б"}},
+         {},
+         "Удалено 12.0 МБ; осталось 0 Б",
+         "Удалено 12.0 МБ; осталось 0 Б"},
         {kUninstallRemoved,
          {{"{name}", "Заметки · 2"}, {"{count}", "5"}, {"{size}", "3 КБ"}},
          {},
+         "Заметки · 2 · удалено 5 · 3 КБ",
          "Заметки · 2 · удалено 5 · 3 КБ"},
         {kToolFinished,
          {{"{code}", "-1"}},
          {{"{title}", "Проверка диска macOS"}, {"{state}", "завершено"}},
+         "Проверка диска macOS · завершено · код завершения: -1",
          "Проверка диска macOS · завершено · код завершения: -1"},
         {kDiskHistoryDamaged,
          {{"{path}", "/Users/anna/history.damaged"}},
          {},
+         "История дисков повреждена и сохранена отдельно: /Users/anna/history.damaged",
          "История дисков повреждена и сохранена отдельно: /Users/anna/history.damaged"},
     };
-    for (const auto& [sentence, values, words, stored] : cases) {
+    for (const auto& [sentence, values, words, stored, shown] : cases) {
         SCOPED_TRACE(stored);
         PlaceholderValues written = values;
         written.append(words);
@@ -47,7 +68,7 @@ TEST(JournalDetails, WrittenTextsReadBackIntoTheirSentence) {
         EXPECT_EQ(read.text, sentence);
         EXPECT_EQ(read.values, values);
         EXPECT_EQ(read.words, words);
-        EXPECT_EQ(read.source(), QString::fromUtf8(stored));
+        EXPECT_EQ(read.source(), QString::fromUtf8(shown));
     }
 }
 
@@ -69,16 +90,19 @@ TEST(JournalDetails, JoinedTextsReadBackPieceByPiece) {
         QString written;
         QStringList sentences;
         const char* stored;
+        const char* shown;
     } cases[] = {
         {cleanup.journalDetails(),
          {kCleanupMoved, "{value}", kCleanupSkipped, "{value}", kCleanupFailed},
-         "3 перемещено · 1,50 ГБ; 1 пропущено; 0 ошибок"},
+         "3 перемещено · 1,50 ГБ; 1 пропущено; 0 ошибок",
+         "3 перемещено · 1,50 ГБ; 1 пропущен; 0 ошибок"},
         {journalDetail(kStorageAreas, {{"{count}", "4"}}) + kStorageMapSeparator +
              journalDetail(kObjects, {{"{count}", "250"}}),
          {kStorageAreas, "{value}", kObjects},
-         "4 областей · 250 объектов"},
+         "4 областей · 250 объектов",
+         "4 области · 250 объектов"},
     };
-    for (const auto& [written, sentences, stored] : cases) {
+    for (const auto& [written, sentences, stored, shown] : cases) {
         SCOPED_TRACE(stored);
         EXPECT_EQ(written, QString::fromUtf8(stored));
         QStringList read;
@@ -88,7 +112,7 @@ TEST(JournalDetails, JoinedTextsReadBackPieceByPiece) {
             source += sentence.source();
         }
         EXPECT_EQ(read, sentences);
-        EXPECT_EQ(source, written);
+        EXPECT_EQ(source, QString::fromUtf8(shown));
     }
     EXPECT_TRUE(journalDetailSentences(QStringLiteral("3 перемещено · 1 МБ; 1 пропущено")).isEmpty());
 }

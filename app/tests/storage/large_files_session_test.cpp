@@ -156,7 +156,7 @@ TEST_F(LargeFilesSessionTest, RemovalActsOnHiddenSelectedRowsAndRescans) {
     ASSERT_EQ(executions.size(), 1);
     EXPECT_EQ(bridge_answers::selectedCount(executions.first()), 3);
     EXPECT_EQ(bridge_answers::option(executions.first(), "--destination"), QString("permanent"));
-    EXPECT_EQ(notices_.last(), (std::pair{QString("3 файлов (300 Б) удалено навсегда."), false}));
+    EXPECT_EQ(notices_.last(), (std::pair{QString("3 файла (300 Б) удалено навсегда."), false}));
     waitIdle();
     EXPECT_EQ(scans(), scansBefore + 1);
 }

@@ -80,7 +80,9 @@ MetricBox::MetricBox(const QString& icon, const QColor& accent, const QString& l
     column->addWidget(value_);
     if (!caption.isEmpty()) {
         column->addSpacing(sizes.gapBelowValue);
-        column->addWidget(singleLineText(caption, muted(sizes.captionFont), this));
+        caption_ = singleLineText(caption, muted(sizes.captionFont), this);
+        caption_->setObjectName(QStringLiteral("metricCaption"));
+        column->addWidget(caption_);
     }
     row->addLayout(column, 1);
 }
@@ -94,6 +96,10 @@ MetricBox::MetricBox(const QString& icon, const QColor& accent, const QString& l
 void MetricBox::setValue(const QString& value) { value_->setText(value); }
 
 void MetricBox::setValue(const ComposedText& value) { value_->setText(value); }
+
+void MetricBox::setCaption(const ComposedText& caption) {
+    if (caption_ != nullptr) caption_->setText(caption);
+}
 
 void MetricBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);

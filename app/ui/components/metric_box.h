@@ -22,6 +22,8 @@ class MetricBox : public QWidget {
 
     void setValue(const QString& value);
     void setValue(const ComposedText& value);
+    // A caption that agrees with the value ("1 элемент"), for a box built with a caption.
+    void setCaption(const ComposedText& caption);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,4 +31,5 @@ class MetricBox : public QWidget {
   private:
     QColor accent_;
     AppText* value_;
+    AppText* caption_ = nullptr;
 };

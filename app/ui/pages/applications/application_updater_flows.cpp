@@ -62,7 +62,7 @@ QCoro::Task<> ApplicationUpdaterPage::finishUpdateAll(UpdateAllOutcome outcome) 
     if (outcome.failures.isEmpty()) {
         MessageBar::show(this,
                          ComposedText(SentenceTemplate::counted(
-                             QStringLiteral("Все {count} приложения обновлены."),
+                             QStringLiteral("Все {count} приложений обновлены."),
                              QStringLiteral("{count} приложение обновлено."), outcome.successes)),
                          MessageBar::Kind::Success);
     } else {

@@ -278,11 +278,12 @@ UninstallConfirmationDialog::UninstallConfirmationDialog(const QString& applicat
             : QStringLiteral("Пакет приложения и выбранные следы будут перемещены в Корзину; "
                              "остальное останется на месте."),
         this));
-    column->addWidget(confirmationLine(ComposedText()
-                                           .addValue(QString::number(traceCount))
-                                           .add(QStringLiteral(" подтверждённых объектов · "))
-                                           .addSize(traceBytes),
-                                       this));
+    column->addWidget(confirmationLine(
+        ComposedText(SentenceTemplate::counted(QStringLiteral("{count} подтверждённых объектов"),
+                                               QStringLiteral("{count} подтверждённый объект"), traceCount))
+            .addValue(QStringLiteral(" · "))
+            .addSize(traceBytes),
+        this));
     column->addWidget(
         confirmationLine(ComposedText(QStringLiteral("Файлы перемещаются в системную Корзину")), this));
     if (!removeAllTraces) {

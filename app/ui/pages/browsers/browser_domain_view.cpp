@@ -226,11 +226,9 @@ void BrowserDomainView::render() {
     const QList<BrowserDomainItem> rows = state.sortedDomainRows();
     SentenceTemplate count = SentenceTemplate::counted(QStringLiteral("{count} объектов"),
                                                        QStringLiteral("{count} объект"), rows.size());
-    // A cut list has more rows than it shows: "300+".
-    if (state.inventory && state.inventory->truncated) {
-        count.values.first().second += u'+';
-        count.singular.clear();
-    }
+    // A cut list has more rows than it shows: "300+ объектов".
+    if (state.inventory && state.inventory->truncated)
+        count = {count.text, {{QStringLiteral("{count}"), QString::number(rows.size()) + u'+'}}, {}};
     count_->setText(ComposedText(count).shownIn(count_));
     body_->setCurrentIndex(rows.isEmpty() ? DomainEmptyPage : DomainRowsPage);
     reuseRows(rowWidgets_, rows.size(), [this](int index) {

@@ -1,5 +1,7 @@
 #include "ui/pages/cleanup/cleanup_texts.h"
 
+#include <utility>
+
 #include "l10n/format_bytes.h"
 #include "platform/platform_profile.h"
 
@@ -10,6 +12,22 @@ namespace {
 const QString kTrashAlsoEmptied = QStringLiteral(" Системная Корзина также будет очищена.");
 
 QString number(qint64 value) { return QString::number(value); }
+
+// The result's sentence in its forms for many and for one.
+std::pair<QString, QString> resultForms(bool deletePermanently, bool systemCleanup) {
+    if (deletePermanently) {
+        return {QStringLiteral("{count} объектов ({size}) удалено навсегда."),
+                QStringLiteral("{count} объект ({size}) удалён навсегда.")};
+    }
+    if (systemCleanup) {
+        return {QStringLiteral("{count} объектов ({size}) обработано: системные временные данные удалены, "
+                               "остальные объекты перемещены в Корзину."),
+                QStringLiteral("{count} объект ({size}) обработан: системные временные данные удалены, "
+                               "остальные объекты перемещены в Корзину.")};
+    }
+    return {QStringLiteral("{count} объектов ({size}) перемещено в Корзину."),
+            QStringLiteral("{count} объект ({size}) перемещён в Корзину.")};
+}
 
 }  // namespace
 
@@ -38,9 +56,8 @@ ComposedText confirmationNotice(const CleanupConfirmation& confirmation, bool de
 }
 
 ComposedText& addObjectCount(ComposedText& text, qint64 count) {
-    const QString one = QStringLiteral("{count} объект");
-    return text.add(
-        SentenceTemplate::counted(count == 1 ? one : QStringLiteral("{count} объектов"), one, count));
+    return text.add(SentenceTemplate::counted(QStringLiteral("{count} объектов"),
+                                              QStringLiteral("{count} объект"), count));
 }
 
 ComposedText confirmationSummary(const CleanupConfirmation& confirmation) {
@@ -93,17 +110,10 @@ QString resultTitle(const CleanupExecutionResult& result) {
 
 ComposedText resultMainLine(const CleanupExecutionResult& result, bool deletePermanently,
                             bool systemCleanup) {
-    ComposedText text;
-    addObjectCount(text, result.moved).addValue(QStringLiteral(" (")).addSize(result.movedBytes);
-    if (deletePermanently) {
-        text.add(QStringLiteral(") удалено навсегда."));
-    } else if (systemCleanup) {
-        text.add(QStringLiteral(
-            ") обработано: системные временные данные удалены, остальные объекты перемещены в Корзину."));
-    } else {
-        text.add(QStringLiteral(") перемещено в Корзину."));
-    }
-    return text;
+    const auto [many, one] = resultForms(deletePermanently, systemCleanup);
+    SentenceTemplate sentence = SentenceTemplate::counted(many, one, result.moved);
+    sentence.sizeBytes = result.movedBytes;
+    return ComposedText(sentence);
 }
 
 std::optional<ComposedText> resultProblemLine(const CleanupExecutionResult& result) {

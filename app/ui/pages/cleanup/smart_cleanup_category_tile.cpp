@@ -38,9 +38,9 @@ QWidget* expandedItems(SmartCleanupCategoryTile* tile, const CleanupPlanResult& 
         column->addWidget(line);
     }
     if (items.size() > kShownItems) {
-        ComposedText more(QStringLiteral("Ещё "));
-        more.addValue(QString::number(items.size() - kShownItems));
-        more.add(QStringLiteral(" объектов в этой категории"));
+        const ComposedText more(SentenceTemplate::counted(
+            QStringLiteral("Ещё {count} объектов в этой категории"),
+            QStringLiteral("Ещё {count} объект в этой категории"), items.size() - kShownItems));
         column->addWidget(composedLabel(more, muted(11), box));
     }
     auto* all = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("list"),

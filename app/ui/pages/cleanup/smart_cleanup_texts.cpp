@@ -161,8 +161,9 @@ ComposedText trashedLine(const SmartCleanupState& state) {
 
 ComposedText countsLine(const SmartCleanupState& state) {
     ComposedText text(QStringLiteral("Обработано: "));
-    text.addValue(number(state.movedCount));
-    text.add(QStringLiteral(" объектов. Пропущено: "));
+    text.add(SentenceTemplate::counted(QStringLiteral("{count} объектов"), QStringLiteral("{count} объект"),
+                                       state.movedCount));
+    text.add(QStringLiteral(". Пропущено: "));
     text.addValue(number(state.skippedCount));
     text.add(QStringLiteral(". Ошибок: "));
     text.addValue(number(state.failedCount));

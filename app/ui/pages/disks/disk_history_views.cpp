@@ -103,15 +103,14 @@ DiskTrendTile::DiskTrendTile(const QString& label, const QList<qint64>& values, 
     column->addLayout(top);
     column->addWidget(new Sparkline(values, colour, this), 1);
     const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
-    const QString count = QString::number(values.size());
+    const SentenceTemplate snapshots = SentenceTemplate::counted(
+        QStringLiteral("{count} снимков"), QStringLiteral("{count} снимок"), values.size());
     const ComposedText caption =
-        *lowest == *highest ? ComposedText(QStringLiteral("Без заметных изменений за "))
-                                  .addValue(count)
-                                  .add(QStringLiteral(" снимка"))
+        *lowest == *highest ? ComposedText(QStringLiteral("Без заметных изменений за ")).add(snapshots)
                             : ComposedText(QStringLiteral("Диапазон: "))
                                   .addValue(QString::number(*lowest) + unit + QStringLiteral(" — ") +
-                                            QString::number(*highest) + unit + QStringLiteral(" · ") + count)
-                                  .add(QStringLiteral(" снимка"));
+                                            QString::number(*highest) + unit + QStringLiteral(" · "))
+                                  .add(snapshots);
     auto* captionText = composedLabel(caption, muted(10), this);
     captionText->setObjectName(QStringLiteral("trendCaption"));
     captionText->setSingleLine();
@@ -152,13 +151,14 @@ QWidget* diskHistoryPeriodCard(const QString& title, const std::optional<DiskHis
         headlineText->setObjectName(QStringLiteral("periodHeadline"));
         column->addWidget(headlineText);
         const QString dates = range(delta->baselineTime, delta->latestTime);
-        const ComposedText line = delta->pathsComparable
-                                      ? ComposedText()
-                                            .addValue(QString::number(delta->pathGrowths.size()))
-                                            .add(QStringLiteral(" каталогов выросло · "))
-                                            .addValue(dates)
-                                      : ComposedText().addValue(dates).add(QStringLiteral(
-                                            " · подробная карта каталогов для этого периода не сохранена"));
+        const ComposedText line =
+            delta->pathsComparable
+                ? ComposedText(SentenceTemplate::counted(QStringLiteral("{count} каталогов выросло"),
+                                                         QStringLiteral("{count} каталог вырос"),
+                                                         delta->pathGrowths.size()))
+                      .addValue(QStringLiteral(" · ") + dates)
+                : ComposedText().addValue(dates).add(
+                      QStringLiteral(" · подробная карта каталогов для этого периода не сохранена"));
         auto* lineText = composedLabel(line, muted(10), content);
         lineText->setObjectName(QStringLiteral("periodLine"));
         column->addWidget(lineText);

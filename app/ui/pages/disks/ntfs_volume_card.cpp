@@ -63,8 +63,9 @@ ComposedText ntfsInspectionSummary(const NtfsInspection& inspection) {
         .add(QStringLiteral(" · сектор "))
         .addValue(QString::number(inspection.bytesPerSector))
         .add(QStringLiteral(" Б · кластер "))
-        .addValue(QString::number(inspection.sectorsPerCluster))
-        .add(QStringLiteral(" секторов · MFT record "))
+        .add(SentenceTemplate::counted(QStringLiteral("{count} секторов · MFT record "),
+                                       QStringLiteral("{count} сектор · MFT record "),
+                                       inspection.sectorsPerCluster))
         .addValue(QString::number(inspection.fileRecordSize))
         .add(QStringLiteral(" Б"));
 }

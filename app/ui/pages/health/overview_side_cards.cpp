@@ -199,9 +199,9 @@ void OverviewRecommendationsCard::showState(const OverviewState& state) {
                                     .addSize(readings.cleanupBytes(), ByteStyle::Overview));
     browserRow_->setVisible(readings.browserBytes() > 0);
     startupRow_->setVisible(readings.startupCount() > 0);
-    startupSubtitle_->setText(ComposedText()
-                                  .addValue(QString::number(readings.startupCount()))
-                                  .add(QStringLiteral(" элементов найдено")));
+    startupSubtitle_->setText(ComposedText(
+        SentenceTemplate::counted(QStringLiteral("{count} элементов найдено"),
+                                  QStringLiteral("{count} элемент найден"), readings.startupCount())));
     nothing_->setVisible(readings.cleanupBytes() <= 0 && readings.browserBytes() <= 0 &&
                          readings.startupCount() == 0);
 }

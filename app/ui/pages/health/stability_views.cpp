@@ -102,9 +102,8 @@ QWidget* cardDetails(const StabilityOverview::Group& group, const std::function<
     if (group.count() == 1) {
         tags->addWidget(new Tag(ComposedText(QStringLiteral("Одно событие")), blue(), details));
     } else {
-        tags->addWidget(new Tag(ComposedText(QStringLiteral("Повторилось "))
-                                    .addValue(QString::number(group.count()))
-                                    .add(QStringLiteral(" раз")),
+        tags->addWidget(new Tag(ComposedText(SentenceTemplate::counted(
+                                    QStringLiteral("Повторилось {count} раз"), QString(), group.count())),
                                 red(), details));
     }
     tags->addStretch(1);

@@ -193,7 +193,11 @@ void SystemScanPage::renderStatus() {
     const qsizetype volumeCount = shown.diskResult ? shown.diskResult->items.size() : 0;
     metrics_.at(0)->setValue(shown.scanning ? ComposedText().addValue(dash) : ComposedText::size(freeable));
     metrics_.at(1)->setValue(shown.scanning ? dash : QString::number(startupCount));
+    metrics_.at(1)->setCaption(ComposedText(
+        SentenceTemplate::counted(QStringLiteral("элементов"), QStringLiteral("элемент"), startupCount)));
     metrics_.at(2)->setValue(shown.scanning ? dash : QString::number(volumeCount));
+    metrics_.at(2)->setCaption(ComposedText(SentenceTemplate::counted(
+        QStringLiteral("томов доступно"), QStringLiteral("том доступен"), volumeCount)));
     const bool haveCleanup = shown.cleanupPreview.has_value();
     const bool haveBrowser = shown.browserPreview.has_value();
     stages_.at(0)->showProgress(haveCleanup, shown.scanning && !haveCleanup);

@@ -88,8 +88,6 @@ QString journalDetailsText(const QString& details) {
 }
 
 QString journalDetailsIn(const QString& details, const QString& language) {
-    if (language == kSourceLanguage)
-        return Translator::compiledIn().translate(language, journalDetailsText(details));
     const auto [written, diagnostics] = splitJournalDiagnostics(details);
     QList<SentenceTemplate> sentences = journalDetailSentences(written);
     QString translated;
@@ -100,6 +98,8 @@ QString journalDetailsIn(const QString& details, const QString& language) {
     if (sentences.isEmpty())
         translated = Translator::compiledIn().translate(language, journalDetailsText(written));
     translated += diagnostics;
+    // Russian shows the sizes as they were written.
+    if (language == kSourceLanguage) return translated;
     // A number standing on its own followed by the unit of a size.
     static const QRegularExpression size(
         QStringLiteral(R"((?<![\w.,])(\d+(?:[.,]\d+)?) (Б|КБ|МБ|ГБ|ТБ)(?!\w))"),  // no-translation: a pattern

@@ -18,9 +18,9 @@ QColor journalStatusColour(const QString& status);
 // The details with the engine's own words replaced by the user's.
 QString journalDetailsText(const QString& details);
 // The details as LANGUAGE shows them: a text written from one of the journal's
-// sentences translated as that sentence, any other translated as a whole, and
-// the sizes the stored Russian text holds written in the language's units and
-// decimal separator.
+// sentences translated as that sentence, in the form for its count, any other
+// translated as a whole, and the sizes the stored Russian text holds written in
+// the language's units and decimal separator.
 QString journalDetailsIn(const QString& details, const QString& language);
 
 // The local day and time in the date form of the language it is shown in.

@@ -161,9 +161,9 @@ void DuplicateDetailPanel::render() {
     name_->setText(originalName);
     size_->setText(ComposedText::size(group.sizeBytes, ByteStyle::Answer));
     modified_->setText(duplicateDateText(group, original));
-    ComposedText count;
     showComposedText(count_, &countText_,
-                     count.addValue(QString::number(ordered.size())).add(QStringLiteral(" файлов")));
+                     ComposedText(SentenceTemplate::counted(QStringLiteral("{count} файлов"),
+                                                            QStringLiteral("{count} файл"), ordered.size())));
     ComposedText note(QStringLiteral("Рекомендуем оставить: "));
     note.addValue(originalName).add(QStringLiteral(". Приоритет: рабочая папка, затем более ранняя дата."));
     showComposedText(note_, &noteText_, note);

@@ -212,10 +212,9 @@ DuplicateModeDialog::DuplicateModeDialog(const QStringList& selectedPaths, qint6
     auto* body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(8);
-    ComposedText summary;
-    summary.addValue(QString::number(selectedPaths.size()))
-        .add(QStringLiteral(" копий · "))
-        .addSize(selectedBytes);
+    ComposedText summary(SentenceTemplate::counted(QStringLiteral("{count} копий"),
+                                                   QStringLiteral("{count} копия"), selectedPaths.size()));
+    summary.addValue(QStringLiteral(" · ")).addSize(selectedBytes);
     TextStyle summaryStyle;
     summaryStyle.fontSize = 14;
     summaryStyle.weight = QFont::DemiBold;
@@ -272,6 +271,32 @@ void DuplicateModeDialog::pick(DuplicateRemovalMode mode) {
 
 // --- Second confirmation ----------------------------------------------------
 
+namespace {
+
+// What cannot be undone for COUNT copies taking BYTES.
+SentenceTemplate finalWarning(bool secure, qsizetype count, qint64 bytes) {
+    SentenceTemplate sentence =
+        secure ? SentenceTemplate::counted(
+                     QStringLiteral(
+                         "{count} копий ({size}) будут трижды перезаписаны и удалены. На SSD, носителях "
+                         "с copy-on-write и в облачных папках физическое стирание не гарантируется. "
+                         "Оригиналы останутся."),
+                     QStringLiteral("{count} копия ({size}) будет трижды перезаписана и удалена. На SSD, "
+                                    "носителях с copy-on-write и в облачных папках физическое стирание не "
+                                    "гарантируется. Оригиналы останутся."),
+                     count)
+               : SentenceTemplate::counted(
+                     QStringLiteral("{count} копий ({size}) нельзя будет восстановить через "
+                                    "Корзину. Оригиналы файлов останутся."),
+                     QStringLiteral("{count} копию ({size}) нельзя будет восстановить через "
+                                    "Корзину. Оригиналы файлов останутся."),
+                     count);
+    sentence.sizeBytes = bytes;
+    return sentence;
+}
+
+}  // namespace
+
 DuplicateFinalConfirmation::DuplicateFinalConfirmation(DuplicateRemovalMode mode, qsizetype count,
                                                        qint64 bytes, QWidget* parent)
     : QDialog(parent) {
@@ -289,13 +314,7 @@ DuplicateFinalConfirmation::DuplicateFinalConfirmation(DuplicateRemovalMode mode
     head->addWidget(warning);
     head->addWidget(parts::headline(ComposedText(title), this), 1);
     column->addLayout(head);
-    ComposedText text;
-    text.addValue(QString::number(count)).add(QStringLiteral(" копий (")).addSize(bytes);
-    text.add(
-        secure
-            ? QStringLiteral(") будут трижды перезаписаны и удалены. На SSD, носителях с copy-on-write и в "
-                             "облачных папках физическое стирание не гарантируется. Оригиналы останутся.")
-            : QStringLiteral(") нельзя будет восстановить через Корзину. Оригиналы файлов останутся."));
+    const ComposedText text(finalWarning(secure, count, bytes));
     TextStyle style;
     style.fontSize = 13;
     AppText* shown = parts::composedText(text, style, this);

@@ -8,6 +8,7 @@
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
 #include "l10n/format_bytes.h"
+#include "l10n/sentence_template.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/lazy_list.h"
 #include "ui/components/row_pixmaps.h"
@@ -64,10 +65,13 @@ class DuplicateGroupDelegate : public QStyledItemDelegate {
         const QRect text(int(icon.right()) + 10, card.top() + 8,
                          card.right() - int(icon.right()) - 10 - kInner, card.height() - 16);
         const QFont titleFont = sizedFont(list_->font(), 13, true);
-        const QString title =
-            displayFileName(paths.value(0)) + QStringLiteral(" · ") + QString::number(paths.size()) +
-            AppLocaleScope::translate(list_, QStringLiteral(" копии · ")) +
-            formatBytes(group.sizeBytes, ByteStyle::Answer, AppLocaleScope::languageOf(list_));
+        const QString language = AppLocaleScope::languageOf(list_);
+        const QString title = displayFileName(paths.value(0)) + QStringLiteral(" · ") +
+                              SentenceTemplate::counted(QStringLiteral("{count} копий"),
+                                                        QStringLiteral("{count} копия"), paths.size())
+                                  .in(language) +
+                              QStringLiteral(" · ") +
+                              formatBytes(group.sizeBytes, ByteStyle::Answer, language);
         painter->setFont(titleFont);
         painter->setPen(theme.text);
         painter->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2),

@@ -79,8 +79,9 @@ LargeFileRemovalDialog::LargeFileRemovalDialog(const QList<CleanupPlanItemResult
     }
     qint64 bytes = 0;
     for (const CleanupPlanItemResult& item : items) bytes += item.sizeBytes;
-    ComposedText summary;
-    summary.addValue(QString::number(items.size())).add(QStringLiteral(" файлов · ")).addSize(bytes);
+    ComposedText summary(SentenceTemplate::counted(QStringLiteral("{count} файлов"),
+                                                   QStringLiteral("{count} файл"), items.size()));
+    summary.addValue(QStringLiteral(" · ")).addSize(bytes);
     TextStyle summaryStyle;
     summaryStyle.fontSize = 14;
     summaryStyle.weight = QFont::DemiBold;

@@ -24,7 +24,9 @@ ComposedText scanStage(const LargeFileScanProgress& progress, const QList<Connec
         return stage.add(QStringLiteral("Ищем крупные файлы на всех подключённых локальных дисках"));
     stage.add(QStringLiteral("Ищем крупные файлы, включая "));
     if (storages.size() == 1) return stage.addValue(storages.first().name);
-    return stage.addValue(QString::number(storages.size())).add(QStringLiteral(" выбранных хранилища"));
+    return stage.add(SentenceTemplate::counted(QStringLiteral("{count} выбранных хранилищ"),
+                                               QStringLiteral("{count} выбранное хранилище"),
+                                               storages.size()));
 }
 
 ComposedText scanElapsedLabel(qint64 seconds) {
