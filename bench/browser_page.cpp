@@ -7,11 +7,11 @@
 
 #include <QApplication>
 
-#include "bridge/bridge_clients.h"
 #include "domain/browsers/browser_background_scanner.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/exclusion_service.h"
+#include "shell/bridge_clients.h"
 #include "ui/components/prompt_presenter.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <functional>
 #include <vector>
 
-#include "bridge/bridge_clients.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/exclusion_service.h"
+#include "shell/bridge_clients.h"
 #include "ui/pages/storage/duplicate_path_list.h"
 #include "ui/pages/storage/duplicates_page.h"
 

@@ -1,7 +1,6 @@
 #include <QDateTime>
 #include <QDialog>
 
-#include "bridge/bridge_clients.h"
 #include "domain/browsers/browser_background_scanner.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
@@ -9,6 +8,7 @@
 #include "domain/tools/registry_audit_service.h"
 #include "gallery/gallery_registry.h"
 #include "l10n/format_bytes.h"
+#include "shell/bridge_clients.h"
 #include "ui/components/prompt_presenter.h"
 #include "ui/pages/browsers/browser_extensions_page.h"
 #include "ui/pages/browsers/browser_page.h"

@@ -1,10 +1,10 @@
-#include "bridge/bridge_clients.h"
 #include "domain/disks/disk_history_service.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/exclusion_service.h"
 #include "gallery/gallery_registry.h"
 #include "l10n/format_bytes.h"
+#include "shell/bridge_clients.h"
 #include "ui/pages/disks/disk_health_page.h"
 
 namespace {

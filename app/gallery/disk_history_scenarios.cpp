@@ -1,12 +1,12 @@
 #include <QDateTime>
 #include <QDialog>
 
-#include "bridge/bridge_clients.h"
 #include "domain/disks/disk_history_service.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/exclusion_service.h"
 #include "gallery/gallery_registry.h"
+#include "shell/bridge_clients.h"
 #include "ui/components/prompt_presenter.h"
 #include "ui/pages/disks/disk_history_page.h"
 

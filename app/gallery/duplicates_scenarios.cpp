@@ -2,13 +2,13 @@
 #include <QDialog>
 #include <QTimer>
 
-#include "bridge/bridge_clients.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/exclusion_service.h"
 #include "domain/storage/removal_notice.h"
 #include "gallery/gallery_registry.h"
 #include "l10n/format_bytes.h"
+#include "shell/bridge_clients.h"
 #include "ui/pages/storage/duplicate_dialogs.h"
 #include "ui/pages/storage/duplicates_page.h"
 #include "ui/pages/storage/storage_page_parts.h"

@@ -2,7 +2,6 @@
 #include <QDialog>
 #include <QTimer>
 
-#include "bridge/bridge_clients.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/exclusion_service.h"
@@ -10,6 +9,7 @@
 #include "domain/storage/removal_notice.h"
 #include "gallery/gallery_registry.h"
 #include "l10n/format_bytes.h"
+#include "shell/bridge_clients.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/pages/storage/connected_storage_dialog.h"
 #include "ui/pages/storage/large_file_removal_dialog.h"

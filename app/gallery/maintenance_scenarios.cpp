@@ -1,6 +1,5 @@
 #include <QDialog>
 
-#include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
 #include "domain/cleanup/cleanup_plan_items.h"
 #include "domain/cleanup/maintenance_profile_service.h"
@@ -11,6 +10,7 @@
 #include "gallery/gallery_registry.h"
 #include "l10n/format_bytes.h"
 #include "platform/platform_profile.h"
+#include "shell/bridge_clients.h"
 #include "ui/pages/cleanup/cleanup_dialogs.h"
 #include "ui/pages/cleanup/cleanup_page.h"
 #include "ui/pages/health/system_scan_page.h"
@@ -79,7 +79,8 @@ QList<CleanupPlanResult> scannedPlans() {
 
 CleanupSessionState scannedState() {
     CleanupSessionState state =
-        CleanupSession(services().clients, services().exclusions, services().profiles, false, true).state();
+        CleanupSession(services().clients.cleanup(), services().exclusions, services().profiles, false, true)
+            .state();
     state.selectedProfile = MaintenanceProfileService::builtInProfiles().first();
     QStringList keys;
     for (const CleanupPlanResult& entry : scannedPlans()) {
@@ -96,7 +97,8 @@ CleanupSessionState scannedState() {
 }
 
 QWidget* cleanupPage(const std::function<void(CleanupSessionState&)>& shape) {
-    auto* page = new CleanupPage(services().clients, services().exclusions, services().profiles, false, true);
+    auto* page = new CleanupPage(services().clients.cleanup(), services().exclusions, services().profiles,
+                                 false, true);
     CleanupSessionState state = page->state();
     shape(state);
     page->showState(std::move(state));
@@ -186,8 +188,7 @@ SystemScanState finishedScan() {
 }
 
 QWidget* systemScanPage(const SystemScanState& state) {
-    auto* page = new SystemScanPage(
-        {services().clients.plans, services().clients.startup, services().clients.inspections});
+    auto* page = new SystemScanPage(services().clients.readings());
     page->showState(state);
     return page;
 }

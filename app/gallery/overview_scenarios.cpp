@@ -1,12 +1,12 @@
 #include <QDialog>
 
-#include "bridge/bridge_clients.h"
 #include "domain/health/stability_service.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/exclusion_service.h"
 #include "gallery/gallery_registry.h"
 #include "l10n/format_bytes.h"
+#include "shell/bridge_clients.h"
 #include "ui/pages/health/health_details_dialog.h"
 #include "ui/pages/health/overview_page.h"
 #include "ui/pages/health/temporary_files_dialog.h"
@@ -103,9 +103,7 @@ OverviewReadings liveReadings() {
 }
 
 QWidget* page(OverviewState state) {
-    auto* shown = new OverviewPage(
-        {services().clients.plans, services().clients.startup, services().clients.inspections},
-        services().stability, {[] {}, [](Page) {}});
+    auto* shown = new OverviewPage(services().clients.readings(), services().stability, {[] {}, [](Page) {}});
     shown->showState(std::move(state));
     return shown;
 }

@@ -1,12 +1,12 @@
 #include <QVBoxLayout>
 
-#include "bridge/bridge_clients.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/exclusion_service.h"
 #include "domain/smart_cleanup/smart_cleanup_controller.h"
 #include "gallery/gallery_registry.h"
 #include "l10n/format_bytes.h"
+#include "shell/bridge_clients.h"
 #include "ui/pages/cleanup/smart_cleanup_dialog.h"
 #include "ui/pages/cleanup/smart_cleanup_items_dialog.h"
 #include "ui/pages/cleanup/smart_cleanup_texts.h"
@@ -77,7 +77,7 @@ SmartCleanupState preparedState() {
 }
 
 QWidget* dialogIn(const SmartCleanupState& state) {
-    auto* dialog = new SmartCleanupDialog(galleryBridgeClient(), state.deletePermanently);
+    auto* dialog = new SmartCleanupDialog(galleryBridgeClient().cleanup(), state.deletePermanently);
     dialog->setWindowFlags(Qt::Widget);
     dialog->showState(state);
     return dialog;
@@ -87,7 +87,7 @@ QWidget* itemsDialog() {
     auto* window = new QWidget;
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* owner = new SmartCleanupDialog(galleryBridgeClient(), false, window);
+    auto* owner = new SmartCleanupDialog(galleryBridgeClient().cleanup(), false, window);
     owner->setWindowFlags(Qt::Widget);
     owner->hide();
     owner->showState(preparedState());

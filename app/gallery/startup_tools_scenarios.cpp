@@ -2,12 +2,12 @@
 #include <QTimer>
 #include <memory>
 
-#include "bridge/bridge_clients.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/exclusion_service.h"
 #include "domain/tools/system_tool_service.h"
 #include "gallery/gallery_registry.h"
+#include "shell/bridge_clients.h"
 #include "ui/components/message_bar.h"
 #include "ui/pages/startup/startup_add_dialog.h"
 #include "ui/pages/startup/startup_page.h"

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "bridge/bridge_clients.h"
 #include "bridge/bridge_runner.h"
 #include "domain/cleanup/maintenance_profile_store.h"
 #include "domain/disks/disk_history_service.h"
@@ -14,6 +13,7 @@
 #include "domain/shell/figures_notice.h"
 #include "domain/updates/update_service.h"
 #include "platform/method_channel.h"
+#include "shell/bridge_clients.h"
 
 // The services made once per process and shared by the shell, its pages and
 // dialogs; nothing makes a second instance. Members are constructed in the

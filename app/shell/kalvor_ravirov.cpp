@@ -28,7 +28,7 @@ KalvorRavirov::KalvorRavirov(const AppServices& services, ShellStartFlags flags,
       services_(services),
       flags_(flags),
       monitor_(new BackgroundMonitor(
-          services.bridge, services.trayChannel->appEnd(), timers_.monitor,
+          services.bridge.inspections, services.trayChannel->appEnd(), timers_.monitor,
           [this] { return state_.settings.language; }, this)),
       localeScope_(new AppLocaleScope(this, state_.settings.language)),
       theme_(new ThemeTransition(this, state_.themeMode == ThemeMode::Dark)),
@@ -130,7 +130,7 @@ QCoro::Task<> KalvorRavirov::runScheduledRuns(ShellStartFlags flags) {
     }
     if (flags.scheduledCleanup) {
         // The service writes its own journal entry; the window shows nothing.
-        const ScheduledCleanupService cleanup(services_.bridge, services_.activityLog);
+        const ScheduledCleanupService cleanup(services_.bridge.plans, services_.activityLog);
         co_await cleanup.run();
     }
 }

@@ -5,7 +5,7 @@
 #include "ui/pages/updates/update_dialog.h"
 
 QDialog* smartCleanupDialog(const AppServices& services, bool deletePermanently, QWidget* parent) {
-    return new SmartCleanupDialog(services.bridge, deletePermanently, parent);
+    return new SmartCleanupDialog(services.bridge.cleanup(), deletePermanently, parent);
 }
 
 QDialog* updateDialog(const AppServices& services, QWidget* parent) {

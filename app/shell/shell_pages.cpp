@@ -86,7 +86,7 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
         case Page::Cleanup: {
             const AppSettings& settings = shell.state().settings;
             auto* cleanup =
-                new CleanupPage(services.bridge, services.exclusions, services.maintenanceProfiles,
+                new CleanupPage(services.bridge.cleanup(), services.exclusions, services.maintenanceProfiles,
                                 settings.deletePermanently, settings.emptyTrashAfterCleanup);
             cleanup->start();
             refreshOnFigures(services, cleanup,
@@ -120,17 +120,14 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
             return audit;
         }
         case Page::SystemScan: {
-            auto* scan = new SystemScanPage(
-                {services.bridge.plans, services.bridge.startup, services.bridge.inspections});
+            auto* scan = new SystemScanPage(services.bridge.readings());
             scan->start();
             return scan;
         }
         case Page::Overview: {
-            auto* overview = new OverviewPage(
-                {services.bridge.plans, services.bridge.startup, services.bridge.inspections},
-                services.stability,
-                {[&shell] { shell.showSmartCleanup(); },
-                 [&shell](Page target) { shell.selectPage(target); }});
+            auto* overview = new OverviewPage(services.bridge.readings(), services.stability,
+                                              {[&shell] { shell.showSmartCleanup(); },
+                                               [&shell](Page target) { shell.selectPage(target); }});
             overview->start();
             refreshOnFigures(services, overview,
                              FiguresNotice::Figure::cleanup | FiguresNotice::Figure::browsers |

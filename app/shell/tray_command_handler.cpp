@@ -10,12 +10,12 @@
 #include <stdexcept>
 
 #include "bridge/bridge_answer.h"
-#include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
 #include "l10n/app_locale_scope.h"
 #include "l10n/format_bytes.h"
 #include "platform/allocator_relief.h"
 #include "platform/channel_json.h"
+#include "shell/bridge_clients.h"
 #include "shell/kalvor_ravirov.h"
 #include "shell/page_table.h"
 

@@ -4,12 +4,14 @@
 #include <algorithm>
 
 #include "bridge/bridge_answer.h"
-#include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
+#include "domain/cleanup/cleanup_plan_client.h"
 #include "domain/cleanup/cleanup_plan_items.h"
 #include "domain/cleanup/exclusions_guard.h"
 #include "domain/cleanup/maintenance_profile_service.h"
 #include "domain/cleanup/maintenance_profile_store.h"
+#include "domain/cleanup/trash_client.h"
+#include "domain/monitor/inspection_client.h"
 #include "domain/settings/exclusion_service.h"
 #include "platform/platform_profile.h"
 
@@ -48,7 +50,7 @@ QStringList itemKeys(const CleanupPlanResult& plan) {
 
 }  // namespace
 
-CleanupSession::CleanupSession(const BridgeClients& clients, const ExclusionService& exclusions,
+CleanupSession::CleanupSession(CleanupClients clients, const ExclusionService& exclusions,
                                const MaintenanceProfileStore& profileStore, bool deletePermanently,
                                bool emptyTrashAfterCleanup, QObject* parent)
     : QObject(parent),

@@ -9,12 +9,12 @@
 #include <optional>
 #include <utility>
 
+#include "domain/cleanup/cleanup_clients.h"
 #include "domain/cleanup/cleanup_plan_result.h"
 #include "domain/cleanup/cleanup_run.h"
 #include "domain/cleanup/maintenance_profile.h"
 #include "domain/cleanup/row_selection_controller.h"
 
-class BridgeClients;
 class ExclusionService;
 class MaintenanceProfileStore;
 
@@ -63,7 +63,7 @@ class CleanupSession : public QObject {
     Q_OBJECT
 
   public:
-    CleanupSession(const BridgeClients& clients, const ExclusionService& exclusions,
+    CleanupSession(CleanupClients clients, const ExclusionService& exclusions,
                    const MaintenanceProfileStore& profileStore, bool deletePermanently,
                    bool emptyTrashAfterCleanup, QObject* parent = nullptr);
 
@@ -125,7 +125,7 @@ class CleanupSession : public QObject {
     QSet<QString> tickedKeys() const;
     QStringList tickedRules() const;
 
-    const BridgeClients& clients_;
+    const CleanupClients clients_;
     const ExclusionService& exclusions_;
     const MaintenanceProfileStore& profileStore_;
     const bool deletePermanently_;

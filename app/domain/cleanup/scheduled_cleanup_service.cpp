@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
+#include "domain/cleanup/cleanup_plan_client.h"
 #include "domain/cleanup/confirmed_plan_runner.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/journal/journal_details.h"
@@ -59,9 +59,9 @@ QString journalDetails(const CleanupTotals& totals) {
 
 }  // namespace
 
-ScheduledCleanupService::ScheduledCleanupService(const BridgeClients& clients,
+ScheduledCleanupService::ScheduledCleanupService(const CleanupPlanClient& plans,
                                                  const ActivityLogService& journal)
-    : clients_(clients), journal_(journal) {}
+    : plans_(plans), journal_(journal) {}
 
 QStringList ScheduledCleanupService::safeRulesForCurrentPlatform() {
     return {QStringLiteral("user_temp"), QStringLiteral("macos_user_cache"),
@@ -73,7 +73,7 @@ QCoro::Task<ScheduledCleanupResult> ScheduledCleanupService::run() const {
     const QStringList rules = safeRulesForCurrentPlatform();
     for (const QString& ruleId : rules) {
         try {
-            const QList<CleanupPlanResult> pages = co_await clients_.plans.buildCleanupPlanPages(ruleId);
+            const QList<CleanupPlanResult> pages = co_await plans_.buildCleanupPlanPages(ruleId);
             bool confirmed = true;
             for (const CleanupPlanResult& page : pages)
                 confirmed = confirmed && page.source == QLatin1String("core");
@@ -87,7 +87,7 @@ QCoro::Task<ScheduledCleanupResult> ScheduledCleanupService::run() const {
                     remark(ruleId, QStringLiteral("{rule}: план превышает безопасный лимит")));
                 continue;
             }
-            co_await executePages(clients_.plans, pages, ruleId, totals);
+            co_await executePages(plans_, pages, ruleId, totals);
             ++totals.rulesDone;
         } catch (const CodedError& error) {
             totals.remarks.append(remark(ruleId, QStringLiteral("{rule}: {reason}"), {},

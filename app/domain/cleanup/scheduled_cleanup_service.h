@@ -8,7 +8,7 @@
 #include "l10n/sentence_template.h"
 
 class ActivityLogService;
-class BridgeClients;
+class CleanupPlanClient;
 
 struct ScheduledCleanupResult {
     qint64 filesMoved = 0;
@@ -21,13 +21,13 @@ struct ScheduledCleanupResult {
 // plan the bridge did not confirm or truncated is not executed at all.
 class ScheduledCleanupService {
   public:
-    ScheduledCleanupService(const BridgeClients& clients, const ActivityLogService& journal);
+    ScheduledCleanupService(const CleanupPlanClient& plans, const ActivityLogService& journal);
 
     // Never fails: every problem becomes a remark. Writes one journal entry.
     QCoro::Task<ScheduledCleanupResult> run() const;
     static QStringList safeRulesForCurrentPlatform();
 
   private:
-    const BridgeClients& clients_;
+    const CleanupPlanClient& plans_;
     const ActivityLogService& journal_;
 };

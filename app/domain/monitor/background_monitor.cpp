@@ -6,7 +6,7 @@
 #include <QtDebug>
 #include <stdexcept>
 
-#include "bridge/bridge_clients.h"
+#include "domain/monitor/inspection_client.h"
 #include "l10n/translator.h"
 #include "platform/method_channel.h"
 
@@ -40,11 +40,11 @@ QCoro::Task<bool> deliver(MethodChannelEnd& host, QString method, QVariantMap ar
 
 }  // namespace
 
-BackgroundMonitor::BackgroundMonitor(const BridgeClients& clients, MethodChannelEnd& host,
+BackgroundMonitor::BackgroundMonitor(const InspectionClient& inspections, MethodChannelEnd& host,
                                      std::unique_ptr<QTimer>& timer, std::function<QString()> language,
                                      QObject* parent, MonitorPollTiming timing)
     : QObject(parent),
-      clients_(clients),
+      inspections_(inspections),
       host_(host),
       timer_(timer),
       language_(std::move(language)),
@@ -79,7 +79,7 @@ QCoro::Task<> BackgroundMonitor::poll() {
         if (alive) alive->pollRunning_ = false;
     });
 
-    const SystemMonitorSnapshot snapshot = co_await clients_.inspections.inspectSystemMonitor();
+    const SystemMonitorSnapshot snapshot = co_await inspections_.inspectSystemMonitor();
     if (!alive || snapshot.source == u"unavailable") co_return;
 
     if (suggestions_.takeTrashSuggestion(snapshot.trashBytes)) {

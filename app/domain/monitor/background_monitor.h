@@ -12,7 +12,7 @@
 #include "domain/monitor/monitor_suggestions.h"
 #include "platform/wall_clock.h"
 
-class BridgeClients;
+class InspectionClient;
 class MethodChannelEnd;
 
 struct MonitorPollTiming {
@@ -30,9 +30,9 @@ class BackgroundMonitor : public QObject {
     // HOST is the application's end of the tray channel. TIMER is the shell's
     // slot for the poll timer, which the shell cancels at its teardown. LANGUAGE
     // gives the settings' language at the moment a hint is composed.
-    BackgroundMonitor(const BridgeClients& clients, MethodChannelEnd& host, std::unique_ptr<QTimer>& timer,
-                      std::function<QString()> language, QObject* parent = nullptr,
-                      MonitorPollTiming timing = {});
+    BackgroundMonitor(const InspectionClient& inspections, MethodChannelEnd& host,
+                      std::unique_ptr<QTimer>& timer, std::function<QString()> language,
+                      QObject* parent = nullptr, MonitorPollTiming timing = {});
 
     // Cancels the poll timer; with NOTIFICATIONS on starts a poll at once and a
     // fresh periodic timer.
@@ -54,7 +54,7 @@ class BackgroundMonitor : public QObject {
     // Whether a system hint went out; the poll ends at the first one that did.
     QCoro::Task<bool> considerSystemSuggestion(const SystemSuggestion& suggestion);
 
-    const BridgeClients& clients_;
+    const InspectionClient& inspections_;
     MethodChannelEnd& host_;
     std::unique_ptr<QTimer>& timer_;
     std::function<QString()> language_;

@@ -37,9 +37,8 @@ QCoro::Task<SystemMonitorSnapshot> snapshotOrEmpty(const InspectionClient& inspe
 
 }  // namespace
 
-SmartCleanupController::SmartCleanupController(SmartCleanupClients clients,
-                                               const SmartCleanupQuestions& questions, bool deletePermanently,
-                                               QObject* parent)
+SmartCleanupController::SmartCleanupController(CleanupClients clients, const SmartCleanupQuestions& questions,
+                                               bool deletePermanently, QObject* parent)
     : QObject(parent), clients_(clients), questions_(questions) {
     state_.deletePermanently = deletePermanently;
 }
@@ -60,7 +59,7 @@ QCoro::Task<> SmartCleanupController::prepare() {
     state_.excludedItems.clear();
     redraw();
 
-    const SmartCleanupClients clients = clients_;
+    const CleanupClients clients = clients_;
     QCoro::Task<SystemMonitorSnapshot> snapshot = snapshotOrEmpty(clients.inspections);
     try {
         // The rules are fetched side by side; each rule's pages one after another.

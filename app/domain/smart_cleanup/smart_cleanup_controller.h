@@ -4,22 +4,11 @@
 #include <QObject>
 #include <memory>
 
+#include "domain/cleanup/cleanup_clients.h"
 #include "domain/smart_cleanup/smart_cleanup_state.h"
 
-class BrowserClient;
-class CleanupPlanClient;
 class ClosedBrowsers;
-class InspectionClient;
 class SmartCleanupQuestions;
-class TrashClient;
-
-// The bridge clients smart cleanup uses.
-struct SmartCleanupClients {
-    const CleanupPlanClient& plans;
-    const TrashClient& trash;
-    const InspectionClient& inspections;
-    const BrowserClient& browsers;
-};
 
 // The session of the smart cleanup dialog, apart from its widgets: preparing
 // the plans of all its rules, the selection, and the run. Each state change
@@ -32,7 +21,7 @@ class SmartCleanupController : public QObject {
     Q_OBJECT
 
   public:
-    SmartCleanupController(SmartCleanupClients clients, const SmartCleanupQuestions& questions,
+    SmartCleanupController(CleanupClients clients, const SmartCleanupQuestions& questions,
                            bool deletePermanently, QObject* parent = nullptr);
 
     const SmartCleanupState& state() const { return state_; }
@@ -69,7 +58,7 @@ class SmartCleanupController : public QObject {
     void finishAfterError(const QString& message);
     void redraw() { emit changed(); }
 
-    SmartCleanupClients clients_;
+    CleanupClients clients_;
     const SmartCleanupQuestions& questions_;
     SmartCleanupState state_;
     bool closed_ = false;

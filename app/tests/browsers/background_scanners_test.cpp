@@ -3,7 +3,6 @@
 #include <QFile>
 #include <chrono>
 
-#include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
 #include "domain/browsers/browser_background_scanner.h"
 #include "domain/storage/large_file_background_scanner.h"
@@ -11,6 +10,7 @@
 #include "fake_bridge.h"
 #include "platform/cancellation_token.h"
 #include "qt_printers.h"
+#include "shell/bridge_clients.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <QWidget>
 
-#include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
 #include "bridge_client_test.h"
 #include "in_memory_bridge.h"
 #include "qt_printers.h"
 #include "scripted_prompts.h"
+#include "shell/bridge_clients.h"
 #include "ui/components/message_bar.h"
 
 namespace {

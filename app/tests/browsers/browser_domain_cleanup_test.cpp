@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
 #include "bridge/coded_error.h"
 #include "bridge_answers.h"
@@ -12,6 +11,7 @@
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
 #include "qt_printers.h"
+#include "shell/bridge_clients.h"
 
 namespace {
 

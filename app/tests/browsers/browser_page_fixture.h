@@ -5,13 +5,13 @@
 #include <QMap>
 #include <memory>
 
-#include "bridge/bridge_clients.h"
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
 #include "domain/browsers/browser_background_scanner.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
 #include "scripted_prompts.h"
+#include "shell/bridge_clients.h"
 #include "ui/components/message_bar.h"
 #include "ui/pages/browsers/browser_page.h"
 

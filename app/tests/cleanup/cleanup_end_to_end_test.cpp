@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "bridge/bridge_clients.h"
 #include "domain/cleanup/cleanup_plan_items.h"
 #include "domain/cleanup/maintenance_profile_store.h"
 #include "domain/journal/activity_log_service.h"
@@ -21,6 +20,7 @@
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
 #include "scoped_environment.h"
+#include "shell/bridge_clients.h"
 #include "temporary_home.h"
 #include "ui/pages/cleanup/cleanup_dialogs.h"
 #include "ui/pages/cleanup/cleanup_item_list.h"
@@ -56,7 +56,7 @@ TEST_F(CleanupEndToEndTest, ScanTickAndConfirmMoveTheFilesToTheTrashAndWriteTheJ
         delete dialog;
         co_return QDialog::Accepted;
     };
-    CleanupPage page(clients, exclusions_, profiles_, false, false, confirmEverything);
+    CleanupPage page(clients.cleanup(), exclusions_, profiles_, false, false, confirmEverything);
     page.resize(1200, 800);
     page.show();
     page.start();
@@ -143,7 +143,7 @@ TEST_F(CleanupEndToEndTest, AScanOfABusyTemporaryFolderEndsInAPlanOrItsFailureNo
         delete dialog;
         co_return QDialog::Rejected;
     };
-    CleanupPage page(clients, exclusions_, profiles_, false, false, cancelEverything);
+    CleanupPage page(clients.cleanup(), exclusions_, profiles_, false, false, cancelEverything);
     QStringList notices;
     QObject::connect(&page.session(), &CleanupSession::noticed,
                      [&notices](const QString& text, bool) { notices.append(text); });

@@ -7,13 +7,13 @@
 #include <memory>
 #include <utility>
 
-#include "bridge/bridge_clients.h"
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
 #include "domain/cleanup/maintenance_profile_store.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
 #include "platform/platform_profile.h"
+#include "shell/bridge_clients.h"
 #include "ui/components/app_text.h"
 #include "ui/pages/cleanup/cleanup_page.h"
 
@@ -80,7 +80,7 @@ class CleanupPageFixture : public BridgeClientTest {
                    bool emptyTrash = false) {
         bridge_ = std::move(bridge);
         clients_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge_);
-        page_ = std::make_unique<CleanupPage>(*clients_, exclusions_, profiles_, deletePermanently,
+        page_ = std::make_unique<CleanupPage>(clients_->cleanup(), exclusions_, profiles_, deletePermanently,
                                               emptyTrash, presenter());
         page_->resize(1200, 800);
         page_->show();

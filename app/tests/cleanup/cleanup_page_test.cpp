@@ -366,7 +366,8 @@ TEST_F(CleanupPageTest, LeavingThePageDuringItsScanStopsAskingForPlans) {
         return reply;
     });
     clients_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge_);
-    page_ = std::make_unique<CleanupPage>(*clients_, exclusions_, profiles_, false, false, presenter());
+    page_ =
+        std::make_unique<CleanupPage>(clients_->cleanup(), exclusions_, profiles_, false, false, presenter());
     page_->show();
     page_->start();
     ASSERT_TRUE(runEventLoopUntil([this] { return !bridge_->callsOf("cleanup-plan").isEmpty(); }));

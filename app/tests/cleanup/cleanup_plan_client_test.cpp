@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "bridge/bridge_answer.h"
-#include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
@@ -12,6 +11,7 @@
 #include "in_memory_bridge.h"
 #include "l10n/format_bytes.h"
 #include "qt_printers.h"
+#include "shell/bridge_clients.h"
 
 namespace {
 

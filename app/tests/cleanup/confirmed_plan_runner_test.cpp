@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
@@ -16,6 +15,7 @@
 #include "domain/smart_cleanup/smart_cleanup_questions.h"
 #include "in_memory_bridge.h"
 #include "qt_printers.h"
+#include "shell/bridge_clients.h"
 
 namespace {
 
@@ -145,8 +145,7 @@ class ConfirmedPlanRunnerTest : public BridgeClientTest {
         state.mergedPlans.insert(rule, CleanupPlanClient::combineCleanupPages(pages));
         state.categorySelected.insert(rule, true);
         const AgreeingQuestions questions;
-        SmartCleanupController controller(
-            {clients_->plans, clients_->trash, clients_->inspections, clients_->browsers}, questions, false);
+        SmartCleanupController controller(clients_->cleanup(), questions, false);
         controller.showState(state);
         if (entry.closeAfterFirstPage) {
             QObject::connect(&controller, &SmartCleanupController::changed, [&controller] {

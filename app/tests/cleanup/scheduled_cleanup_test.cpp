@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "bridge/bridge_clients.h"
 #include "domain/cleanup/scheduled_cleanup_service.h"
 #include "fake_bridge.h"
 #include "qt_printers.h"
+#include "shell/bridge_clients.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class ScheduledCleanupTest : public BridgeClientTest {
   protected:
     ScheduledCleanupResult run(const FakeBridge& bridge) {
         const BridgeClients clients(journal_, exclusions_, candidatesOf({bridge.path()}));
-        const ScheduledCleanupService scheduled(clients, journal_);
+        const ScheduledCleanupService scheduled(clients.plans, journal_);
         return blockingWait(scheduled.run());
     }
 };

@@ -9,11 +9,11 @@
 #include <QWidget>
 #include <memory>
 
-#include "bridge/bridge_clients.h"
 #include "bridge_client_test.h"
 #include "domain/smart_cleanup/smart_cleanup_controller.h"
 #include "qt_printers.h"
 #include "scripted_prompts.h"
+#include "shell/bridge_clients.h"
 #include "smart_cleanup_bridge.h"
 #include "ui/components/app_text.h"
 #include "ui/components/message_bar.h"
@@ -47,9 +47,7 @@ class SmartCleanupTest : public BridgeClientTest {
         service_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge);
         questions_ = std::make_unique<SmartCleanupDialogQuestions>(service_->browsers, prompts_, &view_);
         view_.show();
-        const SmartCleanupClients clients{service_->plans, service_->trash, service_->inspections,
-                                          service_->browsers};
-        return *new SmartCleanupController(clients, *questions_, deletePermanently, &view_);
+        return *new SmartCleanupController(service_->cleanup(), *questions_, deletePermanently, &view_);
     }
 
     // The bridge calls after preparation, with the cleanup-plan options shortened
@@ -139,7 +137,7 @@ TEST_F(SmartCleanupTest, RulesThatCannotBeFetchedAreNamedAndLeftOut) {
 TEST_F(SmartCleanupTest, NothingToCleanShowsTheNoticeAndDisablesTheRunButton) {
     const auto bridge = smartCleanupBridge({{"plans", json::object()}, {"trash_bytes", 0}});
     service_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge);
-    SmartCleanupDialog dialog(*service_, false, nullptr, prompts_);
+    SmartCleanupDialog dialog(service_->cleanup(), false, nullptr, prompts_);
     dialog.show();
     while (dialog.controller().state().preparing) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     // Views replaced on the way are deleted once control returns to the event loop.
@@ -160,7 +158,7 @@ TEST_F(SmartCleanupTest, CheckingAgainKeepsTheViewsTheirScrollTheTicksAndTheFocu
     const json fresh = {{"user_temp", {{"0", {{8, 100, nullptr}, {30, 900, nullptr}}}}}};
     const auto bridge = smartCleanupBridge({{"plans", plans}, {"fresh", fresh}, {"trash_bytes", 2048}});
     service_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge);
-    SmartCleanupDialog dialog(*service_, false, nullptr, prompts_);
+    SmartCleanupDialog dialog(service_->cleanup(), false, nullptr, prompts_);
     dialog.show();
     const auto prepared = [&dialog] {
         while (dialog.controller().state().preparing)

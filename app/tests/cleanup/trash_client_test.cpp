@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "bridge/bridge_clients.h"
 #include "bridge/cleanup_failures.h"
 #include "bridge_client_test.h"
 #include "in_memory_bridge.h"
 #include "qt_printers.h"
+#include "shell/bridge_clients.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include <QDir>
 
-#include "bridge/bridge_clients.h"
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
 #include "domain/disks/disk_history_service.h"
@@ -13,6 +12,7 @@
 #include "in_memory_bridge.h"
 #include "l10n/app_locale_scope.h"
 #include "qt_printers.h"
+#include "shell/bridge_clients.h"
 #include "shown_texts.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/bridge_clients.h"
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
 #include "domain/disks/disk_history_service.h"
@@ -11,6 +10,7 @@
 #include "in_memory_bridge.h"
 #include "qt_printers.h"
 #include "scripted_prompts.h"
+#include "shell/bridge_clients.h"
 #include "shown_texts.h"
 #include "three_day_history.h"
 #include "ui/components/app_text.h"

@@ -11,7 +11,6 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include "bridge/bridge_clients.h"
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
 #include "contrast.h"
@@ -22,6 +21,7 @@
 #include "l10n/format_bytes.h"
 #include "qt_printers.h"
 #include "scoped_environment.h"
+#include "shell/bridge_clients.h"
 #include "shown_texts.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
@@ -115,7 +115,7 @@ class OverviewPageTest : public BridgeClientTest {
                        ? std::make_unique<BridgeClients>(journal_, exclusions_, std::move(bridge))
                        : std::make_unique<BridgeClients>(journal_, exclusions_, [] { return QStringList(); });
         page_ = std::make_unique<OverviewPage>(
-            ReadingClients{clients_->plans, clients_->startup, clients_->inspections}, stability_,
+            clients_->readings(), stability_,
             OverviewPage::Actions{[] {}, [this](Page page) { opened_.append(page); }},
             [this](QDialog* dialog) -> QCoro::Task<int> {
                 dialogs_.append(dialog);

@@ -8,13 +8,13 @@
 #include <QScrollBar>
 #include <memory>
 
-#include "bridge/bridge_clients.h"
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
 #include "l10n/app_locale_scope.h"
 #include "qt_printers.h"
+#include "shell/bridge_clients.h"
 #include "shown_texts.h"
 #include "ui/components/app_text.h"
 #include "ui/components/progress_ring.h"
@@ -86,8 +86,7 @@ class SystemScanPageTest : public BridgeClientTest {
         clients_ = bridge
                        ? std::make_unique<BridgeClients>(journal_, exclusions_, std::move(bridge))
                        : std::make_unique<BridgeClients>(journal_, exclusions_, [] { return QStringList(); });
-        page_ = std::make_unique<SystemScanPage>(
-            ReadingClients{clients_->plans, clients_->startup, clients_->inspections});
+        page_ = std::make_unique<SystemScanPage>(clients_->readings());
         if (!language.isEmpty()) new AppLocaleScope(page_.get(), language);
         page_->resize(width, 800);
         page_->show();

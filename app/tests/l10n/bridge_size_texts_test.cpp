@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "bridge/bridge_clients.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/exclusion_service.h"
@@ -15,6 +14,7 @@
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
 #include "scoped_environment.h"
+#include "shell/bridge_clients.h"
 #include "temporary_home.h"
 
 namespace {

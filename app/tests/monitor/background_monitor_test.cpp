@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/bridge_clients.h"
 #include "event_loop_wait.h"
 #include "fake_bridge.h"
 #include "fake_host.h"
@@ -12,6 +11,7 @@
 #include "platform/blocking_wait.h"
 #include "platform/method_channel.h"
 #include "qt_printers.h"
+#include "shell/bridge_clients.h"
 
 namespace {
 
@@ -52,9 +52,9 @@ class BackgroundMonitorTest : public BridgeClientTest {
     std::chrono::system_clock::time_point now_ = std::chrono::system_clock::from_time_t(1'700'000'000);
     QString language_ = QStringLiteral("Русский");
     std::unique_ptr<QTimer> timer_;
-    BackgroundMonitor monitor_{clients_, channel_.appEnd(),
-                               timer_,   [this] { return language_; },
-                               nullptr,  MonitorPollTiming{15s, [this] { return now_; }}};
+    BackgroundMonitor monitor_{
+        clients_.inspections,         channel_.appEnd(), timer_,
+        [this] { return language_; }, nullptr,           MonitorPollTiming{15s, [this] { return now_; }}};
 };
 
 TEST_F(BackgroundMonitorTest, TrashHintFromTwoGibibytesAndNoSystemHintInThatPoll) {
@@ -178,7 +178,7 @@ TEST_F(BackgroundMonitorTest, TickWhilePollWaitsDoesNothing) {
 TEST_F(BackgroundMonitorTest, PollsAtOnceThenEveryIntervalWhileNotificationsAreOn) {
     std::unique_ptr<QTimer> timer;
     BackgroundMonitor quick(
-        clients_, channel_.appEnd(), timer, [] { return QStringLiteral("Русский"); }, nullptr,
+        clients_.inspections, channel_.appEnd(), timer, [] { return QStringLiteral("Русский"); }, nullptr,
         MonitorPollTiming{50ms, [this] { return now_; }});
     setReading(nlohmann::json::object());
     quick.restart(true);

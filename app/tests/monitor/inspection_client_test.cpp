@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/bridge_answer.h"
-#include "bridge/bridge_clients.h"
 #include "bridge_client_test.h"
 #include "in_memory_bridge.h"
 #include "qt_printers.h"
+#include "shell/bridge_clients.h"
 #include "system_monitor_snapshot_keys.h"
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-#include "bridge/bridge_clients.h"
 #include "domain/journal/activity_log_service.h"
 #include "domain/settings/app_settings_service.h"
 #include "domain/settings/exclusion_service.h"
@@ -14,6 +13,7 @@
 #include "platform/single_instance.h"
 #include "program_runs.h"
 #include "scoped_environment.h"
+#include "shell/bridge_clients.h"
 #include "shell/exit_wait.h"
 
 namespace {

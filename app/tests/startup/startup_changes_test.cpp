@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "bridge/bridge_clients.h"
 #include "domain/startup/startup_failures.h"
 #include "fake_bridge.h"
 #include "qt_printers.h"
+#include "shell/bridge_clients.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "bridge/bridge_clients.h"
 #include "bridge_client_test.h"
 #include "domain/startup/startup_failures.h"
 #include "event_loop_wait.h"
@@ -17,6 +16,7 @@
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
 #include "scripted_prompts.h"
+#include "shell/bridge_clients.h"
 #include "shown_texts.h"
 #include "ui/components/app_text.h"
 #include "ui/components/busy_spinner.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "bridge/bridge_answer.h"
-#include "bridge/bridge_clients.h"
 #include "fake_bridge.h"
-#include "qt_printers.h"
 #include "l10n/format_bytes.h"
+#include "qt_printers.h"
+#include "shell/bridge_clients.h"
 
 namespace {
 

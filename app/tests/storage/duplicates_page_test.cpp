@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-#include "bridge/bridge_clients.h"
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
 #include "event_loop_wait.h"
@@ -19,6 +18,7 @@
 #include "partly_shown.h"
 #include "qt_printers.h"
 #include "scoped_environment.h"
+#include "shell/bridge_clients.h"
 #include "temporary_home.h"
 #include "ui/components/tick_box.h"
 #include "ui/pages/storage/duplicate_dialogs.h"

@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-#include "bridge/bridge_clients.h"
 #include "bridge_answers.h"
 #include "fake_bridge.h"
 #include "in_memory_bridge.h"
 #include "platform/cancellation_token.h"
 #include "qt_printers.h"
+#include "shell/bridge_clients.h"
 
 namespace {
 

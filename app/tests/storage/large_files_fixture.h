@@ -7,13 +7,13 @@
 #include <optional>
 #include <utility>
 
-#include "bridge/bridge_clients.h"
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
 #include "domain/storage/large_file_background_scanner.h"
 #include "domain/storage/large_files_session.h"
 #include "event_loop_wait.h"
 #include "in_memory_bridge.h"
+#include "shell/bridge_clients.h"
 
 namespace large_files_fixture {
 

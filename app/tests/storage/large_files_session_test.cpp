@@ -8,7 +8,6 @@
 #include <chrono>
 #include <memory>
 
-#include "bridge/bridge_clients.h"
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
 #include "domain/settings/exclusion_service.h"
@@ -18,6 +17,7 @@
 #include "in_memory_bridge.h"
 #include "large_files_fixture.h"
 #include "qt_printers.h"
+#include "shell/bridge_clients.h"
 
 namespace {
 

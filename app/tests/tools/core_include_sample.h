@@ -1,4 +1,5 @@
-// A header the app_core include check must accept.
+// A header of the domain: the core and ui include checks accept it, the bridge
+// include check refuses it.
 #pragma once
 
 #include <QString>

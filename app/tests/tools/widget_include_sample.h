@@ -1,4 +1,5 @@
-// A header the app_core include check must refuse.
+// A header with widget code: the core include check refuses it, the ui include
+// check accepts it.
 #pragma once
 
 #include <QString>

@@ -133,7 +133,7 @@ class CleanupCategoryRow : public QWidget {
     TickBox* box_;
 };
 
-CleanupPage::CleanupPage(const BridgeClients& clients, const ExclusionService& exclusions,
+CleanupPage::CleanupPage(CleanupClients clients, const ExclusionService& exclusions,
                          const MaintenanceProfileStore& profileStore, bool deletePermanently,
                          bool emptyTrashAfterCleanup, DialogPresenter presenter, QWidget* parent)
     : QWidget(parent),

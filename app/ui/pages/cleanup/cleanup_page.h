@@ -16,7 +16,6 @@
 class ActionButton;
 class AppText;
 class CleanupCategoryRow;
-class BridgeClients;
 class ExclusionService;
 class MaintenanceProfileStore;
 class MetricBox;
@@ -41,7 +40,7 @@ class CleanupPage : public QWidget {
   public:
     static constexpr int kWideLayoutWidth = 980;
 
-    CleanupPage(const BridgeClients& clients, const ExclusionService& exclusions,
+    CleanupPage(CleanupClients clients, const ExclusionService& exclusions,
                 const MaintenanceProfileStore& profileStore, bool deletePermanently,
                 bool emptyTrashAfterCleanup, DialogPresenter presenter = windowModalDialogPresenter(),
                 QWidget* parent = nullptr);

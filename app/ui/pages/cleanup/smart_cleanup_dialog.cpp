@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "bridge/bridge_clients.h"
 #include "domain/smart_cleanup/smart_cleanup_controller.h"
 #include "l10n/app_locale_scope.h"
 #include "ui/components/action_button.h"
@@ -33,17 +32,15 @@ constexpr int kContentWidth = 650;
 
 }  // namespace
 
-SmartCleanupDialog::SmartCleanupDialog(const BridgeClients& service, bool deletePermanently, QWidget* parent,
+SmartCleanupDialog::SmartCleanupDialog(CleanupClients clients, bool deletePermanently, QWidget* parent,
                                        const PromptPresenter& prompts)
     : QDialog(parent) {
     setObjectName(QStringLiteral("smartCleanupDialog"));
     setModal(true);
     bindTranslation(
         this, [this] { setWindowTitle(AppLocaleScope::translate(this, QStringLiteral("Умная очистка"))); });
-    questions_ = std::make_unique<SmartCleanupDialogQuestions>(service.browsers, prompts, this);
-    controller_ =
-        new SmartCleanupController({service.plans, service.trash, service.inspections, service.browsers},
-                                   *questions_, deletePermanently, this);
+    questions_ = std::make_unique<SmartCleanupDialogQuestions>(clients.browsers, prompts, this);
+    controller_ = new SmartCleanupController(clients, *questions_, deletePermanently, this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(22, 18, 22, 18);

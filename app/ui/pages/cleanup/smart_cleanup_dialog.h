@@ -4,9 +4,9 @@
 #include <QDialog>
 #include <memory>
 
+#include "domain/cleanup/cleanup_clients.h"
 #include "ui/components/prompt_presenter.h"
 
-class BridgeClients;
 class ActionButton;
 class QHBoxLayout;
 class QPushButton;
@@ -27,7 +27,7 @@ class SmartCleanupDialog : public QDialog {
     Q_OBJECT
 
   public:
-    SmartCleanupDialog(const BridgeClients& service, bool deletePermanently, QWidget* parent = nullptr,
+    SmartCleanupDialog(CleanupClients clients, bool deletePermanently, QWidget* parent = nullptr,
                        const PromptPresenter& prompts = modalPrompts());
 
     SmartCleanupController& controller() const { return *controller_; }

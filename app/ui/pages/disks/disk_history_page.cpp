@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "bridge/bridge_clients.h"
+#include "shell/bridge_clients.h"
 #include "domain/disks/disk_history_service.h"
 #include "domain/disks/disk_history_trends.h"
 #include "l10n/app_locale_scope.h"

@@ -1,4 +1,4 @@
-#include "bridge/bridge_clients.h"
+#include "shell/bridge_clients.h"
 
 #include "domain/journal/journal_recorder.h"
 

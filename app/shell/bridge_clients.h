@@ -4,8 +4,10 @@
 
 #include "bridge/bridge_runner.h"
 #include "domain/browsers/browser_client.h"
+#include "domain/cleanup/cleanup_clients.h"
 #include "domain/cleanup/cleanup_plan_client.h"
 #include "domain/cleanup/trash_client.h"
+#include "domain/health/reading_clients.h"
 #include "domain/monitor/inspection_client.h"
 #include "domain/startup/startup_client.h"
 #include "domain/storage/duplicate_client.h"
@@ -14,8 +16,8 @@ class ActivityLogService;
 class ExclusionService;
 
 // The application's clients of the core bridge, one per role, over one shared
-// runner. Made once per process; pages, dialogs and background jobs take the
-// clients they use from here.
+// runner. The shell makes it once per process and hands each page, dialog and
+// background job the clients it uses.
 class BridgeClients {
   public:
     BridgeClients(const ActivityLogService& journal, const ExclusionService& exclusions,
@@ -30,6 +32,11 @@ class BridgeClients {
     const std::shared_ptr<const BridgeTransport>& transport() const { return runner_.transport(); }
     // For services made afresh with each page (the application service).
     const BridgeRunner& runner() const { return runner_; }
+
+    // The clients of the cleanup page and of smart cleanup.
+    CleanupClients cleanup() const { return {plans, trash, inspections, browsers}; }
+    // The clients of the read-only checks (overview, system scan).
+    ReadingClients readings() const { return {plans, startup, inspections}; }
 
   private:
     BridgeRunner runner_;
