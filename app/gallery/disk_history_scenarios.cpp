@@ -59,8 +59,8 @@ DiskHistoryDelta delta(int from, int to, qint64 change, bool withPaths) {
     return found;
 }
 
-DiskHistoryPageState withHistory(bool trends) {
-    DiskHistoryPageState state;
+DiskHistoryState withHistory(bool trends) {
+    DiskHistoryState state;
     state.loading = false;
     if (trends) {
         state.snapshots = {snapshot(1, 190, 41, 10), snapshot(6, 188, 44, 10), snapshot(12, 184, 39, 11),
@@ -74,8 +74,8 @@ DiskHistoryPageState withHistory(bool trends) {
     return state;
 }
 
-QWidget* page(DiskHistoryPageState state) {
-    auto* shown = new DiskHistoryPage(services().history, services().clients);
+QWidget* page(DiskHistoryState state) {
+    auto* shown = new DiskHistoryPage(services().history, services().clients.inspections);
     shown->showState(std::move(state));
     return shown;
 }
@@ -84,7 +84,7 @@ QWidget* page(DiskHistoryPageState state) {
 
 void addDiskHistoryScenarios(GalleryRegistry& registry) {
     registry.add({"disk-history-empty", QSize(1180, 900), [] {
-                      DiskHistoryPageState state;
+                      DiskHistoryState state;
                       state.loading = false;
                       return page(std::move(state));
                   }});

@@ -95,6 +95,13 @@ void MetricBox::setValue(const QString& value) { value_->setText(value); }
 
 void MetricBox::setValue(const ComposedText& value) { value_->setText(value); }
 
+void MetricBox::setValueWraps() {
+    value_->setMaxLines(0);
+    value_->setOverflow(AppText::Overflow::Clip);
+    value_->setSoftWrap(true);
+    value_->setKeepsWordsWhole(true);
+}
+
 void MetricBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -22,6 +22,9 @@ class MetricBox : public QWidget {
 
     void setValue(const QString& value);
     void setValue(const ComposedText& value);
+    // The value wraps between words instead of ending in an ellipsis: for words
+    // (a state) that some languages write long.
+    void setValueWraps();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

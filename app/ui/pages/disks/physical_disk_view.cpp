@@ -117,6 +117,7 @@ PhysicalDiskView::PhysicalDiskView(const PhysicalDiskItemResult& disk, QWidget* 
         auto* box = new MetricBox(kTileIcons[index], toneColour(tile.tone), tile.label,
                                   ComposedText(tile.value), QString(), true, this);
         box->setObjectName(QStringLiteral("diskSummaryTile"));
+        box->setValueWraps();
         tiles_.append(box);
     }
     arrangeTiles(true);
