@@ -83,11 +83,19 @@ void NtfsSession::setBusy(const QString& id, bool busy) {
     emit changed();
 }
 
-QCoro::Task<> NtfsSession::inspect(int index) {
-    if (!state_.discovery || index >= state_.cards.size() || state_.cards.at(index).busy) co_return;
+std::optional<NtfsVolume> NtfsSession::startCardWork(int index) {
+    if (!state_.discovery || index >= state_.cards.size() || state_.cards.at(index).busy) return std::nullopt;
     const NtfsVolume volume = state_.discovery->volumes.at(index);
     setBusy(volume.id, true);
+    return volume;
+}
+
+QCoro::Task<> NtfsSession::inspect(int index) {
+    const std::optional<NtfsVolume> started = startCardWork(index);
+    if (!started) co_return;
+    const NtfsVolume volume = *started;
     const QPointer<NtfsSession> alive(this);
+    // Held for the call: the page may close while the bridge runs.
     const std::shared_ptr<const NtfsService> service = service_;
     try {
         NtfsInspection inspection = co_await service->inspect(volume);
@@ -101,9 +109,9 @@ QCoro::Task<> NtfsSession::inspect(int index) {
 }
 
 QCoro::Task<> NtfsSession::run(int index, QString action) {
-    if (!state_.discovery || index >= state_.cards.size() || state_.cards.at(index).busy) co_return;
-    const NtfsVolume volume = state_.discovery->volumes.at(index);
-    setBusy(volume.id, true);
+    const std::optional<NtfsVolume> started = startCardWork(index);
+    if (!started) co_return;
+    const NtfsVolume volume = *started;
     const QPointer<NtfsSession> alive(this);
     const std::shared_ptr<const NtfsService> service = service_;
     try {

@@ -70,6 +70,9 @@ class NtfsSession : public QObject {
     // The position of the volume with ID in the list shown; -1 when it left.
     int cardIndex(const QString& id) const;
     void setBusy(const QString& id, bool busy);
+    // The volume of the card at INDEX, marked busy; none when the card is not
+    // listed or already busy.
+    std::optional<NtfsVolume> startCardWork(int index);
 
     std::shared_ptr<const NtfsService> service_;
     int diskInventoryRevision_;

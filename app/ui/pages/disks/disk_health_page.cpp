@@ -39,15 +39,6 @@ constexpr int kStackedDashboardHeight = 760;
 
 int clamped(int index, qsizetype count) { return count == 0 ? 0 : std::clamp(index, 0, int(count) - 1); }
 
-QWidget* scanningView() {
-    auto* holder = new QWidget();
-    auto* column = new QVBoxLayout(holder);
-    column->addStretch(1);
-    column->addWidget(new BusySpinner(32, holder), 0, Qt::AlignCenter);
-    column->addStretch(1);
-    return holder;
-}
-
 void fixWidth(QWidget* widget, std::optional<int> width) {
     widget->setMinimumWidth(width.value_or(0));
     widget->setMaximumWidth(width.value_or(QWIDGETSIZE_MAX));
@@ -72,7 +63,7 @@ DiskHealthPage::DiskHealthPage(const InspectionClient& inspections, const DiskHi
     layout->setSpacing(kGap);
     layout->addWidget(buildToolbar());
     body_ = new QStackedWidget(this);
-    body_->addWidget(scanningView());
+    body_->addWidget(centredSpinner(32));
     body_->addWidget(buildHealthView());
     emptyMap_ = new ZCard(new EmptyState(QStringLiteral("grid_view"), QStringLiteral("Нет данных для карты диска")));
     emptyMap_->setObjectName(QStringLiteral("emptyMap"));

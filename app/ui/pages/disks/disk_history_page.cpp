@@ -53,15 +53,6 @@ ActionButton* toolbarButton(const QString& name, const QString& icon, const QStr
     return button;
 }
 
-QWidget* readingView() {
-    auto* holder = new QWidget();
-    auto* column = new QVBoxLayout(holder);
-    column->addStretch(1);
-    column->addWidget(new BusySpinner(32, holder), 0, Qt::AlignCenter);
-    column->addStretch(1);
-    return holder;
-}
-
 }  // namespace
 
 DiskHistoryPage::DiskHistoryPage(const DiskHistoryService& history, const InspectionClient& inspections,
@@ -73,7 +64,7 @@ DiskHistoryPage::DiskHistoryPage(const DiskHistoryService& history, const Inspec
     layout->setSpacing(kGap);
     buildToolbar(this);
     body_ = new QStackedWidget(this);
-    body_->addWidget(readingView());
+    body_->addWidget(centredSpinner(32));
     listScroll_ = transparentScroll(buildList());
     body_->addWidget(listScroll_);
     layout->addWidget(body_, 1);

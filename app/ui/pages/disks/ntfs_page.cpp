@@ -37,13 +37,6 @@ ComposedText ntfsEngineLine(const NtfsDiscovery& discovery) {
                                               : QStringLiteral("запись отключена"));
 }
 
-QWidget* loadingView() {
-    auto* box = new QWidget();
-    auto* centre = new QVBoxLayout(box);
-    centre->addWidget(new BusySpinner(36), 0, Qt::AlignCenter);
-    return box;
-}
-
 }  // namespace
 
 NtfsPage::NtfsPage(std::shared_ptr<const NtfsService> service, int diskInventoryRevision,
@@ -55,7 +48,7 @@ NtfsPage::NtfsPage(std::shared_ptr<const NtfsService> service, int diskInventory
     layout->setSpacing(14);
     buildHeader(layout);
     body_ = new QStackedWidget(this);
-    body_->addWidget(loadingView());
+    body_->addWidget(centredSpinner(36));
     listScroll_ = transparentScroll(buildList());
     body_->addWidget(listScroll_);
     layout->addWidget(body_, 1);
