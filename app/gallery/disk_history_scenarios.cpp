@@ -1,11 +1,13 @@
 #include <QDateTime>
 #include <QDialog>
 
-#include "bridge/bridge_clients.h"
+#include "bridge/bridge_runner.h"
+#include "bridge/bridge_transport.h"
 #include "domain/disks/disk_history_service.h"
 #include "domain/journal/activity_log_service.h"
+#include "domain/journal/journal_recorder.h"
+#include "domain/monitor/inspection_client.h"
 #include "domain/settings/app_settings_service.h"
-#include "domain/settings/exclusion_service.h"
 #include "gallery/gallery_registry.h"
 #include "ui/components/prompt_presenter.h"
 #include "ui/pages/disks/disk_history_page.h"
@@ -20,8 +22,8 @@ constexpr qint64 kGibibyte = 1024LL * 1024 * 1024;
 struct GalleryServices {
     AppSettingsService settings;
     ActivityLogService journal{settings};
-    ExclusionService exclusions;
-    BridgeClients clients{journal, exclusions, [] { return QStringList(); }};
+    BridgeRunner runner{journalRecorder(journal), processBridgeTransport([] { return QStringList(); })};
+    InspectionClient inspections{runner};
     DiskHistoryService history;
 };
 
@@ -75,7 +77,7 @@ DiskHistoryState withHistory(bool trends) {
 }
 
 QWidget* page(DiskHistoryState state) {
-    auto* shown = new DiskHistoryPage(services().history, services().clients.inspections);
+    auto* shown = new DiskHistoryPage(services().history, services().inspections);
     shown->showState(std::move(state));
     return shown;
 }
