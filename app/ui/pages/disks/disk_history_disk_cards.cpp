@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "domain/disks/disk_history_trends.h"
+#include "domain/disks/disk_records.h"
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
 #include "ui/components/app_text.h"
