@@ -1,10 +1,12 @@
+#include "bridge/bridge_runner.h"
+#include "bridge/bridge_transport.h"
 #include "domain/disks/disk_history_service.h"
 #include "domain/journal/activity_log_service.h"
+#include "domain/journal/journal_recorder.h"
+#include "domain/monitor/inspection_client.h"
 #include "domain/settings/app_settings_service.h"
-#include "domain/settings/exclusion_service.h"
 #include "gallery/gallery_registry.h"
 #include "l10n/format_bytes.h"
-#include "shell/bridge_clients.h"
 #include "ui/pages/disks/disk_health_page.h"
 
 namespace {
@@ -17,8 +19,8 @@ constexpr qint64 kGibibyte = 1024LL * 1024 * 1024;
 struct GalleryServices {
     AppSettingsService settings;
     ActivityLogService journal{settings};
-    ExclusionService exclusions;
-    BridgeClients clients{journal, exclusions, [] { return QStringList(); }};
+    BridgeRunner runner{journalRecorder(journal), processBridgeTransport([] { return QStringList(); })};
+    InspectionClient inspections{runner};
     DiskHistoryService history;
 };
 
@@ -95,7 +97,7 @@ DiskHealthState ready(const QList<DiskItemResult>& volumes, const QList<Physical
 }
 
 QWidget* page(DiskHealthState state) {
-    auto* shown = new DiskHealthPage(services().clients.inspections, services().history, 0);
+    auto* shown = new DiskHealthPage(services().inspections, services().history, 0);
     shown->showState(std::move(state));
     return shown;
 }

@@ -1,12 +1,14 @@
 #include <QDateTime>
 #include <QDialog>
 
+#include "bridge/bridge_runner.h"
+#include "bridge/bridge_transport.h"
 #include "domain/disks/disk_history_service.h"
 #include "domain/journal/activity_log_service.h"
+#include "domain/journal/journal_recorder.h"
+#include "domain/monitor/inspection_client.h"
 #include "domain/settings/app_settings_service.h"
-#include "domain/settings/exclusion_service.h"
 #include "gallery/gallery_registry.h"
-#include "shell/bridge_clients.h"
 #include "ui/components/prompt_presenter.h"
 #include "ui/pages/disks/disk_history_page.h"
 
@@ -20,8 +22,8 @@ constexpr qint64 kGibibyte = 1024LL * 1024 * 1024;
 struct GalleryServices {
     AppSettingsService settings;
     ActivityLogService journal{settings};
-    ExclusionService exclusions;
-    BridgeClients clients{journal, exclusions, [] { return QStringList(); }};
+    BridgeRunner runner{journalRecorder(journal), processBridgeTransport([] { return QStringList(); })};
+    InspectionClient inspections{runner};
     DiskHistoryService history;
 };
 
@@ -59,8 +61,8 @@ DiskHistoryDelta delta(int from, int to, qint64 change, bool withPaths) {
     return found;
 }
 
-DiskHistoryPageState withHistory(bool trends) {
-    DiskHistoryPageState state;
+DiskHistoryState withHistory(bool trends) {
+    DiskHistoryState state;
     state.loading = false;
     if (trends) {
         state.snapshots = {snapshot(1, 190, 41, 10), snapshot(6, 188, 44, 10), snapshot(12, 184, 39, 11),
@@ -74,8 +76,8 @@ DiskHistoryPageState withHistory(bool trends) {
     return state;
 }
 
-QWidget* page(DiskHistoryPageState state) {
-    auto* shown = new DiskHistoryPage(services().history, services().clients);
+QWidget* page(DiskHistoryState state) {
+    auto* shown = new DiskHistoryPage(services().history, services().inspections);
     shown->showState(std::move(state));
     return shown;
 }
@@ -84,7 +86,7 @@ QWidget* page(DiskHistoryPageState state) {
 
 void addDiskHistoryScenarios(GalleryRegistry& registry) {
     registry.add({"disk-history-empty", QSize(1180, 900), [] {
-                      DiskHistoryPageState state;
+                      DiskHistoryState state;
                       state.loading = false;
                       return page(std::move(state));
                   }});

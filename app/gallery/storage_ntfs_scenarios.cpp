@@ -103,26 +103,26 @@ NtfsVolume ntfsVolume(const QString& disk, const QString& name, bool mounted, co
     return volume;
 }
 
-QWidget* ntfsPage(NtfsPageState state) {
+QWidget* ntfsPage(NtfsState state) {
     auto* page = new NtfsPage(std::make_shared<NtfsService>(noBridges()), 0);
     page->showState(std::move(state));
     return page;
 }
 
-NtfsPageState ntfsListed(NtfsDiscovery discovery) {
-    NtfsPageState state;
+NtfsState ntfsListed(NtfsDiscovery discovery) {
+    NtfsState state;
     state.loading = false;
     state.discovery = std::move(discovery);
     return state;
 }
 
-NtfsPageState ntfsVolumes() {
+NtfsState ntfsVolumes() {
     NtfsDiscovery discovery;
     discovery.volumes = {
         ntfsVolume(QStringLiteral("disk4s1"), QStringLiteral("WINDATA"), true, QStringLiteral("clean")),
         ntfsVolume(QStringLiteral("disk5s2"), QStringLiteral("ARCHIVE"), false,
                    QStringLiteral("hibernated"))};
-    NtfsPageState state = ntfsListed(discovery);
+    NtfsState state = ntfsListed(discovery);
     state.cards = {NtfsCardState{false, NtfsInspection{512, 8, 1024, QStringLiteral("clean")}},
                    NtfsCardState{}};
     return state;
@@ -147,7 +147,7 @@ void addStorageNtfsScenarios(GalleryRegistry& registry) {
                       return backupPage(std::move(state));
                   }});
     registry.add({"backups-confirmation", kBackupDialogSize, [] { return backupDialog(); }});
-    registry.add({"ntfs-loading", kNtfsPageSize, [] { return ntfsPage(NtfsPageState{}); }});
+    registry.add({"ntfs-loading", kNtfsPageSize, [] { return ntfsPage(NtfsState{}); }});
     registry.add({"ntfs-no-volumes", kNtfsPageSize, [] { return ntfsPage(ntfsListed(NtfsDiscovery{})); }});
     registry.add({"ntfs-unavailable", kNtfsPageSize,
                   [] { return ntfsPage(ntfsListed(NtfsDiscovery::unavailable())); }});

@@ -138,7 +138,7 @@ QWidget* buildShellPage(Page page, KalvorRavirov& shell, const AppServices& serv
         case Page::DiskHealth:
             return diskHealthPage(shell, services);
         case Page::DiskChanges: {
-            auto* history = new DiskHistoryPage(services.diskHistory, services.bridge);
+            auto* history = new DiskHistoryPage(services.diskHistory, services.bridge.inspections);
             history->start();
             return history;
         }

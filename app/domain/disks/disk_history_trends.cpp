@@ -48,10 +48,10 @@ QList<QPointF> sparklinePoints(const QList<qint64>& values, qreal width, qreal h
     return points;
 }
 
-QString formatDate(DiskHistoryTimestamp timestamp) {
+QDateTime localMoment(DiskHistoryTimestamp timestamp) {
     const qint64 milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(timestamp.time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(milliseconds).toLocalTime().toString(QStringLiteral("dd.MM.yyyy"));
+    return QDateTime::fromMSecsSinceEpoch(milliseconds).toLocalTime();
 }
 
 }  // namespace DiskHistoryTrends

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -31,7 +32,7 @@ QList<qint64> physicalHistory(const QList<DiskHistorySnapshot>& history, const D
 // half height. None with fewer than two values or an empty area.
 QList<QPointF> sparklinePoints(const QList<qint64>& values, qreal width, qreal height);
 
-// "05.03.2025" in local time.
-QString formatDate(DiskHistoryTimestamp timestamp);
+// TIMESTAMP in local time.
+QDateTime localMoment(DiskHistoryTimestamp timestamp);
 
 }  // namespace DiskHistoryTrends

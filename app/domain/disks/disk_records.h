@@ -95,6 +95,8 @@ struct StorageMapResult {
     bool truncated = false;
     QString source;
     QList<StorageMapNodeResult> nodes;
+
+    bool operator==(const StorageMapResult&) const = default;
 };
 
 // The one form of a mount path: trimmed, long-form prefixes dropped, drive

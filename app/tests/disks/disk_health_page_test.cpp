@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
@@ -17,6 +21,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/message_bar.h"
+#include "ui/components/z_card.h"
 #include "ui/pages/disks/physical_disk_view.h"
 
 namespace {
@@ -91,7 +96,7 @@ class DiskHealthPageTest : public BridgeClientTest {
         clients_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge_);
         // The periodic rescan is left to the tests.
         page_ = std::make_unique<DiskHealthPage>(clients_->inspections, history_, 0, hours(1));
-        page_->resize(1200, 900);
+        page_->resize(size_);
         page_->show();
         page_->start();
         EXPECT_TRUE(settled());
@@ -107,6 +112,7 @@ class DiskHealthPageTest : public BridgeClientTest {
     std::shared_ptr<InMemoryBridge> bridge_;
     std::unique_ptr<BridgeClients> clients_;
     std::unique_ptr<DiskHealthPage> page_;
+    QSize size_{1200, 900};
 };
 
 TEST_F(DiskHealthPageTest, NewDisksAreAnnouncedFromTheSecondScanOn) {
@@ -136,6 +142,41 @@ TEST_F(DiskHealthPageTest, ATickDuringAScanStartsNothingAndAClickDuringAScanSurv
     ASSERT_TRUE(settled());
     EXPECT_EQ(bridge_->callsOf("disks").size(), before + 1);
     EXPECT_EQ(page.state().selectedVolume, 1);
+}
+
+TEST_F(DiskHealthPageTest, ARefreshKeepsTheCardsTheScrollPositionTheSelectionAndTheFocus) {
+    fixture_->mounts = {"/", "/Volumes/Data", "/Volumes/Archive"};
+    fixture_->disks.push_back(disk(4, "SanDisk", "HDD"));
+    size_ = QSize(800, 640);
+    DiskHealthPage& page = openPage();
+    QApplication::setActiveWindow(&page);
+    QCoreApplication::processEvents();
+    const QList<ZCard*> rows = page.findChildren<ZCard*>("volumeRow");
+    ASSERT_EQ(rows.size(), 3);
+    const QList<QAbstractButton*> chips = page.findChildren<QAbstractButton*>("diskChip");
+    ASSERT_EQ(chips.size(), 2);
+
+    page.selectVolume(2);
+    chips.at(1)->click();
+    QScrollArea* scroll = page.healthScroll();
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 300);
+    scroll->verticalScrollBar()->setValue(300);
+    chips.at(1)->setFocus();
+
+    page.refreshButton()->click();
+    ASSERT_TRUE(settled());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(page.healthScroll(), scroll);
+    EXPECT_EQ(page.findChildren<ZCard*>("volumeRow"), rows) << "the same row widgets";
+    EXPECT_EQ(page.findChildren<QAbstractButton*>("diskChip"), chips);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 300);
+    EXPECT_TRUE(chips.at(1)->hasFocus());
+    EXPECT_EQ(page.state().selectedVolume, 2);
+    EXPECT_TRUE(rows.at(2)->isHighlighted());
+    EXPECT_FALSE(rows.at(0)->isHighlighted());
+    EXPECT_TRUE(chips.at(1)->isChecked());
+    EXPECT_FALSE(chips.at(0)->isChecked());
 }
 
 TEST_F(DiskHealthPageTest, AFailedForegroundScanShowsTheRedNoticeAndKeepsTheLists) {

@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "bridge/bridge_runner.h"
+#include "domain/journal/journal_recorder.h"
+#include "domain/monitor/inspection_client.h"
 #include "bridge_answers.h"
 #include "bridge_client_test.h"
 #include "domain/disks/disk_history_service.h"
@@ -10,12 +19,12 @@
 #include "in_memory_bridge.h"
 #include "qt_printers.h"
 #include "scripted_prompts.h"
-#include "shell/bridge_clients.h"
 #include "shown_texts.h"
 #include "three_day_history.h"
 #include "ui/components/app_text.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/z_card.h"
+#include "ui/pages/disks/disk_history_disk_cards.h"
 #include "ui/pages/disks/disk_history_views.h"
 
 namespace {
@@ -63,9 +72,10 @@ class DiskHistoryPageTest : public BridgeClientTest {
   protected:
     DiskHistoryPage& openPage() {
         bridge_ = captureBridge();
-        clients_ = std::make_unique<BridgeClients>(journal_, exclusions_, bridge_);
-        page_ = std::make_unique<DiskHistoryPage>(history_, *clients_, prompts_);
-        page_->resize(1200, 1400);
+        runner_ = std::make_unique<BridgeRunner>(journalRecorder(journal_), bridge_);
+        inspections_ = std::make_unique<InspectionClient>(*runner_);
+        page_ = std::make_unique<DiskHistoryPage>(history_, *inspections_, prompts_);
+        page_->resize(size_);
         page_->show();
         page_->start();
         EXPECT_TRUE(loaded());
@@ -79,7 +89,9 @@ class DiskHistoryPageTest : public BridgeClientTest {
     DiskHistoryService history_;
     ScriptedPrompts prompts_;
     std::shared_ptr<InMemoryBridge> bridge_;
-    std::unique_ptr<BridgeClients> clients_;
+    std::unique_ptr<BridgeRunner> runner_;
+    std::unique_ptr<InspectionClient> inspections_;
+    QSize size_{1200, 1400};
     std::unique_ptr<DiskHistoryPage> page_;
 };
 
@@ -137,6 +149,61 @@ TEST_F(DiskHistoryPageTest, ClearingAsksFirst) {
     ASSERT_TRUE(runEventLoopUntil([&page] { return shownMessage(&page) == "История дисков очищена."; }));
     EXPECT_FALSE(QFile::exists(DiskHistoryService::historyPath()));
     EXPECT_TRUE(page.state().snapshots.isEmpty());
+}
+
+// The three-day history with two disks in every snapshot, the SSD's temperature rising.
+void writeThreeDayHistoryWithDisks() {
+    writeThreeDayHistory();
+    json history = json::parse(readTestFile(DiskHistoryService::historyPath()).toStdString());
+    qint64 temperature = 40;
+    for (json& snapshot : history["snapshots"]) {
+        snapshot["physical_disks"] = {{{"name", "APPLE SSD"},
+                                       {"media_type", "SSD"},
+                                       {"health_status", "Verified"},
+                                       {"temperature_celsius", temperature++},
+                                       {"wear_percent", 3}},
+                                      {{"name", "WD Elements"},
+                                       {"media_type", "HDD"},
+                                       {"health_status", "Verified"},
+                                       {"temperature_celsius", 30},
+                                       {"wear_percent", nullptr}}};
+    }
+    writeTestFile(DiskHistoryService::historyPath(), QByteArray::fromStdString(history.dump()));
+}
+
+TEST_F(DiskHistoryPageTest, ARefreshKeepsTheCardsTheScrollPositionTheChosenDiskAndTheFocus) {
+    writeThreeDayHistoryWithDisks();
+    size_ = QSize(760, 520);
+    DiskHistoryPage& page = openPage();
+    QApplication::setActiveWindow(&page);
+    QCoreApplication::processEvents();
+    const QList<DiskHistoryPeriodCard*> periods = page.findChildren<DiskHistoryPeriodCard*>();
+    ASSERT_EQ(periods.size(), 3);
+    auto* chooser = page.findChild<QComboBox*>("chartDiskBox");
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_EQ(chooser->count(), 2);
+
+    chooser->setCurrentIndex(1);
+    emit chooser->activated(1);
+    EXPECT_EQ(page.state().selectedDiskKey, DiskHistoryTrends::physicalDiskKey(page.state().snapshots.last().physicalDisks.at(1)));
+    QScrollArea* list = page.listScroll();
+    QCoreApplication::processEvents();
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 300);
+    list->verticalScrollBar()->setValue(300);
+    chooser->setFocus();
+
+    page.findChild<QAbstractButton*>("refreshButton")->click();
+    ASSERT_TRUE(loaded());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(page.listScroll(), list);
+    EXPECT_EQ(page.findChildren<DiskHistoryPeriodCard*>(), periods) << "the same card widgets";
+    EXPECT_EQ(page.findChild<QComboBox*>("chartDiskBox"), chooser);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 300);
+    EXPECT_TRUE(chooser->hasFocus());
+    EXPECT_EQ(chooser->currentIndex(), 1);
+    // The chart stays on the hard disk, whose temperature did not change.
+    EXPECT_EQ(page.findChild<AppText*>("trendCaption")->displayedText(), "Без заметных изменений за 3 снимка");
 }
 
 TEST(DiskHistoryTrends, TrendTileAndSparkline) {

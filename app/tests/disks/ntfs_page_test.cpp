@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
@@ -83,9 +86,10 @@ QStringList ntfsTexts(const QWidget* page) {
 class NtfsPageTest : public ::testing::Test {
   protected:
     // The page, once its first load has ended.
-    NtfsPage& openPage(std::shared_ptr<const BridgeTransport> transport, milliseconds interval = hours(1)) {
+    NtfsPage& openPage(std::shared_ptr<const BridgeTransport> transport, milliseconds interval = hours(1),
+                       QSize size = QSize(1000, 800)) {
         page_ = std::make_unique<NtfsPage>(std::make_shared<NtfsService>(std::move(transport)), 0, interval);
-        page_->resize(1000, 800);
+        page_->resize(size);
         page_->show();
         blockingWait(page_->start());
         // Widgets a layout adopts are shown by a posted event.
@@ -117,7 +121,10 @@ TEST_F(NtfsPageTest, ASlowBridgeIsAskedOnceAtATimeAndBackgroundRefreshesStayQuie
     const int before = bridge->callsOf("ntfs-volumes").size();
     runEventLoopUntil(
         [&] {
-            spinnerSeen = spinnerSeen || page.findChild<BusySpinner*>() != nullptr;
+            const QList<BusySpinner*> spinners = page.findChildren<BusySpinner*>();
+            spinnerSeen = spinnerSeen || std::any_of(spinners.cbegin(), spinners.cend(), [&page](BusySpinner* spinner) {
+                              return spinner->isVisibleTo(&page);
+                          });
             return false;
         },
         milliseconds(300));
@@ -174,6 +181,37 @@ TEST_F(NtfsPageTest, AnActionShowsTheBridgeSentenceAndReloadsTheList) {
               QStringList({"ntfs-lifecycle", "--id", "ntfs:disk4s1", "--action", "eject"}));
     EXPECT_EQ(shownMessage(&page), "Раздел отключён.");
     EXPECT_EQ(page.findChildren<NtfsVolumeCard*>().size(), 0) << "the ejected volume left the list";
+}
+
+TEST_F(NtfsPageTest, ARefreshKeepsTheCardsTheirChecksTheScrollPositionAndTheFocus) {
+    for (int number = 1; number <= 8; ++number) {
+        listing_->volumes.push_back(ntfsPageVolume("ntfs:disk" + std::to_string(number) + "s1", true));
+    }
+    NtfsPage& page = openPage(ntfsPageBridge(listing_), hours(1), QSize(1000, 600));
+    QApplication::setActiveWindow(&page);
+    QCoreApplication::processEvents();
+    const QList<NtfsVolumeCard*> before = page.findChildren<NtfsVolumeCard*>();
+    ASSERT_EQ(before.size(), 8);
+    blockingWait(page.inspect(5));
+    QScrollArea* list = page.listScroll();
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 400);
+    list->verticalScrollBar()->setValue(400);
+    ActionButton* focused = before.at(4)->button("Отключить");
+    focused->setFocus();
+
+    listing_->volumes[6]["name"] = "BACKUP";
+    page.refreshButton()->click();
+    ASSERT_TRUE(runEventLoopUntil([&page] { return !page.isRefreshing(); }));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(page.listScroll(), list);
+    EXPECT_EQ(page.findChildren<NtfsVolumeCard*>(), before) << "the same card widgets";
+    EXPECT_EQ(list->verticalScrollBar()->value(), 400);
+    EXPECT_TRUE(focused->hasFocus());
+    EXPECT_TRUE(shownTexts(before.at(5)).contains(
+        "Проверка: чистый · сектор 512 Б · кластер 8 секторов · MFT record 1024 Б"));
+    EXPECT_TRUE(page.state().cards.at(5).inspection.has_value());
+    EXPECT_TRUE(shownTexts(before.at(6)).contains("BACKUP"));
 }
 
 bool hasLatinWordBesides(const QString& text, const QStringList& allowed) {

@@ -1,6 +1,7 @@
 #include "ui/components/busy_spinner.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include "ui/components/app_theme.h"
 
@@ -43,4 +44,13 @@ void BusySpinner::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(colour_.value_or(AppTheme::of(this).primary), pen, Qt::SolidLine, Qt::RoundCap));
     const QRectF arc = QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
     painter.drawArc(arc, -angle_ * 16, kArcDegrees * 16);
+}
+
+QWidget* centredSpinner(int size) {
+    auto* holder = new QWidget();
+    auto* column = new QVBoxLayout(holder);
+    column->addStretch(1);
+    column->addWidget(new BusySpinner(size, holder), 0, Qt::AlignCenter);
+    column->addStretch(1);
+    return holder;
 }

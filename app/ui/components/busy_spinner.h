@@ -27,3 +27,7 @@ class BusySpinner : public QWidget {
     std::optional<QColor> colour_;
     int angle_ = 0;
 };
+
+// A holder with a spinner of SIZE in the middle of whatever room it is given:
+// the body of a page while its first reading runs.
+QWidget* centredSpinner(int size);

@@ -101,6 +101,13 @@ void MetricBox::setCaption(const ComposedText& caption) {
     if (caption_ != nullptr) caption_->setText(caption);
 }
 
+void MetricBox::setValueWraps() {
+    value_->setMaxLines(0);
+    value_->setOverflow(AppText::Overflow::Clip);
+    value_->setSoftWrap(true);
+    value_->setKeepsWordsWhole(true);
+}
+
 void MetricBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

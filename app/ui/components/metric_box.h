@@ -25,6 +25,10 @@ class MetricBox : public QWidget {
     // A caption that agrees with the value ("1 элемент"), for a box built with a caption.
     void setCaption(const ComposedText& caption);
 
+    // The value wraps between words instead of ending in an ellipsis: for words
+    // (a state) that some languages write long.
+    void setValueWraps();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 

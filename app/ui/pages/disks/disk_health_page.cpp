@@ -1,37 +1,25 @@
 #include "ui/pages/disks/disk_health_page.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QSet>
-#include <QVBoxLayout>
+#include <QStackedWidget>
 #include <algorithm>
 #include <exception>
 
 #include "bridge/attempt.h"
-#include "domain/disks/disk_history_service.h"
-#include "domain/disks/physical_disk_details.h"
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
 #include "ui/components/action_button.h"
-#include "ui/components/app_text.h"
 #include "ui/components/busy_spinner.h"
-#include "ui/components/composed_label.h"
-#include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
-#include "ui/components/fill_bar.h"
-#include "ui/components/material_icon_view.h"
 #include "ui/components/message_bar.h"
-#include "ui/components/metric_box.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/source_badge.h"
-#include "ui/components/split_page_content.h"
-#include "ui/components/status_pill.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
-#include "ui/pages/disks/physical_disk_view.h"
+#include "ui/pages/disks/disk_health_dashboard.h"
 #include "ui/pages/disks/storage_map_view.h"
 
 namespace {
@@ -43,10 +31,7 @@ const std::pair<QString, QString> kMapScopes[] = {
     {QStringLiteral("system"), QStringLiteral("Системный диск")},
 };
 
-using PhysicalDiskDetails::physicalIndexForMount;
-using PhysicalDiskDetails::physicalKey;
-using PhysicalDiskDetails::physicalVolumeLabel;
-using PhysicalDiskDetails::Tone;
+enum DiskHealthBodyPage { DiskHealthScanningPage, DiskHealthDisksPage, DiskHealthEmptyMapPage, DiskHealthMapPage };
 
 constexpr int kGap = 14;
 constexpr int kStackedListHeight = 440;
@@ -54,56 +39,14 @@ constexpr int kStackedDashboardHeight = 760;
 
 int clamped(int index, qsizetype count) { return count == 0 ? 0 : std::clamp(index, 0, int(count) - 1); }
 
-TextStyle semibold(qreal size) {
-    TextStyle style;
-    style.fontSize = size;
-    style.weight = QFont::DemiBold;
-    return style;
+void fixWidth(QWidget* widget, std::optional<int> width) {
+    widget->setMinimumWidth(width.value_or(0));
+    widget->setMaximumWidth(width.value_or(QWIDGETSIZE_MAX));
 }
 
-QWidget* volumeRow(const DiskItemResult& volume, const QList<PhysicalDiskItemResult>& disks) {
-    auto* row = new QWidget();
-    auto* column = new QVBoxLayout(row);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(5);
-    auto* head = new QHBoxLayout();
-    head->setSpacing(8);
-    auto* icon = new MaterialIconView(QStringLiteral("storage"), 18, row);
-    icon->setOpacity(0.75);
-    head->addWidget(icon);
-    auto* title =
-        composedLabel(ComposedText(QStringLiteral("Том ")).addValue(volume.mount), semibold(13), row);
-    title->setSingleLine();
-    head->addWidget(title, 1);
-    column->addLayout(head);
-    const qsizetype diskIndex = physicalIndexForMount(volume.mount, disks);
-    const ComposedText diskLine = diskIndex < 0
-                                      ? ComposedText(QStringLiteral("Физический накопитель не определён"))
-                                      : ComposedText(QStringLiteral("Диск "))
-                                            .addValue(QString::number(disks.at(diskIndex).diskNumber) +
-                                                      QStringLiteral(" · ") + disks.at(diskIndex).name);
-    auto* diskText = composedLabel(diskLine, muted(11), row);
-    diskText->setSingleLine();
-    diskText->setOverflow(AppText::Overflow::Ellipsis);
-    column->addWidget(diskText);
-    column->addWidget(new FillBar(volume.usedPercent / 100.0, toneColour(Tone::Green), 7, row));
-    auto* figures = new QHBoxLayout();
-    TextStyle freeStyle = semibold(11);
-    freeStyle.colour = toneColour(Tone::Green);
-    auto* freeText = composedLabel(
-        ComposedText().addValue(QString::number(100 - volume.usedPercent)).add(QStringLiteral("% свободно")),
-        freeStyle, row);
-    freeText->setSingleLine();
-    figures->addWidget(freeText);
-    auto* sizes = composedLabel(ComposedText::size(volume.availableBytes, ByteStyle::Answer)
-                                    .add(QStringLiteral(" из "))
-                                    .addSize(volume.totalBytes, ByteStyle::Answer),
-                                muted(11), row);
-    sizes->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    sizes->setSingleLine();
-    figures->addWidget(sizes, 1);
-    column->addLayout(figures);
-    return row;
+void fixHeight(QWidget* widget, std::optional<int> height) {
+    widget->setMinimumHeight(height.value_or(0));
+    widget->setMaximumHeight(height.value_or(QWIDGETSIZE_MAX));
 }
 
 }  // namespace
@@ -113,15 +56,26 @@ DiskHealthPage::DiskHealthPage(const InspectionClient& inspections, const DiskHi
                                WallClock clock, QWidget* parent)
     : QWidget(parent),
       session_(new DiskHealthSession(inspections, history, diskInventoryRevision, rescanInterval,
-                                     std::move(clock), this)),
-      layout_(new QVBoxLayout(this)) {
+                                     std::move(clock), this)) {
     setObjectName(QStringLiteral("diskHealthPage"));
-    layout_->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kGap);
+    layout->addWidget(buildToolbar());
+    body_ = new QStackedWidget(this);
+    body_->addWidget(centredSpinner(32));
+    body_->addWidget(buildHealthView());
+    emptyMap_ = new ZCard(new EmptyState(QStringLiteral("grid_view"), QStringLiteral("Нет данных для карты диска")));
+    emptyMap_->setObjectName(QStringLiteral("emptyMap"));
+    body_->addWidget(emptyMap_);
+    body_->addWidget(buildMapView());
+    layout->addWidget(body_, 1);
     connect(session_, &DiskHealthSession::changed, this, &DiskHealthPage::render);
     connect(session_, &DiskHealthSession::disksAdded, this, &DiskHealthPage::showNewDiskNotice);
     connect(session_, &DiskHealthSession::failed, this, [this](const QString& what, const QString& detail) {
         MessageBar::show(this, ComposedText(what).addValue(detail), MessageBar::Kind::Failure);
     });
+    arrange();
     render();
 }
 
@@ -140,52 +94,25 @@ void DiskHealthPage::showNewDiskNotice(const QStringList& newMounts,
     MessageBar::show(this, notice);
 }
 
-void DiskHealthPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (renderedWide_ != (width() >= kWideWidth)) render();
-}
-
-void DiskHealthPage::render() {
-    renderedWide_ = width() >= kWideWidth;
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kGap);
-    column->addWidget(toolbar());
-    column->addWidget(body(), 1);
-    swapPageContent(layout_, content_, content);
-}
-
-QWidget* DiskHealthPage::toolbar() {
-    const bool busy = state().loading || state().mapLoading;
-    auto* mapSwitch = new ActionButton(
-        ActionButton::Kind::Outlined,
-        state().mapShown ? QStringLiteral("monitor_heart") : QStringLiteral("grid_view"),
-        state().mapShown ? QStringLiteral("Состояние дисков") : QStringLiteral("Карта занятого места"));
-    mapSwitch->setObjectName(QStringLiteral("mapSwitch"));
-    mapSwitch->setEnabled(!busy);
-    connect(mapSwitch, &QAbstractButton::clicked, this, [this] { toggleMap(); });
-    QList<QWidget*> actions{mapSwitch};
-    if (state().mapShown) {
-        auto* scopes = new QComboBox();
-        scopes->setObjectName(QStringLiteral("mapScopeBox"));
-        for (const auto& [value, label] : kMapScopes) scopes->addItem(label, value);
-        bindTranslation(scopes, [scopes] {
-            for (int index = 0; index < scopes->count(); ++index) {
-                scopes->setItemText(index, AppLocaleScope::translate(scopes, kMapScopes[index].second));
-            }
-        });
-        scopes->setCurrentIndex(scopes->findData(state().mapScope));
-        scopes->setEnabled(!busy);
-        connect(scopes, &QComboBox::activated, this, [this, scopes](int index) {
-            if (index >= 0) setMapScope(scopes->itemData(index).toString());
-        });
-        actions.append(scopes);
-    }
+QWidget* DiskHealthPage::buildToolbar() {
+    mapSwitch_ = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("grid_view"),
+                                  QStringLiteral("Карта занятого места"));
+    mapSwitch_->setObjectName(QStringLiteral("mapSwitch"));
+    connect(mapSwitch_, &QAbstractButton::clicked, this, [this] { toggleMap(); });
+    scopes_ = new QComboBox();
+    scopes_->setObjectName(QStringLiteral("mapScopeBox"));
+    for (const auto& [value, label] : kMapScopes) scopes_->addItem(label, value);
+    bindTranslation(scopes_, [this] {
+        for (int index = 0; index < scopes_->count(); ++index) {
+            scopes_->setItemText(index, AppLocaleScope::translate(scopes_, kMapScopes[index].second));
+        }
+    });
+    connect(scopes_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0) setMapScope(scopes_->itemData(index).toString());
+    });
     refreshButton_ =
         new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("refresh"), QStringLiteral("Обновить"));
     refreshButton_->setObjectName(QStringLiteral("refreshButton"));
-    refreshButton_->setEnabled(!busy);
     connect(refreshButton_, &QAbstractButton::clicked, this, [this] {
         if (state().mapShown) {
             scanMap();
@@ -193,22 +120,30 @@ QWidget* DiskHealthPage::toolbar() {
             scan();
         }
     });
-    actions.append(refreshButton_);
-    if (!state().mapShown) {
-        auto* exportButton = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("description"),
-                                              QStringLiteral("Экспорт отчёта"));
-        exportButton->setObjectName(QStringLiteral("exportReportButton"));
-        exportButton->setEnabled(!state().loading && state().volumes && !state().volumes->items.isEmpty());
-        connect(exportButton, &QAbstractButton::clicked, this, [this] { exportReport(); });
-        actions.append(exportButton);
-    }
-    QString source = state().volumes ? state().volumes->source : QStringLiteral("fixture");
-    if (state().mapShown) {
-        source = state().storageMap   ? state().storageMap->source
-                 : state().mapLoading ? QStringLiteral("pending")
-                                      : QStringLiteral("fixture");
-    }
-    return new PageToolbar(new SourceBadge(source, false), actions);
+    exportButton_ = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("description"),
+                                     QStringLiteral("Экспорт отчёта"));
+    exportButton_->setObjectName(QStringLiteral("exportReportButton"));
+    connect(exportButton_, &QAbstractButton::clicked, this, [this] { exportReport(); });
+    sourceBadge_ = new SourceBadge(QStringLiteral("fixture"), false);
+    return new PageToolbar(sourceBadge_, {mapSwitch_, scopes_, refreshButton_, exportButton_});
+}
+
+QWidget* DiskHealthPage::buildHealthView() {
+    auto* inner = new QWidget();
+    healthLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, inner);
+    healthLayout_->setContentsMargins(0, 0, 0, 0);
+    healthLayout_->setSpacing(kGap);
+    volumeList_ = new DiskVolumeListCard([this](int index) { selectVolume(index); });
+    healthLayout_->addWidget(volumeList_, 0);
+    dashboard_ = new DiskDashboard([this](int index) { selectPhysicalDisk(index); });
+    healthLayout_->addWidget(dashboard_, 1);
+    healthScroll_ = transparentScroll(inner);
+    return healthScroll_;
+}
+
+QWidget* DiskHealthPage::buildMapView() {
+    mapScroll_ = transparentScroll(new QWidget());
+    return mapScroll_;
 }
 
 void DiskHealthPage::exportReport() {
@@ -225,193 +160,94 @@ void DiskHealthPage::exportReport() {
     }
 }
 
-QWidget* DiskHealthPage::body() {
-    if (state().mapShown) return mapBody();
-    if (state().loading) {
-        auto* holder = new QWidget();
-        auto* column = new QVBoxLayout(holder);
-        column->addStretch(1);
-        column->addWidget(new BusySpinner(32, holder), 0, Qt::AlignCenter);
-        column->addStretch(1);
-        return holder;
-    }
-    if (width() >= kWideWidth) {
-        auto* holder = new QWidget();
-        auto* row = new QHBoxLayout(holder);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(kGap);
-        QWidget* list = volumeList();
-        list->setFixedWidth(kListWidth);
-        row->addWidget(list, 0);
-        row->addWidget(dashboard(), 1);
-        return holder;
-    }
-    auto* stacked = new QWidget();
-    auto* column = new QVBoxLayout(stacked);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kGap);
-    QWidget* list = volumeList();
-    list->setFixedHeight(kStackedListHeight);
-    column->addWidget(list);
-    QWidget* board = dashboard();
-    board->setFixedHeight(kStackedDashboardHeight);
-    column->addWidget(board);
-    return transparentScroll(stacked);
+void DiskHealthPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange();
 }
 
-QWidget* DiskHealthPage::mapBody() {
-    if (state().mapLoading) {
-        auto* holder = new QWidget();
-        auto* column = new QVBoxLayout(holder);
-        column->addStretch(1);
-        column->addWidget(new BusySpinner(32, holder), 0, Qt::AlignCenter);
-        column->addStretch(1);
-        return holder;
-    }
-    if (!state().storageMap || state().storageMap->nodes.isEmpty()) {
-        auto* empty =
-            new EmptyState(QStringLiteral("grid_view"), QStringLiteral("Нет данных для карты диска"));
-        empty->setObjectName(QStringLiteral("emptyMap"));
-        return new ZCard(empty);
-    }
-    return transparentScroll(new StorageMapView(*state().storageMap, state().selectedMapNode,
-                                                [this](int index) { selectMapNode(index); }));
+// Wide: the volume list at a fixed width beside the dashboard; otherwise both
+// stacked at fixed heights in the page's scroll area.
+void DiskHealthPage::arrange() {
+    const bool wide = width() >= kWideWidth;
+    if (arrangedWide_ == wide) return;
+    arrangedWide_ = wide;
+    healthLayout_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    fixWidth(volumeList_, wide ? std::optional(kListWidth) : std::nullopt);
+    fixHeight(volumeList_, wide ? std::nullopt : std::optional(kStackedListHeight));
+    fixHeight(dashboard_, wide ? std::nullopt : std::optional(kStackedDashboardHeight));
+    healthLayout_->setStretchFactor(dashboard_, wide ? 1 : 0);
+    if (!wide) healthLayout_->addStretch(1);
+    if (wide && healthLayout_->count() > 2) delete healthLayout_->takeAt(2);
 }
 
-QWidget* DiskHealthPage::volumeList() {
-    const QList<DiskItemResult> volumes = state().volumes ? state().volumes->items : QList<DiskItemResult>();
-    if (volumes.isEmpty()) {
-        auto* card = new ZCard(new EmptyState(QStringLiteral("storage"), QStringLiteral("Диски не найдены")));
-        card->setTitle(QStringLiteral("Диски"));
-        return card;
-    }
-    const QList<PhysicalDiskItemResult> disks =
-        state().physicalDisks ? state().physicalDisks->items : QList<PhysicalDiskItemResult>();
-    auto* list = new QWidget();
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(8);
-    const int selected = clamped(state().selectedVolume, volumes.size());
-    for (int index = 0; index < volumes.size(); ++index) {
-        auto* card = new ZCard(volumeRow(volumes.at(index), disks));
-        card->setObjectName(QStringLiteral("volumeRow"));
-        card->setPadding(12);
-        card->setHighlighted(index == selected);
-        card->setTapAction([this, index] { selectVolume(index); });
-        rows->addWidget(card);
-    }
-    rows->addStretch(1);
-    auto* holder = new QWidget();
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(transparentScroll(list));
-    auto* card = new ZCard(holder);
-    card->setTitle(QStringLiteral("Диски (") + QString::number(volumes.size()) + QLatin1Char(')'));
-    card->setIcon(QStringLiteral("storage"));
-    return card;
-}
-
-QWidget* DiskHealthPage::dashboard() {
-    const QList<DiskItemResult> volumes = state().volumes ? state().volumes->items : QList<DiskItemResult>();
-    if (volumes.isEmpty())
-        return new ZCard(new EmptyState(QStringLiteral("storage"), QStringLiteral("Нет данных")));
-    auto* board = new QWidget();
-    auto* column = new QVBoxLayout(board);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kGap);
-    column->addWidget(volumeCard(volumes.at(clamped(state().selectedVolume, volumes.size()))));
-    column->addWidget(physicalCard());
-    column->addStretch(1);
-    return transparentScroll(board);
-}
-
-QWidget* DiskHealthPage::volumeCard(const DiskItemResult& volume) {
-    auto* tiles = new QWidget();
-    auto* row = new QHBoxLayout(tiles);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    const QColor blue = toneColour(Tone::Blue);
-    row->addWidget(new MetricBox(QStringLiteral("storage"), blue, QStringLiteral("Объём тома"),
-                                 ComposedText::size(volume.totalBytes, ByteStyle::Answer), QString(), true),
-                   1);
-    row->addWidget(
-        new MetricBox(QStringLiteral("check_circle"), toneColour(Tone::Green), QStringLiteral("Свободно"),
-                      ComposedText::size(volume.availableBytes, ByteStyle::Answer), QString(), true),
-        1);
-    row->addWidget(new MetricBox(QStringLiteral("health_and_safety"), toneColour(Tone::Indigo),
-                                 QStringLiteral("Состояние тома"), localizedHealthStatus(volume.smartStatus),
-                                 QString(), true),
-                   1);
-    row->addWidget(
-        new MetricBox(QStringLiteral("pie_chart"), toneColour(Tone::Amber), QStringLiteral("Занято"),
-                      QString::number(volume.usedPercent) + QLatin1Char('%'), QString(), true),
-        1);
-    auto* card = new ZCard(tiles);
-    card->setTitle(QStringLiteral("Том ") + volume.mount);
-    card->setIcon(QStringLiteral("storage"));
-    card->setTrailing(new StatusPill(QStringLiteral("Подключён"), toneColour(Tone::Green)));
-    card->setObjectName(QStringLiteral("volumeCard"));
-    return card;
-}
-
-QWidget* DiskHealthPage::physicalCard() {
-    const QList<PhysicalDiskItemResult> disks =
-        state().physicalDisks ? state().physicalDisks->items : QList<PhysicalDiskItemResult>();
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    if (disks.isEmpty()) {
-        column->addWidget(
-            new EmptyState(QStringLiteral("memory"), QStringLiteral("SMART-данные недоступны"),
-                           QStringLiteral("macOS или контроллер диска не передали сведения о физическом "
-                                          "накопителе.")));
+void DiskHealthPage::render() {
+    renderToolbar();
+    if (state().mapShown) {
+        renderMap();
+    } else if (state().loading && !state().volumes) {
+        // A rescan of disks already shown keeps them in view while the refresh button turns.
+        body_->setCurrentIndex(DiskHealthScanningPage);
     } else {
-        const int selected = clamped(state().selectedPhysicalDisk, disks.size());
-        if (disks.size() > 1) {
-            column->addWidget(new AppText(QStringLiteral("Выберите накопитель"), muted(11), content));
-            auto* chips = new QWidget();
-            auto* chipRow = new QHBoxLayout(chips);
-            chipRow->setContentsMargins(0, 0, 0, 0);
-            chipRow->setSpacing(8);
-            for (int index = 0; index < disks.size(); ++index) {
-                const PhysicalDiskItemResult& disk = disks.at(index);
-                auto* chip = new QPushButton(chips);
-                chip->setObjectName(QStringLiteral("diskChip"));
-                chip->setCheckable(true);
-                chip->setChecked(index == selected);
-                bindTranslation(chip, [chip, disk] {
-                    chip->setText(AppLocaleScope::translate(chip, QStringLiteral("Диск ")) +
-                                  QString::number(disk.diskNumber) + QStringLiteral(" · ") +
-                                  AppLocaleScope::translate(chip, localizedMediaType(disk.mediaType)) +
-                                  QStringLiteral(" · ") +
-                                  AppLocaleScope::translate(chip, physicalVolumeLabel(disk)));
-                });
-                connect(chip, &QAbstractButton::clicked, this, [this, index] { selectPhysicalDisk(index); });
-                chipRow->addWidget(chip);
-            }
-            chipRow->addStretch(1);
-            auto* scroller = new QScrollArea();
-            scroller->setWidget(chips);
-            scroller->setWidgetResizable(true);
-            scroller->setFrameShape(QFrame::NoFrame);
-            scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            scroller->setFixedHeight(chips->sizeHint().height() + 14);
-            scroller->viewport()->setAutoFillBackground(false);
-            chips->setAutoFillBackground(false);
-            column->addWidget(scroller);
-            column->addWidget(new Divider());
-        }
-        const PhysicalDiskItemResult& disk = disks.at(selected);
-        column->addWidget(composedLabel(
-            ComposedText(QStringLiteral("Локальные тома этого накопителя: ")).add(physicalVolumeLabel(disk)),
-            muted(12), content));
-        column->addWidget(new PhysicalDiskView(disk, content));
+        renderHealth();
+        body_->setCurrentIndex(DiskHealthDisksPage);
     }
-    auto* card = new ZCard(content);
-    card->setTitle(QStringLiteral("Физические накопители (") + QString::number(disks.size()) +
-                   QLatin1Char(')'));
-    card->setIcon(QStringLiteral("memory"));
-    card->setObjectName(QStringLiteral("physicalCard"));
-    return card;
+}
+
+void DiskHealthPage::renderToolbar() {
+    const DiskHealthState& shown = state();
+    const bool busy = shown.loading || shown.mapLoading;
+    mapSwitch_->setIconName(shown.mapShown ? QStringLiteral("monitor_heart") : QStringLiteral("grid_view"));
+    mapSwitch_->setLabel(ComposedText(shown.mapShown ? QStringLiteral("Состояние дисков")
+                                                     : QStringLiteral("Карта занятого места")));
+    mapSwitch_->setEnabled(!busy);
+    scopes_->setVisible(shown.mapShown);
+    scopes_->setCurrentIndex(scopes_->findData(shown.mapScope));
+    scopes_->setEnabled(!busy);
+    refreshButton_->setEnabled(!busy);
+    refreshButton_->setBusy(shown.mapShown ? shown.mapLoading && shown.storageMap : shown.loading && shown.volumes);
+    exportButton_->setVisible(!shown.mapShown);
+    exportButton_->setEnabled(!shown.loading && shown.volumes && !shown.volumes->items.isEmpty());
+    QString source = shown.volumes ? shown.volumes->source : QStringLiteral("fixture");
+    if (shown.mapShown) {
+        source = shown.storageMap   ? shown.storageMap->source
+                 : shown.mapLoading ? QStringLiteral("pending")
+                                    : QStringLiteral("fixture");
+    }
+    sourceBadge_->setSource(source, false);
+}
+
+void DiskHealthPage::renderHealth() {
+    const DiskHealthState& shown = state();
+    const QList<DiskItemResult> volumes = shown.volumes ? shown.volumes->items : QList<DiskItemResult>();
+    const QList<PhysicalDiskItemResult> disks =
+        shown.physicalDisks ? shown.physicalDisks->items : QList<PhysicalDiskItemResult>();
+    const int volume = clamped(shown.selectedVolume, volumes.size());
+    volumeList_->showVolumes(volumes, disks, volume);
+    dashboard_->showVolume(volumes.isEmpty() ? std::nullopt : std::optional(volumes.at(volume)));
+    dashboard_->showDisks(disks, clamped(shown.selectedPhysicalDisk, disks.size()));
+}
+
+void DiskHealthPage::renderMap() {
+    const DiskHealthState& shown = state();
+    if (shown.mapLoading && !shown.storageMap) {
+        body_->setCurrentIndex(DiskHealthScanningPage);
+        return;
+    }
+    if (!shown.storageMap || shown.storageMap->nodes.isEmpty()) {
+        body_->setCurrentIndex(DiskHealthEmptyMapPage);
+        return;
+    }
+    body_->setCurrentIndex(DiskHealthMapPage);
+    const std::pair<StorageMapResult, int> map{*shown.storageMap, shown.selectedMapNode};
+    if (shownMap_ == map) return;
+    shownMap_ = map;
+    // The map view draws one map with one chosen tile. The old one goes out of
+    // the tree at once and is deleted later, as the click on a tile still runs.
+    if (QWidget* old = mapScroll_->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    auto* view = new StorageMapView(map.first, map.second, [this](int index) { selectMapNode(index); });
+    mapScroll_->setWidget(view);
+    view->setAutoFillBackground(false);
 }

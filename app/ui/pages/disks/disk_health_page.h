@@ -10,15 +10,21 @@
 #include "platform/wall_clock.h"
 
 class ActionButton;
+class DiskDashboard;
 class DiskHistoryService;
+class DiskVolumeListCard;
 class InspectionClient;
-class QVBoxLayout;
+class QBoxLayout;
+class QComboBox;
+class QScrollArea;
+class QStackedWidget;
+class SourceBadge;
 
 // The mounted volumes with their fill, the physical disks behind them with
 // their health counters, and the storage map: draws its DiskHealthSession,
 // which rescans every 3 seconds while shown and when the shell reports a
-// changed disk inventory. The page is drawn again only when what it shows
-// changed.
+// changed disk inventory. Its widgets are made once; a rescan updates them in
+// place.
 class DiskHealthPage : public QWidget {
     Q_OBJECT
 
@@ -59,23 +65,35 @@ class DiskHealthPage : public QWidget {
     bool isScanning() const { return session_->isScanning(); }
     ActionButton* refreshButton() const { return refreshButton_; }
 
+    QScrollArea* healthScroll() const { return healthScroll_; }
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    QWidget* buildToolbar();
+    QWidget* buildHealthView();
+    QWidget* buildMapView();
     void render();
-    QWidget* toolbar();
-    QWidget* body();
-    QWidget* volumeList();
-    QWidget* dashboard();
-    QWidget* volumeCard(const DiskItemResult& volume);
-    QWidget* physicalCard();
-    QWidget* mapBody();
+    void renderToolbar();
+    void renderHealth();
+    void renderMap();
+    void arrange();
     void showNewDiskNotice(const QStringList& newMounts, const QList<PhysicalDiskItemResult>& newDisks);
 
     DiskHealthSession* session_;
-    std::optional<bool> renderedWide_;
-    QVBoxLayout* layout_;
-    QWidget* content_ = nullptr;
+    ActionButton* mapSwitch_ = nullptr;
+    QComboBox* scopes_ = nullptr;
     ActionButton* refreshButton_ = nullptr;
+    ActionButton* exportButton_ = nullptr;
+    SourceBadge* sourceBadge_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    QScrollArea* healthScroll_ = nullptr;
+    QBoxLayout* healthLayout_ = nullptr;
+    DiskVolumeListCard* volumeList_ = nullptr;
+    DiskDashboard* dashboard_ = nullptr;
+    QWidget* emptyMap_ = nullptr;
+    QScrollArea* mapScroll_ = nullptr;
+    std::optional<std::pair<StorageMapResult, int>> shownMap_;
+    std::optional<bool> arrangedWide_;
 };

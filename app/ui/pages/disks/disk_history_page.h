@@ -6,32 +6,25 @@
 #include <QWidget>
 #include <optional>
 
-#include "domain/disks/disk_history_delta.h"
-#include "domain/disks/disk_history_records.h"
+#include "domain/disks/disk_history_session.h"
 #include "ui/components/prompt_presenter.h"
 
 class ActionButton;
-class BridgeClients;
+class AppText;
+class DiskHistoryDisksCard;
+class DiskHistoryGrowthCard;
+class DiskHistoryPeriodCard;
 class DiskHistoryService;
-class QVBoxLayout;
-
-struct DiskHistoryPageState {
-    // Oldest first.
-    QList<DiskHistorySnapshot> snapshots;
-    std::optional<DiskHistoryDelta> dayDelta;
-    std::optional<DiskHistoryDelta> weekDelta;
-    std::optional<DiskHistoryDelta> monthDelta;
-    bool loading = true;
-    bool capturing = false;
-    // The disk charted, by name and medium.
-    std::optional<QString> selectedDiskKey;
-    // The growth alert this page showed last.
-    std::optional<QString> lastAlertKey;
-};
+class DiskHistoryTrendCard;
+class InspectionClient;
+class QGridLayout;
+class QScrollArea;
+class QStackedWidget;
 
 // How the fill of the disks changed over a day, a week and a month, which paths
 // grew most and how the disks' temperature and remaining life developed; takes
-// a detailed snapshot, exports and clears the history.
+// a detailed snapshot, exports and clears the history. Draws its
+// DiskHistorySession in widgets made once.
 class DiskHistoryPage : public QWidget {
     Q_OBJECT
 
@@ -40,39 +33,53 @@ class DiskHistoryPage : public QWidget {
     static constexpr int kPeriodRowWidth = 900;
     static constexpr int kTrendRowWidth = 650;
 
-    DiskHistoryPage(const DiskHistoryService& history, const BridgeClients& bridge,
+    DiskHistoryPage(const DiskHistoryService& history, const InspectionClient& inspections,
                     const PromptPresenter& prompts = modalPrompts(), QWidget* parent = nullptr);
 
     void start();
-    const DiskHistoryPageState& state() const { return state_; }
+    DiskHistorySession& session() { return *session_; }
+    const DiskHistoryState& state() const { return session_->state(); }
     // Shows STATE as it stands, without reading (screenshots).
-    void showState(DiskHistoryPageState state);
+    void showState(DiskHistoryState state) { session_->showState(std::move(state)); }
 
     // The question "Очистить историю" asks first.
     static PromptRequest clearQuestion();
 
-    QCoro::Task<> load();
-    QCoro::Task<> captureDetailedSnapshot();
-    QCoro::Task<> exportHistory();
+    QCoro::Task<> load() { return session_->load(); }
+    QCoro::Task<> captureDetailedSnapshot() { return session_->captureDetailedSnapshot(); }
+    QCoro::Task<> exportHistory() { return session_->exportHistory(); }
+    // Asks first.
     QCoro::Task<> clearHistory();
-    void selectChartDisk(const QString& key);
+    void selectChartDisk(const QString& key) { session_->selectChartDisk(key); }
+
+    QScrollArea* listScroll() const { return listScroll_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void buildToolbar(QWidget* holder);
+    QWidget* buildList();
     void render();
-    QWidget* toolbar();
-    QWidget* summaryCard();
-    QWidget* disksCard();
-    QWidget* trendCard();
-    QWidget* periodGrid();
+    void renderSummary();
+    void arrange();
+    void showOutcome(DiskHistorySession::Outcome outcome, const QString& path);
+    void showAlert(const DiskHistoryAlert& alert);
 
-    const DiskHistoryService& history_;
-    const BridgeClients& bridge_;
+    DiskHistorySession* session_;
     const PromptPresenter& prompts_;
-    DiskHistoryPageState state_;
-    std::optional<std::pair<bool, bool>> renderedShape_;
-    QVBoxLayout* layout_;
-    QWidget* content_ = nullptr;
+    ActionButton* captureButton_ = nullptr;
+    ActionButton* exportButton_ = nullptr;
+    ActionButton* clearButton_ = nullptr;
+    ActionButton* refreshButton_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    QScrollArea* listScroll_ = nullptr;
+    AppText* summary_ = nullptr;
+    DiskHistoryDisksCard* disksCard_ = nullptr;
+    DiskHistoryTrendCard* trendCard_ = nullptr;
+    QGridLayout* periodGrid_ = nullptr;
+    QList<QWidget*> periodHolders_;
+    QList<DiskHistoryPeriodCard*> periodCards_;
+    DiskHistoryGrowthCard* growthCard_ = nullptr;
+    std::optional<std::pair<bool, bool>> arrangedShape_;
 };

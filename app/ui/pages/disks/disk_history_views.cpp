@@ -22,8 +22,32 @@ const QColor kNewPath(0xFF, 0xB2, 0x3D);
 const QColor kGrowth(0xFF, 0x8A, 0x3D);
 constexpr int kGrowthRows = 12;
 
-QString range(DiskHistoryTimestamp from, DiskHistoryTimestamp to) {
-    return DiskHistoryTrends::formatDate(from) + QStringLiteral(" — ") + DiskHistoryTrends::formatDate(to);
+ComposedText range(DiskHistoryTimestamp from, DiskHistoryTimestamp to) {
+    return ComposedText()
+        .addDate(DiskHistoryTrends::localMoment(from))
+        .addValue(QStringLiteral(" — "))
+        .addDate(DiskHistoryTrends::localMoment(to));
+}
+
+ComposedText headlineOf(const DiskHistoryDelta& delta) {
+    const qint64 consumed = delta.spaceConsumedBytes();
+    const qint64 released = delta.spaceReleasedBytes();
+    if (consumed >= 1) return ComposedText(QStringLiteral("Занято дополнительно ")).addSize(consumed);
+    if (released >= 1) return ComposedText(QStringLiteral("Освобождено ")).addSize(released);
+    return ComposedText(QStringLiteral("Размер занятого места не изменился"));
+}
+
+ComposedText periodLineOf(const DiskHistoryDelta& delta) {
+    const ComposedText dates = range(delta.baselineTime, delta.latestTime);
+    if (!delta.pathsComparable) {
+        return ComposedText(dates).add(
+            QStringLiteral(" · подробная карта каталогов для этого периода не сохранена"));
+    }
+    return ComposedText(SentenceTemplate::counted(QStringLiteral("{count} каталогов выросло"),
+                                                  QStringLiteral("{count} каталог вырос"),
+                                                  delta.pathGrowths.size()))
+        .addValue(QStringLiteral(" · "))
+        .append(dates);
 }
 
 QWidget* growthRow(const DiskHistoryPathGrowth& growth) {
@@ -125,75 +149,80 @@ void DiskTrendTile::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
-QWidget* diskHistoryPeriodCard(const QString& title, const std::optional<DiskHistoryDelta>& delta) {
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
+DiskHistoryPeriodCard::DiskHistoryPeriodCard(const QString& title, QWidget* parent)
+    : ZCard(new QWidget(), parent) {
+    setObjectName(QStringLiteral("periodCard"));
+    setTitle(title);
+    QWidget* body = content();
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    if (!delta) {
-        column->addWidget(
-            new AppText(QStringLiteral("Недостаточно снимков за этот период. История начинается с первого "
-                                       "анализа Kalvor; данные за время до установки восстановить нельзя."),
-                        muted(12), content));
-    } else {
-        const qint64 consumed = delta->spaceConsumedBytes();
-        const qint64 released = delta->spaceReleasedBytes();
-        ComposedText headline(QStringLiteral("Размер занятого места не изменился"));
-        if (consumed >= 1) {
-            headline = ComposedText(QStringLiteral("Занято дополнительно ")).addSize(consumed);
-        } else if (released >= 1) {
-            headline = ComposedText(QStringLiteral("Освобождено ")).addSize(released);
-        }
-        TextStyle headlineStyle;
-        headlineStyle.fontSize = 14;
-        headlineStyle.weight = QFont::DemiBold;
-        auto* headlineText = composedLabel(headline, headlineStyle, content);
-        headlineText->setObjectName(QStringLiteral("periodHeadline"));
-        column->addWidget(headlineText);
-        const QString dates = range(delta->baselineTime, delta->latestTime);
-        const ComposedText line =
-            delta->pathsComparable
-                ? ComposedText(SentenceTemplate::counted(QStringLiteral("{count} каталогов выросло"),
-                                                         QStringLiteral("{count} каталог вырос"),
-                                                         delta->pathGrowths.size()))
-                      .addValue(QStringLiteral(" · ") + dates)
-                : ComposedText().addValue(dates).add(
-                      QStringLiteral(" · подробная карта каталогов для этого периода не сохранена"));
-        auto* lineText = composedLabel(line, muted(10), content);
-        lineText->setObjectName(QStringLiteral("periodLine"));
-        column->addWidget(lineText);
-    }
+    missing_ = new AppText(QStringLiteral("Недостаточно снимков за этот период. История начинается с первого "
+                                          "анализа Kalvor; данные за время до установки восстановить нельзя."),
+                           muted(12), body);
+    column->addWidget(missing_);
+    TextStyle headlineStyle;
+    headlineStyle.fontSize = 14;
+    headlineStyle.weight = QFont::DemiBold;
+    headline_ = new AppText(ComposedText(), headlineStyle, body);
+    headline_->setObjectName(QStringLiteral("periodHeadline"));
+    column->addWidget(headline_);
+    line_ = new AppText(ComposedText(), muted(10), body);
+    line_->setObjectName(QStringLiteral("periodLine"));
+    column->addWidget(line_);
     column->addStretch(1);
-    auto* card = new ZCard(content);
-    card->setObjectName(QStringLiteral("periodCard"));
-    card->setTitle(title);
-    return card;
+    showDelta(std::nullopt);
 }
 
-QWidget* diskHistoryGrowthCard(const std::optional<DiskHistoryDelta>& delta) {
-    QWidget* body = nullptr;
-    if (!delta || delta->pathGrowths.isEmpty()) {
-        body = delta && delta->pathsComparable
-                   ? new EmptyState(
-                         QStringLiteral("check_circle"), QStringLiteral("Каталоги заметно не выросли"),
-                         QStringLiteral("За выбранный период среди сохранённых каталогов нет роста."))
-                   : new EmptyState(
-                         QStringLiteral("info"), QStringLiteral("Пока есть только общий объём диска"),
-                         QStringLiteral("Откройте «Состояние дисков» и выполните подробный анализ; повторите "
-                                        "его в другой день, чтобы увидеть, какие папки и приложения заняли "
-                                        "место."));
-    } else {
-        body = new QWidget();
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(4);
-        for (qsizetype index = 0; index < std::min<qsizetype>(kGrowthRows, delta->pathGrowths.size());
-             ++index) {
-            column->addWidget(growthRow(delta->pathGrowths.at(index)));
+void DiskHistoryPeriodCard::showDelta(const std::optional<DiskHistoryDelta>& delta) {
+    missing_->setVisible(!delta);
+    headline_->setVisible(delta.has_value());
+    line_->setVisible(delta.has_value());
+    if (!delta) return;
+    headline_->setText(headlineOf(*delta));
+    line_->setText(periodLineOf(*delta));
+}
+
+DiskHistoryGrowthCard::DiskHistoryGrowthCard(QWidget* parent) : ZCard(new QWidget(), parent) {
+    setTitle(QStringLiteral("Каталоги и приложения, которые выросли сильнее всего"));
+    setIcon(QStringLiteral("trending_up"));
+    QWidget* body = content();
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    empty_ = new EmptyState(QStringLiteral("info"), QString(), QString(), body);
+    column->addWidget(empty_);
+    rows_ = new QWidget(body);
+    rowLayout_ = new QVBoxLayout(rows_);
+    rowLayout_->setContentsMargins(0, 0, 0, 0);
+    rowLayout_->setSpacing(4);
+    column->addWidget(rows_);
+    showDelta(std::nullopt);
+}
+
+void DiskHistoryGrowthCard::showDelta(const std::optional<DiskHistoryDelta>& delta) {
+    const bool listed = delta && !delta->pathGrowths.isEmpty();
+    empty_->setVisible(!listed);
+    rows_->setVisible(listed);
+    if (!listed) {
+        if (delta && delta->pathsComparable) {
+            empty_->setContent(QStringLiteral("check_circle"),
+                               ComposedText(QStringLiteral("Каталоги заметно не выросли")),
+                               QStringLiteral("За выбранный период среди сохранённых каталогов нет роста."));
+        } else {
+            empty_->setContent(
+                QStringLiteral("info"), ComposedText(QStringLiteral("Пока есть только общий объём диска")),
+                QStringLiteral("Откройте «Состояние дисков» и выполните подробный анализ; повторите его в другой "
+                               "день, чтобы увидеть, какие папки и приложения заняли место."));
         }
+        return;
     }
-    auto* card = new ZCard(body);
-    card->setTitle(QStringLiteral("Каталоги и приложения, которые выросли сильнее всего"));
-    card->setIcon(QStringLiteral("trending_up"));
-    return card;
+    if (shownGrowths_ == delta->pathGrowths) return;
+    shownGrowths_ = delta->pathGrowths;
+    while (QLayoutItem* item = rowLayout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (qsizetype index = 0; index < std::min<qsizetype>(kGrowthRows, delta->pathGrowths.size()); ++index) {
+        rowLayout_->addWidget(growthRow(delta->pathGrowths.at(index)));
+    }
 }

@@ -7,6 +7,11 @@
 #include <optional>
 
 #include "domain/disks/disk_history_delta.h"
+#include "ui/components/z_card.h"
+
+class AppText;
+class EmptyState;
+class QVBoxLayout;
 
 // A series of a disk's readings as a line through its points between two guide lines.
 class Sparkline : public QWidget {
@@ -39,7 +44,32 @@ class DiskTrendTile : public QWidget {
     QColor colour_;
 };
 
-// How the fill changed over one period.
-QWidget* diskHistoryPeriodCard(const QString& title, const std::optional<DiskHistoryDelta>& delta);
-// The paths that grew most over DELTA, at most 12.
-QWidget* diskHistoryGrowthCard(const std::optional<DiskHistoryDelta>& delta);
+// How the fill changed over one period; shows each delta in the same widgets.
+class DiskHistoryPeriodCard : public ZCard {
+    Q_OBJECT
+
+  public:
+    explicit DiskHistoryPeriodCard(const QString& title, QWidget* parent = nullptr);
+    void showDelta(const std::optional<DiskHistoryDelta>& delta);
+
+  private:
+    AppText* missing_;
+    AppText* headline_;
+    AppText* line_;
+};
+
+// The paths that grew most over a delta, at most 12. Its rows are made anew
+// only when the grown paths change.
+class DiskHistoryGrowthCard : public ZCard {
+    Q_OBJECT
+
+  public:
+    explicit DiskHistoryGrowthCard(QWidget* parent = nullptr);
+    void showDelta(const std::optional<DiskHistoryDelta>& delta);
+
+  private:
+    EmptyState* empty_;
+    QWidget* rows_;
+    QVBoxLayout* rowLayout_;
+    std::optional<QList<DiskHistoryPathGrowth>> shownGrowths_;
+};

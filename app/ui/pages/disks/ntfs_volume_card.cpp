@@ -10,7 +10,7 @@
 #include "ui/components/composed_label.h"
 #include "ui/components/fill_bar.h"
 #include "ui/components/status_pill.h"
-#include "ui/pages/disks/ntfs_page.h"
+#include "domain/disks/ntfs_session.h"
 
 namespace {
 
@@ -70,75 +70,81 @@ ComposedText ntfsInspectionSummary(const NtfsInspection& inspection) {
         .add(QStringLiteral(" Б"));
 }
 
-NtfsVolumeCard::NtfsVolumeCard(const NtfsVolume& volume, const NtfsCardState& state, Actions actions,
-                               QWidget* parent)
-    : ZCard(new QWidget(), parent) {
-    setTitle(volume.name, false);
+NtfsVolumeCard::NtfsVolumeCard(Actions actions, QWidget* parent) : ZCard(new QWidget(), parent) {
     setIcon(QStringLiteral("storage"));
     setTrailing(new StatusPill(QStringLiteral("Только чтение"), kNtfsLockColour, QStringLiteral("lock")));
-
     QWidget* body = content();
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(
-        ntfsValueLine(volume.filesystem + QStringLiteral(" · ") + volume.device, TextStyle{}, body));
-    if (!volume.mountPoint.isEmpty()) column->addWidget(ntfsValueLine(volume.mountPoint, muted(11), body));
-    const qreal fraction =
-        volume.totalBytes > 0 ? std::min(1.0, double(volume.usedBytes()) / double(volume.totalBytes)) : 0.0;
-    column->addWidget(new FillBar(fraction, kNtfsAccent, 7, body));
+    device_ = ntfsValueLine(QString(), TextStyle{}, body);
+    column->addWidget(device_);
+    mountPoint_ = ntfsValueLine(QString(), muted(11), body);
+    column->addWidget(mountPoint_);
+    fill_ = new FillBar(0, kNtfsAccent, 7, body);
+    column->addWidget(fill_);
     auto* figures = new QHBoxLayout();
-    figures->addWidget(composedLabel(
-        ComposedText(QStringLiteral("Занято ")).addSize(volume.usedBytes(), ByteStyle::PlanTotal), muted(11),
-        body));
-    auto* free = composedLabel(
-        ComposedText(QStringLiteral("Свободно ")).addSize(volume.availableBytes, ByteStyle::PlanTotal),
-        muted(11), body);
-    free->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    figures->addWidget(free, 1);
+    used_ = new AppText(ComposedText(), muted(11), body);
+    figures->addWidget(used_);
+    free_ = new AppText(ComposedText(), muted(11), body);
+    free_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    figures->addWidget(free_, 1);
     column->addLayout(figures);
+    buttonRow_ = new QHBoxLayout();
+    buttonRow_->setSpacing(9);
+    inspectButton_ =
+        addButton(QStringLiteral("fact_check"), QStringLiteral("Проверить структуру"), std::move(actions.inspect));
+    const auto run = std::move(actions.run);
+    mountButton_ = addButton(QStringLiteral("link"), QStringLiteral("Подключить только для чтения"),
+                             [run] { run(QStringLiteral("mount-ro")); });
+    unmountButton_ =
+        addButton(QStringLiteral("link_off"), QStringLiteral("Отключить"), [run] { run(QStringLiteral("unmount")); });
+    ejectButton_ =
+        addButton(QStringLiteral("eject"), QStringLiteral("Извлечь"), [run] { run(QStringLiteral("eject")); });
+    buttonRow_->addStretch(1);
+    column->addLayout(buttonRow_);
+    safety_ = new AppText(ComposedText(), muted(11), body);
+    column->addWidget(safety_);
+    TextStyle tinted;
+    tinted.fontSize = 11;
+    tinted.colour = kNtfsAccent;
+    inspection_ = new AppText(ComposedText(), tinted, body);
+    column->addWidget(inspection_);
+}
 
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(9);
-    const auto addButton = [&](const QString& icon, const QString& label, bool enabled,
-                               std::function<void()> action) {
-        auto* button = new ActionButton(ActionButton::Kind::Outlined, icon, label, body);
-        button->setEnabled(enabled);
-        connect(button, &ActionButton::clicked, this, std::move(action));
-        buttons->addWidget(button);
-        buttons_.append(button);
-    };
-    addButton(QStringLiteral("fact_check"), QStringLiteral("Проверить структуру"),
-              !state.busy && volume.mounted, actions.inspect);
-    const auto run = actions.run;
-    if (!volume.mounted) {
-        addButton(QStringLiteral("link"), QStringLiteral("Подключить только для чтения"), !state.busy,
-                  [run] { run(QStringLiteral("mount-ro")); });
-    } else {
-        addButton(QStringLiteral("link_off"), QStringLiteral("Отключить"), !state.busy,
-                  [run] { run(QStringLiteral("unmount")); });
-        addButton(QStringLiteral("eject"), QStringLiteral("Извлечь"), !state.busy,
-                  [run] { run(QStringLiteral("eject")); });
-    }
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+ActionButton* NtfsVolumeCard::addButton(const QString& icon, const QString& label, std::function<void()> action) {
+    auto* button = new ActionButton(ActionButton::Kind::Outlined, icon, label, content());
+    connect(button, &ActionButton::clicked, this, std::move(action));
+    buttonRow_->addWidget(button);
+    return button;
+}
 
-    column->addWidget(composedLabel(ComposedText(QStringLiteral("Состояние безопасности: "))
-                                        .add(ntfsSafetyLabel(volume.safetyState))
-                                        .add(QStringLiteral(". "))
-                                        .add(volume.writeBlockReason),
-                                    muted(11), body));
-    if (state.inspection) {
-        TextStyle tinted;
-        tinted.fontSize = 11;
-        tinted.colour = kNtfsAccent;
-        column->addWidget(composedLabel(ntfsInspectionSummary(*state.inspection), tinted, body));
-    }
+void NtfsVolumeCard::showVolume(const NtfsVolume& volume, const NtfsCardState& state) {
+    setTitle(volume.name, false);
+    device_->setText(volume.filesystem + QStringLiteral(" · ") + volume.device);
+    mountPoint_->setText(volume.mountPoint);
+    mountPoint_->setVisible(!volume.mountPoint.isEmpty());
+    fill_->setFraction(volume.totalBytes > 0
+                           ? std::min(1.0, double(volume.usedBytes()) / double(volume.totalBytes))
+                           : 0.0);
+    used_->setText(ComposedText(QStringLiteral("Занято ")).addSize(volume.usedBytes(), ByteStyle::PlanTotal));
+    free_->setText(ComposedText(QStringLiteral("Свободно ")).addSize(volume.availableBytes, ByteStyle::PlanTotal));
+    inspectButton_->setEnabled(!state.busy && volume.mounted);
+    mountButton_->setVisible(!volume.mounted);
+    unmountButton_->setVisible(volume.mounted);
+    ejectButton_->setVisible(volume.mounted);
+    for (ActionButton* button : {mountButton_, unmountButton_, ejectButton_}) button->setEnabled(!state.busy);
+    safety_->setText(ComposedText(QStringLiteral("Состояние безопасности: "))
+                         .add(ntfsSafetyLabel(volume.safetyState))
+                         .add(QStringLiteral(". "))
+                         .add(volume.writeBlockReason));
+    inspection_->setVisible(state.inspection.has_value());
+    if (state.inspection) inspection_->setText(ntfsInspectionSummary(*state.inspection));
 }
 
 ActionButton* NtfsVolumeCard::button(const QString& source) const {
-    for (ActionButton* button : buttons_) {
-        if (button->sourceText() == source) return button;
+    for (ActionButton* button : {inspectButton_, mountButton_, unmountButton_, ejectButton_}) {
+        if (!button->isHidden() && button->sourceText() == source) return button;
     }
     return nullptr;
 }

@@ -8,6 +8,8 @@
 #include "ui/components/z_card.h"
 
 class ActionButton;
+class AppText;
+class FillBar;
 struct NtfsCardState;
 
 // The card label of a volume's safety state.
@@ -18,7 +20,8 @@ QString ntfsInspectionLabel(const QString& volumeState);
 ComposedText ntfsInspectionSummary(const NtfsInspection& inspection);
 
 // One NTFS partition: what it is, its fill, the actions its mount state allows,
-// why writing is blocked and the last inspection.
+// why writing is blocked and the last inspection. Shows each volume it is given
+// in the same widgets.
 class NtfsVolumeCard : public ZCard {
     Q_OBJECT
 
@@ -29,12 +32,25 @@ class NtfsVolumeCard : public ZCard {
         std::function<void(const QString&)> run;
     };
 
-    NtfsVolumeCard(const NtfsVolume& volume, const NtfsCardState& state, Actions actions,
-                   QWidget* parent = nullptr);
+    explicit NtfsVolumeCard(Actions actions, QWidget* parent = nullptr);
+    void showVolume(const NtfsVolume& volume, const NtfsCardState& state);
 
-    // The button labelled SOURCE; null when the card has none.
+    // The shown button labelled SOURCE; null when the card shows none.
     ActionButton* button(const QString& source) const;
 
   private:
-    QList<ActionButton*> buttons_;
+    ActionButton* addButton(const QString& icon, const QString& label, std::function<void()> action);
+
+    AppText* device_;
+    AppText* mountPoint_;
+    FillBar* fill_;
+    AppText* used_;
+    AppText* free_;
+    class QHBoxLayout* buttonRow_;
+    ActionButton* inspectButton_;
+    ActionButton* mountButton_;
+    ActionButton* unmountButton_;
+    ActionButton* ejectButton_;
+    AppText* safety_;
+    AppText* inspection_;
 };

@@ -83,7 +83,8 @@ QWidget* smartRow(const PhysicalDiskDetails::SmartRow& row) {
     layout->addWidget(value);
     auto* pill = new StatusPill(row.received ? QStringLiteral("Получено") : QStringLiteral("Недоступно"),
                                 toneColour(row.received ? Tone::Green : Tone::Grey));
-    pill->setFixedWidth(104);
+    // At least as wide as the longer Russian word; a longer translation widens it.
+    pill->setMinimumWidth(104);
     layout->addWidget(pill);
     return line;
 }
@@ -117,6 +118,7 @@ PhysicalDiskView::PhysicalDiskView(const PhysicalDiskItemResult& disk, QWidget* 
         auto* box = new MetricBox(kTileIcons[index], toneColour(tile.tone), tile.label,
                                   ComposedText(tile.value), QString(), true, this);
         box->setObjectName(QStringLiteral("diskSummaryTile"));
+        box->setValueWraps();
         tiles_.append(box);
     }
     arrangeTiles(true);
