@@ -7,6 +7,7 @@
 #include "ui/components/composed_text.h"
 
 class AppText;
+class QVBoxLayout;
 
 // A metric tile: the icon in a tinted circle, then the label, the value and an
 // optional caption, each on one line.
@@ -22,11 +23,15 @@ class MetricBox : public QWidget {
 
     void setValue(const QString& value);
     void setValue(const ComposedText& value);
+    // Lets the value take more lines, broken between words, rather than end in
+    // an ellipsis; the tile then asks for the width of the value's longest word.
+    void setValueWraps();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
     QColor accent_;
+    QVBoxLayout* column_;
     AppText* value_;
 };
