@@ -3,12 +3,15 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QFontMetricsF>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "gallery/gallery_registry.h"
@@ -46,42 +49,12 @@ const QString kRussian = QStringLiteral("russian");
 const QString kDateForm = QStringLiteral("date-form");
 const QString kCount = QStringLiteral("count");
 
-// KNOWN FAILURES: faults of pages this walk found, left for the pages' owners
-// to mend: scenario, what the fault is about, what is wrong. A fault listed
-// here is tolerated; a new one fails the walk. Remove a line once its page is
-// mended.
-struct KnownFault {
-    const char* scenario;
-    const QString& kind;
-    const char* wrong;
-};
-const KnownFault kKnownFaults[] = {
-    {"backups-list", kCut,
-     "the \"Review before deleting\" line is cut by the figures column (fr, it, pl, ...)"},
-    {"browser-page-scanned", kCut,
-     "card titles (\"Data to clean\", \"Selected item\") and the exclusion button cut (de, it)"},
-    {"browser-page-empty", kCut, "as browser-page-scanned"},
-    {"browser-page-cleaning", kCut, "as browser-page-scanned"},
-    {"browser-sites", kCut, "\"No data\" cut in French"},
-    {"cleanup-page-before-scan", kCut, "the \"Cleanup categories\" title and category names cut (de, es)"},
-    {"cleanup-page-scanning", kCut, "as cleanup-page-before-scan"},
-    {"cleanup-page-results", kCut, "as cleanup-page-before-scan, and the \"Recoverable\" pill (de)"},
-    {"cleanup-page-exclusions-damaged", kCut, "as cleanup-page-results"},
-    {"cleanup-page-cleaning", kCut, "as cleanup-page-results"},
-    {"duplicates-groups", kCut, "the \"All files of the group (3)\" button cut (es, fr, pt)"},
-    {"duplicates-groups-narrow", kCut, "as duplicates-groups (es, pt)"},
-    {"duplicates-removed", kCut, "as duplicates-groups"},
-};
-
 // Scenarios that show a text cut on purpose: a pill given too little room
 // shows how it ends in an ellipsis.
 const QStringList kCutOnPurpose{QStringLiteral("status-pills")};
 
-bool isKnown(const QString& scenario, const QString& fault) {
-    if (kCutOnPurpose.contains(scenario) && fault.startsWith(kCut + u' ')) return true;
-    return std::any_of(std::cbegin(kKnownFaults), std::cend(kKnownFaults), [&](const KnownFault& known) {
-        return scenario == QLatin1String(known.scenario) && fault.startsWith(known.kind + u' ');
-    });
+bool isCutOnPurpose(const QString& scenario, const QString& fault) {
+    return kCutOnPurpose.contains(scenario) && fault.startsWith(kCut + u' ');
 }
 
 QString faultLine(const QString& kind, const QWidget* widget, const QString& text) {
@@ -166,6 +139,24 @@ QStringList appTextFaults(const AppText* text, const QWidget* window) {
     return faults;
 }
 
+// Whether WIDGET is a tool button that draws its text: one beside or under its
+// icon, or one without an icon (the style then draws the text in its place).
+bool showsToolButtonText(const QWidget* widget) {
+    const auto* button = qobject_cast<const QToolButton*>(widget);
+    return button != nullptr &&
+           (button->toolButtonStyle() != Qt::ToolButtonIconOnly || button->icon().isNull());
+}
+
+// Whether WIDGET is narrower than its text on one line, or, for one whose text
+// wraps, narrower than its longest word or lower than its lines.
+bool tooSmallForText(const QWidget* widget) {
+    if (widget->hasHeightForWidth()) {
+        return widget->minimumSizeHint().width() > widget->width() + 1 ||
+               widget->heightForWidth(widget->width()) > widget->height() + 1;
+    }
+    return widget->sizeHint().width() > widget->width() + 1;
+}
+
 // A button, a label or a side-bar item narrower than its text.
 QStringList standardWidgetFaults(const QWidget* widget, const QWidget* window) {
     if (const auto* item = qobject_cast<const NavItem*>(widget)) {
@@ -178,12 +169,11 @@ QStringList standardWidgetFaults(const QWidget* widget, const QWidget* window) {
     if (const auto* label = qobject_cast<const QLabel*>(widget); label != nullptr && !label->wordWrap()) {
         text = label->text();
     } else if (qobject_cast<const QPushButton*>(widget) || qobject_cast<const ActionButton*>(widget) ||
-               (qobject_cast<const QToolButton*>(widget) &&
-                static_cast<const QToolButton*>(widget)->toolButtonStyle() != Qt::ToolButtonIconOnly)) {
+               showsToolButtonText(widget)) {
         text = static_cast<const QAbstractButton*>(widget)->text();
     }
     if (text.trimmed().isEmpty()) return {};
-    if (widget->sizeHint().width() > widget->width() + 1 ||
+    if (tooSmallForText(widget) ||
         cutByAncestor(widget, window, textSpan(widget, window, widget->width(), Qt::AlignLeft))) {
         return {faultLine(kCut, widget, text)};
     }
@@ -251,9 +241,57 @@ QStringList faultsOf(const GalleryShot& shot) {
     }
     faults.removeDuplicates();
     faults.erase(std::remove_if(faults.begin(), faults.end(),
-                                [&shot](const QString& fault) { return isKnown(shot.scenario, fault); }),
+                                [&shot](const QString& fault) { return isCutOnPurpose(shot.scenario, fault); }),
                  faults.end());
     return faults;
+}
+
+// The walk's look at buttons: a text the style draws is cut when the button is
+// too small for it; a text not drawn is never cut.
+TEST(LanguageWalkButtonCheck, FindsTheButtonsTooSmallForTheirTexts) {
+    const QString label = QStringLiteral("Добавить в исключения");
+    auto wrapping = [&label] {
+        auto* button = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("shield"), label);
+        button->setLabelWraps();
+        return button;
+    };
+    auto toolButton = [&label](bool withIcon) {
+        auto* button = new QToolButton();
+        button->setText(label);
+        if (withIcon) button->setIcon(QIcon(QPixmap(16, 16)));
+        return button;
+    };
+    struct Case {
+        const char* what;
+        std::function<QAbstractButton*()> make;
+        std::function<QSize(const QAbstractButton*)> size;
+        bool cut;
+    };
+    const auto narrow = [](const QAbstractButton*) { return QSize(40, 40); };
+    const auto roomy = [](const QAbstractButton* button) { return button->sizeHint(); };
+    const auto twoLines = [](const QAbstractButton* button) {
+        const int width = button->minimumSizeHint().width() + 20;
+        return QSize(width, button->heightForWidth(width));
+    };
+    const auto oneLineHigh = [](const QAbstractButton* button) {
+        return QSize(button->minimumSizeHint().width() + 20, button->sizeHint().height());
+    };
+    const Case cases[] = {
+        {"tool button without icon, narrow", [&] { return toolButton(false); }, narrow, true},
+        {"tool button without icon, roomy", [&] { return toolButton(false); }, roomy, false},
+        {"tool button showing its icon only", [&] { return toolButton(true); }, narrow, false},
+        {"wrapping button on two lines", wrapping, twoLines, false},
+        {"wrapping button one line high", wrapping, oneLineHigh, true},
+        {"wrapping button narrower than a word", wrapping, narrow, true},
+    };
+    for (const Case& each : cases) {
+        QWidget window;
+        window.resize(800, 400);
+        QAbstractButton* button = each.make();
+        button->setParent(&window);
+        button->setGeometry(QRect(QPoint(10, 10), each.size(button)));
+        EXPECT_EQ(!standardWidgetFaults(button, &window).isEmpty(), each.cut) << each.what;
+    }
 }
 
 class LanguageWalk : public GalleryScenarioSuite {};

@@ -1,10 +1,14 @@
 #include "ui/components/action_button.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_style.h"
+#include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/material_icons.h"
@@ -13,6 +17,7 @@
 namespace {
 
 constexpr int kHeight = 40;
+constexpr int kVerticalPadding = 10;
 constexpr int kHorizontalPadding = 18;
 constexpr int kIconSize = 18;
 constexpr int kIconGap = 8;
@@ -52,13 +57,25 @@ void ActionButton::setBusy(bool busy) {
         spinner_ = new BusySpinner(kIconSize - 4, this);
         spinner_->setColour(kind_ == Kind::Filled ? palette().color(QPalette::HighlightedText)
                                                   : AppTheme::of(this).primary);
-        spinner_->move(kHorizontalPadding + 2, (kHeight - spinner_->height()) / 2);
+        placeSpinner();
         spinner_->show();
     } else {
         delete spinner_;
         spinner_ = nullptr;
     }
     update();
+}
+
+void ActionButton::setLabelWraps() {
+    labelWraps_ = true;
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+void ActionButton::placeSpinner() {
+    if (spinner_ != nullptr) spinner_->move(kHorizontalPadding + 2, (height() - spinner_->height()) / 2);
 }
 
 QFont ActionButton::labelFont() const {
@@ -68,9 +85,29 @@ QFont ActionButton::labelFont() const {
     return result;
 }
 
+int ActionButton::labelWidth(int width) { return width - kHorizontalPadding * 2 - kIconSize - kIconGap; }
+
 QSize ActionButton::sizeHint() const {
     const int textWidth = QFontMetrics(labelFont()).horizontalAdvance(text());
     return {kHorizontalPadding * 2 + kIconSize + kIconGap + textWidth, kHeight};
+}
+
+QSize ActionButton::minimumSizeHint() const {
+    if (!labelWraps_) return sizeHint();
+    const qreal widest = widestUnbreakableWidth(QFontMetricsF(labelFont()), text());
+    return {kHorizontalPadding * 2 + kIconSize + kIconGap + static_cast<int>(std::ceil(widest)), kHeight};
+}
+
+bool ActionButton::wrapsAt(int width) const {
+    return labelWraps_ && QFontMetrics(labelFont()).horizontalAdvance(text()) > labelWidth(width);
+}
+
+int ActionButton::heightForWidth(int width) const {
+    if (!wrapsAt(width)) return kHeight;
+    const QRect label = QFontMetrics(labelFont())
+                            .boundingRect(QRect(0, 0, std::max(1, labelWidth(width)), QWIDGETSIZE_MAX),
+                                          Qt::TextWordWrap, text());
+    return std::max(kHeight, label.height() + 2 * kVerticalPadding);
 }
 
 void ActionButton::paintEvent(QPaintEvent*) {
@@ -102,9 +139,10 @@ void ActionButton::paintEvent(QPaintEvent*) {
     }
     painter.setFont(labelFont());
     painter.setPen(foreground);
-    const QRect textRect(kHorizontalPadding + kIconSize + kIconGap, 0,
-                         width() - kHorizontalPadding * 2 - kIconSize - kIconGap, height());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+    const QRect textRect(kHorizontalPadding + kIconSize + kIconGap, 0, labelWidth(width()), height());
+    int flags = Qt::AlignLeft | Qt::AlignVCenter;
+    if (wrapsAt(width())) flags |= Qt::TextWordWrap;
+    painter.drawText(textRect, flags, text());
     // On a filled button the ring runs just inside its edge, in the label's colour.
     constexpr qreal kFilledRingInset = 2;
     paintFocusRing(
@@ -118,6 +156,11 @@ void ActionButton::enterEvent(QEnterEvent* event) {
     hovered_ = true;
     update();
     QAbstractButton::enterEvent(event);
+}
+
+void ActionButton::resizeEvent(QResizeEvent* event) {
+    placeSpinner();
+    QAbstractButton::resizeEvent(event);
 }
 
 void ActionButton::leaveEvent(QEvent* event) {

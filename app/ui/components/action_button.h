@@ -31,21 +31,33 @@ class ActionButton : public QAbstractButton {
     // A small spinner in place of the icon while work runs.
     void setBusy(bool busy);
     bool isBusy() const { return spinner_ != nullptr; }
+    // Lets the label take more lines, broken between words, when the button is
+    // given less room than its label needs on one line; the button grows taller.
+    void setLabelWraps();
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return labelWraps_; }
+    int heightForWidth(int width) const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     QFont labelFont() const;
+    // The room the label has beside the icon at the button's WIDTH.
+    static int labelWidth(int width);
+    // Whether the label takes more than one line at the button's WIDTH.
+    bool wrapsAt(int width) const;
+    void placeSpinner();
 
     Kind kind_;
     QString icon_;
     ComposedText label_;
     BusySpinner* spinner_ = nullptr;
     bool hovered_ = false;
+    bool labelWraps_ = false;
 };

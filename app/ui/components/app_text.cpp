@@ -97,16 +97,19 @@ qreal AppText::lineHeight() const {
     return std::ceil(QFontMetricsF(font).lineSpacing());
 }
 
-qreal AppText::widestWordWidth() const {
-    const QFontMetricsF metrics(styledFont());
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, displayed_);
+qreal widestUnbreakableWidth(const QFontMetricsF& metrics, const QString& text) {
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
     qreal widest = 0;
     qsizetype start = 0;
     for (qsizetype end = breaks.toNextBoundary(); end > 0; end = breaks.toNextBoundary()) {
-        widest = std::max(widest, metrics.horizontalAdvance(displayed_.mid(start, end - start).trimmed()));
+        widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, end - start).trimmed()));
         start = end;
     }
     return widest;
+}
+
+qreal AppText::widestWordWidth() const {
+    return widestUnbreakableWidth(QFontMetricsF(styledFont()), displayed_);
 }
 
 QStringList AppText::visibleLines(qreal width) const {

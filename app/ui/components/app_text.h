@@ -9,6 +9,12 @@
 #include "ui/components/composed_text.h"
 #include "ui/components/text_style.h"
 
+class QFontMetricsF;
+
+// The width of the widest piece of TEXT that a line may not break inside: a
+// word, or one Chinese or Japanese character.
+qreal widestUnbreakableWidth(const QFontMetricsF& metrics, const QString& text);
+
 // The text element of every page: shows its Russian source text translated into
 // the language of the nearest AppLocaleScope, and follows language changes.
 // Values that must not be translated (file names, paths, numbers, user data,

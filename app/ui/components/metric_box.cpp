@@ -69,22 +69,22 @@ MetricBox::MetricBox(const QString& icon, const QColor& accent, const QString& l
     row->setSpacing(sizes.gapAfterCircle);
     row->addWidget(new MetricIcon(icon, accent, sizes, this), 0, Qt::AlignVCenter);
 
-    auto* column = new QVBoxLayout();
-    column->setSpacing(0);
-    column->addWidget(singleLineText(label, muted(sizes.labelFont), this));
-    column->addSpacing(sizes.gapBelowLabel);
+    column_ = new QVBoxLayout();
+    column_->setSpacing(0);
+    column_->addWidget(singleLineText(label, muted(sizes.labelFont), this));
+    column_->addSpacing(sizes.gapBelowLabel);
     TextStyle valueStyle;
     valueStyle.fontSize = sizes.valueFont;
     valueStyle.weight = QFont::DemiBold;
     value_ = singleLineText(value, valueStyle, this);
-    column->addWidget(value_);
+    column_->addWidget(value_);
     if (!caption.isEmpty()) {
-        column->addSpacing(sizes.gapBelowValue);
+        column_->addSpacing(sizes.gapBelowValue);
         caption_ = singleLineText(caption, muted(sizes.captionFont), this);
         caption_->setObjectName(QStringLiteral("metricCaption"));
-        column->addWidget(caption_);
+        column_->addWidget(caption_);
     }
-    row->addLayout(column, 1);
+    row->addLayout(column_, 1);
 }
 
 MetricBox::MetricBox(const QString& icon, const QColor& accent, const QString& label,
@@ -102,10 +102,13 @@ void MetricBox::setCaption(const ComposedText& caption) {
 }
 
 void MetricBox::setValueWraps() {
+    value_->setSoftWrap(true);
     value_->setMaxLines(0);
     value_->setOverflow(AppText::Overflow::Clip);
-    value_->setSoftWrap(true);
     value_->setKeepsWordsWhole(true);
+    // Beside a taller tile the texts stay together, centred.
+    column_->insertStretch(0, 1);
+    column_->addStretch(1);
 }
 
 void MetricBox::paintEvent(QPaintEvent*) {

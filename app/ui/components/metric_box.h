@@ -7,6 +7,7 @@
 #include "ui/components/composed_text.h"
 
 class AppText;
+class QVBoxLayout;
 
 // A metric tile: the icon in a tinted circle, then the label, the value and an
 // optional caption, each on one line.
@@ -25,8 +26,8 @@ class MetricBox : public QWidget {
     // A caption that agrees with the value ("1 элемент"), for a box built with a caption.
     void setCaption(const ComposedText& caption);
 
-    // The value wraps between words instead of ending in an ellipsis: for words
-    // (a state) that some languages write long.
+    // Lets the value take more lines, broken between words, rather than end in
+    // an ellipsis; the tile then asks for the width of the value's longest word.
     void setValueWraps();
 
   protected:
@@ -34,6 +35,7 @@ class MetricBox : public QWidget {
 
   private:
     QColor accent_;
+    QVBoxLayout* column_;
     AppText* value_;
     AppText* caption_ = nullptr;
 };

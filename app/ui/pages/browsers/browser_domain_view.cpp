@@ -40,9 +40,9 @@ const QList<DomainSortChoice>& domainSortChoices() {
 
 const QList<TableCellSpec>& domainColumns() {
     static const QList<TableCellSpec> columns{
-        {QStringLiteral("Сайт"), 3},        {QStringLiteral("Браузер · профиль"), 2},
-        {QStringLiteral("Тип"), 2},         {QStringLiteral("Размер"), 1, 74, Qt::AlignRight},
-        {QStringLiteral("Изменён"), 1, 84}, {QStringLiteral("Действие"), 1, 76, Qt::AlignRight},
+        {QStringLiteral("Сайт"), 3},         {QStringLiteral("Браузер · профиль"), 2},
+        {QStringLiteral("Тип"), 2},          {QStringLiteral("Размер"), 1, 74, Qt::AlignRight},
+        {QStringLiteral("Изменён"), 1, 100}, {QStringLiteral("Действие"), 1, 76, Qt::AlignRight},
     };
     return columns;
 }

@@ -5,25 +5,22 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "domain/browsers/browser_session.h"
-#include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
 #include "l10n/format_bytes.h"
+#include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/card_arrangement.h"
 #include "ui/components/detail_line.h"
 #include "ui/components/empty_state.h"
-#include "ui/components/material_icons.h"
 #include "ui/components/progress_ring.h"
 #include "ui/components/table_header.h"
 #include "ui/components/tick_box.h"
-#include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/browsers/browser_found_list.h"
@@ -279,6 +276,7 @@ ZCard* BrowserFileView::buildDetailsCard() {
                                  muted(10), content));
     auto* card = new ZCard(content);
     card->setTitle(QStringLiteral("Выбранный объект"));
+    card->setTitleLines(2);
     card->setPadding(14);
     return card;
 }
@@ -304,22 +302,12 @@ QWidget* BrowserFileView::buildDetailsItem() {
     detailRisk_ = new DetailLine(QStringLiteral("Риск"), QString(), itemPage);
     item->addWidget(detailSize_);
     item->addWidget(detailRisk_);
-    // The card is narrow: a compact button whose label fits its width.
-    auto* exclude = new QToolButton(itemPage);
+    // The card is narrow: the label takes more lines rather than losing its end.
+    auto* exclude = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("shield"),
+                                     QStringLiteral("Добавить в исключения"), itemPage);
     exclude->setObjectName(QStringLiteral("excludeButton"));
-    exclude->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    exclude->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    exclude->setIconSize(QSize(15, 15));
-    bindTranslation(exclude, [exclude] {
-        const QColor primary = AppTheme::of(exclude).primary;
-        exclude->setText(AppLocaleScope::translate(exclude, QStringLiteral("Добавить в исключения")));
-        exclude->setIcon(MaterialIcons::icon(QStringLiteral("shield"), primary, 15));
-        exclude->setStyleSheet(
-            QStringLiteral("QToolButton { color: %1; border: 1px solid %1; border-radius: 8px; "
-                           "padding: 6px 8px; font-size: 11px; font-weight: 600; }")
-                .arg(primary.name()));
-    });
-    connect(exclude, &QToolButton::clicked, this, [this] { session_.excludePath(detailItemPath_); });
+    exclude->setLabelWraps();
+    connect(exclude, &QAbstractButton::clicked, this, [this] { session_.excludePath(detailItemPath_); });
     item->addWidget(exclude);
     item->addStretch(1);
     return itemPage;

@@ -44,6 +44,7 @@ const QColor kBlue(0x2F, 0x9C, 0xFF);
 const QColor kGreen(0x22, 0xC7, 0x79);
 const QColor kRed(0xFF, 0x53, 0x53);
 constexpr int kCategoriesWidth = 265;
+constexpr int kCategoriesPadding = 14;
 constexpr int kSideWidth = 225;
 constexpr int kNarrowCategoriesHeight = 390;
 constexpr int kNarrowItemsHeight = 530;
@@ -103,12 +104,13 @@ class CleanupCategoryRow : public QWidget {
         TextStyle titleStyle;
         titleStyle.fontSize = 13;
         titleStyle.weight = QFont::Medium;
+        // The card is narrow: a long name or subtitle takes more lines rather than losing its end.
         auto* titleText = new AppText(title, titleStyle, this);
-        titleText->setSingleLine();
+        titleText->setKeepsWordsWhole(true);
         titleText->setObjectName(QStringLiteral("categoryTitle"));
         texts->addWidget(titleText);
         subtitleText_ = composedText(&subtitle_, muted(11), this);
-        subtitleText_->setSingleLine();
+        subtitleText_->setKeepsWordsWhole(true);
         subtitleText_->setObjectName(QStringLiteral("categorySubtitle"));
         subtitleText_->hide();
         texts->addWidget(subtitleText_);
@@ -290,6 +292,9 @@ void CleanupPage::buildCategoriesCard() {
     QScrollArea* categoriesScroll = transparentScroll(categoriesContent);
     categoriesCard_ = new ZCard(categoriesScroll);
     categoriesCard_->setTitle(QStringLiteral("Категории очистки"));
+    // A narrow card: its rows and its title ("Bereinigungskategorien") take all the room they can.
+    categoriesCard_->setPadding(kCategoriesPadding);
+    categoriesCard_->setTitleLines(2);
     categoriesCard_->setIcon(QStringLiteral("category"));
 }
 
@@ -306,7 +311,11 @@ void CleanupPage::buildItemCard() {
                               QString(), true, itemsContent),
                 new MetricBox(QStringLiteral("verified_user"), kGreen, QStringLiteral("Безопасность"),
                               QString(), QString(), true, itemsContent)};
-    for (MetricBox* metric : metrics_) metrics->addWidget(metric, 1);
+    for (MetricBox* metric : metrics_) {
+        // A long state ("Wiederherstellbar") widens its tile at the others' expense.
+        metric->setValueWraps();
+        metrics->addWidget(metric, 1);
+    }
     items->addLayout(metrics);
     selectAll_ = new TickBox(itemsContent);
     selectAll_->setObjectName(QStringLiteral("selectAll"));
@@ -355,6 +364,7 @@ void CleanupPage::buildSideColumn() {
     freed->addWidget(caption);
     auto* freedCard = new ZCard(freedContent);
     freedCard->setTitle(QStringLiteral("Освобождение места"));
+    freedCard->setTitleLines(2);
     side->addWidget(freedCard);
     auto* tipsCard = new ZCard(mutedLines({QStringLiteral("• Просмотрите список перед очисткой."),
                                            QStringLiteral("• Занятые файлы будут пропущены."),

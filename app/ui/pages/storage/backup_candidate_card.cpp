@@ -90,8 +90,9 @@ void BackupCandidateCard::buildFigures(QHBoxLayout* row) {
     figures->addWidget(size_);
     date_ = backupCardValue(QString(), muted(10), this);
     figures->addWidget(date_);
+    // The column is narrow: a long advice takes a second line rather than losing its end.
     use_ = new AppText(QString(), backupCardStyle(9.5, false), this);
-    use_->setSingleLine();
+    use_->setKeepsWordsWhole(true);
     figures->addWidget(use_);
     for (AppText* text : {size_, date_, use_}) text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* figuresBox = new QWidget(this);

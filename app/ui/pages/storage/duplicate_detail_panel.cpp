@@ -77,6 +77,8 @@ DuplicateDetailPanel::DuplicateDetailPanel(DuplicatesSession& session, QWidget* 
     reviewButton_ =
         new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("list"), ComposedText(), details);
     reviewButton_->setObjectName(QStringLiteral("reviewGroup"));
+    // "Todos los archivos del grupo (3)" is wider than the panel: it takes a second line.
+    reviewButton_->setLabelWraps();
     connect(reviewButton_, &QAbstractButton::clicked, this, [this] {
         if (const auto group = session_.currentGroup()) emit reviewRequested(*group);
     });
