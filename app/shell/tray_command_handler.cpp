@@ -11,6 +11,7 @@
 
 #include "bridge/bridge_answer.h"
 #include "bridge/cleanup_failures.h"
+#include "domain/monitor/background_monitor.h"
 #include "l10n/app_locale_scope.h"
 #include "l10n/format_bytes.h"
 #include "platform/allocator_relief.h"
@@ -103,7 +104,10 @@ QCoro::Task<ChannelReply> TrayCommandHandler::handle(QString method, QVariant ar
     } else if (method == u"diskInventoryChanged") {
         shell_->raiseDiskInventoryRevision();
     } else if (method == u"getMonitorSnapshot") {
-        co_return ChannelReply::success(snapshotMap(co_await monitorReading(clients_)));
+        const SystemMonitorSnapshot snapshot = co_await monitorReading(clients_);
+        // The background poll takes the panel's reading instead of one of its own.
+        if (shell_ != nullptr) shell_->backgroundMonitor()->noteReading(snapshot);
+        co_return ChannelReply::success(snapshotMap(snapshot));
     } else if (method == u"releaseMemory") {
         co_return ChannelReply::success(co_await releaseMemory());
     } else if (method == u"emptyTrash") {

@@ -71,6 +71,19 @@ QCoro::Task<> BackgroundMonitor::startPoll() {
     }
 }
 
+void BackgroundMonitor::noteReading(const SystemMonitorSnapshot& snapshot) {
+    notedReading_ = snapshot;
+    notedAt_ = timing_.clock();
+}
+
+QCoro::Task<SystemMonitorSnapshot> BackgroundMonitor::reading() {
+    const auto age = timing_.clock() - notedAt_;
+    if (notedReading_ && age >= decltype(age)::zero() && age <= timing_.sharedReadingAge) {
+        co_return *notedReading_;
+    }
+    co_return co_await inspections_.inspectSystemMonitor();
+}
+
 QCoro::Task<> BackgroundMonitor::poll() {
     if (pollRunning_) co_return;
     pollRunning_ = true;
@@ -79,7 +92,7 @@ QCoro::Task<> BackgroundMonitor::poll() {
         if (alive) alive->pollRunning_ = false;
     });
 
-    const SystemMonitorSnapshot snapshot = co_await inspections_.inspectSystemMonitor();
+    const SystemMonitorSnapshot snapshot = co_await reading();
     if (!alive || snapshot.source == u"unavailable") co_return;
 
     if (suggestions_.takeTrashSuggestion(snapshot.trashBytes)) {

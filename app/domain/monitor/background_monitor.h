@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "domain/monitor/monitor_suggestions.h"
+#include "domain/monitor/system_monitor_snapshot.h"
 #include "platform/wall_clock.h"
 
 class InspectionClient;
@@ -18,6 +19,9 @@ class MethodChannelEnd;
 struct MonitorPollTiming {
     std::chrono::milliseconds interval = std::chrono::seconds(15);
     WallClock clock = systemWallClock();
+    // A reading taken for the panel at most this long ago serves a poll in
+    // place of a reading of its own: the panel reads every five seconds.
+    std::chrono::milliseconds sharedReadingAge = std::chrono::seconds(5);
 };
 
 // The background poll of the machine's state while notifications are on: every
@@ -41,6 +45,10 @@ class BackgroundMonitor : public QObject {
     // most one poll runs at a time. Throws when the reading or a send fails.
     QCoro::Task<> poll();
 
+    // A reading taken for another purpose (the monitor panel's), which a poll
+    // soon after uses instead of starting the core bridge once more.
+    void noteReading(const SystemMonitorSnapshot& snapshot);
+
     // Sends the last system hint the host showed again in the language of now,
     // for the host to put in place of the one it shows (if it still does).
     QCoro::Task<> retranslateShownSuggestion();
@@ -49,6 +57,8 @@ class BackgroundMonitor : public QObject {
     const MonitorSuggestionTracker& suggestions() const { return suggestions_; }
 
   private:
+    // The noted reading while it is recent enough, else a reading of its own.
+    QCoro::Task<SystemMonitorSnapshot> reading();
     // A poll nobody waits for; its failure ends that poll only.
     QCoro::Task<> startPoll();
     // Whether a system hint went out; the poll ends at the first one that did.
@@ -62,4 +72,6 @@ class BackgroundMonitor : public QObject {
     MonitorSuggestionTracker suggestions_;
     bool pollRunning_ = false;
     std::optional<SystemSuggestion> shownSuggestion_;
+    std::optional<SystemMonitorSnapshot> notedReading_;
+    std::chrono::system_clock::time_point notedAt_;
 };

@@ -81,6 +81,24 @@ TEST_F(BackgroundMonitorTest, TrashHintFromTwoGibibytesAndNoSystemHintInThatPoll
     EXPECT_EQ(monitor_.suggestions().hits("cpu_load"), 2);
 }
 
+// The panel reads every five seconds; a poll that soon after takes that
+// reading instead of starting the bridge again, and a staler one is not used.
+TEST_F(BackgroundMonitorTest, APollUsesThePanelsRecentReadingInsteadOfItsOwn) {
+    setReading(nlohmann::json::object());
+    const nlohmann::json fullTrash = {{"disk_total_bytes", 500LL << 30}, {"disk_available_bytes", 200LL << 30},
+                                      {"memory_total_bytes", 16LL << 30}, {"memory_available_bytes", 8LL << 30},
+                                      {"trash_bytes", 3LL << 30}};
+    monitor_.noteReading(SystemMonitorSnapshot::fromJson(fullTrash, QStringLiteral("core")));
+    now_ += 5s;
+    poll();
+    EXPECT_TRUE(bridge_.calls().isEmpty());
+    EXPECT_EQ(host_.argumentsOf("showTrashSuggestion").size(), 1);
+
+    now_ += 1ms;
+    poll();
+    EXPECT_EQ(bridge_.calls().size(), 1);
+}
+
 TEST_F(BackgroundMonitorTest, TemperatureHintAtTheThirdPollInTheSettingsLanguage) {
     language_ = QStringLiteral("English");
     setReading({{"cpu_temperature_celsius", 93}});
