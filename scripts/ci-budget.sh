@@ -23,6 +23,9 @@ source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 branch="$(git -C "$source_dir" rev-parse --abbrev-ref HEAD)"
 commit="$(git -C "$source_dir" rev-parse --short HEAD)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/kalvor-ci-budget.XXXXXX")"
+# Open to other users as a checkout is: the tests that run the bridge as
+# another user need to reach it.
+chmod 755 "$work"
 if [ "$keep" = 0 ]; then
     trap 'rm -rf "$work"' EXIT
 fi
