@@ -85,17 +85,17 @@ QFont ActionButton::labelFont() const {
     return result;
 }
 
-int ActionButton::labelWidth(int width) { return width - kHorizontalPadding * 2 - kIconSize - kIconGap; }
+int ActionButton::labelWidth(int width) { return width - buttonWidth(0); }
+int ActionButton::buttonWidth(int label) { return kHorizontalPadding * 2 + kIconSize + kIconGap + label; }
 
 QSize ActionButton::sizeHint() const {
-    const int textWidth = QFontMetrics(labelFont()).horizontalAdvance(text());
-    return {kHorizontalPadding * 2 + kIconSize + kIconGap + textWidth, kHeight};
+    return {buttonWidth(QFontMetrics(labelFont()).horizontalAdvance(text())), kHeight};
 }
 
 QSize ActionButton::minimumSizeHint() const {
     if (!labelWraps_) return sizeHint();
     const qreal widest = widestUnbreakableWidth(QFontMetricsF(labelFont()), text());
-    return {kHorizontalPadding * 2 + kIconSize + kIconGap + static_cast<int>(std::ceil(widest)), kHeight};
+    return {buttonWidth(static_cast<int>(std::ceil(widest))), kHeight};
 }
 
 bool ActionButton::wrapsAt(int width) const {

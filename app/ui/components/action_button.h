@@ -50,6 +50,8 @@ class ActionButton : public QAbstractButton {
     QFont labelFont() const;
     // The room the label has beside the icon at the button's WIDTH.
     static int labelWidth(int width);
+    // The width of a button whose label takes LABEL pixels.
+    static int buttonWidth(int label);
     // Whether the label takes more than one line at the button's WIDTH.
     bool wrapsAt(int width) const;
     void placeSpinner();

@@ -73,10 +73,7 @@ MetricBox::MetricBox(const QString& icon, const QColor& accent, const QString& l
     column_->setSpacing(0);
     column_->addWidget(singleLineText(label, muted(sizes.labelFont), this));
     column_->addSpacing(sizes.gapBelowLabel);
-    TextStyle valueStyle;
-    valueStyle.fontSize = sizes.valueFont;
-    valueStyle.weight = QFont::DemiBold;
-    value_ = singleLineText(value, valueStyle, this);
+    value_ = singleLineText(value, semibold(sizes.valueFont), this);
     column_->addWidget(value_);
     if (!caption.isEmpty()) {
         column_->addSpacing(sizes.gapBelowValue);

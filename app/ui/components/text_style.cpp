@@ -27,6 +27,13 @@ QFont sizedFont(const QFont& base, int pixelSize, bool semibold) {
     return font;
 }
 
+TextStyle semibold(qreal fontSize) {
+    TextStyle style;
+    style.fontSize = fontSize;
+    style.weight = QFont::DemiBold;
+    return style;
+}
+
 TextStyle muted(qreal fontSize) {
     TextStyle style;
     style.fontSize = fontSize;

@@ -30,3 +30,5 @@ QFont sizedFont(const QFont& base, int pixelSize, bool semibold = false);
 
 // The secondary text style of all pages: the theme's text colour at 57 % opacity.
 TextStyle muted(qreal fontSize = 11);
+// The strong text of titles and figures: FONT_SIZE (the default size when 0), semibold.
+TextStyle semibold(qreal fontSize = 0);

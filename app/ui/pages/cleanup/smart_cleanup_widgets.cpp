@@ -18,13 +18,6 @@ TextStyle coloured(const QColor& colour, qreal fontSize) {
     return style;
 }
 
-TextStyle semibold(qreal fontSize) {
-    TextStyle style;
-    style.fontSize = fontSize;
-    style.weight = QFont::DemiBold;
-    return style;
-}
-
 QPushButton* translatedButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(parent);
     bindTranslation(button, [button, text] { button->setText(AppLocaleScope::translate(button, text)); });

@@ -21,7 +21,6 @@ inline const QColor kGreen(0x22, 0xC7, 0x79);
 inline const QColor kAccent(0x2F, 0x9C, 0xFF);
 
 TextStyle coloured(const QColor& colour, qreal fontSize = 0);
-TextStyle semibold(qreal fontSize = 0);
 // A plain push button with a translated label.
 QPushButton* translatedButton(const QString& text, QWidget* parent);
 // A flat icon button with a translated tooltip.

@@ -30,13 +30,6 @@ using PhysicalDiskDetails::Tone;
 
 constexpr int kBoardGap = 14;
 
-TextStyle semibold(qreal size) {
-    TextStyle style;
-    style.fontSize = size;
-    style.weight = QFont::DemiBold;
-    return style;
-}
-
 QWidget* volumeRow(const DiskItemResult& volume, const QList<PhysicalDiskItemResult>& disks) {
     auto* row = new QWidget();
     auto* column = new QVBoxLayout(row);

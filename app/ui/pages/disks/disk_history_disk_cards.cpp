@@ -26,13 +26,6 @@ QString diskLabel(const DiskHistoryPhysical& disk, const QWidget* context) {
            disk.name;
 }
 
-TextStyle diskRowStyle(qreal size) {
-    TextStyle style;
-    style.fontSize = size;
-    style.weight = QFont::DemiBold;
-    return style;
-}
-
 // One disk: its name and temperature, and its remaining life or health word.
 QWidget* diskRow(const DiskHistoryPhysical& disk) {
     auto* row = new QWidget();
@@ -42,7 +35,7 @@ QWidget* diskRow(const DiskHistoryPhysical& disk) {
     texts->setSpacing(2);
     auto* title = composedLabel(
         ComposedText(localizedMediaType(disk.mediaType)).addValue(QStringLiteral(" · ") + disk.name),
-        diskRowStyle(13), row);
+        semibold(13), row);
     title->setSingleLine();
     texts->addWidget(title);
     const ComposedText temperature =
@@ -57,7 +50,7 @@ QWidget* diskRow(const DiskHistoryPhysical& disk) {
                                .addValue(QString::number(std::clamp<qint64>(100 - *disk.wearPercent, 0, 100)))
                                .add(QStringLiteral("% ресурса"))
                          : ComposedText(localizedHealthStatus(disk.healthStatus));
-    auto* stateText = composedLabel(state, diskRowStyle(13), row);
+    auto* stateText = composedLabel(state, semibold(13), row);
     stateText->setObjectName(QStringLiteral("diskState"));
     layout->addWidget(stateText);
     return row;

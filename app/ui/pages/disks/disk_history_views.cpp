@@ -161,10 +161,7 @@ DiskHistoryPeriodCard::DiskHistoryPeriodCard(const QString& title, QWidget* pare
                                           "анализа Kalvor; данные за время до установки восстановить нельзя."),
                            muted(12), body);
     column->addWidget(missing_);
-    TextStyle headlineStyle;
-    headlineStyle.fontSize = 14;
-    headlineStyle.weight = QFont::DemiBold;
-    headline_ = new AppText(ComposedText(), headlineStyle, body);
+    headline_ = new AppText(ComposedText(), semibold(14), body);
     headline_->setObjectName(QStringLiteral("periodHeadline"));
     column->addWidget(headline_);
     line_ = new AppText(ComposedText(), muted(10), body);

@@ -16,13 +16,6 @@ namespace {
 
 constexpr int kWidth = 440;
 
-TextStyle headingStyle(qreal size) {
-    TextStyle style;
-    style.fontSize = size;
-    style.weight = QFont::DemiBold;
-    return style;
-}
-
 QPushButton* translatedButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setMinimumHeight(34);
@@ -40,7 +33,7 @@ QVBoxLayout* dialogColumn(QDialog* dialog, const QString& title) {
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(22, 20, 22, 18);
     column->setSpacing(10);
-    column->addWidget(new AppText(title, headingStyle(17), dialog));
+    column->addWidget(new AppText(title, semibold(17), dialog));
     return column;
 }
 
@@ -71,7 +64,7 @@ NewProfileDialog::NewProfileDialog(WallClock clock, QWidget* parent)
     QVBoxLayout* column = dialogColumn(this, QStringLiteral("Новый профиль очистки"));
     title_ = labelledField(QStringLiteral("Название профиля"), column, this);
     column->addSpacing(4);
-    column->addWidget(new AppText(QStringLiteral("Категории"), headingStyle(13), this));
+    column->addWidget(new AppText(QStringLiteral("Категории"), semibold(13), this));
     static const std::set<QString> checkedAtFirst{"system-cache", "browser-cache", "logs"};
     for (const MaintenanceCategory& category : maintenanceCategories()) {
         auto* box = new QCheckBox(this);
