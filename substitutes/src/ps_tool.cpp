@@ -103,16 +103,22 @@ std::string strip_deleted_mark(std::string path) {
 // parentheses: a process chooses its own name and first argument, so neither
 // may pass for a path. One readlink, without the lstat of
 // std::filesystem::read_symlink: a monitor reading asks for every process.
-std::string command_path(const fs::path& folder, const std::string& short_name) {
-    char executable[PATH_MAX];
-    const auto length = ::readlink((folder / "exe").c_str(), executable, sizeof executable);
-    if (length > 0 && static_cast<std::size_t>(length) < sizeof executable)
-        return strip_deleted_mark(std::string(executable, static_cast<std::size_t>(length)));
+std::string command_path(const fs::path& folder, const std::string& short_name, bool kernel_thread) {
+    if (!kernel_thread) {
+        char executable[PATH_MAX];
+        const auto length = ::readlink((folder / "exe").c_str(), executable, sizeof executable);
+        if (length > 0 && static_cast<std::size_t>(length) < sizeof executable)
+            return strip_deleted_mark(std::string(executable, static_cast<std::size_t>(length)));
+    }
     return "(" + short_name + ")";
 }
 
-// /proc/PID/stat: "pid (name) state ..."; after the name, utime is field 14,
-// stime 15, starttime 22 and rss (pages) 24 of the whole line.
+// The kernel's own threads (PF_KTHREAD in the flags) have no executable to
+// read: a monitor reading skips their link, which half the table may be.
+constexpr std::uint64_t kKernelThreadFlag = 0x00200000;
+
+// /proc/PID/stat: "pid (name) state ..."; after the name, flags is field 9,
+// utime 14, stime 15, starttime 22 and rss (pages) 24 of the whole line.
 std::optional<Process> read_process(const fs::path& folder, unsigned long pid, double uptime_seconds,
                                     const Selection& selection) {
     const auto stat = read_source(folder / "stat");
@@ -121,6 +127,7 @@ std::optional<Process> read_process(const fs::path& folder, unsigned long pid, d
     const auto close = stat->rfind(')');
     if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
     std::vector<std::string_view> fields;
+    fields.reserve(52);
     std::string_view rest = std::string_view(*stat).substr(close + 1);
     while (!rest.empty()) {
         rest.remove_prefix(std::min(rest.find_first_not_of(" \n"), rest.size()));
@@ -129,11 +136,12 @@ std::optional<Process> read_process(const fs::path& folder, unsigned long pid, d
         rest.remove_prefix(end);
     }
     if (fields.size() < 22) return std::nullopt;
+    const auto flags = parse_decimal(fields[6]);
     const auto user_ticks = parse_decimal(fields[11]);
     const auto system_ticks = parse_decimal(fields[12]);
     const auto start_ticks = parse_decimal(fields[19]);
     const auto resident_pages = parse_decimal(fields[21]);
-    if (!user_ticks || !system_ticks || !start_ticks || !resident_pages) return std::nullopt;
+    if (!flags || !user_ticks || !system_ticks || !start_ticks || !resident_pages) return std::nullopt;
     const double ticks_per_second = static_cast<double>(::sysconf(_SC_CLK_TCK));
     const double running_seconds = uptime_seconds - static_cast<double>(*start_ticks) / ticks_per_second;
     const double busy_seconds = static_cast<double>(*user_ticks + *system_ticks) / ticks_per_second;
@@ -142,7 +150,8 @@ std::optional<Process> read_process(const fs::path& folder, unsigned long pid, d
     process.resident_kib = *resident_pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) / 1024;
     process.cpu_percent = running_seconds > 0 ? 100.0 * busy_seconds / running_seconds : 0.0;
     const auto short_name = stat->substr(open + 1, close - open - 1);
-    if (selection.with_command_paths) process.command_path = command_path(folder, short_name);
+    if (selection.with_command_paths)
+        process.command_path = command_path(folder, short_name, (*flags & kKernelThreadFlag) != 0);
     if (selection.with_arguments) process.arguments = command_arguments(folder, short_name);
     return process;
 }

@@ -227,7 +227,9 @@ TEST_F(StandIn, PsCommandsAreFullExecutablePaths) {
     write("proc/1/stat", "1 (Safari) S 0 1 1 0 -1 4194560 100 0 0 0 1000 500 0 0 20 0 1 0 10000 1 250 0\n");
     fs::create_symlink("/Applications/Safari.app/Contents/MacOS/Safari (deleted)",
                        root / "proc" / "1" / "exe");
+    // A kernel thread (PF_KTHREAD in its flags) is never taken for its link.
     write("proc/2/stat", "2 (kthreadd) S 0 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 2 0 0 0\n");
+    fs::create_symlink("/usr/bin/kthreadd", root / "proc" / "2" / "exe");
     write("proc/30/stat", "30 (Web (Content)) S 1 30 30 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 3 0\n");
     write("proc/30/exe", "");  // an executable link that cannot be read, as another user's
     write("proc/30/cmdline", std::string("/Applications/Web Content.app/Contents/MacOS/Web\0--type\0", 57));

@@ -8,10 +8,14 @@
 namespace bridge {
 namespace fs = std::filesystem;
 
+// Read once: every tool a request runs is resolved beside it.
 fs::path executable_directory() {
-    std::error_code error;
-    auto self = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : self.parent_path();
+    static const fs::path directory = [] {
+        std::error_code error;
+        auto self = fs::read_symlink("/proc/self/exe", error);
+        return error ? fs::path() : self.parent_path();
+    }();
+    return directory;
 }
 
 fs::path stand_in_folder() { return executable_directory() / "substitutes"; }
