@@ -12,9 +12,11 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_locale_scope.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/card_arrangement.h"
 #include "ui/components/composed_text.h"
@@ -54,16 +56,10 @@ class ExtensionRow : public QWidget {
         : QWidget(parent), onClick_(std::move(onClick)) {
         setObjectName(QStringLiteral("extensionRow"));
         setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 8, 10, 8);
-        row->setSpacing(10);
+        auto* row = rowLayout(this, 10, {10, 8, 10, 8});
         row->addWidget(new MaterialIconView(QStringLiteral("extension"), 20, this));
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(1);
-        TextStyle nameStyle;
-        nameStyle.fontSize = 13;
-        nameStyle.weight = QFont::Medium;
-        name_ = new AppText(QString(), nameStyle, this);
+        auto* texts = columnLayout(nullptr, 1);
+        name_ = new AppText(QString(), TextStyle{.fontSize = 13, .weight = QFont::Medium}, this);
         name_->setSingleLine();
         texts->addWidget(name_);
         line_ = new AppText(QString(), muted(11), this);
@@ -72,7 +68,7 @@ class ExtensionRow : public QWidget {
         row->addLayout(texts, 1);
         verified_ = new MaterialIconView(QStringLiteral("verified"), 18, this);
         verified_->setObjectName(QStringLiteral("verifiedMark"));
-        verified_->setColour(QColor(0x22, 0xC7, 0x79));
+        verified_->setColour(accent::green);
         row->addWidget(verified_);
     }
 
@@ -117,9 +113,7 @@ class ExtensionRow : public QWidget {
 BrowserExtensionsPage::BrowserExtensionsPage(const BrowserExtensionService& service, QWidget* parent)
     : QWidget(parent), session_(new BrowserExtensionsSession(service, this)) {
     setObjectName(QStringLiteral("browserExtensionsPage"));
-    layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(kExtensionsSpacing);
+    layout_ = columnLayout(this, kExtensionsSpacing);
     buildToolbar(layout_);
     buildErrorCard(layout_);
     buildCards();
@@ -165,11 +159,8 @@ void BrowserExtensionsPage::buildErrorCard(QVBoxLayout* layout) {
     auto* errorContent = new QWidget();
     auto* errorLayout = new QVBoxLayout(errorContent);
     errorLayout->setContentsMargins(0, 0, 0, 0);
-    TextStyle errorStyle;
-    errorStyle.fontSize = 12;
-    errorStyle.colour = MessageBar::kFailureColour;
-    errorStyle.readableOnTheme = true;
-    errorLabel_ = new AppText(QString(), errorStyle, errorContent);
+    errorLabel_ =
+        new AppText(QString(), TextStyle{.fontSize = 12, .colour = MessageBar::kFailureColour}, errorContent);
     errorLabel_->setObjectName(QStringLiteral("scanError"));
     errorLayout->addWidget(errorLabel_);
     errorCard_ = new ZCard(errorContent, this);
@@ -187,9 +178,7 @@ void BrowserExtensionsPage::buildCards() {
     loadingLayout->addWidget(new BusySpinner(28, loadingPage), 0, Qt::AlignCenter);
     listBody_->addWidget(loadingPage);
     auto* rowsHolder = new QWidget();
-    listRows_ = new QVBoxLayout(rowsHolder);
-    listRows_->setContentsMargins(0, 0, 0, 0);
-    listRows_->setSpacing(2);
+    listRows_ = columnLayout(rowsHolder, 2);
     listRows_->addStretch(1);
     listBody_->addWidget(transparentScroll(rowsHolder));
     auto* empty = new AppText(QStringLiteral("Расширения в профилях не найдены."), muted(12), listBody_);

@@ -15,6 +15,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/card_arrangement.h"
 #include "ui/components/detail_line.h"
 #include "ui/components/empty_state.h"
@@ -64,21 +65,15 @@ class BrowserRow : public QWidget {
         : QWidget(parent), tint_(QColor::fromRgba(browser.tint)) {
         setObjectName(QStringLiteral("browserRow:") + browser.name);
         setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 7, 8, 7);
-        row->setSpacing(10);
+        auto* row = rowLayout(this, 10, {8, 7, 8, 7});
         roundel_ = new QWidget(this);
         roundel_->setFixedSize(kFileViewLogoSize + 11, kFileViewLogoSize + 11);
         auto* roundelLayout = new QHBoxLayout(roundel_);
         roundelLayout->setContentsMargins(0, 0, 0, 0);
         roundelLayout->addWidget(new BrowserLogo(browser, kFileViewLogoSize, roundel_), 0, Qt::AlignCenter);
         row->addWidget(roundel_);
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(1);
-        TextStyle nameStyle;
-        nameStyle.fontSize = 13;
-        nameStyle.weight = QFont::Medium;
-        auto* name = new AppText(browser.name, nameStyle, this);
+        auto* texts = columnLayout(nullptr, 1);
+        auto* name = new AppText(browser.name, TextStyle{.fontSize = 13, .weight = QFont::Medium}, this);
         name->setTranslate(false);
         name->setSingleLine();
         texts->addWidget(name);
@@ -157,9 +152,7 @@ void BrowserFileView::arrange(bool wide) {
 
 ZCard* BrowserFileView::buildBrowsersCard() {
     auto* content = new QWidget();
-    auto* rows = new QVBoxLayout(content);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(2);
+    auto* rows = columnLayout(content, 2);
     for (const BrowserSpec& spec : browserSpecs()) {
         auto* row = new BrowserRow(spec, content);
         row->hide();
@@ -175,22 +168,17 @@ ZCard* BrowserFileView::buildBrowsersCard() {
 
 ZCard* BrowserFileView::buildCategoriesCard() {
     auto* content = new QWidget();
-    auto* categories = new QVBoxLayout(content);
-    categories->setContentsMargins(0, 0, 0, 0);
-    categories->setSpacing(4);
+    auto* categories = columnLayout(content, 4);
     const QList<BrowserCategory>& table = browserCategories();
-    TextStyle labelStyle;
-    labelStyle.fontSize = 13;
     for (int index = 0; index < table.size(); ++index) {
-        auto* row = new QHBoxLayout();
-        row->setSpacing(10);
+        auto* row = rowLayout(nullptr, 10);
         auto* box = new TickBox(content);
         box->setObjectName(QStringLiteral("tick:") + table.at(index).rule);
         connect(box, &TickBox::toggledByUser, this,
                 [this, index](bool ticked) { session_.setTick(index, ticked); });
         tickBoxes_.append(box);
         row->addWidget(box);
-        row->addWidget(new AppText(table.at(index).label, labelStyle, content), 1);
+        row->addWidget(new AppText(table.at(index).label, TextStyle{.fontSize = 13}, content), 1);
         categories->addLayout(row);
         categories->addSpacing(6);
     }
@@ -206,9 +194,7 @@ ZCard* BrowserFileView::buildCategoriesCard() {
 
 ZCard* BrowserFileView::buildFoundCard() {
     auto* content = new QWidget();
-    auto* found = new QVBoxLayout(content);
-    found->setContentsMargins(0, 0, 0, 0);
-    found->setSpacing(0);
+    auto* found = columnLayout(content, 0);
     found->addWidget(
         new TableHeader({{QStringLiteral("Объект"), 2},
                          {QStringLiteral("Путь"), 3},
@@ -242,10 +228,7 @@ QWidget* BrowserFileView::buildProgressView() {
     progressRing_ = new ProgressRing(104, 9, holder);
     progressRing_->setObjectName(QStringLiteral("progressRing"));
     column->addWidget(progressRing_, 0, Qt::AlignHCenter);
-    TextStyle headlineStyle;
-    headlineStyle.fontSize = 14;
-    headlineStyle.weight = QFont::DemiBold;
-    progressHeadline_ = new AppText(QString(), headlineStyle, holder);
+    progressHeadline_ = new AppText(QString(), semibold(14), holder);
     progressHeadline_->setObjectName(QStringLiteral("progressHeadline"));
     progressHeadline_->setAlignment(Qt::AlignCenter);
     column->addWidget(progressHeadline_);
@@ -283,13 +266,8 @@ ZCard* BrowserFileView::buildDetailsCard() {
 
 QWidget* BrowserFileView::buildDetailsItem() {
     auto* itemPage = new QWidget(detailsBody_);
-    auto* item = new QVBoxLayout(itemPage);
-    item->setContentsMargins(0, 0, 0, 0);
-    item->setSpacing(8);
-    TextStyle categoryStyle;
-    categoryStyle.fontSize = 14;
-    categoryStyle.weight = QFont::DemiBold;
-    detailCategory_ = new AppText(QString(), categoryStyle, itemPage);
+    auto* item = columnLayout(itemPage, 8);
+    detailCategory_ = new AppText(QString(), semibold(14), itemPage);
     detailCategory_->setObjectName(QStringLiteral("detailCategory"));
     item->addWidget(detailCategory_);
     detailPath_ = new AppText(QString(), muted(11), itemPage);
