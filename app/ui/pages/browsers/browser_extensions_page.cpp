@@ -3,8 +3,6 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -30,6 +28,7 @@
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/browsers/browser_extension_details.h"
+#include "ui/pages/browsers/browser_list_row.h"
 
 namespace {
 
@@ -50,64 +49,32 @@ bool sameExtension(const BrowserExtension& left, const BrowserExtension& right) 
 
 // One entry of the list: icon, name, browser and version, the verified mark;
 // filled again in place for whatever extension it shows.
-class ExtensionRow : public QWidget {
+class ExtensionRow : public BrowserListRow {
   public:
-    ExtensionRow(std::function<void(const BrowserExtension&)> onClick, QWidget* parent)
-        : QWidget(parent), onClick_(std::move(onClick)) {
+    ExtensionRow(const std::function<void(const BrowserExtension&)>& onClick, QWidget* parent)
+        : BrowserListRow({10, 8, 10, 8}, parent) {
         setObjectName(QStringLiteral("extensionRow"));
-        setCursor(Qt::PointingHandCursor);
-        auto* row = rowLayout(this, 10, {10, 8, 10, 8});
-        row->addWidget(new MaterialIconView(QStringLiteral("extension"), 20, this));
-        auto* texts = columnLayout(nullptr, 1);
-        name_ = new AppText(QString(), TextStyle{.fontSize = 13, .weight = QFont::Medium}, this);
-        name_->setSingleLine();
-        texts->addWidget(name_);
-        line_ = new AppText(QString(), muted(11), this);
-        line_->setSingleLine();
-        texts->addWidget(line_);
-        row->addLayout(texts, 1);
+        setOnClick([this, onClick] { onClick(extension_); });
+        row()->insertWidget(0, new MaterialIconView(QStringLiteral("extension"), 20, this));
         verified_ = new MaterialIconView(QStringLiteral("verified"), 18, this);
         verified_->setObjectName(QStringLiteral("verifiedMark"));
         verified_->setColour(accent::green);
-        row->addWidget(verified_);
+        row()->addWidget(verified_);
     }
 
     void showExtension(const BrowserExtension& extension, bool selected) {
         extension_ = extension;
-        name_->setText(extensionValue(extension.name));
-        line_->setText(ComposedText()
-                           .addValue(extension.browser + QStringLiteral(" · "))
-                           .append(extensionValue(extension.version)));
+        name()->setText(extensionValue(extension.name));
+        line()->setText(ComposedText()
+                            .addValue(extension.browser + QStringLiteral(" · "))
+                            .append(extensionValue(extension.version)));
         verified_->setVisible(extension.officialStore);
-        if (selected_ != selected) {
-            selected_ = selected;
-            update();
-        }
-        setVisible(true);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!selected_) return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(AppTheme::of(this).primary, 0.14));
-        painter.drawRoundedRect(rect(), 8, 8);
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            onClick_(extension_);
+        showSelected(selected);
     }
 
   private:
-    std::function<void(const BrowserExtension&)> onClick_;
     BrowserExtension extension_;
-    AppText* name_;
-    AppText* line_;
     MaterialIconView* verified_;
-    bool selected_ = false;
 };
 
 BrowserExtensionsPage::BrowserExtensionsPage(const BrowserExtensionService& service, QWidget* parent)

@@ -1,7 +1,6 @@
 #include "ui/pages/browsers/browser_file_view.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -25,6 +24,7 @@
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/browsers/browser_found_list.h"
+#include "ui/pages/browsers/browser_list_row.h"
 #include "ui/pages/browsers/browser_logo.h"
 #include "ui/pages/browsers/browser_prompts.h"
 
@@ -59,71 +59,43 @@ QList<DryRunItem> selectedItems(const BrowserPageState& state, const QList<Detec
 
 // One row of the browsers card: the logo on a tinted circle, the name and the
 // size of its data; highlighted when selected.
-class BrowserRow : public QWidget {
+class BrowserRow : public BrowserListRow {
   public:
     BrowserRow(const BrowserSpec& browser, QWidget* parent)
-        : QWidget(parent), tint_(QColor::fromRgba(browser.tint)) {
+        : BrowserListRow({8, 7, 8, 7}, parent), tint_(QColor::fromRgba(browser.tint)) {
         setObjectName(QStringLiteral("browserRow:") + browser.name);
-        setCursor(Qt::PointingHandCursor);
-        auto* row = rowLayout(this, 10, {8, 7, 8, 7});
         roundel_ = new QWidget(this);
         roundel_->setFixedSize(kFileViewLogoSize + 11, kFileViewLogoSize + 11);
         auto* roundelLayout = new QHBoxLayout(roundel_);
         roundelLayout->setContentsMargins(0, 0, 0, 0);
         roundelLayout->addWidget(new BrowserLogo(browser, kFileViewLogoSize, roundel_), 0, Qt::AlignCenter);
-        row->addWidget(roundel_);
-        auto* texts = columnLayout(nullptr, 1);
-        auto* name = new AppText(browser.name, TextStyle{.fontSize = 13, .weight = QFont::Medium}, this);
-        name->setTranslate(false);
-        name->setSingleLine();
-        texts->addWidget(name);
-        size_ = new AppText(QString(), muted(11), this);
-        size_->setSingleLine();
-        texts->addWidget(size_);
-        row->addLayout(texts, 1);
+        row()->insertWidget(0, roundel_);
+        name()->setTranslate(false);
+        name()->setText(browser.name);
     }
-
-    // What a click on the row does: it is placed at a list position at every render.
-    void setOnClick(std::function<void()> onClick) { onClick_ = std::move(onClick); }
 
     void showData(qint64 totalBytes, bool selected) {
         if (totalBytes_ != totalBytes) {
             totalBytes_ = totalBytes;
-            size_->setText(ComposedText::size(totalBytes));
+            line()->setText(ComposedText::size(totalBytes));
         }
-        if (selected_ != selected) {
-            selected_ = selected;
-            update();
-        }
-        setVisible(true);
+        showSelected(selected);
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
+        BrowserListRow::paintEvent(event);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (selected_) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(AppTheme::of(this).primary, 0.14));
-            painter.drawRoundedRect(rect(), 8, 8);
-        }
         painter.setPen(Qt::NoPen);
         painter.setBrush(withOpacity(tint_, 0.12));
         painter.drawEllipse(roundel_->geometry());
     }
 
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick_)
-            onClick_();
-    }
-
   private:
-    std::function<void()> onClick_;
     QWidget* roundel_;
-    AppText* size_;
     QColor tint_;
     std::optional<qint64> totalBytes_;
-    bool selected_ = false;
 };
 
 BrowserFileView::BrowserFileView(BrowserSession& session, QWidget* parent)

@@ -11,12 +11,14 @@
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/box_layouts.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
 #include "ui/pages/cleanup/cleanup_item_list.h"
 #include "ui/pages/cleanup/cleanup_texts.h"
+#include "ui/pages/cleanup/smart_cleanup_widgets.h"
 
 namespace {
 
@@ -24,20 +26,19 @@ constexpr int kConfirmationWidth = 760;
 constexpr int kConfirmationHeight = 500;
 constexpr int kResultWidth = 520;
 
-QPushButton* translatedButton(const QString& text, bool primary, QWidget* parent) {
-    auto* button = new QPushButton(parent);
+// A dialog button with a translated label; the default one when PRIMARY.
+QPushButton* dialogButton(const QString& text, bool primary, QWidget* parent) {
+    QPushButton* button = smart_cleanup_widgets::translatedButton(text, parent);
     button->setMinimumHeight(34);
     button->setDefault(primary);
-    bindTranslation(button, [button, text] { button->setText(AppLocaleScope::translate(button, text)); });
     return button;
 }
 
-// A text joined from pieces, shown in the dialog's language.
-AppText* composedText(const ComposedText& text, const TextStyle& style, QWidget* parent) {
-    auto* label = new AppText(QString(), style, parent);
-    label->setTranslate(false);
-    bindTranslation(label, [label, text] { label->setText(text.shownIn(label)); });
-    return label;
+// Gives DIALOG its translated window TITLE and the column of its content.
+QVBoxLayout* dialogColumn(QDialog* dialog, const QString& title) {
+    bindTranslation(dialog,
+                    [dialog, title] { dialog->setWindowTitle(AppLocaleScope::translate(dialog, title)); });
+    return columnLayout(dialog, 12, {22, 20, 22, 18});
 }
 
 AppText* headline(const QString& text, QWidget* parent) { return new AppText(text, semibold(18), parent); }
@@ -99,20 +100,17 @@ CleanupConfirmationDialog::CleanupConfirmationDialog(const CleanupConfirmation& 
                                                      bool canConfirm, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("cleanupConfirmation"));
-    bindTranslation(this, [this] {
-        setWindowTitle(AppLocaleScope::translate(this, QStringLiteral("Подтвердите очистку")));
-    });
-    auto* column = columnLayout(this, 12, {22, 20, 22, 18});
+    QVBoxLayout* column = dialogColumn(this, QStringLiteral("Подтвердите очистку"));
     column->addWidget(headline(QStringLiteral("Подтвердите очистку"), this));
 
     auto* content = new QWidget(this);
     content->setFixedSize(kConfirmationWidth, kConfirmationHeight);
     auto* body = columnLayout(content, 10);
-    AppText* notice = composedText(cleanup_texts::confirmationNotice(confirmation, deletePermanently),
-                                   TextStyle{.fontSize = 13}, content);
+    AppText* notice = composedLabel(cleanup_texts::confirmationNotice(confirmation, deletePermanently),
+                                    TextStyle{.fontSize = 13}, content);
     notice->setObjectName(QStringLiteral("confirmationNotice"));
     body->addWidget(new NoticeBox(QStringLiteral("shield"), accent::amber, notice, content));
-    AppText* summary = composedText(cleanup_texts::confirmationSummary(confirmation), muted(12), content);
+    AppText* summary = composedLabel(cleanup_texts::confirmationSummary(confirmation), muted(12), content);
     summary->setObjectName(QStringLiteral("confirmationSummary"));
     body->addWidget(summary);
     body->addWidget(new Divider(content));
@@ -132,9 +130,9 @@ CleanupConfirmationDialog::CleanupConfirmationDialog(const CleanupConfirmation& 
     column->addWidget(content);
 
     QHBoxLayout* buttons = buttonRow(column);
-    QPushButton* cancel = translatedButton(QStringLiteral("Отмена"), false, this);
+    QPushButton* cancel = dialogButton(QStringLiteral("Отмена"), false, this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    QPushButton* confirm = translatedButton(
+    QPushButton* confirm = dialogButton(
         cleanup_texts::confirmButtonLabel(deletePermanently, confirmation.systemCleanup), true, this);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     confirm->setEnabled(canConfirm);
@@ -150,8 +148,7 @@ CleanupResultDialog::CleanupResultDialog(const CleanupRunOutcome& outcome, bool 
     setObjectName(QStringLiteral("cleanupResult"));
     setFixedWidth(kResultWidth);
     const QString title = cleanup_texts::resultTitle(outcome.result);
-    bindTranslation(this, [this, title] { setWindowTitle(AppLocaleScope::translate(this, title)); });
-    auto* column = columnLayout(this, 12, {22, 20, 22, 18});
+    QVBoxLayout* column = dialogColumn(this, title);
     auto* heading = rowLayout(nullptr, 10);
     auto* icon = new MaterialIconView(
         outcome.result.partial ? QStringLiteral("info") : QStringLiteral("check_circle"), 26, this);
@@ -160,14 +157,14 @@ CleanupResultDialog::CleanupResultDialog(const CleanupRunOutcome& outcome, bool 
     heading->addWidget(headline(title, this), 1);
     column->addLayout(heading);
     const TextStyle lineStyle{.fontSize = 13};
-    column->addWidget(composedText(
+    column->addWidget(composedLabel(
         cleanup_texts::resultMainLine(outcome.result, deletePermanently, systemCleanup), lineStyle, this));
     if (const auto problems = cleanup_texts::resultProblemLine(outcome.result)) {
-        column->addWidget(composedText(*problems, lineStyle, this));
+        column->addWidget(composedLabel(*problems, lineStyle, this));
     }
-    column->addWidget(composedText(
+    column->addWidget(composedLabel(
         cleanup_texts::resultFootnote(outcome.trash, deletePermanently, systemCleanup), muted(12), this));
-    QPushButton* done = translatedButton(QStringLiteral("Готово"), true, this);
+    QPushButton* done = dialogButton(QStringLiteral("Готово"), true, this);
     done->setObjectName(QStringLiteral("doneButton"));
     buttonRow(column)->addWidget(done);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
@@ -176,13 +173,10 @@ CleanupResultDialog::CleanupResultDialog(const CleanupRunOutcome& outcome, bool 
 CleanupErrorDialog::CleanupErrorDialog(const QString& message, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("cleanupError"));
     setFixedWidth(kResultWidth);
-    bindTranslation(this, [this] {
-        setWindowTitle(AppLocaleScope::translate(this, QStringLiteral("Очистка не выполнена")));
-    });
-    auto* column = columnLayout(this, 12, {22, 20, 22, 18});
+    QVBoxLayout* column = dialogColumn(this, QStringLiteral("Очистка не выполнена"));
     column->addWidget(headline(QStringLiteral("Очистка не выполнена"), this));
     column->addWidget(new AppText(message, TextStyle{.fontSize = 13}, this));
-    QPushButton* close = translatedButton(QStringLiteral("Закрыть"), true, this);
+    QPushButton* close = dialogButton(QStringLiteral("Закрыть"), true, this);
     close->setObjectName(QStringLiteral("closeButton"));
     buttonRow(column)->addWidget(close);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
