@@ -6,7 +6,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "domain/browsers/browser_session.h"
 #include "l10n/display_labels.h"
@@ -18,7 +17,6 @@
 #include "ui/components/card_arrangement.h"
 #include "ui/components/detail_line.h"
 #include "ui/components/empty_state.h"
-#include "ui/components/progress_ring.h"
 #include "ui/components/table_header.h"
 #include "ui/components/tick_box.h"
 #include "ui/components/transparent_scroll.h"
@@ -26,7 +24,7 @@
 #include "ui/pages/browsers/browser_found_list.h"
 #include "ui/pages/browsers/browser_list_row.h"
 #include "ui/pages/browsers/browser_logo.h"
-#include "ui/pages/browsers/browser_prompts.h"
+#include "ui/pages/browsers/browser_progress_view.h"
 
 namespace {
 
@@ -173,7 +171,8 @@ ZCard* BrowserFileView::buildFoundCard() {
                          {QStringLiteral("Размер"), 1, browser_found_list::kSizeWidth, Qt::AlignRight}},
                         nullptr, content));
     foundBody_ = new QStackedWidget(content);
-    foundBody_->addWidget(buildProgressView());
+    progress_ = new BrowserProgressView();
+    foundBody_->addWidget(progress_);
     foundList_ = browser_found_list::create(foundBody_);
     foundList_->setObjectName(QStringLiteral("foundList"));
     connect(foundList_, &RecordList::rowClicked, this, [this](int row) { session_.selectObject(row); });
@@ -189,33 +188,6 @@ ZCard* BrowserFileView::buildFoundCard() {
     foundCount_->setObjectName(QStringLiteral("foundCount"));
     card->setTrailing(foundCount_);
     return card;
-}
-
-QWidget* BrowserFileView::buildProgressView() {
-    auto* holder = new QWidget();
-    holder->setObjectName(QStringLiteral("browserProgress"));
-    auto* column = new QVBoxLayout(holder);
-    column->setSpacing(10);
-    column->addStretch(1);
-    progressRing_ = new ProgressRing(104, 9, holder);
-    progressRing_->setObjectName(QStringLiteral("progressRing"));
-    column->addWidget(progressRing_, 0, Qt::AlignHCenter);
-    progressHeadline_ = new AppText(QString(), semibold(14), holder);
-    progressHeadline_->setObjectName(QStringLiteral("progressHeadline"));
-    progressHeadline_->setAlignment(Qt::AlignCenter);
-    column->addWidget(progressHeadline_);
-    progressHint_ = new AppText(
-        QStringLiteral("Можно перейти в другой раздел: результат сохранится для просмотра здесь."), muted(11),
-        holder);
-    progressHint_->setAlignment(Qt::AlignCenter);
-    column->addWidget(progressHint_);
-    progressCounts_ = new AppText(QString(), muted(11), holder);
-    progressCounts_->setObjectName(QStringLiteral("progressCounts"));
-    progressCounts_->setTranslate(false);
-    progressCounts_->setAlignment(Qt::AlignCenter);
-    column->addWidget(progressCounts_);
-    column->addStretch(1);
-    return holder;
 }
 
 ZCard* BrowserFileView::buildDetailsCard() {
@@ -302,7 +274,7 @@ void BrowserFileView::renderFound(const QList<DryRunItem>& items) {
                                                QStringLiteral("{count} объект"), items.size()))
             .shownIn(foundCount_));
     if (session_.state().busy) {
-        renderProgress();
+        progress_->showState(session_.state());
         foundBody_->setCurrentIndex(FoundProgressPage);
         return;
     }
@@ -327,23 +299,4 @@ void BrowserFileView::renderDetails(const QList<DryRunItem>& items) {
     detailSize_->setValue(ComposedText::size(item.sizeBytes, ByteStyle::Answer).shownIn(detailSize_), false);
     detailRisk_->setValue(localizedRisk(item.risk));
     detailsBody_->setCurrentIndex(DetailsItemPage);
-}
-
-void BrowserFileView::renderProgress() {
-    const BrowserPageState& state = session_.state();
-    const bool counted = state.cleaning && state.totalPages > 0;
-    if (counted) {
-        const qreal fraction = std::clamp(qreal(state.pagesDone) / state.totalPages, 0.0, 1.0);
-        progressRing_->setFraction(fraction);
-        progressRing_->setCentreText(QString::number(std::lround(fraction * 100)) + QLatin1Char('%'), 20);
-    } else {
-        progressRing_->setFraction(std::nullopt);
-        progressRing_->setCentreText(QStringLiteral("…"), 20);
-    }
-    progressHeadline_->setText(ComposedText(
-        state.cleaning ? state.progressText
-                       : SentenceTemplate{QStringLiteral("Фоновое сканирование данных браузеров"), {}, {}}));
-    progressHint_->setVisible(!state.cleaning);
-    progressCounts_->setVisible(counted);
-    if (counted) progressCounts_->setText(browser_prompts::runningCounts(state).shownIn(progressCounts_));
 }
