@@ -13,6 +13,7 @@
 #include "l10n/format_bytes.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icons.h"
@@ -68,9 +69,7 @@ QToolButton* domainIconButton(const QString& icon, const QString& tooltip, QWidg
 }
 
 AppText* domainCell(bool translate, QWidget* parent) {
-    TextStyle style;
-    style.fontSize = 12;
-    auto* cell = new AppText(QString(), style, parent);
+    auto* cell = new AppText(QString(), TextStyle{.fontSize = 12}, parent);
     cell->setTranslate(translate);
     cell->setSingleLine();
     return cell;
@@ -84,9 +83,8 @@ class BrowserSiteRow : public QWidget {
     explicit BrowserSiteRow(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("siteRow"));
         setFixedHeight(40);
-        auto* line = new QHBoxLayout(this);
-        line->setContentsMargins(TableHeader::kHorizontalPadding, 0, TableHeader::kHorizontalPadding, 0);
-        line->setSpacing(TableHeader::kCellSpacing);
+        auto* line = rowLayout(this, TableHeader::kCellSpacing,
+                               {TableHeader::kHorizontalPadding, 0, TableHeader::kHorizontalPadding, 0});
         const QList<TableCellSpec>& columns = domainColumns();
         domain_ = domainCell(false, this);
         domain_->setObjectName(QStringLiteral("siteDomain"));
@@ -101,9 +99,7 @@ class BrowserSiteRow : public QWidget {
         lastUsed_ = domainCell(true, this);
         columns.at(4).addCell(line, lastUsed_);
         auto* actions = new QWidget(this);
-        auto* actionRow = new QHBoxLayout(actions);
-        actionRow->setContentsMargins(0, 0, 0, 0);
-        actionRow->setSpacing(2);
+        auto* actionRow = rowLayout(actions, 2);
         actionRow->addStretch(1);
         toggle_ = domainIconButton(QStringLiteral("shield"), QStringLiteral("Исключить из списка"), actions);
         toggle_->setObjectName(QStringLiteral("toggleButton"));
@@ -121,10 +117,7 @@ class BrowserSiteRow : public QWidget {
     void showRow(const BrowserDomainItem& row, bool excluded, bool busy) {
         row_ = row;
         domain_->setText(row.domain);
-        TextStyle domainStyle;
-        domainStyle.fontSize = 12;
-        if (excluded) domainStyle.opacity = 0.45;
-        domain_->setTextStyle(domainStyle);
+        domain_->setTextStyle(TextStyle{.fontSize = 12, .opacity = excluded ? 0.45 : 1.0});
         owner_->setText(row.browser + QStringLiteral(" · ") + row.profile);
         type_->setText(row.dataType);
         size_->setText(ComposedText::size(row.sizeBytes));
@@ -155,9 +148,7 @@ BrowserDomainView::BrowserDomainView(BrowserSession& session, QWidget* parent)
     : QWidget(parent), session_(session) {
     setObjectName(QStringLiteral("browserDomainView"));
     auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = columnLayout(content, 10);
     auto* note = new AppText(QStringLiteral("Только read-only метаданные origin-каталогов. Пароли, cookie и "
                                             "автозаполнение не читаются и не удаляются."),
                              muted(11), content);
@@ -165,9 +156,7 @@ BrowserDomainView::BrowserDomainView(BrowserSession& session, QWidget* parent)
     column->addWidget(new TableHeader(domainColumns(), nullptr, content));
     body_ = new QStackedWidget(content);
     auto* rowsHolder = new QWidget();
-    rows_ = new QVBoxLayout(rowsHolder);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(0);
+    rows_ = columnLayout(rowsHolder, 0);
     rows_->addStretch(1);
     body_->addWidget(transparentScroll(rowsHolder));
     body_->addWidget(new EmptyState(QStringLiteral("public_off"),
@@ -187,9 +176,7 @@ BrowserDomainView::BrowserDomainView(BrowserSession& session, QWidget* parent)
 
 QWidget* BrowserDomainView::buildTrailing() {
     auto* trailing = new QWidget();
-    auto* header = new QHBoxLayout(trailing);
-    header->setContentsMargins(0, 0, 0, 0);
-    header->setSpacing(6);
+    auto* header = rowLayout(trailing, 6);
     sortButton_ = domainIconButton(QStringLiteral("sort"), QStringLiteral("Сортировка"), trailing);
     sortButton_->setObjectName(QStringLiteral("sortButton"));
     sortButton_->setPopupMode(QToolButton::InstantPopup);

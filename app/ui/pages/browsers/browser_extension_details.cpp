@@ -10,6 +10,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/text_style.h"
 
 namespace {
@@ -86,15 +87,11 @@ class PermissionChips : public QWidget {
 class ExtensionFact : public QWidget {
   public:
     ExtensionFact(const QString& label, QWidget* parent) : QWidget(parent) {
-        auto* line = new QHBoxLayout(this);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
+        auto* line = rowLayout(this, 8);
         auto* labelText = new AppText(label, muted(12), this);
         labelText->setFixedWidth(kDetailLabelWidth);
         line->addWidget(labelText, 0, Qt::AlignTop);
-        TextStyle valueStyle;
-        valueStyle.fontSize = 12;
-        value_ = new AppText(QString(), valueStyle, this);
+        value_ = new AppText(QString(), TextStyle{.fontSize = 12}, this);
         line->addWidget(value_, 1);
     }
 
@@ -115,13 +112,8 @@ ComposedText extensionValue(const QString& value) {
 }
 
 BrowserExtensionDetails::BrowserExtensionDetails(QWidget* parent) : QWidget(parent) {
-    auto* details = new QVBoxLayout(this);
-    details->setContentsMargins(0, 0, 6, 0);
-    details->setSpacing(8);
-    TextStyle titleStyle;
-    titleStyle.fontSize = 18;
-    titleStyle.weight = QFont::DemiBold;
-    name_ = new AppText(QString(), titleStyle, this);
+    auto* details = columnLayout(this, 8, {0, 0, 6, 0});
+    name_ = new AppText(QString(), semibold(18), this);
     name_->setObjectName(QStringLiteral("extensionName"));
     details->addWidget(name_);
     browser_ = new ExtensionFact(QStringLiteral("Браузер"), this);

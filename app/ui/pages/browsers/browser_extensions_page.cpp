@@ -3,8 +3,6 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -12,9 +10,11 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_locale_scope.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/card_arrangement.h"
 #include "ui/components/composed_text.h"
@@ -28,6 +28,7 @@
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/browsers/browser_extension_details.h"
+#include "ui/pages/browsers/browser_list_row.h"
 
 namespace {
 
@@ -48,78 +49,38 @@ bool sameExtension(const BrowserExtension& left, const BrowserExtension& right) 
 
 // One entry of the list: icon, name, browser and version, the verified mark;
 // filled again in place for whatever extension it shows.
-class ExtensionRow : public QWidget {
+class ExtensionRow : public BrowserListRow {
   public:
-    ExtensionRow(std::function<void(const BrowserExtension&)> onClick, QWidget* parent)
-        : QWidget(parent), onClick_(std::move(onClick)) {
+    ExtensionRow(const std::function<void(const BrowserExtension&)>& onClick, QWidget* parent)
+        : BrowserListRow({10, 8, 10, 8}, parent) {
         setObjectName(QStringLiteral("extensionRow"));
-        setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 8, 10, 8);
-        row->setSpacing(10);
-        row->addWidget(new MaterialIconView(QStringLiteral("extension"), 20, this));
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(1);
-        TextStyle nameStyle;
-        nameStyle.fontSize = 13;
-        nameStyle.weight = QFont::Medium;
-        name_ = new AppText(QString(), nameStyle, this);
-        name_->setSingleLine();
-        texts->addWidget(name_);
-        line_ = new AppText(QString(), muted(11), this);
-        line_->setSingleLine();
-        texts->addWidget(line_);
-        row->addLayout(texts, 1);
+        setOnClick([this, onClick] { onClick(extension_); });
+        row()->insertWidget(0, new MaterialIconView(QStringLiteral("extension"), 20, this));
         verified_ = new MaterialIconView(QStringLiteral("verified"), 18, this);
         verified_->setObjectName(QStringLiteral("verifiedMark"));
-        verified_->setColour(QColor(0x22, 0xC7, 0x79));
-        row->addWidget(verified_);
+        verified_->setColour(accent::green);
+        row()->addWidget(verified_);
     }
 
     void showExtension(const BrowserExtension& extension, bool selected) {
         extension_ = extension;
-        name_->setText(extensionValue(extension.name));
-        line_->setText(ComposedText()
-                           .addValue(extension.browser + QStringLiteral(" · "))
-                           .append(extensionValue(extension.version)));
+        name()->setText(extensionValue(extension.name));
+        line()->setText(ComposedText()
+                            .addValue(extension.browser + QStringLiteral(" · "))
+                            .append(extensionValue(extension.version)));
         verified_->setVisible(extension.officialStore);
-        if (selected_ != selected) {
-            selected_ = selected;
-            update();
-        }
-        setVisible(true);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!selected_) return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(AppTheme::of(this).primary, 0.14));
-        painter.drawRoundedRect(rect(), 8, 8);
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            onClick_(extension_);
+        showSelected(selected);
     }
 
   private:
-    std::function<void(const BrowserExtension&)> onClick_;
     BrowserExtension extension_;
-    AppText* name_;
-    AppText* line_;
     MaterialIconView* verified_;
-    bool selected_ = false;
 };
 
 BrowserExtensionsPage::BrowserExtensionsPage(const BrowserExtensionService& service, QWidget* parent)
     : QWidget(parent), session_(new BrowserExtensionsSession(service, this)) {
     setObjectName(QStringLiteral("browserExtensionsPage"));
-    layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(kExtensionsSpacing);
+    layout_ = columnLayout(this, kExtensionsSpacing);
     buildToolbar(layout_);
     buildErrorCard(layout_);
     buildCards();
@@ -165,11 +126,8 @@ void BrowserExtensionsPage::buildErrorCard(QVBoxLayout* layout) {
     auto* errorContent = new QWidget();
     auto* errorLayout = new QVBoxLayout(errorContent);
     errorLayout->setContentsMargins(0, 0, 0, 0);
-    TextStyle errorStyle;
-    errorStyle.fontSize = 12;
-    errorStyle.colour = MessageBar::kFailureColour;
-    errorStyle.readableOnTheme = true;
-    errorLabel_ = new AppText(QString(), errorStyle, errorContent);
+    errorLabel_ =
+        new AppText(QString(), TextStyle{.fontSize = 12, .colour = MessageBar::kFailureColour}, errorContent);
     errorLabel_->setObjectName(QStringLiteral("scanError"));
     errorLayout->addWidget(errorLabel_);
     errorCard_ = new ZCard(errorContent, this);
@@ -187,9 +145,7 @@ void BrowserExtensionsPage::buildCards() {
     loadingLayout->addWidget(new BusySpinner(28, loadingPage), 0, Qt::AlignCenter);
     listBody_->addWidget(loadingPage);
     auto* rowsHolder = new QWidget();
-    listRows_ = new QVBoxLayout(rowsHolder);
-    listRows_->setContentsMargins(0, 0, 0, 0);
-    listRows_->setSpacing(2);
+    listRows_ = columnLayout(rowsHolder, 2);
     listRows_->addStretch(1);
     listBody_->addWidget(transparentScroll(rowsHolder));
     auto* empty = new AppText(QStringLiteral("Расширения в профилях не найдены."), muted(12), listBody_);

@@ -1,13 +1,11 @@
 #include "ui/pages/browsers/browser_file_view.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "domain/browsers/browser_session.h"
 #include "l10n/display_labels.h"
@@ -15,17 +13,18 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/card_arrangement.h"
 #include "ui/components/detail_line.h"
 #include "ui/components/empty_state.h"
-#include "ui/components/progress_ring.h"
 #include "ui/components/table_header.h"
 #include "ui/components/tick_box.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/browsers/browser_found_list.h"
+#include "ui/pages/browsers/browser_list_row.h"
 #include "ui/pages/browsers/browser_logo.h"
-#include "ui/pages/browsers/browser_prompts.h"
+#include "ui/pages/browsers/browser_progress_view.h"
 
 namespace {
 
@@ -58,77 +57,43 @@ QList<DryRunItem> selectedItems(const BrowserPageState& state, const QList<Detec
 
 // One row of the browsers card: the logo on a tinted circle, the name and the
 // size of its data; highlighted when selected.
-class BrowserRow : public QWidget {
+class BrowserRow : public BrowserListRow {
   public:
     BrowserRow(const BrowserSpec& browser, QWidget* parent)
-        : QWidget(parent), tint_(QColor::fromRgba(browser.tint)) {
+        : BrowserListRow({8, 7, 8, 7}, parent), tint_(QColor::fromRgba(browser.tint)) {
         setObjectName(QStringLiteral("browserRow:") + browser.name);
-        setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 7, 8, 7);
-        row->setSpacing(10);
         roundel_ = new QWidget(this);
         roundel_->setFixedSize(kFileViewLogoSize + 11, kFileViewLogoSize + 11);
         auto* roundelLayout = new QHBoxLayout(roundel_);
         roundelLayout->setContentsMargins(0, 0, 0, 0);
         roundelLayout->addWidget(new BrowserLogo(browser, kFileViewLogoSize, roundel_), 0, Qt::AlignCenter);
-        row->addWidget(roundel_);
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(1);
-        TextStyle nameStyle;
-        nameStyle.fontSize = 13;
-        nameStyle.weight = QFont::Medium;
-        auto* name = new AppText(browser.name, nameStyle, this);
-        name->setTranslate(false);
-        name->setSingleLine();
-        texts->addWidget(name);
-        size_ = new AppText(QString(), muted(11), this);
-        size_->setSingleLine();
-        texts->addWidget(size_);
-        row->addLayout(texts, 1);
+        row()->insertWidget(0, roundel_);
+        name()->setTranslate(false);
+        name()->setText(browser.name);
     }
-
-    // What a click on the row does: it is placed at a list position at every render.
-    void setOnClick(std::function<void()> onClick) { onClick_ = std::move(onClick); }
 
     void showData(qint64 totalBytes, bool selected) {
         if (totalBytes_ != totalBytes) {
             totalBytes_ = totalBytes;
-            size_->setText(ComposedText::size(totalBytes));
+            line()->setText(ComposedText::size(totalBytes));
         }
-        if (selected_ != selected) {
-            selected_ = selected;
-            update();
-        }
-        setVisible(true);
+        showSelected(selected);
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
+        BrowserListRow::paintEvent(event);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (selected_) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(AppTheme::of(this).primary, 0.14));
-            painter.drawRoundedRect(rect(), 8, 8);
-        }
         painter.setPen(Qt::NoPen);
         painter.setBrush(withOpacity(tint_, 0.12));
         painter.drawEllipse(roundel_->geometry());
     }
 
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick_)
-            onClick_();
-    }
-
   private:
-    std::function<void()> onClick_;
     QWidget* roundel_;
-    AppText* size_;
     QColor tint_;
     std::optional<qint64> totalBytes_;
-    bool selected_ = false;
 };
 
 BrowserFileView::BrowserFileView(BrowserSession& session, QWidget* parent)
@@ -157,9 +122,7 @@ void BrowserFileView::arrange(bool wide) {
 
 ZCard* BrowserFileView::buildBrowsersCard() {
     auto* content = new QWidget();
-    auto* rows = new QVBoxLayout(content);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(2);
+    auto* rows = columnLayout(content, 2);
     for (const BrowserSpec& spec : browserSpecs()) {
         auto* row = new BrowserRow(spec, content);
         row->hide();
@@ -175,22 +138,17 @@ ZCard* BrowserFileView::buildBrowsersCard() {
 
 ZCard* BrowserFileView::buildCategoriesCard() {
     auto* content = new QWidget();
-    auto* categories = new QVBoxLayout(content);
-    categories->setContentsMargins(0, 0, 0, 0);
-    categories->setSpacing(4);
+    auto* categories = columnLayout(content, 4);
     const QList<BrowserCategory>& table = browserCategories();
-    TextStyle labelStyle;
-    labelStyle.fontSize = 13;
     for (int index = 0; index < table.size(); ++index) {
-        auto* row = new QHBoxLayout();
-        row->setSpacing(10);
+        auto* row = rowLayout(nullptr, 10);
         auto* box = new TickBox(content);
         box->setObjectName(QStringLiteral("tick:") + table.at(index).rule);
         connect(box, &TickBox::toggledByUser, this,
                 [this, index](bool ticked) { session_.setTick(index, ticked); });
         tickBoxes_.append(box);
         row->addWidget(box);
-        row->addWidget(new AppText(table.at(index).label, labelStyle, content), 1);
+        row->addWidget(new AppText(table.at(index).label, TextStyle{.fontSize = 13}, content), 1);
         categories->addLayout(row);
         categories->addSpacing(6);
     }
@@ -206,16 +164,15 @@ ZCard* BrowserFileView::buildCategoriesCard() {
 
 ZCard* BrowserFileView::buildFoundCard() {
     auto* content = new QWidget();
-    auto* found = new QVBoxLayout(content);
-    found->setContentsMargins(0, 0, 0, 0);
-    found->setSpacing(0);
+    auto* found = columnLayout(content, 0);
     found->addWidget(
         new TableHeader({{QStringLiteral("Объект"), 2},
                          {QStringLiteral("Путь"), 3},
                          {QStringLiteral("Размер"), 1, browser_found_list::kSizeWidth, Qt::AlignRight}},
                         nullptr, content));
     foundBody_ = new QStackedWidget(content);
-    foundBody_->addWidget(buildProgressView());
+    progress_ = new BrowserProgressView();
+    foundBody_->addWidget(progress_);
     foundList_ = browser_found_list::create(foundBody_);
     foundList_->setObjectName(QStringLiteral("foundList"));
     connect(foundList_, &RecordList::rowClicked, this, [this](int row) { session_.selectObject(row); });
@@ -231,36 +188,6 @@ ZCard* BrowserFileView::buildFoundCard() {
     foundCount_->setObjectName(QStringLiteral("foundCount"));
     card->setTrailing(foundCount_);
     return card;
-}
-
-QWidget* BrowserFileView::buildProgressView() {
-    auto* holder = new QWidget();
-    holder->setObjectName(QStringLiteral("browserProgress"));
-    auto* column = new QVBoxLayout(holder);
-    column->setSpacing(10);
-    column->addStretch(1);
-    progressRing_ = new ProgressRing(104, 9, holder);
-    progressRing_->setObjectName(QStringLiteral("progressRing"));
-    column->addWidget(progressRing_, 0, Qt::AlignHCenter);
-    TextStyle headlineStyle;
-    headlineStyle.fontSize = 14;
-    headlineStyle.weight = QFont::DemiBold;
-    progressHeadline_ = new AppText(QString(), headlineStyle, holder);
-    progressHeadline_->setObjectName(QStringLiteral("progressHeadline"));
-    progressHeadline_->setAlignment(Qt::AlignCenter);
-    column->addWidget(progressHeadline_);
-    progressHint_ = new AppText(
-        QStringLiteral("Можно перейти в другой раздел: результат сохранится для просмотра здесь."), muted(11),
-        holder);
-    progressHint_->setAlignment(Qt::AlignCenter);
-    column->addWidget(progressHint_);
-    progressCounts_ = new AppText(QString(), muted(11), holder);
-    progressCounts_->setObjectName(QStringLiteral("progressCounts"));
-    progressCounts_->setTranslate(false);
-    progressCounts_->setAlignment(Qt::AlignCenter);
-    column->addWidget(progressCounts_);
-    column->addStretch(1);
-    return holder;
 }
 
 ZCard* BrowserFileView::buildDetailsCard() {
@@ -283,13 +210,8 @@ ZCard* BrowserFileView::buildDetailsCard() {
 
 QWidget* BrowserFileView::buildDetailsItem() {
     auto* itemPage = new QWidget(detailsBody_);
-    auto* item = new QVBoxLayout(itemPage);
-    item->setContentsMargins(0, 0, 0, 0);
-    item->setSpacing(8);
-    TextStyle categoryStyle;
-    categoryStyle.fontSize = 14;
-    categoryStyle.weight = QFont::DemiBold;
-    detailCategory_ = new AppText(QString(), categoryStyle, itemPage);
+    auto* item = columnLayout(itemPage, 8);
+    detailCategory_ = new AppText(QString(), semibold(14), itemPage);
     detailCategory_->setObjectName(QStringLiteral("detailCategory"));
     item->addWidget(detailCategory_);
     detailPath_ = new AppText(QString(), muted(11), itemPage);
@@ -352,7 +274,7 @@ void BrowserFileView::renderFound(const QList<DryRunItem>& items) {
                                                QStringLiteral("{count} объект"), items.size()))
             .shownIn(foundCount_));
     if (session_.state().busy) {
-        renderProgress();
+        progress_->showState(session_.state());
         foundBody_->setCurrentIndex(FoundProgressPage);
         return;
     }
@@ -377,23 +299,4 @@ void BrowserFileView::renderDetails(const QList<DryRunItem>& items) {
     detailSize_->setValue(ComposedText::size(item.sizeBytes, ByteStyle::Answer).shownIn(detailSize_), false);
     detailRisk_->setValue(localizedRisk(item.risk));
     detailsBody_->setCurrentIndex(DetailsItemPage);
-}
-
-void BrowserFileView::renderProgress() {
-    const BrowserPageState& state = session_.state();
-    const bool counted = state.cleaning && state.totalPages > 0;
-    if (counted) {
-        const qreal fraction = std::clamp(qreal(state.pagesDone) / state.totalPages, 0.0, 1.0);
-        progressRing_->setFraction(fraction);
-        progressRing_->setCentreText(QString::number(std::lround(fraction * 100)) + QLatin1Char('%'), 20);
-    } else {
-        progressRing_->setFraction(std::nullopt);
-        progressRing_->setCentreText(QStringLiteral("…"), 20);
-    }
-    progressHeadline_->setText(ComposedText(
-        state.cleaning ? state.progressText
-                       : SentenceTemplate{QStringLiteral("Фоновое сканирование данных браузеров"), {}, {}}));
-    progressHint_->setVisible(!state.cleaning);
-    progressCounts_->setVisible(counted);
-    if (counted) progressCounts_->setText(browser_prompts::runningCounts(state).shownIn(progressCounts_));
 }

@@ -8,10 +8,10 @@
 #include "domain/browsers/browser_page_state.h"
 
 class AppText;
+class BrowserProgressView;
 class BrowserRow;
 class BrowserSession;
 class DetailLine;
-class ProgressRing;
 class QStackedWidget;
 class QVBoxLayout;
 class RecordList;
@@ -35,13 +35,11 @@ class BrowserFileView : public QWidget {
     ZCard* buildBrowsersCard();
     ZCard* buildCategoriesCard();
     ZCard* buildFoundCard();
-    QWidget* buildProgressView();
     ZCard* buildDetailsCard();
     QWidget* buildDetailsItem();
     void renderBrowsers(const QList<DetectedBrowser>& browsers);
     void renderFound(const QList<DryRunItem>& items);
     void renderDetails(const QList<DryRunItem>& items);
-    void renderProgress();
 
     BrowserSession& session_;
     QWidget* body_ = nullptr;
@@ -62,8 +60,5 @@ class BrowserFileView : public QWidget {
     DetailLine* detailSize_ = nullptr;
     DetailLine* detailRisk_ = nullptr;
     QString detailItemPath_;
-    ProgressRing* progressRing_ = nullptr;
-    AppText* progressHeadline_ = nullptr;
-    AppText* progressHint_ = nullptr;
-    AppText* progressCounts_ = nullptr;
+    BrowserProgressView* progress_ = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "bridge/attempt.h"
 #include "ui/components/action_button.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/prompt_presenter.h"
@@ -35,9 +36,7 @@ BrowserPage::BrowserPage(const CleanupPlanClient& plans, const BrowserClient& br
       browsers_(browsers),
       prompts_(prompts) {
     setObjectName(QStringLiteral("browserPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kBrowserPageSpacing);
+    auto* layout = columnLayout(this, kBrowserPageSpacing);
     buildToolbar();
     views_ = new QStackedWidget(this);
     fileView_ = new BrowserFileView(*session_, views_);

@@ -7,54 +7,48 @@
 
 #include "l10n/app_locale_scope.h"
 #include "l10n/format_bytes.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
 #include "ui/pages/cleanup/cleanup_item_list.h"
 #include "ui/pages/cleanup/cleanup_texts.h"
+#include "ui/pages/cleanup/smart_cleanup_widgets.h"
 
 namespace {
 
-const QColor kAmber(0xFF, 0xB2, 0x3D);
-const QColor kGreen(0x22, 0xC7, 0x79);
 constexpr int kConfirmationWidth = 760;
 constexpr int kConfirmationHeight = 500;
 constexpr int kResultWidth = 520;
 
-QPushButton* translatedButton(const QString& text, bool primary, QWidget* parent) {
-    auto* button = new QPushButton(parent);
+// A dialog button with a translated label; the default one when PRIMARY.
+QPushButton* dialogButton(const QString& text, bool primary, QWidget* parent) {
+    QPushButton* button = smart_cleanup_widgets::translatedButton(text, parent);
     button->setMinimumHeight(34);
     button->setDefault(primary);
-    bindTranslation(button, [button, text] { button->setText(AppLocaleScope::translate(button, text)); });
     return button;
 }
 
-// A text joined from pieces, shown in the dialog's language.
-AppText* composedText(const ComposedText& text, const TextStyle& style, QWidget* parent) {
-    auto* label = new AppText(QString(), style, parent);
-    label->setTranslate(false);
-    bindTranslation(label, [label, text] { label->setText(text.shownIn(label)); });
-    return label;
+// Gives DIALOG its translated window TITLE and the column of its content.
+QVBoxLayout* dialogColumn(QDialog* dialog, const QString& title) {
+    bindTranslation(dialog,
+                    [dialog, title] { dialog->setWindowTitle(AppLocaleScope::translate(dialog, title)); });
+    return columnLayout(dialog, 12, {22, 20, 22, 18});
 }
 
-AppText* headline(const QString& text, QWidget* parent) {
-    TextStyle style;
-    style.fontSize = 18;
-    style.weight = QFont::DemiBold;
-    return new AppText(text, style, parent);
-}
+AppText* headline(const QString& text, QWidget* parent) { return new AppText(text, semibold(18), parent); }
 
 // A tinted box with a leading icon around a text.
 class NoticeBox : public QWidget {
   public:
     NoticeBox(const QString& icon, const QColor& colour, QWidget* content, QWidget* parent)
         : QWidget(parent), colour_(colour) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 12, 14, 12);
-        row->setSpacing(12);
+        auto* row = rowLayout(this, 12, {14, 12, 14, 12});
         auto* iconView = new MaterialIconView(icon, 22, this);
         iconView->setColour(colour);
         row->addWidget(iconView, 0, Qt::AlignTop);
@@ -81,19 +75,13 @@ QWidget* trashRow(qint64 trashBytes, QWidget* parent) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 10, 12, 10);
     auto* icon = new MaterialIconView(QStringLiteral("delete"), 22, row);
-    icon->setColour(kAmber);
+    icon->setColour(accent::amber);
     layout->addWidget(icon);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
-    TextStyle title;
-    title.fontSize = 13;
-    title.weight = QFont::DemiBold;
-    texts->addWidget(new AppText(QStringLiteral("Системная Корзина"), title, row));
+    auto* texts = columnLayout(nullptr, 2);
+    texts->addWidget(new AppText(QStringLiteral("Системная Корзина"), semibold(13), row));
     texts->addWidget(new AppText(QStringLiteral("Будет очищена в составе этой операции"), muted(11), row));
     layout->addLayout(texts, 1);
-    TextStyle size;
-    size.fontSize = 13;
-    layout->addWidget(new AppText(ComposedText::size(trashBytes), size, row));
+    layout->addWidget(new AppText(ComposedText::size(trashBytes), TextStyle{.fontSize = 13}, row));
     return row;
 }
 
@@ -112,26 +100,17 @@ CleanupConfirmationDialog::CleanupConfirmationDialog(const CleanupConfirmation& 
                                                      bool canConfirm, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("cleanupConfirmation"));
-    bindTranslation(this, [this] {
-        setWindowTitle(AppLocaleScope::translate(this, QStringLiteral("Подтвердите очистку")));
-    });
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(22, 20, 22, 18);
-    column->setSpacing(12);
+    QVBoxLayout* column = dialogColumn(this, QStringLiteral("Подтвердите очистку"));
     column->addWidget(headline(QStringLiteral("Подтвердите очистку"), this));
 
     auto* content = new QWidget(this);
     content->setFixedSize(kConfirmationWidth, kConfirmationHeight);
-    auto* body = new QVBoxLayout(content);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(10);
-    TextStyle noticeStyle;
-    noticeStyle.fontSize = 13;
-    AppText* notice = composedText(cleanup_texts::confirmationNotice(confirmation, deletePermanently),
-                                   noticeStyle, content);
+    auto* body = columnLayout(content, 10);
+    AppText* notice = composedLabel(cleanup_texts::confirmationNotice(confirmation, deletePermanently),
+                                    TextStyle{.fontSize = 13}, content);
     notice->setObjectName(QStringLiteral("confirmationNotice"));
-    body->addWidget(new NoticeBox(QStringLiteral("shield"), kAmber, notice, content));
-    AppText* summary = composedText(cleanup_texts::confirmationSummary(confirmation), muted(12), content);
+    body->addWidget(new NoticeBox(QStringLiteral("shield"), accent::amber, notice, content));
+    AppText* summary = composedLabel(cleanup_texts::confirmationSummary(confirmation), muted(12), content);
     summary->setObjectName(QStringLiteral("confirmationSummary"));
     body->addWidget(summary);
     body->addWidget(new Divider(content));
@@ -151,9 +130,9 @@ CleanupConfirmationDialog::CleanupConfirmationDialog(const CleanupConfirmation& 
     column->addWidget(content);
 
     QHBoxLayout* buttons = buttonRow(column);
-    QPushButton* cancel = translatedButton(QStringLiteral("Отмена"), false, this);
+    QPushButton* cancel = dialogButton(QStringLiteral("Отмена"), false, this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    QPushButton* confirm = translatedButton(
+    QPushButton* confirm = dialogButton(
         cleanup_texts::confirmButtonLabel(deletePermanently, confirmation.systemCleanup), true, this);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     confirm->setEnabled(canConfirm);
@@ -169,28 +148,23 @@ CleanupResultDialog::CleanupResultDialog(const CleanupRunOutcome& outcome, bool 
     setObjectName(QStringLiteral("cleanupResult"));
     setFixedWidth(kResultWidth);
     const QString title = cleanup_texts::resultTitle(outcome.result);
-    bindTranslation(this, [this, title] { setWindowTitle(AppLocaleScope::translate(this, title)); });
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(22, 20, 22, 18);
-    column->setSpacing(12);
-    auto* heading = new QHBoxLayout();
-    heading->setSpacing(10);
+    QVBoxLayout* column = dialogColumn(this, title);
+    auto* heading = rowLayout(nullptr, 10);
     auto* icon = new MaterialIconView(
         outcome.result.partial ? QStringLiteral("info") : QStringLiteral("check_circle"), 26, this);
-    icon->setColour(outcome.result.partial ? kAmber : kGreen);
+    icon->setColour(outcome.result.partial ? accent::amber : accent::green);
     heading->addWidget(icon);
     heading->addWidget(headline(title, this), 1);
     column->addLayout(heading);
-    TextStyle lineStyle;
-    lineStyle.fontSize = 13;
-    column->addWidget(composedText(
+    const TextStyle lineStyle{.fontSize = 13};
+    column->addWidget(composedLabel(
         cleanup_texts::resultMainLine(outcome.result, deletePermanently, systemCleanup), lineStyle, this));
     if (const auto problems = cleanup_texts::resultProblemLine(outcome.result)) {
-        column->addWidget(composedText(*problems, lineStyle, this));
+        column->addWidget(composedLabel(*problems, lineStyle, this));
     }
-    column->addWidget(composedText(
+    column->addWidget(composedLabel(
         cleanup_texts::resultFootnote(outcome.trash, deletePermanently, systemCleanup), muted(12), this));
-    QPushButton* done = translatedButton(QStringLiteral("Готово"), true, this);
+    QPushButton* done = dialogButton(QStringLiteral("Готово"), true, this);
     done->setObjectName(QStringLiteral("doneButton"));
     buttonRow(column)->addWidget(done);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
@@ -199,17 +173,10 @@ CleanupResultDialog::CleanupResultDialog(const CleanupRunOutcome& outcome, bool 
 CleanupErrorDialog::CleanupErrorDialog(const QString& message, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("cleanupError"));
     setFixedWidth(kResultWidth);
-    bindTranslation(this, [this] {
-        setWindowTitle(AppLocaleScope::translate(this, QStringLiteral("Очистка не выполнена")));
-    });
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(22, 20, 22, 18);
-    column->setSpacing(12);
+    QVBoxLayout* column = dialogColumn(this, QStringLiteral("Очистка не выполнена"));
     column->addWidget(headline(QStringLiteral("Очистка не выполнена"), this));
-    TextStyle lineStyle;
-    lineStyle.fontSize = 13;
-    column->addWidget(new AppText(message, lineStyle, this));
-    QPushButton* close = translatedButton(QStringLiteral("Закрыть"), true, this);
+    column->addWidget(new AppText(message, TextStyle{.fontSize = 13}, this));
+    QPushButton* close = dialogButton(QStringLiteral("Закрыть"), true, this);
     close->setObjectName(QStringLiteral("closeButton"));
     buttonRow(column)->addWidget(close);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -16,8 +16,10 @@
 #include "l10n/app_locale_scope.h"
 #include "l10n/format_bytes.h"
 #include "platform/platform_profile.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/card_arrangement.h"
 #include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
@@ -39,10 +41,6 @@
 
 namespace {
 
-const QColor kCyan(0x14, 0xB8, 0xF1);
-const QColor kBlue(0x2F, 0x9C, 0xFF);
-const QColor kGreen(0x22, 0xC7, 0x79);
-const QColor kRed(0xFF, 0x53, 0x53);
 constexpr int kCategoriesWidth = 265;
 constexpr int kCategoriesPadding = 14;
 constexpr int kSideWidth = 225;
@@ -57,9 +55,7 @@ enum ItemBodyPage { ProgressPage, NotScannedPage, ItemsPage, NothingFoundPage };
 
 QWidget* mutedLines(const QStringList& lines, QWidget* parent) {
     auto* holder = new QWidget(parent);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = columnLayout(holder, 6);
     for (const QString& line : lines) column->addWidget(new AppText(line, muted(12), holder));
     return holder;
 }
@@ -96,16 +92,10 @@ class CleanupCategoryRow : public QWidget {
   public:
     CleanupCategoryRow(const QString& title, std::function<void(bool)> onToggle, QWidget* parent)
         : QWidget(parent) {
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(4, 8, 4, 8);
-        layout->setSpacing(10);
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(2);
-        TextStyle titleStyle;
-        titleStyle.fontSize = 13;
-        titleStyle.weight = QFont::Medium;
+        auto* layout = rowLayout(this, 10, {4, 8, 4, 8});
+        auto* texts = columnLayout(nullptr, 2);
         // The card is narrow: a long name or subtitle takes more lines rather than losing its end.
-        auto* titleText = new AppText(title, titleStyle, this);
+        auto* titleText = new AppText(title, TextStyle{.fontSize = 13, .weight = QFont::Medium}, this);
         titleText->setKeepsWordsWhole(true);
         titleText->setObjectName(QStringLiteral("categoryTitle"));
         texts->addWidget(titleText);
@@ -223,11 +213,9 @@ void CleanupPage::buildToolbar() {
 }
 
 void CleanupPage::buildExclusionsNotice() {
-    TextStyle style;
-    style.fontSize = 13;
-    exclusionsNoticeText_ = new AppText(QString(), style);
+    exclusionsNoticeText_ = new AppText(QString(), TextStyle{.fontSize = 13});
     exclusionsNoticeText_->setObjectName(QStringLiteral("exclusionsNoticeText"));
-    exclusionsNotice_ = new NoticeBox(QStringLiteral("gpp_maybe"), kRed, exclusionsNoticeText_, this);
+    exclusionsNotice_ = new NoticeBox(QStringLiteral("gpp_maybe"), accent::red, exclusionsNoticeText_, this);
     exclusionsNotice_->setObjectName(QStringLiteral("exclusionsNotice"));
     exclusionsNotice_->hide();
     layout_->addWidget(exclusionsNotice_);
@@ -245,10 +233,7 @@ QWidget* CleanupPage::buildProgressPanel() {
     progressRing_ = new ProgressRing(118, 10, panel);
     progressRing_->setObjectName(QStringLiteral("progressRing"));
     column->addWidget(progressRing_, 0, Qt::AlignHCenter);
-    TextStyle labelStyle;
-    labelStyle.fontSize = 14;
-    labelStyle.weight = QFont::DemiBold;
-    progressLabel_ = composedText(&progressText_, labelStyle, panel);
+    progressLabel_ = composedText(&progressText_, semibold(14), panel);
     progressLabel_->setObjectName(QStringLiteral("progressLabel"));
     progressLabel_->setSingleLine();
     progressLabel_->setAlignment(Qt::AlignCenter);
@@ -271,9 +256,7 @@ void CleanupPage::buildCards() {
 
 void CleanupPage::buildCategoriesCard() {
     auto* categoriesContent = new QWidget();
-    auto* rows = new QVBoxLayout(categoriesContent);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    auto* rows = columnLayout(categoriesContent, 0);
     trashRow_ = new CleanupCategoryRow(
         QStringLiteral("Корзина"), [this](bool ticked) { session_->setTrashSelected(ticked); },
         categoriesContent);
@@ -300,16 +283,13 @@ void CleanupPage::buildCategoriesCard() {
 
 void CleanupPage::buildItemCard() {
     auto* itemsContent = new QWidget();
-    auto* items = new QVBoxLayout(itemsContent);
-    items->setContentsMargins(0, 0, 0, 0);
-    items->setSpacing(12);
-    auto* metrics = new QHBoxLayout();
-    metrics->setSpacing(10);
-    metrics_ = {new MetricBox(QStringLiteral("description"), kCyan, QStringLiteral("Файлов найдено"),
+    auto* items = columnLayout(itemsContent, 12);
+    auto* metrics = rowLayout(nullptr, 10);
+    metrics_ = {new MetricBox(QStringLiteral("description"), accent::cyan, QStringLiteral("Файлов найдено"),
                               QString(), QString(), true, itemsContent),
-                new MetricBox(QStringLiteral("data_usage"), kBlue, QStringLiteral("Объём"), QString(),
+                new MetricBox(QStringLiteral("data_usage"), accent::blue, QStringLiteral("Объём"), QString(),
                               QString(), true, itemsContent),
-                new MetricBox(QStringLiteral("verified_user"), kGreen, QStringLiteral("Безопасность"),
+                new MetricBox(QStringLiteral("verified_user"), accent::green, QStringLiteral("Безопасность"),
                               QString(), QString(), true, itemsContent)};
     for (MetricBox* metric : metrics_) {
         // A long state ("Wiederherstellbar") widens its tile at the others' expense.
@@ -349,13 +329,9 @@ void CleanupPage::buildItemCard() {
 
 void CleanupPage::buildSideColumn() {
     sideColumn_ = new QWidget();
-    auto* side = new QVBoxLayout(sideColumn_);
-    side->setContentsMargins(0, 0, 0, 0);
-    side->setSpacing(kSpacing);
+    auto* side = columnLayout(sideColumn_, kSpacing);
     auto* freedContent = new QWidget();
-    auto* freed = new QVBoxLayout(freedContent);
-    freed->setContentsMargins(0, 4, 0, 0);
-    freed->setSpacing(10);
+    auto* freed = columnLayout(freedContent, 10, {0, 4, 0, 0});
     freedRing_ = new ProgressRing(100, 9, freedContent);
     freedRing_->setFraction(kDecorativeRingFraction);
     freed->addWidget(freedRing_, 0, Qt::AlignHCenter);

@@ -9,6 +9,7 @@
 #include "domain/smart_cleanup/smart_cleanup_controller.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/pages/cleanup/smart_cleanup_texts.h"
 #include "ui/pages/cleanup/smart_cleanup_widgets.h"
@@ -28,9 +29,7 @@ QList<CleanupPlanItemResult> largestFirst(QList<CleanupPlanItemResult> items) {
 QWidget* expandedItems(SmartCleanupCategoryTile* tile, const CleanupPlanResult& plan) {
     auto* box = new QWidget(tile);
     box->setObjectName(QStringLiteral("expandedItems"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(34, 0, 0, 4);
-    column->setSpacing(4);
+    auto* column = columnLayout(box, 4, {34, 0, 0, 4});
     const QList<CleanupPlanItemResult> items = largestFirst(plan.items);
     for (qsizetype index = 0; index < std::min<qsizetype>(kShownItems, items.size()); ++index) {
         AppText* line = composedLabel(smart_cleanup_texts::itemLine(items[index]), muted(11), box);
@@ -58,11 +57,8 @@ SmartCleanupCategoryTile::SmartCleanupCategoryTile(SmartCleanupController& contr
                                                    QWidget* parent)
     : QWidget(parent), controller_(controller), ruleId_(ruleId) {
     setObjectName(QStringLiteral("category:") + ruleId);
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 6, 0, 6);
-    column_->setSpacing(4);
-    auto* row = new QHBoxLayout();
-    row->setSpacing(10);
+    column_ = columnLayout(this, 4, {0, 6, 0, 6});
+    auto* row = rowLayout(nullptr, 10);
     box_ = new QCheckBox(this);
     box_->setObjectName(QStringLiteral("categoryBox"));
     box_->setTristate(true);
@@ -73,8 +69,7 @@ SmartCleanupCategoryTile::SmartCleanupCategoryTile(SmartCleanupController& contr
     });
     row->addWidget(box_, 0, Qt::AlignTop);
 
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
+    auto* texts = columnLayout(nullptr, 2);
     auto* titleRow = new QHBoxLayout();
     auto* title = new AppText(smartCleanupLabel(ruleId), semibold(13), this);
     title->setMaxLines(2);
@@ -128,9 +123,7 @@ void SmartCleanupCategoryTile::showItems() {
 SmartCleanupTrashLine::SmartCleanupTrashLine(SmartCleanupController& controller, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("trashLine"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 6, 0, 6);
-    row->setSpacing(10);
+    auto* row = rowLayout(this, 10, {0, 6, 0, 6});
     box_ = new QCheckBox(this);
     box_->setObjectName(QStringLiteral("trashBox"));
     connect(box_, &QCheckBox::clicked, this,
@@ -139,8 +132,7 @@ SmartCleanupTrashLine::SmartCleanupTrashLine(SmartCleanupController& controller,
     auto* icon = new MaterialIconView(QStringLiteral("delete"), 20, this);
     icon->setColour(kAmber);
     row->addWidget(icon, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
+    auto* texts = columnLayout(nullptr, 2);
     auto* titleRow = new QHBoxLayout();
     titleRow->addWidget(new AppText(QStringLiteral("Системная Корзина"), semibold(13), this), 1);
     size_ = new AppText(ComposedText::size(0), semibold(13), this);

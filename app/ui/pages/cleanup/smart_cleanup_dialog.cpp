@@ -13,8 +13,10 @@
 
 #include "domain/smart_cleanup/smart_cleanup_controller.h"
 #include "l10n/app_locale_scope.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
 #include "ui/pages/cleanup/smart_cleanup_dialog_questions.h"
@@ -42,13 +44,10 @@ SmartCleanupDialog::SmartCleanupDialog(CleanupClients clients, bool deletePerman
     questions_ = std::make_unique<SmartCleanupDialogQuestions>(clients.browsers, prompts, this);
     controller_ = new SmartCleanupController(clients, *questions_, deletePermanently, this);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(22, 18, 22, 18);
-    column->setSpacing(14);
-    auto* header = new QHBoxLayout();
-    header->setSpacing(10);
+    auto* column = columnLayout(this, 14, {22, 18, 22, 18});
+    auto* header = rowLayout(nullptr, 10);
     auto* icon = new MaterialIconView(QStringLiteral("auto_awesome"), 24, this);
-    icon->setColour(kAccent);
+    icon->setColour(accent::blue);
     header->addWidget(icon);
     header->addWidget(new AppText(QStringLiteral("Умная очистка"), semibold(18), this), 1);
     closeButton_ = iconButton(QStringLiteral("close"), QStringLiteral("Закрыть"), this);
@@ -58,8 +57,7 @@ SmartCleanupDialog::SmartCleanupDialog(CleanupClients clients, bool deletePerman
     column->addLayout(header);
     content_ = new QVBoxLayout();
     column->addLayout(content_);
-    actions_ = new QHBoxLayout();
-    actions_->setSpacing(10);
+    actions_ = rowLayout(nullptr, 10);
     column->addLayout(actions_);
     // A window taller than the content keeps it at the top.
     column->addStretch(1);

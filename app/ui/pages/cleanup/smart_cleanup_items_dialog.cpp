@@ -13,6 +13,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/translation_binding.h"
 #include "ui/pages/cleanup/smart_cleanup_texts.h"
@@ -55,9 +56,7 @@ SmartCleanupItemsDialog::SmartCleanupItemsDialog(SmartCleanupController& control
     bindTranslation(this,
                     [this] { setWindowTitle(AppLocaleScope::translate(this, smartCleanupLabel(ruleId_))); });
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(22, 18, 22, 18);
-    column->setSpacing(12);
+    auto* column = columnLayout(this, 12, {22, 18, 22, 18});
     title_ = new AppText(QString(), semibold(16), this);
     title_->setObjectName(QStringLiteral("itemsTitle"));
     title_->setTranslate(false);

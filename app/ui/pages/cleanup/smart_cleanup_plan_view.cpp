@@ -8,8 +8,10 @@
 
 #include "domain/smart_cleanup/smart_cleanup_controller.h"
 #include "l10n/app_locale_scope.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
@@ -26,11 +28,9 @@ class Banner : public QWidget {
   public:
     Banner(AppText*& label, QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("banner"));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 12, 14, 12);
-        row->setSpacing(10);
+        auto* row = rowLayout(this, 10, {14, 12, 14, 12});
         auto* icon = new MaterialIconView(QStringLiteral("cleaning_services"), 20, this);
-        icon->setColour(kAccent);
+        icon->setColour(accent::blue);
         row->addWidget(icon, 0, Qt::AlignVCenter);
         label = new AppText(ComposedText(), semibold(13), this);
         label->setObjectName(QStringLiteral("bannerText"));
@@ -41,17 +41,15 @@ class Banner : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withOpacity(kAccent, 0.35), 1));
-        painter.setBrush(withOpacity(kAccent, 0.10));
+        painter.setPen(QPen(withOpacity(accent::blue, 0.35), 1));
+        painter.setBrush(withOpacity(accent::blue, 0.10));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
 };
 
 QWidget* deletionSwitch(SmartCleanupController& controller, QCheckBox*& toggle, QWidget* parent) {
     auto* block = new QWidget(parent);
-    auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 4, 0, 0);
-    column->setSpacing(2);
+    auto* column = columnLayout(block, 2, {0, 4, 0, 0});
     toggle = new QCheckBox(block);
     toggle->setObjectName(QStringLiteral("deletePermanently"));
     bindTranslation(toggle, [toggle] {
@@ -72,9 +70,7 @@ QWidget* deletionSwitch(SmartCleanupController& controller, QCheckBox*& toggle, 
 
 SmartCleanupPlanView::SmartCleanupPlanView(SmartCleanupController& controller, QWidget* parent)
     : QWidget(parent), controller_(controller) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 8, 0);
-    column->setSpacing(10);
+    auto* column = columnLayout(this, 10, {0, 0, 8, 0});
     column->addWidget(new AppText(
         QStringLiteral("Один запуск без переходов по разделам. Пароли и автозаполнение не затрагиваются."),
         this));
@@ -101,8 +97,7 @@ SmartCleanupPlanView::SmartCleanupPlanView(SmartCleanupController& controller, Q
     connect(recommended, &QPushButton::clicked, this, [&controller] { controller.selectRecommended(); });
     column->addWidget(recommended, 0, Qt::AlignLeft);
 
-    tiles_ = new QVBoxLayout();
-    tiles_->setSpacing(10);
+    tiles_ = columnLayout(nullptr, 10);
     column->addLayout(tiles_);
     trashLine_ = new SmartCleanupTrashLine(controller, this);
     column->addWidget(trashLine_);

@@ -4,7 +4,9 @@
 #include <QVBoxLayout>
 
 #include "domain/smart_cleanup/smart_cleanup_state.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/pages/cleanup/smart_cleanup_texts.h"
@@ -24,8 +26,7 @@ QWidget* spinnerBox(QWidget* parent, QVBoxLayout*& texts) {
     column->setSpacing(12);
     column->addStretch(1);
     column->addWidget(new BusySpinner(36, box), 0, Qt::AlignHCenter);
-    texts = new QVBoxLayout();
-    texts->setSpacing(6);
+    texts = columnLayout(nullptr, 6);
     column->addLayout(texts);
     column->addStretch(1);
     return box;
@@ -65,15 +66,12 @@ void SmartCleanupRunningView::showState(const SmartCleanupState& state) {
 
 QWidget* smartCleanupFinishedView(const SmartCleanupState& state, QWidget* parent) {
     auto* view = new QWidget(parent);
-    auto* column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 8, 0, 8);
-    column->setSpacing(10);
+    auto* column = columnLayout(view, 10, {0, 8, 0, 8});
     const bool clean = smart_cleanup_texts::isCleanRun(state);
-    auto* header = new QHBoxLayout();
-    header->setSpacing(10);
+    auto* header = rowLayout(nullptr, 10);
     auto* icon =
         new MaterialIconView(clean ? QStringLiteral("check_circle") : QStringLiteral("warning"), 28, view);
-    icon->setColour(clean ? kGreen : kAmber);
+    icon->setColour(clean ? accent::green : kAmber);
     header->addWidget(icon);
     auto* title = new AppText(
         clean ? QStringLiteral("Умная очистка завершена") : QStringLiteral("Очистка выполнена не полностью"),

@@ -12,10 +12,7 @@
 namespace smart_cleanup_widgets {
 
 TextStyle coloured(const QColor& colour, qreal fontSize) {
-    TextStyle style;
-    style.colour = colour;
-    style.fontSize = fontSize;
-    return style;
+    return TextStyle{.fontSize = fontSize, .colour = colour};
 }
 
 QPushButton* translatedButton(const QString& text, QWidget* parent) {

@@ -17,8 +17,6 @@ class QWidget;
 namespace smart_cleanup_widgets {
 
 inline const QColor kAmber(0xE0, 0x8E, 0x0B);
-inline const QColor kGreen(0x22, 0xC7, 0x79);
-inline const QColor kAccent(0x2F, 0x9C, 0xFF);
 
 TextStyle coloured(const QColor& colour, qreal fontSize = 0);
 // A plain push button with a translated label.

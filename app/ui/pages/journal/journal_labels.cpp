@@ -9,12 +9,9 @@
 #include "domain/journal/journal_details.h"
 #include "l10n/format_bytes.h"
 #include "l10n/translator.h"
+#include "ui/components/accent_colours.h"
 
 namespace {
-
-const QColor kGreen(0x25, 0xC7, 0x7A);
-const QColor kBlue(0x25, 0x8F, 0xFF);
-const QColor kAmber(0xFF, 0xB2, 0x3D);
 
 const QString kToolPrefix = QStringLiteral("system_tool:");
 
@@ -69,9 +66,9 @@ QString journalStatusLabel(const QString& status) {
 }
 
 QColor journalStatusColour(const QString& status) {
-    if (status == QStringLiteral("validated")) return kGreen;
-    if (status.contains(QStringLiteral("read"))) return kBlue;
-    return kAmber;
+    if (status == QStringLiteral("validated")) return accent::statusGreen;
+    if (status.contains(QStringLiteral("read"))) return accent::statusBlue;
+    return accent::amber;
 }
 
 QString journalDetailsText(const QString& details) {

@@ -11,9 +11,11 @@
 
 #include "domain/journal/activity_log_service.h"
 #include "l10n/app_locale_scope.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/choice_dialog.h"
 #include "ui/components/empty_state.h"
@@ -31,10 +33,6 @@
 
 namespace {
 
-const QColor kBlue(0x25, 0x8F, 0xFF);
-const QColor kGreen(0x25, 0xC7, 0x7A);
-const QColor kViolet(0x8B, 0x6C, 0xF6);
-const QColor kAmber(0xFF, 0xB2, 0x3D);
 constexpr int kFilterWidth = 220;
 constexpr int kDetailWidth = 300;
 constexpr int kNarrowTableHeight = 500;
@@ -56,19 +54,14 @@ QCoro::Task<std::optional<QString>> askToClear(QWidget* parent) {
 
 JournalPage::JournalPage(const ActivityLogService& journal, WallClock clock, QWidget* parent)
     : QWidget(parent), session_(new JournalSession(journal, std::move(clock), this)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kGap);
+    auto* layout = columnLayout(this, kGap);
     layout->addWidget(buildToolbar());
 
     auto* body = new QWidget();
-    auto* bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, kGap);
-    bodyLayout->setSpacing(kGap);
-    TextStyle noticeStyle;
-    noticeStyle.fontSize = 13;
-    linkedNotice_ = new NoticeBox(QStringLiteral("link_off"), kAmber,
-                                  new AppText(JournalNotices::linkedJournalText(), noticeStyle), body);
+    auto* bodyLayout = columnLayout(body, kGap, {0, 0, 0, kGap});
+    linkedNotice_ =
+        new NoticeBox(QStringLiteral("link_off"), accent::amber,
+                      new AppText(JournalNotices::linkedJournalText(), TextStyle{.fontSize = 13}), body);
     linkedNotice_->setObjectName(QStringLiteral("linkedJournalNotice"));
     bodyLayout->addWidget(linkedNotice_);
     buildMetrics(body, bodyLayout);
@@ -89,12 +82,12 @@ JournalPage::JournalPage(const ActivityLogService& journal, WallClock clock, QWi
 }
 
 void JournalPage::buildMetrics(QWidget* body, QVBoxLayout* bodyLayout) {
-    total_ = new MetricBox(QStringLiteral("receipt_long"), kBlue, QStringLiteral("Всего записей"),
+    total_ = new MetricBox(QStringLiteral("receipt_long"), accent::statusBlue,
+                           QStringLiteral("Всего записей"), QStringLiteral("0"), QString(), false, body);
+    today_ = new MetricBox(QStringLiteral("today"), accent::statusGreen, QStringLiteral("Сегодня"),
                            QStringLiteral("0"), QString(), false, body);
-    today_ = new MetricBox(QStringLiteral("today"), kGreen, QStringLiteral("Сегодня"), QStringLiteral("0"),
-                           QString(), false, body);
     metrics_ = {total_, today_,
-                new MetricBox(QStringLiteral("lock"), kViolet, QStringLiteral("Формат журнала"),
+                new MetricBox(QStringLiteral("lock"), accent::statusViolet, QStringLiteral("Формат журнала"),
                               QStringLiteral("Локальный"), QString(), false, body)};
     metricGrid_ = new QGridLayout();
     metricGrid_->setSpacing(kGap);
@@ -129,14 +122,10 @@ void JournalPage::buildCards(QVBoxLayout* bodyLayout) {
 
 QWidget* JournalPage::buildRowList() {
     auto* holder = new QWidget();
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = columnLayout(holder, 6);
     column->addWidget(new TableHeader(journalColumns(), nullptr, holder));
     auto* list = new QWidget();
-    rowLayout_ = new QVBoxLayout(list);
-    rowLayout_->setContentsMargins(0, 0, 0, 0);
-    rowLayout_->setSpacing(0);
+    rowLayout_ = columnLayout(list, 0);
     rowLayout_->addStretch(1);
     rowScroll_ = transparentScroll(list, holder);
     rowScroll_->setObjectName(QStringLiteral("journalRows"));
@@ -178,7 +167,8 @@ QWidget* JournalPage::buildToolbar() {
         new ActionButton(ActionButton::Kind::Filled, QStringLiteral("refresh"), QStringLiteral("Обновить"));
     connect(refreshButton_, &QAbstractButton::clicked, this, [this] { refresh(); });
 
-    auto* badge = new StatusPill(QStringLiteral("ЛОКАЛЬНЫЙ ЖУРНАЛ"), kBlue, QStringLiteral("lock"));
+    auto* badge =
+        new StatusPill(QStringLiteral("ЛОКАЛЬНЫЙ ЖУРНАЛ"), accent::statusBlue, QStringLiteral("lock"));
     return new PageToolbar(badge, {filterBox_, exportButton_, clearButton_, refreshButton_}, this);
 }
 

@@ -8,8 +8,10 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_locale_scope.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
@@ -22,7 +24,6 @@
 namespace {
 
 constexpr int kBadgeSize = 46;
-const QColor kNoteGreen(0x25, 0xC7, 0x7A);
 
 AppText* cellText(const QString& text, const TextStyle& style, QWidget* parent) {
     auto* cell = new AppText(text, style, parent);
@@ -33,12 +34,6 @@ AppText* cellText(const QString& text, const TextStyle& style, QWidget* parent) 
 // Shows DETAILS (a stored journal text) in TEXT's language.
 void showJournalDetails(AppText* text, const QString& details) {
     text->setText(journalDetailsIn(details, AppLocaleScope::languageOf(text)));
-}
-
-TextStyle cellStyle() {
-    TextStyle style;
-    style.fontSize = 12;
-    return style;
 }
 
 }  // namespace
@@ -56,16 +51,13 @@ const QList<TableCellSpec>& journalColumns() {
 JournalRow::JournalRow(QWidget* parent) : QWidget(parent) {
     setFixedHeight(kHeight);
     setCursor(Qt::PointingHandCursor);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(TableHeader::kHorizontalPadding, 0, TableHeader::kHorizontalPadding, 0);
-    row->setSpacing(TableHeader::kCellSpacing);
+    auto* row = rowLayout(this, TableHeader::kCellSpacing,
+                          {TableHeader::kHorizontalPadding, 0, TableHeader::kHorizontalPadding, 0});
     const QList<TableCellSpec>& columns = journalColumns();
 
-    time_ = cellText(QString(), cellStyle(), this);
+    time_ = cellText(QString(), TextStyle{.fontSize = 12}, this);
     columns.at(0).addCell(row, time_);
-    TextStyle operationStyle = cellStyle();
-    operationStyle.weight = QFont::DemiBold;
-    operation_ = cellText(QString(), operationStyle, this);
+    operation_ = cellText(QString(), semibold(12), this);
     // Translated names of operations are longer than the column in several
     // languages: they take a second line of the row rather than an ellipsis.
     operation_->setSoftWrap(true);
@@ -128,18 +120,12 @@ JournalDetail::JournalDetail(QWidget* parent) : QWidget(parent), stack_(new QSta
 
 QWidget* JournalDetail::buildEntryView() {
     auto* view = new QWidget();
-    auto* column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto* head = new QHBoxLayout();
-    head->setSpacing(12);
+    auto* column = columnLayout(view, 12);
+    auto* head = rowLayout(nullptr, 12);
     badge_ = new TintedIcon(QStringLiteral("receipt_long"), journalStatusColour(QString()), kBadgeSize,
                             TintedIcon::Shape::Circle, view);
     head->addWidget(badge_);
-    TextStyle operationStyle;
-    operationStyle.fontSize = 15;
-    operationStyle.weight = QFont::Bold;
-    operation_ = new AppText(QString(), operationStyle, view);
+    operation_ = new AppText(QString(), TextStyle{.fontSize = 15, .weight = QFont::Bold}, view);
     operation_->setObjectName(QStringLiteral("detailOperation"));
     operation_->setMaxLines(2);
     head->addWidget(operation_, 1);
@@ -155,28 +141,20 @@ QWidget* JournalDetail::buildEntryView() {
     column->addLayout(facts);
 
     column->addWidget(new Divider(view));
-    TextStyle headingStyle;
-    headingStyle.fontSize = 13;
-    headingStyle.weight = QFont::DemiBold;
-    column->addWidget(new AppText(QStringLiteral("Описание"), headingStyle, view));
-    TextStyle detailsStyle = cellStyle();
-    detailsStyle.opacity = 0.8;
-    details_ = new AppText(QString(), detailsStyle, view);
+    column->addWidget(new AppText(QStringLiteral("Описание"), semibold(13), view));
+    details_ = new AppText(QString(), TextStyle{.fontSize = 12, .opacity = 0.8}, view);
     details_->setObjectName(QStringLiteral("detailDetails"));
     details_->setTranslate(false);
     bindTranslation(details_, [this] { showJournalDetails(details_, detailsSource_); });
     column->addWidget(details_);
     column->addStretch(1);
 
-    auto* note = new QHBoxLayout();
-    note->setSpacing(6);
+    auto* note = rowLayout(nullptr, 6);
     auto* lock = new MaterialIconView(QStringLiteral("verified_user"), 16, view);
-    lock->setColour(kNoteGreen);
+    lock->setColour(accent::statusGreen);
     note->addWidget(lock);
-    TextStyle noteStyle;
-    noteStyle.fontSize = 11;
-    noteStyle.colour = kNoteGreen;
-    note->addWidget(new AppText(QStringLiteral("Журнал хранится локально на устройстве"), noteStyle, view),
+    note->addWidget(new AppText(QStringLiteral("Журнал хранится локально на устройстве"),
+                                TextStyle{.fontSize = 11, .colour = accent::statusGreen}, view),
                     1);
     column->addLayout(note);
     return view;
@@ -197,9 +175,7 @@ void JournalDetail::setEntry(const std::optional<ActivityLogEntry>& entry) {
 AppText* JournalDetail::addFact(QGridLayout* facts, const QString& label) {
     const int row = facts->rowCount();
     facts->addWidget(new AppText(label, muted(12), this), row, 0);
-    TextStyle valueStyle = cellStyle();
-    valueStyle.weight = QFont::DemiBold;
-    auto* valueText = new AppText(QString(), valueStyle, this);
+    auto* valueText = new AppText(QString(), semibold(12), this);
     valueText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     facts->addWidget(valueText, row, 1);
     return valueText;
