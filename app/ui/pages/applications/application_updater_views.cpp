@@ -16,7 +16,6 @@
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
-#include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/applications/application_icon.h"
 #include "ui/pages/applications/application_page_parts.h"
@@ -63,14 +62,6 @@ QHBoxLayout* layOutRow(QWidget* row, QWidget* icon, AppText* name, const QList<A
     for (AppText* line : lines) texts->addWidget(line);
     layout->addLayout(texts, 1);
     return layout;
-}
-
-// The column of a card's rows in a scrolling area, ending in a stretch.
-QScrollArea* updaterRowsScroll(QVBoxLayout*& layout) {
-    auto* rows = new QWidget();
-    layout = columnLayout(rows, 0);
-    layout->addStretch(1);
-    return transparentScroll(rows);
 }
 
 // The note under an item's status: the checks before installing, why the
@@ -255,7 +246,7 @@ HomebrewCard::HomebrewCard(const ApplicationUpdaterViewActions& actions, QWidget
     setTrailing(count_);
     auto* column = new QVBoxLayout(content());
     column->setContentsMargins(0, 0, 0, 0);
-    scroll_ = updaterRowsScroll(rowsLayout_);
+    scroll_ = scrollingRows(rowsLayout_, 0);
     column->addWidget(scroll_);
 }
 
@@ -287,9 +278,8 @@ UpdateCenterCard::UpdateCenterCard(const ApplicationUpdaterViewActions& actions,
     column->addWidget(stack_, 1);
     progress_ = new CheckProgressPanel(stack_);
     stack_->addWidget(progress_);
-    scroll_ = updaterRowsScroll(rowsLayout_);
+    scroll_ = scrollingRows(rowsLayout_, 0, {0, 0, 6, 0});
     scroll_->setObjectName(QStringLiteral("updateCenterScroll"));
-    rowsLayout_->setContentsMargins(0, 0, 6, 0);
     stack_->addWidget(scroll_);
     stack_->addWidget(new EmptyState(QStringLiteral("apps"),
                                      ComposedText(QStringLiteral("Приложения не найдены")),

@@ -10,7 +10,6 @@
 #include "ui/components/busy_spinner.h"
 #include "ui/components/tick_box.h"
 #include "ui/components/translation_binding.h"
-#include "ui/components/transparent_scroll.h"
 #include "ui/pages/applications/application_page_parts.h"
 #include "ui/pages/applications/uninstaller_texts.h"
 
@@ -46,10 +45,7 @@ AppText* uninstallerCentredNote(const QString& text, QWidget* parent) {
 }
 
 QScrollArea* uninstallerScrollingColumn(QVBoxLayout*& layout) {
-    auto* content = new QWidget();
-    layout = columnLayout(content, 6, {0, 0, 6, 0});
-    layout->addStretch(1);
-    return transparentScroll(content);
+    return scrollingRows(layout, 6, {0, 0, 6, 0});
 }
 
 // --- The application list -------------------------------------------------------
