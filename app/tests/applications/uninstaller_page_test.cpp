@@ -93,14 +93,16 @@ class UninstallerPageTest : public BridgeClientTest {
                           {"profile_id", "alpha"},
                           {"profile_title", "Alpha cache"},
                           {"digest_sha256", std::string(64, 'd')},
-                          {"items", cacheItems_}});
+                          {"items", cacheItems_},
+                          {"busy_objects", cacheBusy_}});
         } else if (command == "execute-application-cleanup") {
             reply.update({{"status", cacheFailures_ > 0 ? "partial" : "completed"},
                           {"moved", 2},
                           {"failed", cacheFailures_},
                           {"moved_size", "2 КБ"}});
         } else if (command == "close-application-busy") {
-            plans_[id.toStdString()].erase("busy_objects");
+            if (plans_.contains(id.toStdString())) plans_[id.toStdString()].erase("busy_objects");
+            cacheBusy_ = json::array();
             reply.update({{"status", "completed"}});
         } else {
             return InMemoryReply::error("not_implemented");
@@ -144,6 +146,7 @@ class UninstallerPageTest : public BridgeClientTest {
     std::chrono::milliseconds scanDelay_{0};
     QStringList failingUninstalls_;
     json cacheItems_ = json::array();
+    json cacheBusy_ = json::array();
     int cacheFailures_ = 0;
     std::shared_ptr<InMemoryBridge> bridge_;
     std::unique_ptr<BridgeRunner> runner_;
@@ -316,6 +319,26 @@ TEST_F(UninstallerPageTest, CacheCleanupOfEveryItemNamesNone) {
     ASSERT_NE(MessageBar::shownOver(page_.get()), nullptr);
     EXPECT_EQ(MessageBar::shownOver(page_.get())->kind(), MessageBar::Kind::Warning);
     EXPECT_EQ(MessageBar::shownOver(page_.get())->background(), QColor(0xB3, 0x6A, 0x22));
+    EXPECT_FALSE(page_->state().busy);
+}
+
+TEST_F(UninstallerPageTest, BusyObjectsAreClosedBeforeACacheCleanup) {
+    cacheItems_ = {{{"id", appId('1')}, {"path", "/Users/a/Library/Caches/alpha"}, {"size_bytes", 10}}};
+    cacheBusy_ = {{{"id", appId('7')}, {"name", "Alpha"}, {"close_supported", true}}};
+    startPage();
+    dialogAnswers_ = {"Отмена"};
+    blockingWait(page_->cleanApplicationCache());
+    EXPECT_TRUE(bridge_->callsOf("close-application-busy").isEmpty());
+    EXPECT_TRUE(bridge_->callsOf("execute-application-cleanup").isEmpty());
+
+    dialogAnswers_ = {"Завершить всё", "Очистить"};
+    blockingWait(page_->cleanApplicationCache());
+    waitUntilIdle();
+    const QList<QStringList> closings = bridge_->callsOf("close-application-busy");
+    ASSERT_EQ(closings.size(), 1);
+    EXPECT_TRUE(closings[0].contains(QString::fromStdString(appId('7'))));
+    EXPECT_EQ(bridge_->callsOf("execute-application-cleanup").size(), 1);
+    EXPECT_EQ(dialogs_.size(), 3);
     EXPECT_FALSE(page_->state().busy);
 }
 

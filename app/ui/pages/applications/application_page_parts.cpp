@@ -8,8 +8,10 @@
 
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/translation_binding.h"
+#include "ui/components/transparent_scroll.h"
 #include "ui/pages/storage/storage_dialog_parts.h"
 
 ApplicationErrorBanner::ApplicationErrorBanner(QWidget* parent)
@@ -57,9 +59,14 @@ QLineEdit* applicationSearchField(QWidget* parent) {
 QVBoxLayout* applicationDialogColumn(QDialog* dialog, int width, const ComposedText& title) {
     dialog->setFixedWidth(width);
     bindTranslation(dialog, [dialog, title] { dialog->setWindowTitle(title.shownIn(dialog)); });
-    auto* column = new QVBoxLayout(dialog);
-    column->setContentsMargins(24, 22, 24, 20);
-    column->setSpacing(12);
+    auto* column = columnLayout(dialog, 12, {24, 22, 24, 20});
     column->addWidget(storage_dialog_parts::headline(title, dialog));
     return column;
+}
+
+QScrollArea* scrollingRows(QVBoxLayout*& layout, int spacing, const QMargins& margins) {
+    auto* rows = new QWidget();
+    layout = columnLayout(rows, spacing, margins);
+    layout->addStretch(1);
+    return transparentScroll(rows);
 }

@@ -11,6 +11,7 @@ class AppText;
 class ComposedText;
 class QDialog;
 class QLineEdit;
+class QScrollArea;
 
 // Pieces the application pages (uninstaller, updater) share.
 
@@ -36,6 +37,10 @@ QLineEdit* applicationSearchField(QWidget* parent = nullptr);
 // Gives DIALOG its width, TITLE as window title and headline, and the column
 // its content goes into.
 QVBoxLayout* applicationDialogColumn(QDialog* dialog, int width, const ComposedText& title);
+
+// A column of rows ending in a stretch, SPACING apart inside MARGINS, in a
+// scrolling area; LAYOUT receives the column.
+QScrollArea* scrollingRows(QVBoxLayout*& layout, int spacing, const QMargins& margins = {});
 
 // Makes ROWS hold COUNT rows, the new ones made by MAKE and added to LAYOUT
 // before its last item (the stretch); the rows kept stay the same widgets.

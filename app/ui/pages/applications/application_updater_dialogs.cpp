@@ -5,7 +5,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
@@ -18,20 +20,13 @@ namespace {
 constexpr int kConfirmationWidth = 560;
 constexpr int kResultWidth = 600;
 constexpr int kResultListHeight = 320;
-const QColor kFailureRed(0xFF, 0x53, 0x53);
-
-TextStyle bodyStyle() {
-    TextStyle style;
-    style.fontSize = 13;
-    return style;
-}
+TextStyle bodyStyle() { return TextStyle{.fontSize = 13}; }
 
 // The buttons at the right: the first rejects, the last (the main one) accepts.
 // Each is named by its Russian text.
 void addButtons(QDialog* dialog, QVBoxLayout* column, const QString& reject, const QString& accept) {
     column->addStretch(1);
-    auto* row = new QHBoxLayout();
-    row->setSpacing(10);
+    auto* row = rowLayout(nullptr, 10);
     row->addStretch(1);
     if (!reject.isEmpty()) {
         QPushButton* cancel = storage_dialog_parts::button(reject, false, dialog);
@@ -53,11 +48,9 @@ AppText* countLine(const QString& label, int count, QWidget* parent) {
 
 QWidget* failureLine(const ApplicationUpdateFailure& failure, QWidget* parent) {
     auto* line = new QWidget(parent);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(8);
+    auto* row = rowLayout(line, 8, {0, 2, 0, 2});
     auto* mark = new MaterialIconView(QStringLiteral("error_outline"), 18, line);
-    mark->setColour(kFailureRed);
+    mark->setColour(accent::red);
     row->addWidget(mark, 0, Qt::AlignTop);
     row->addWidget(storage_dialog_parts::composedText(
                        ComposedText().addValue(failure.name + QStringLiteral(": ")).add(failure.message),
@@ -127,11 +120,9 @@ UpdateAllResultDialog::UpdateAllResultDialog(const QList<ApplicationUpdateFailur
     setObjectName(QStringLiteral("updateAllResult"));
     QVBoxLayout* column = applicationDialogColumn(
         this, kResultWidth, ComposedText(QStringLiteral("Обновления установлены не полностью")));
-    TextStyle amber = bodyStyle();
-    amber.colour = QColor(0xFF, 0xB2, 0x3D);
     column->addWidget(storage_dialog_parts::composedText(
-        ComposedText(QStringLiteral("Не установлено: ")).addValue(QString::number(failures.size())), amber,
-        this));
+        ComposedText(QStringLiteral("Не установлено: ")).addValue(QString::number(failures.size())),
+        TextStyle{.fontSize = 13, .colour = accent::amber}, this));
     auto* lines = new QWidget();
     auto* rows = new QVBoxLayout(lines);
     rows->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 
 #include "bridge/attempt.h"
 #include "ui/components/action_button.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/source_badge.h"
@@ -17,10 +18,8 @@ ApplicationUpdaterPage::ApplicationUpdaterPage(std::shared_ptr<const Application
     : QWidget(parent),
       session_(new ApplicationUpdaterSession(std::move(service), std::move(timing), this)),
       presenter_(std::move(presenter)),
-      layout_(new QVBoxLayout(this)) {
+      layout_(columnLayout(this, 12)) {
     setObjectName(QStringLiteral("applicationUpdaterPage"));
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(12);
     buildActions();
     layout_->addWidget(buildToolbar());
     banner_ = new ApplicationErrorBanner(this);

@@ -7,21 +7,21 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_locale_scope.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
-#include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/applications/application_icon.h"
 #include "ui/pages/applications/application_page_parts.h"
 
 namespace {
 
-const QColor kCaskAmber(0xFF, 0xB2, 0x3D);
 constexpr int kCaskRowHeight = 58;
 // Up to this many casks the card shows them all; from one more on it shows
 // half a row more, so that the list is seen to go on, and its rows scroll.
@@ -29,13 +29,6 @@ constexpr int kCaskRowsShown = 3;
 constexpr int kCaskListHeight = kCaskRowHeight * (2 * kCaskRowsShown + 1) / 2;
 const QString kArrow = QStringLiteral(" → ");
 const QString kDot = QStringLiteral(" · ");
-
-TextStyle nameStyle() {
-    TextStyle style;
-    style.fontSize = 13;
-    style.weight = QFont::DemiBold;
-    return style;
-}
 
 // A value shown as it is on one line (names, versions).
 AppText* valueLine(const QString& text, const TextStyle& style, QWidget* parent) {
@@ -62,26 +55,13 @@ AppText* composedLine(const ComposedText& text, const TextStyle& style, QWidget*
 
 // Lays out ROW: its leading icon, the name and its lines, and the action at the right.
 QHBoxLayout* layOutRow(QWidget* row, QWidget* icon, AppText* name, const QList<AppText*>& lines) {
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 8, 4, 8);
-    layout->setSpacing(12);
+    auto* layout = rowLayout(row, 12, {4, 8, 4, 8});
     layout->addWidget(icon, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
+    auto* texts = columnLayout(nullptr, 2);
     texts->addWidget(name);
     for (AppText* line : lines) texts->addWidget(line);
     layout->addLayout(texts, 1);
     return layout;
-}
-
-// The column of a card's rows in a scrolling area, ending in a stretch.
-QScrollArea* updaterRowsScroll(QVBoxLayout*& layout) {
-    auto* rows = new QWidget();
-    layout = new QVBoxLayout(rows);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addStretch(1);
-    return transparentScroll(rows);
 }
 
 // The note under an item's status: the checks before installing, why the
@@ -115,15 +95,10 @@ CheckProgressPanel::CheckProgressPanel(QWidget* parent)
       bar_(new QProgressBar(this)),
       stage_(new AppText(QString(), this)) {
     setObjectName(QStringLiteral("checkProgress"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 12, 0, 12);
-    column->setSpacing(10);
+    auto* column = columnLayout(this, 10, {0, 12, 0, 12});
     column->addStretch(1);
-    TextStyle big;
-    big.fontSize = 28;
-    big.weight = QFont::DemiBold;
     percent_->setObjectName(QStringLiteral("checkPercent"));
-    percent_->setTextStyle(big);
+    percent_->setTextStyle(semibold(28));
     percent_->setTranslate(false);
     column->addWidget(percent_);
     bar_->setRange(0, 100);
@@ -131,9 +106,7 @@ CheckProgressPanel::CheckProgressPanel(QWidget* parent)
     bar_->setFixedHeight(6);
     column->addWidget(bar_);
     stage_->setObjectName(QStringLiteral("checkStage"));
-    TextStyle stageStyle;
-    stageStyle.fontSize = 14;
-    stage_->setTextStyle(stageStyle);
+    stage_->setTextStyle(TextStyle{.fontSize = 14});
     column->addWidget(stage_);
     column->addWidget(
         new AppText(QStringLiteral("Процент отражает этапы проверки; список появится после ответа "
@@ -155,14 +128,14 @@ class CaskRow : public QWidget {
   public:
     CaskRow(const ApplicationUpdaterViewActions& actions, QWidget* parent)
         : QWidget(parent),
-          name_(valueLine(QString(), nameStyle(), this)),
+          name_(valueLine(QString(), semibold(13), this)),
           versions_(composedLine(ComposedText(), muted(11), this)),
           button_(new ActionButton(ActionButton::Kind::Filled, QStringLiteral("system_update"),
                                    QStringLiteral("Обновить"), this)) {
         setObjectName(QStringLiteral("caskRow"));
         setFixedHeight(kCaskRowHeight);
         auto* icon = new MaterialIconView(QStringLiteral("inventory_2"), 26, this);
-        icon->setColour(kCaskAmber);
+        icon->setColour(accent::amber);
         layOutRow(this, icon, name_, {versions_})->addWidget(button_, 0, Qt::AlignVCenter);
         button_->setObjectName(QStringLiteral("caskUpdateButton"));
         connect(button_, &QAbstractButton::clicked, this, [this, &actions] { actions.updateCask(update_); });
@@ -191,7 +164,7 @@ class UpdateCenterRow : public QWidget {
     UpdateCenterRow(const ApplicationUpdaterViewActions& actions, QWidget* parent)
         : QWidget(parent),
           divider_(new Divider(this)),
-          name_(valueLine(QString(), nameStyle(), this)),
+          name_(valueLine(QString(), semibold(13), this)),
           versions_(valueLine(QString(), muted(11), this)),
           status_(composedLine(ComposedText(), muted(11), this)),
           note_(new AppText(ComposedText(), muted(11), this)),
@@ -202,9 +175,7 @@ class UpdateCenterRow : public QWidget {
           administrator_(new ActionButton(ActionButton::Kind::Outlined,
                                           QStringLiteral("admin_panel_settings"),
                                           QStringLiteral("Нужны права"), this)) {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        auto* column = columnLayout(this, 0);
         column->addWidget(divider_);
         auto* row = new QWidget(this);
         row->setObjectName(QStringLiteral("updateCenterRow"));
@@ -275,7 +246,7 @@ HomebrewCard::HomebrewCard(const ApplicationUpdaterViewActions& actions, QWidget
     setTrailing(count_);
     auto* column = new QVBoxLayout(content());
     column->setContentsMargins(0, 0, 0, 0);
-    scroll_ = updaterRowsScroll(rowsLayout_);
+    scroll_ = scrollingRows(rowsLayout_, 0);
     column->addWidget(scroll_);
 }
 
@@ -307,9 +278,8 @@ UpdateCenterCard::UpdateCenterCard(const ApplicationUpdaterViewActions& actions,
     column->addWidget(stack_, 1);
     progress_ = new CheckProgressPanel(stack_);
     stack_->addWidget(progress_);
-    scroll_ = updaterRowsScroll(rowsLayout_);
+    scroll_ = scrollingRows(rowsLayout_, 0, {0, 0, 6, 0});
     scroll_->setObjectName(QStringLiteral("updateCenterScroll"));
-    rowsLayout_->setContentsMargins(0, 0, 6, 0);
     stack_->addWidget(scroll_);
     stack_->addWidget(new EmptyState(QStringLiteral("apps"),
                                      ComposedText(QStringLiteral("Приложения не найдены")),

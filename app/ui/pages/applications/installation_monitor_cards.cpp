@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 
 #include "domain/applications/installation_monitor_session.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_label.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/material_icon_view.h"
@@ -17,15 +19,10 @@
 
 namespace {
 
-const QColor kLiveGreen(0x22, 0xC7, 0x79);
-const QColor kReadyBlue(0x2F, 0x9C, 0xFF);
 const QColor kAlertRed(0xEF, 0x44, 0x44);
 
 TextStyle colouredText(const QColor& colour, qreal fontSize = 0) {
-    TextStyle style;
-    style.colour = colour;
-    style.fontSize = fontSize;
-    return style;
+    return TextStyle{.fontSize = fontSize, .colour = colour};
 }
 
 struct ChangeLook {
@@ -37,13 +34,13 @@ struct ChangeLook {
 ChangeLook lookOf(InstallationChangeKind kind) {
     switch (kind) {
         case InstallationChangeKind::Installed:
-            return {QStringLiteral("add_circle_outline"), kLiveGreen, QStringLiteral("Установлено")};
+            return {QStringLiteral("add_circle_outline"), accent::green, QStringLiteral("Установлено")};
         case InstallationChangeKind::Removed:
             return {QStringLiteral("remove_circle_outline"), kAlertRed, QStringLiteral("Удалено")};
         case InstallationChangeKind::Updated:
             break;
     }
-    return {QStringLiteral("update"), kReadyBlue, QStringLiteral("Обновлено")};
+    return {QStringLiteral("update"), accent::blue, QStringLiteral("Обновлено")};
 }
 
 QString versionsText(const InstallationChange& change) {
@@ -73,15 +70,12 @@ class InstallationChangeRow : public QWidget {
     explicit InstallationChangeRow(QWidget* parent)
         : QWidget(parent),
           icon_(new MaterialIconView(QString(), 22, this)),
-          name_(monitorCardText(QString(), changeNameStyle(), this)),
+          name_(monitorCardText(QString(), semibold(13), this)),
           versions_(monitorCardText(QString(), muted(11), this)),
-          label_(new AppText(QString(), colouredText(kReadyBlue, 12), this)) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 4, 0, 4);
-        row->setSpacing(12);
+          label_(new AppText(QString(), colouredText(accent::blue, 12), this)) {
+        auto* row = rowLayout(this, 12, {0, 4, 0, 4});
         row->addWidget(icon_, 0, Qt::AlignVCenter);
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(2);
+        auto* texts = columnLayout(nullptr, 2);
         name_->setSingleLine();
         texts->addWidget(name_);
         versions_->setSingleLine();
@@ -102,13 +96,6 @@ class InstallationChangeRow : public QWidget {
     }
 
   private:
-    static TextStyle changeNameStyle() {
-        TextStyle style;
-        style.fontSize = 13;
-        style.weight = QFont::DemiBold;
-        return style;
-    }
-
     MaterialIconView* icon_;
     AppText* name_;
     AppText* versions_;
@@ -136,16 +123,10 @@ InstallationStatusCard::InstallationStatusCard(QWidget* parent)
       bar_(new QProgressBar(content())),
       error_(new AppText(QString(), colouredText(kAlertRed), content())) {
     setObjectName(QStringLiteral("monitorStatus"));
-    auto* column = new QVBoxLayout(content());
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    auto* heading = new QHBoxLayout();
-    heading->setSpacing(10);
+    auto* column = columnLayout(content(), 10);
+    auto* heading = rowLayout(nullptr, 10);
     heading->addWidget(icon_);
-    TextStyle style;
-    style.fontSize = 16;
-    style.weight = QFont::DemiBold;
-    heading_->setTextStyle(style);
+    heading_->setTextStyle(semibold(16));
     heading_->setObjectName(QStringLiteral("monitorHeading"));
     heading->addWidget(heading_, 1);
     column->addLayout(heading);
@@ -166,7 +147,7 @@ InstallationStatusCard::InstallationStatusCard(QWidget* parent)
 
 void InstallationStatusCard::render(const InstallationMonitorPageState& state) {
     icon_->setName(state.live ? QStringLiteral("radar") : QStringLiteral("history"));
-    icon_->setColour(state.live ? kLiveGreen : kReadyBlue);
+    icon_->setColour(state.live ? accent::green : accent::blue);
     heading_->setText(state.live     ? QStringLiteral("Мониторинг активен")
                       : state.result ? QStringLiteral("Мониторинг готов")
                                      : QStringLiteral("Исходная точка ещё не создана"));
@@ -191,9 +172,7 @@ InstallationChangesCard::InstallationChangesCard(QWidget* parent)
     setObjectName(QStringLiteral("monitorChanges"));
     setIcon(QStringLiteral("change_history"));
     bindTranslation(this, [this] { setTitle(title_.shownIn(this), false); });
-    rows_ = new QVBoxLayout(content());
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(4);
+    rows_ = columnLayout(content(), 4);
     rows_->addWidget(empty_);
     rows_->addStretch(1);
 }

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/action_button.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/source_badge.h"
 #include "ui/components/transparent_scroll.h"
@@ -13,14 +14,10 @@ InstallationMonitorPage::InstallationMonitorPage(std::shared_ptr<const Installat
                                                  std::chrono::milliseconds liveInterval, QWidget* parent)
     : QWidget(parent), session_(new InstallationMonitorSession(std::move(service), liveInterval, this)) {
     setObjectName(QStringLiteral("installationMonitorPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    auto* layout = columnLayout(this, 14);
     layout->addWidget(buildToolbar());
     auto* cards = new QWidget();
-    auto* list = new QVBoxLayout(cards);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(12);
+    auto* list = columnLayout(cards, 12);
     statusCard_ = new InstallationStatusCard(cards);
     list->addWidget(statusCard_);
     changesCard_ = new InstallationChangesCard(cards);

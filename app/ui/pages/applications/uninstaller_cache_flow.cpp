@@ -37,19 +37,13 @@ QCoro::Task<> UninstallerPage::cleanApplicationCache() {
 QCoro::Task<> UninstallerPage::closeCacheBusyObjects(ApplicationCleanupPlan plan) {
     const QPointer<UninstallerPage> alive(this);
     const std::shared_ptr<const ApplicationService> service = service_;
-    auto* dialog = new BusyObjectsDialog(plan.busyObjects, BusyObjectsDialog::Purpose::CacheCleanup, this);
-    // The presenter deletes the dialog once it closes; its answer is read before.
-    std::optional<QString> answer;
-    QStringList chosen;
-    connect(dialog, &QDialog::finished, this, [dialog, &answer, &chosen] {
-        answer = dialog->answer();
-        chosen = dialog->chosen();
-    });
-    co_await presenter_(dialog);
-    if (!alive || answer != QStringLiteral("close") || chosen.isEmpty()) co_return;
+    const BusyObjectsReply reply =
+        co_await askAboutBusyObjects(plan.busyObjects, BusyObjectsDialog::Purpose::CacheCleanup);
+    if (!alive || reply.answer != QStringLiteral("close") || reply.chosen.isEmpty()) co_return;
     session_->setBusy(true);
     try {
-        const ApplicationBusyResult closing = co_await service->closeApplicationBusyObjects(plan, chosen);
+        const ApplicationBusyResult closing =
+            co_await service->closeApplicationBusyObjects(plan, reply.chosen);
         if (!alive) co_return;
         if (closing.status != QLatin1String("completed")) {
             session_->showFailure(

@@ -10,6 +10,7 @@
 #include "l10n/display_labels.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/divider.h"
 #include "ui/components/translation_binding.h"
 #include "ui/pages/applications/application_icon.h"
@@ -170,9 +171,7 @@ UninstallerDetailsPanel::UninstallerDetailsPanel(const UninstallerViewActions& a
 
 QWidget* UninstallerDetailsPanel::buildFacts(QWidget* parent) {
     auto* facts = new QWidget(parent);
-    auto* column = new QVBoxLayout(facts);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = columnLayout(facts, 6);
     publisher_ = new UninstallerDetailRow(QStringLiteral("Издатель"), facts);
     installer_ = new UninstallerDetailRow(QStringLiteral("Установщик"), facts);
     size_ = new UninstallerDetailRow(QStringLiteral("Размер"), facts);
@@ -254,9 +253,7 @@ int UninstallerDetailsPanel::fittingWidth(int least) const {
 UninstallerCompactActions::UninstallerCompactActions(const UninstallerViewActions& actions, QWidget* parent)
     : ZCard(new QWidget(), parent) {
     setObjectName(QStringLiteral("compactActions"));
-    auto* column = new QVBoxLayout(content());
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = columnLayout(content(), 8);
     name_ = new AppText(QString(), uninstallerStyle(14, QFont::DemiBold), content());
     name_->setSingleLine();
     column->addWidget(name_);

@@ -8,7 +8,9 @@
 
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_label.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/divider.h"
@@ -21,8 +23,6 @@
 
 namespace {
 
-const QColor kDialogAmber(0xFF, 0xB2, 0x3D);
-const QColor kDialogGreen(0x22, 0xC7, 0x79);
 constexpr int kUninstallDialogWidth = 620;
 constexpr int kSummaryDialogWidth = 600;
 constexpr int kCacheBusyDialogWidth = 560;
@@ -39,18 +39,14 @@ QPushButton* dialogButton(const QString& text, QDialog* dialog, QHBoxLayout* row
 }
 
 QHBoxLayout* dialogButtons(QVBoxLayout* column) {
-    auto* row = new QHBoxLayout();
-    row->setSpacing(10);
+    auto* row = rowLayout(nullptr, 10);
     row->addStretch(1);
     column->addLayout(row);
     return row;
 }
 
 AppText* amberNote(const QString& text, QWidget* parent) {
-    TextStyle style;
-    style.fontSize = 12;
-    style.colour = kDialogAmber;
-    return new AppText(text, style, parent);
+    return new AppText(text, TextStyle{.fontSize = 12, .colour = accent::amber}, parent);
 }
 
 QWidget* confirmationLine(const ComposedText& text, QWidget* parent) {
@@ -58,11 +54,9 @@ QWidget* confirmationLine(const ComposedText& text, QWidget* parent) {
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     auto* check = new MaterialIconView(QStringLiteral("check_circle"), 18, line);
-    check->setColour(kDialogGreen);
+    check->setColour(accent::green);
     row->addWidget(check);
-    TextStyle style;
-    style.fontSize = 13;
-    row->addWidget(composedLabel(text, style, line), 1);
+    row->addWidget(composedLabel(text, TextStyle{.fontSize = 13}, line), 1);
     return line;
 }
 
@@ -70,12 +64,8 @@ QWidget* confirmationLine(const ComposedText& text, QWidget* parent) {
 QHBoxLayout* tickedRow(TickBox* box, const QString& title, QWidget* subtitle, QWidget* parent) {
     auto* row = new QHBoxLayout();
     row->addWidget(box, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
-    TextStyle titleStyle;
-    titleStyle.fontSize = 13;
-    titleStyle.weight = QFont::DemiBold;
-    auto* name = new AppText(title, titleStyle, parent);
+    auto* texts = columnLayout(nullptr, 2);
+    auto* name = new AppText(title, semibold(13), parent);
     name->setTranslate(false);
     name->setSingleLine();
     texts->addWidget(name);
@@ -186,10 +176,7 @@ CacheConfirmationDialog::CacheConfirmationDialog(const ApplicationCleanupPlan& p
     QVBoxLayout* column =
         applicationDialogColumn(this, kCacheDialogWidth, ComposedText(QStringLiteral("Кэш приложений")));
     for (const ApplicationCleanupItem& item : plan.items) chosen_.append(item.id);
-    TextStyle bold;
-    bold.fontSize = 14;
-    bold.weight = QFont::DemiBold;
-    auto* summary = new AppText(ComposedText(), bold, this);
+    auto* summary = new AppText(ComposedText(), semibold(14), this);
     summary->setObjectName(QStringLiteral("cacheSummary"));
     column->addWidget(summary);
     // The bridge's profile titles are Russian source texts.
@@ -322,9 +309,7 @@ BatchConfirmationDialog::BatchConfirmationDialog(const QList<InstalledApplicatio
     for (const InstalledApplication& application : applications) {
         auto* row = new QHBoxLayout();
         row->addWidget(applicationIcon(application.iconPath, 28, list));
-        TextStyle name;
-        name.fontSize = 13;
-        auto* nameText = new AppText(application.name, name, list);
+        auto* nameText = new AppText(application.name, TextStyle{.fontSize = 13}, list);
         nameText->setTranslate(false);
         nameText->setSingleLine();
         row->addWidget(nameText, 1);
@@ -350,16 +335,13 @@ BatchSummaryDialog::BatchSummaryDialog(qsizetype removedCount, const QList<Compo
         this, kSummaryDialogWidth,
         ComposedText(failures.isEmpty() ? QStringLiteral("Пакетное удаление завершено")
                                         : QStringLiteral("Пакетное удаление завершено частично")));
-    TextStyle plain;
-    plain.fontSize = 13;
-    column->addWidget(composedLabel(
-        ComposedText(QStringLiteral("Удалено: ")).addValue(QString::number(removedCount)), plain, this));
+    column->addWidget(
+        composedLabel(ComposedText(QStringLiteral("Удалено: ")).addValue(QString::number(removedCount)),
+                      TextStyle{.fontSize = 13}, this));
     if (!failures.isEmpty()) {
-        TextStyle amber = plain;
-        amber.colour = kDialogAmber;
         column->addWidget(composedLabel(
-            ComposedText(QStringLiteral("Не удалено: ")).addValue(QString::number(failures.size())), amber,
-            this));
+            ComposedText(QStringLiteral("Не удалено: ")).addValue(QString::number(failures.size())),
+            TextStyle{.fontSize = 13, .colour = accent::amber}, this));
         auto* lines = new QWidget();
         auto* rows = new QVBoxLayout(lines);
         rows->setContentsMargins(0, 0, 0, 0);

@@ -36,6 +36,12 @@ class BusyObjectsDialog : public QDialog {
     QStringList chosen_;
 };
 
+// What the user said in a BusyObjectsDialog: its answer and the objects to end.
+struct BusyObjectsReply {
+    std::optional<QString> answer;
+    QStringList chosen;
+};
+
 // Which cache and log items of an application go to the Trash; the chosen
 // ones once accepted.
 class CacheConfirmationDialog : public QDialog {

@@ -48,24 +48,28 @@ QCoro::Task<> UninstallerPage::runUninstall(bool removeAllTraces) {
     co_await session_->scan();
 }
 
-QCoro::Task<bool> UninstallerPage::settleBusyObjects() {
-    const QPointer<UninstallerPage> alive(this);
-    auto* dialog =
-        new BusyObjectsDialog(state().plan->busyObjects, BusyObjectsDialog::Purpose::Uninstall, this);
+QCoro::Task<BusyObjectsReply> UninstallerPage::askAboutBusyObjects(
+    const QList<ApplicationBusyObject>& busyObjects, BusyObjectsDialog::Purpose purpose) {
+    auto* dialog = new BusyObjectsDialog(busyObjects, purpose, this);
     // The presenter deletes the dialog once it closes; its answer is read before.
-    std::optional<QString> answer;
-    QStringList chosen;
-    connect(dialog, &QDialog::finished, this, [dialog, &answer, &chosen] {
-        answer = dialog->answer();
-        chosen = dialog->chosen();
+    BusyObjectsReply reply;
+    connect(dialog, &QDialog::finished, this, [dialog, &reply] {
+        reply = {dialog->answer(), dialog->chosen()};
     });
     co_await presenter_(dialog);
-    if (!alive || !answer || *answer == QLatin1String("cancel")) co_return false;
-    if (*answer == QLatin1String("ignore")) {
+    co_return reply;
+}
+
+QCoro::Task<bool> UninstallerPage::settleBusyObjects() {
+    const QPointer<UninstallerPage> alive(this);
+    const BusyObjectsReply reply =
+        co_await askAboutBusyObjects(state().plan->busyObjects, BusyObjectsDialog::Purpose::Uninstall);
+    if (!alive || !reply.answer || *reply.answer == QLatin1String("cancel")) co_return false;
+    if (*reply.answer == QLatin1String("ignore")) {
         session_->postponeForBusyObjects();
         co_return false;
     }
-    co_return co_await session_->closeBusyObjects(chosen);
+    co_return co_await session_->closeBusyObjects(reply.chosen);
 }
 
 QCoro::Task<> UninstallerPage::uninstallSelected() {

@@ -10,6 +10,7 @@
 #include "bridge/attempt.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/card_arrangement.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/page_toolbar.h"
@@ -36,10 +37,8 @@ UninstallerPage::UninstallerPage(std::shared_ptr<const ApplicationService> servi
       service_(service),
       session_(new UninstallerSession(std::move(service), this)),
       presenter_(std::move(presenter)),
-      layout_(new QVBoxLayout(this)) {
+      layout_(columnLayout(this, kUninstallerSpacing)) {
     setObjectName(QStringLiteral("uninstallerPage"));
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(kUninstallerSpacing);
     buildActions();
     layout_->addWidget(buildToolbar());
     layout_->addWidget(buildBatchProgress());
@@ -108,9 +107,7 @@ QWidget* UninstallerPage::buildToolbar() {
 
 QWidget* UninstallerPage::buildBatchProgress() {
     batchProgress_ = new QWidget(this);
-    auto* column = new QVBoxLayout(batchProgress_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kUninstallerSpacing);
+    auto* column = columnLayout(batchProgress_, kUninstallerSpacing);
     batchBar_ = new QProgressBar(batchProgress_);
     batchBar_->setObjectName(QStringLiteral("batchProgress"));
     batchBar_->setTextVisible(false);

@@ -9,6 +9,7 @@
 #include "domain/applications/application_service.h"
 #include "domain/applications/uninstaller_session.h"
 #include "ui/components/dialog_presenter.h"
+#include "ui/pages/applications/uninstaller_dialogs.h"
 #include "ui/pages/applications/uninstaller_rows.h"
 
 class ActionButton;
@@ -64,6 +65,9 @@ class UninstallerPage : public QWidget {
     // Asks which busy processes of the plan to end and ends them; true when
     // the uninstall may go on with a fresh plan.
     QCoro::Task<bool> settleBusyObjects();
+    // Asks which of BUSY_OBJECTS to end; BUSY_OBJECTS is read before the dialog shows.
+    QCoro::Task<BusyObjectsReply> askAboutBusyObjects(const QList<ApplicationBusyObject>& busyObjects,
+                                                      BusyObjectsDialog::Purpose purpose);
     QCoro::Task<> runBatch(QList<InstalledApplication> applications);
     QCoro::Task<> closeCacheBusyObjects(ApplicationCleanupPlan plan);
     QCoro::Task<> executeCacheCleanup(ApplicationCleanupPlan plan);

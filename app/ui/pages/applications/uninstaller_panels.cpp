@@ -6,10 +6,10 @@
 
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/tick_box.h"
 #include "ui/components/translation_binding.h"
-#include "ui/components/transparent_scroll.h"
 #include "ui/pages/applications/application_page_parts.h"
 #include "ui/pages/applications/uninstaller_texts.h"
 
@@ -45,12 +45,7 @@ AppText* uninstallerCentredNote(const QString& text, QWidget* parent) {
 }
 
 QScrollArea* uninstallerScrollingColumn(QVBoxLayout*& layout) {
-    auto* content = new QWidget();
-    layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 6, 0);
-    layout->setSpacing(6);
-    layout->addStretch(1);
-    return transparentScroll(content);
+    return scrollingRows(layout, 6, {0, 0, 6, 0});
 }
 
 // --- The application list -------------------------------------------------------
@@ -97,9 +92,7 @@ UninstallerPlanPanel::UninstallerPlanPanel(const UninstallerViewActions& actions
 
 QWidget* UninstallerPlanPanel::buildTable() {
     auto* table = new QWidget(stack_);
-    auto* column = new QVBoxLayout(table);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = columnLayout(table, 4);
     header_ = new TickBox();
     header_->setObjectName(QStringLiteral("residualHeaderBox"));
     bindTranslation(header_, [this] {
@@ -110,9 +103,7 @@ QWidget* UninstallerPlanPanel::buildTable() {
     connect(header_, &TickBox::toggledByUser, this, [this](bool) { actions_.clickResidualHeader(); });
     // The folder symbol's place, so the columns line up with the rows.
     auto* leading = new QWidget();
-    auto* leadingRow = new QHBoxLayout(leading);
-    leadingRow->setContentsMargins(0, 0, 0, 0);
-    leadingRow->setSpacing(TableHeader::kCellSpacing);
+    auto* leadingRow = rowLayout(leading, TableHeader::kCellSpacing);
     leadingRow->addWidget(header_);
     leadingRow->addSpacing(20);
     column->addWidget(new TableHeader(residualColumns(), leading, table));

@@ -6,8 +6,10 @@
 
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/table_header.h"
@@ -15,13 +17,6 @@
 #include "ui/components/translation_binding.h"
 #include "ui/pages/applications/application_icon.h"
 #include "ui/pages/applications/uninstaller_texts.h"
-
-namespace {
-
-const QColor kLockAmber(0xFF, 0xB2, 0x3D);
-const QColor kBlockedRed(0xFF, 0x53, 0x53);
-
-}  // namespace
 
 const QList<TableCellSpec>& residualColumns() {
     static const QList<TableCellSpec> columns{
@@ -69,17 +64,14 @@ ApplicationRow::ApplicationRow(const UninstallerViewActions& actions, QWidget* p
       lock_(new MaterialIconView(QStringLiteral("lock"), 18, this)),
       box_(new TickBox(this)) {
     setObjectName(QStringLiteral("applicationRow"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 8, 10, 8);
-    layout->setSpacing(10);
+    auto* layout = rowLayout(this, 10, {10, 8, 10, 8});
     layout->addWidget(icon_);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
+    auto* texts = columnLayout(nullptr, 2);
     texts->addWidget(name_);
     texts->addWidget(facts_);
     layout->addLayout(texts, 1);
     lock_->setObjectName(QStringLiteral("protectedLock"));
-    lock_->setColour(kLockAmber);
+    lock_->setColour(accent::amber);
     layout->addWidget(lock_);
     box_->setObjectName(QStringLiteral("batchBox"));
     layout->addWidget(box_);
@@ -122,18 +114,15 @@ ResidualRow::ResidualRow(const UninstallerViewActions& actions, QWidget* parent)
       risk_(new AppText(QString(), uninstallerStyle(12, QFont::DemiBold), this)),
       size_(new AppText(QString(), uninstallerStyle(12), this)) {
     setObjectName(QStringLiteral("residualRow"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(TableHeader::kHorizontalPadding, 8, TableHeader::kHorizontalPadding, 8);
-    layout->setSpacing(TableHeader::kCellSpacing);
+    auto* layout = rowLayout(this, TableHeader::kCellSpacing,
+                             {TableHeader::kHorizontalPadding, 8, TableHeader::kHorizontalPadding, 8});
     box_->setObjectName(QStringLiteral("residualBox"));
     connect(box_, &TickBox::toggledByUser, this,
             [this](bool ticked) { actions_.toggleResidual(residualId_, ticked); });
     layout->addWidget(box_, 0, Qt::AlignTop);
     layout->addWidget(folder_, 0, Qt::AlignTop);
     auto* cell = new QWidget(this);
-    auto* column = new QVBoxLayout(cell);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    auto* column = columnLayout(cell, 2);
     category_->setSingleLine();
     column->addWidget(category_);
     column->addWidget(location_);
@@ -143,7 +132,7 @@ ResidualRow::ResidualRow(const UninstallerViewActions& actions, QWidget* parent)
                     [this] { reason_->setToolTip(AppLocaleScope::translate(reason_, reasonSource_)); });
     column->addWidget(reason_);
     TextStyle blocked = blocked_->textStyle();
-    blocked.colour = kBlockedRed;
+    blocked.colour = accent::red;
     blocked_->setTextStyle(blocked);
     column->addWidget(blocked_);
     const QList<TableCellSpec>& columns = residualColumns();

@@ -6,16 +6,16 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
 #include "ui/pages/applications/uninstaller_texts.h"
 
 namespace {
-
-const QColor kSignatureGreen(0x22, 0xC7, 0x79);
 
 // Blocking evidence first, each group in the bridge's order.
 QList<ApplicationDependencyEvidence> blockingFirst(const QList<ApplicationDependencyEvidence>& items) {
@@ -29,15 +29,12 @@ QList<ApplicationDependencyEvidence> blockingFirst(const QList<ApplicationDepend
 
 QWidget* impactEvidenceItem(const ApplicationDependencyEvidence& evidence, QWidget* parent) {
     auto* item = new QWidget(parent);
-    auto* row = new QHBoxLayout(item);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->setSpacing(8);
+    auto* row = rowLayout(item, 8, {0, 4, 0, 4});
     auto* symbol =
         new MaterialIconView(evidence.blocking ? QStringLiteral("block") : QStringLiteral("link"), 16, item);
     symbol->setColour(riskColor(evidence.risk));
     row->addWidget(symbol, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
+    auto* texts = columnLayout(nullptr, 2);
     texts->addWidget(uninstallerValueText(evidence.name, uninstallerStyle(12, QFont::DemiBold), item, 2));
     if (!evidence.reason.isEmpty()) {
         // The bridge's reasons are Russian source texts, shown in the page's language.
@@ -48,10 +45,9 @@ QWidget* impactEvidenceItem(const ApplicationDependencyEvidence& evidence, QWidg
     for (const QString& related : evidence.related.mid(0, 4)) {
         texts->addWidget(uninstallerValueText(QStringLiteral("• ") + related, muted(11), item, 2));
     }
-    TextStyle source = uninstallerStyle(10);
-    source.colour = riskColor(evidence.risk);
-    texts->addWidget(
-        uninstallerValueText(evidence.source + QStringLiteral(" · ") + evidence.confidence, source, item));
+    texts->addWidget(uninstallerValueText(evidence.source + QStringLiteral(" · ") + evidence.confidence,
+                                          TextStyle{.fontSize = 10, .colour = riskColor(evidence.risk)},
+                                          item));
     row->addLayout(texts, 1);
     return item;
 }
@@ -74,11 +70,8 @@ FoldingSection::FoldingSection(QWidget* content, QWidget* parent)
       title_(new AppText(QString(), uninstallerStyle(12), this)),
       content_(content) {
     setCursor(Qt::PointingHandCursor);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    auto* header = new QHBoxLayout();
-    header->setSpacing(4);
+    auto* column = columnLayout(this, 6);
+    auto* header = rowLayout(nullptr, 4);
     header->addWidget(arrow_, 0, Qt::AlignTop);
     title_->setObjectName(QStringLiteral("foldingTitle"));
     header->addWidget(title_, 1);
@@ -119,13 +112,10 @@ ImpactAnalysisBox::ImpactAnalysisBox(QWidget* parent)
       status_(new AppText(QString(), muted(10), this)),
       summary_(new AppText(QString(), uninstallerStyle(12), this)) {
     setObjectName(QStringLiteral("impactAnalysisCard"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(6);
+    auto* column = columnLayout(this, 6, {12, 10, 12, 10});
     auto* header = new QHBoxLayout();
     header->addWidget(symbol_, 0, Qt::AlignTop);
-    auto* titles = new QVBoxLayout();
-    titles->setSpacing(0);
+    auto* titles = columnLayout(nullptr, 0);
     titles->addWidget(
         new AppText(QStringLiteral("Анализ последствий"), uninstallerStyle(13, QFont::DemiBold), this));
     status_->setObjectName(QStringLiteral("impactStatus"));
@@ -210,9 +200,7 @@ SignatureSection::SignatureSection(QWidget* parent)
       missing_(new AppText(QStringLiteral("Нет данных"), muted(12), this)),
       label_(new AppText(QString(), muted(12), this)),
       evidence_(new QLabel()) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = columnLayout(this, 6);
     auto* header = new QHBoxLayout();
     header->addWidget(verified_);
     header->addWidget(
@@ -239,7 +227,7 @@ SignatureSection::SignatureSection(QWidget* parent)
 void SignatureSection::showSignature(const std::optional<ApplicationSignature>& signature, bool loading) {
     signature_ = signature;
     const bool valid = signature && isValidSignature(*signature);
-    verified_->setColour(valid ? kSignatureGreen : AppTheme::of(this).primary);
+    verified_->setColour(valid ? accent::green : AppTheme::of(this).primary);
     spinner_->setVisible(loading);
     missing_->setVisible(!signature);
     label_->setVisible(signature.has_value());

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "l10n/translator.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/composed_text.h"
 
@@ -13,10 +14,10 @@ ComposedText lastUsedText(std::optional<qint64> lastUsedAtMs) {
 }
 
 QColor riskColor(const QString& risk) {
-    if (risk == QLatin1String("low")) return QColor(0x22, 0xC7, 0x79);
-    if (risk == QLatin1String("high")) return QColor(0xFF, 0x53, 0x53);
-    if (risk == QLatin1String("critical")) return QColor(0xFF, 0x35, 0x35);
-    return QColor(0xFF, 0xB2, 0x3D);
+    if (risk == QLatin1String("low")) return accent::green;
+    if (risk == QLatin1String("high")) return accent::red;
+    if (risk == QLatin1String("critical")) return accent::deepRed;
+    return accent::amber;
 }
 
 QString riskLabel(const QString& risk) {
@@ -84,10 +85,7 @@ QString categoriesText(const QStringList& categories, const QWidget* context) {
 }
 
 TextStyle uninstallerStyle(qreal size, std::optional<QFont::Weight> weight) {
-    TextStyle style;
-    style.fontSize = size;
-    style.weight = weight;
-    return style;
+    return TextStyle{.fontSize = size, .weight = weight};
 }
 
 AppText* uninstallerValueText(const QString& text, const TextStyle& style, QWidget* parent, int maxLines) {

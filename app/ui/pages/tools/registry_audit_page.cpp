@@ -10,11 +10,13 @@
 
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/prompt_presenter.h"
+#include "ui/components/reused_rows.h"
 #include "ui/components/source_badge.h"
 #include "ui/components/tick_box.h"
 #include "ui/components/transparent_scroll.h"
@@ -35,10 +37,7 @@ QWidget* auditErrorBox(AppText** label, QWidget* parent) {
                        "rgba(179, 58, 58, 0.6); border-radius: 8px; }"));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 10, 12, 10);
-    TextStyle style;
-    style.fontSize = 12;
-    style.colour = kAuditErrorColour;
-    *label = new AppText(QString(), style, box);
+    *label = new AppText(QString(), TextStyle{.fontSize = 12, .colour = kAuditErrorColour}, box);
     layout->addWidget(*label);
     return box;
 }
@@ -90,9 +89,7 @@ RegistryAuditPage::RegistryAuditPage(const RegistryAuditService& service, const 
                                      QWidget* parent)
     : QWidget(parent), session_(new RegistryAuditSession(service, this)), prompts_(prompts) {
     setObjectName(QStringLiteral("registryAuditPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    auto* layout = columnLayout(this, 16);
     buildToolbar(layout);
     buildProgress(layout);
     errorBox_ = auditErrorBox(&errorLabel_, this);
@@ -249,14 +246,14 @@ void RegistryAuditPage::renderIssues() {
                                                                   : Qt::Unchecked);
     selectAll_->setEnabled(!state.repairing);
     const QList<RegistryAuditIssue>& issues = state.result->issues;
+    reuseRows(rows_, issues.size(), [this](int index) {
+        auto* row = new RegistryIssueRow(*session_, issueRows_->parentWidget());
+        issueRows_->insertWidget(index, row);
+        return row;
+    });
     for (int index = 0; index < issues.size(); ++index) {
-        if (index == rows_.size()) {
-            rows_.append(new RegistryIssueRow(*session_, issueRows_->parentWidget()));
-            issueRows_->insertWidget(index, rows_.last());
-        }
         const RegistryAuditIssue& issue = issues.at(index);
         rows_.at(index)->showIssue(issue, state.selection.contains(issue.key), !state.repairing);
         rows_.at(index)->show();
     }
-    for (qsizetype index = issues.size(); index < rows_.size(); ++index) rows_.at(index)->hide();
 }

@@ -11,8 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "l10n/app_locale_scope.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/notice_box.h"
 #include "ui/components/status_pill.h"
@@ -24,16 +26,6 @@ namespace {
 using nlohmann::json;
 
 constexpr int kProgressWidth = 420;
-const QColor kAmber(0xFF, 0xB2, 0x3D);
-const QColor kGreen(0x25, 0xC7, 0x7A);
-const QColor kRed(0xFF, 0x53, 0x53);
-
-TextStyle dialogTitleStyle() {
-    TextStyle style;
-    style.fontSize = 18;
-    style.weight = QFont::DemiBold;
-    return style;
-}
 
 AppText* composedLine(const ComposedText& text, const TextStyle& style, QWidget* parent) {
     auto* label = new AppText(QString(), style, parent);
@@ -185,17 +177,13 @@ SystemToolProgressDialog::SystemToolProgressDialog(const SystemToolPlan& plan,
                                                    ElapsedClock clock, QWidget* parent)
     : QDialog(parent), progress_(std::move(progress)), clock_(std::move(clock)), startedAt_(clock_()) {
     setObjectName(QStringLiteral("systemToolProgressDialog"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 22, 24, 22);
-    column->setSpacing(12);
+    auto* column = columnLayout(this, 12, {24, 22, 24, 22});
     column->addWidget(new AppText(isRepairCommand(plan.command) ? QStringLiteral("Исправление выполняется")
                                                                 : QStringLiteral("Проверка выполняется"),
-                                  dialogTitleStyle(), this));
+                                  semibold(18), this));
     auto* content = new QWidget(this);
     content->setFixedWidth(kProgressWidth);
-    auto* inner = new QVBoxLayout(content);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(10);
+    auto* inner = columnLayout(content, 10);
     // The bridge's Russian title, translated whole.
     auto* title = new AppText(plan.title, TextStyle{}, content);
     inner->addWidget(title);
@@ -263,21 +251,21 @@ void SystemToolProgressDialog::refresh() {
 SystemToolResultDialog::Look SystemToolResultDialog::lookOf(const SystemToolExecutionResult& result) {
     const bool repair = isRepairCommand(result.command);
     if (result.issuesFound) {
-        return {QStringLiteral("Проверка обнаружила проблему"), QStringLiteral("ТРЕБУЕТ ВНИМАНИЯ"), kAmber,
-                QStringLiteral("warning")};
+        return {QStringLiteral("Проверка обнаружила проблему"), QStringLiteral("ТРЕБУЕТ ВНИМАНИЯ"),
+                accent::amber, QStringLiteral("warning")};
     }
     if (result.success && result.requiresRestart()) {
         return {QStringLiteral("Требуется перезагрузка Windows"), QStringLiteral("ПЕРЕЗАГРУЗИТЕ WINDOWS"),
-                kAmber, QStringLiteral("restart_alt")};
+                accent::amber, QStringLiteral("restart_alt")};
     }
     if (result.success) {
         return {repair ? QStringLiteral("Исправление завершено") : QStringLiteral("Проверка завершена"),
-                repair ? QStringLiteral("ИСПРАВЛЕНО") : QStringLiteral("ГОТОВО"), kGreen,
+                repair ? QStringLiteral("ИСПРАВЛЕНО") : QStringLiteral("ГОТОВО"), accent::statusGreen,
                 QStringLiteral("check_circle")};
     }
     return {repair ? QStringLiteral("Исправление завершилось с ошибкой")
                    : QStringLiteral("Проверка завершилась с ошибкой"),
-            QStringLiteral("НЕ ЗАВЕРШЕНО"), kRed, QStringLiteral("error")};
+            QStringLiteral("НЕ ЗАВЕРШЕНО"), accent::red, QStringLiteral("error")};
 }
 
 ComposedText SystemToolResultDialog::primaryResult(const SystemToolExecutionResult& result) {
@@ -292,19 +280,14 @@ SystemToolResultDialog::SystemToolResultDialog(const SystemToolExecutionResult& 
     setObjectName(QStringLiteral("systemToolResultDialog"));
     setFixedWidth(kWidth);
     const Look look = lookOf(result);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 22, 24, 18);
-    outer->setSpacing(12);
-    auto* title = new AppText(look.title, dialogTitleStyle(), this);
+    auto* outer = columnLayout(this, 12, {24, 22, 24, 18});
+    auto* title = new AppText(look.title, semibold(18), this);
     title->setObjectName(QStringLiteral("resultTitle"));
     outer->addWidget(title);
 
     auto* body = new QWidget();
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto* header = new QHBoxLayout();
-    header->setSpacing(10);
+    auto* column = columnLayout(body, 12);
+    auto* header = rowLayout(nullptr, 10);
     auto* icon = new MaterialIconView(look.icon, 26, body);
     icon->setColour(look.colour);
     header->addWidget(icon);
@@ -327,7 +310,7 @@ SystemToolResultDialog::SystemToolResultDialog(const SystemToolExecutionResult& 
         auto* restart = new AppText(QStringLiteral(
             "Windows завершила операцию, но её результат будет применён только после перезагрузки. "
             "Сохраните работу и перезапустите компьютер самостоятельно."));
-        column->addWidget(new NoticeBox(QStringLiteral("restart_alt"), kAmber, restart, body));
+        column->addWidget(new NoticeBox(QStringLiteral("restart_alt"), accent::amber, restart, body));
     }
     if (offerRepair) {
         column->addWidget(new AppText(

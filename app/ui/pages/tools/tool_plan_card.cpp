@@ -8,13 +8,16 @@
 
 #include "domain/tools/tools_session.h"
 #include "l10n/display_labels.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/divider.h"
 #include "ui/components/flow_row.h"
 #include "ui/components/material_icon_view.h"
+#include "ui/components/reused_rows.h"
 #include "ui/components/status_pill.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
@@ -22,16 +25,7 @@
 
 namespace {
 
-const QColor kPlanSourceGreen(0x25, 0xC7, 0x7A);
-
 enum PlanCardPage { PlanAskingPage, PlanAbsentPage, PlanShownPage };
-
-TextStyle planStrongStyle(qreal size) {
-    TextStyle style;
-    style.fontSize = size;
-    style.weight = QFont::DemiBold;
-    return style;
-}
 
 // A step's number in a circle tinted with the theme's primary colour, in the
 // theme's text colour.
@@ -67,9 +61,7 @@ class StepBadge : public QWidget {
 // A label muted on the left, its value on the right.
 AppText* planInfoRow(const QString& label, QVBoxLayout* column, QWidget* parent) {
     auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto* layout = rowLayout(row, 10);
     auto* name = new AppText(label, muted(12), row);
     name->setSingleLine();
     layout->addWidget(name);
@@ -95,9 +87,7 @@ QWidget* planAskingView() {
 class ToolStepRow : public QWidget {
   public:
     explicit ToolStepRow(QWidget* parent) : QWidget(parent) {
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(10);
+        auto* layout = rowLayout(this, 10);
         badge_ = new StepBadge(this);
         layout->addWidget(badge_, 0, Qt::AlignTop);
         // The steps come from the bridge or the helper, in Russian; translated whole when a key.
@@ -136,7 +126,7 @@ QWidget* ToolPlanCard::buildNoPlan() {
     column->addStretch(1);
     toolIcon_ = new MaterialIconView(QString(), 48, content);
     column->addWidget(toolIcon_, 0, Qt::AlignCenter);
-    toolTitle_ = new AppText(QString(), planStrongStyle(16), content);
+    toolTitle_ = new AppText(QString(), semibold(16), content);
     toolTitle_->setAlignment(Qt::AlignCenter);
     column->addWidget(toolTitle_);
     auto* hint = new AppText(
@@ -156,15 +146,13 @@ QWidget* ToolPlanCard::buildNoPlan() {
 QWidget* ToolPlanCard::buildPlan() {
     auto* body = new QWidget();
     body->setObjectName(QStringLiteral("shownPlan"));
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = columnLayout(body, 10);
     // The source follows the title, on a line of its own when the card is too narrow for both.
     auto* header = new FlowRow(8);
     // The plan's title is the bridge's or the helper's Russian text.
-    planTitle_ = new AppText(QString(), planStrongStyle(15), body);
+    planTitle_ = new AppText(QString(), semibold(15), body);
     header->addWidget(planTitle_);
-    planSource_ = new StatusPill(QString(), kPlanSourceGreen, QString(), true, body);
+    planSource_ = new StatusPill(QString(), accent::statusGreen, QString(), true, body);
     planSource_->setObjectName(QStringLiteral("planSource"));
     planSource_->setCapitals(true);
     header->addWidget(planSource_);
@@ -172,15 +160,12 @@ QWidget* ToolPlanCard::buildPlan() {
     access_ = planInfoRow(QStringLiteral("Доступ"), column, body);
     changes_ = planInfoRow(QStringLiteral("Изменения"), column, body);
     column->addWidget(new Divider(body));
-    column->addWidget(new AppText(QStringLiteral("Шаги"), planStrongStyle(13), body));
-    stepsLayout_ = new QVBoxLayout();
-    stepsLayout_->setSpacing(10);
+    column->addWidget(new AppText(QStringLiteral("Шаги"), semibold(13), body));
+    stepsLayout_ = columnLayout(nullptr, 10);
     column->addLayout(stepsLayout_);
     column->addStretch(1);
     auto* holder = new QWidget();
-    auto* outer = new QVBoxLayout(holder);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(12);
+    auto* outer = columnLayout(holder, 12);
     outer->addWidget(transparentScroll(body), 1);
     run_ = new ActionButton(ActionButton::Kind::Filled, QStringLiteral("play_arrow"),
                             QStringLiteral("Запустить проверку"), holder);
@@ -217,15 +202,15 @@ void ToolPlanCard::renderPlan(const SystemToolPlan& plan, bool busy) {
                                             : QStringLiteral("Без прав администратора"));
     changes_->setText(plan.changesSystem ? QStringLiteral("Предусмотрены планом")
                                          : QStringLiteral("Только чтение"));
+    reuseRows(steps_, plan.steps.size(), [this](int) {
+        auto* row = new ToolStepRow(stepsLayout_->parentWidget());
+        stepsLayout_->addWidget(row);
+        return row;
+    });
     for (int index = 0; index < plan.steps.size(); ++index) {
-        if (index == steps_.size()) {
-            steps_.append(new ToolStepRow(stepsLayout_->parentWidget()));
-            stepsLayout_->addWidget(steps_.last());
-        }
         steps_.at(index)->showStep(index + 1, plan.steps.at(index));
         steps_.at(index)->show();
     }
-    for (qsizetype index = plan.steps.size(); index < steps_.size(); ++index) steps_.at(index)->hide();
     run_->setIconName(plan.changesSystem ? QStringLiteral("shield") : QStringLiteral("play_arrow"));
     run_->setLabel(ComposedText(plan.changesSystem ? QStringLiteral("Выполнить по плану")
                                                    : QStringLiteral("Запустить проверку")));

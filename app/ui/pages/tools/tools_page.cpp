@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 
 #include "domain/tools/system_tool_service.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/card_arrangement.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/message_bar.h"
@@ -26,15 +28,6 @@ constexpr int kToolsPlanCardWidth = 350;
 constexpr int kToolsNarrowGridHeight = 500;
 constexpr int kToolsNarrowPlanHeight = 420;
 constexpr int kToolsSpacing = 14;
-const QColor kGreenPill(0x25, 0xC7, 0x7A);
-const QColor kBluePill(0x25, 0x8F, 0xFF);
-
-TextStyle tileStrongStyle(qreal size) {
-    TextStyle style;
-    style.fontSize = size;
-    style.weight = QFont::DemiBold;
-    return style;
-}
 
 AppText* tileText(const QString& text, const TextStyle& style, QWidget* parent) {
     auto* shown = new AppText(text, style, parent);
@@ -74,10 +67,8 @@ ToolsPage::ToolsPage(std::shared_ptr<const SystemToolService> service, DialogPre
       session_(new ToolsSession(std::move(service), this)),
       presenter_(std::move(presenter)),
       clock_(std::move(clock)),
-      layout_(new QVBoxLayout(this)) {
+      layout_(columnLayout(this, kToolsSpacing)) {
     setObjectName(QStringLiteral("toolsPage"));
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(kToolsSpacing);
     // Built in reading order: the toolbar first, then the panes.
     buildToolbar();
     grid_ = buildToolGrid();
@@ -134,30 +125,26 @@ QCoro::Task<> ToolsPage::runPlan(SystemToolPlan plan) {
 // --- Building ---------------------------------------------------------------
 
 void ToolsPage::buildToolbar() {
-    auto* leading =
-        new StatusPill(QStringLiteral("БЕЗОПАСНЫЙ РЕЖИМ"), kGreenPill, QStringLiteral("verified_user"));
-    auto* confirmed =
-        new StatusPill(QStringLiteral("ЗАПУСК ПО ПОДТВЕРЖДЕНИЮ"), kBluePill, QStringLiteral("task_alt"));
+    auto* leading = new StatusPill(QStringLiteral("БЕЗОПАСНЫЙ РЕЖИМ"), accent::statusGreen,
+                                   QStringLiteral("verified_user"));
+    auto* confirmed = new StatusPill(QStringLiteral("ЗАПУСК ПО ПОДТВЕРЖДЕНИЮ"), accent::statusBlue,
+                                     QStringLiteral("task_alt"));
     layout_->addWidget(new PageToolbar(leading, {confirmed}));
 }
 
 ZCard* ToolsPage::buildToolTile(int index) {
     const SystemToolSpec& spec = tools().at(index);
     auto* content = new QWidget();
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = rowLayout(content, 12);
     row->addWidget(new TintedIcon(spec.icon, spec.accent, 42, TintedIcon::Shape::RoundedSquare, content), 0,
                    Qt::AlignTop);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(4);
+    auto* texts = columnLayout(nullptr, 4);
     // The texts wrap rather than end in an ellipsis, between words only: a
     // tile asks for the width of its longest word, and the grid gives it.
-    texts->addWidget(tileText(spec.title, tileStrongStyle(14), content));
+    texts->addWidget(tileText(spec.title, semibold(14), content));
     texts->addWidget(tileText(spec.description, muted(12), content));
-    TextStyle effectStyle = tileStrongStyle(11);
-    effectStyle.colour = spec.accent;
-    texts->addWidget(tileText(spec.effect, effectStyle, content));
+    texts->addWidget(tileText(
+        spec.effect, TextStyle{.fontSize = 11, .weight = QFont::DemiBold, .colour = spec.accent}, content));
     // A tile beside a taller one keeps its texts together at the top.
     texts->addStretch(1);
     row->addLayout(texts, 1);

@@ -9,8 +9,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/brand_logo.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/material_icon_view.h"
@@ -20,10 +22,6 @@
 
 namespace {
 
-const QColor kGreen(0x22, 0xC7, 0x79);
-const QColor kBlue(0x2F, 0x9C, 0xFF);
-const QColor kAmber(0xFF, 0xB2, 0x3D);
-const QColor kRed(0xFF, 0x53, 0x53);
 constexpr int kNarrowWidth = 820;
 
 // The launcher has no language scope: its texts are shown as written.
@@ -33,23 +31,17 @@ AppText* russianText(const QString& text, const TextStyle& style, QWidget* paren
     return result;
 }
 
-TextStyle weighted(qreal size, QFont::Weight weight, std::optional<QColor> colour = std::nullopt) {
-    TextStyle style;
-    style.fontSize = size;
-    style.weight = weight;
-    style.colour = colour;
-    return style;
+// An error or a warning under the options or the progress, in COLOUR.
+TextStyle noticeStyle(const QColor& colour) {
+    return TextStyle{.fontSize = 12, .weight = QFont::Medium, .colour = colour};
 }
 
 QWidget* brandHeader(const QString& subtitle, QWidget* trailing, QWidget* parent) {
     auto* header = new QWidget(parent);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
+    auto* row = rowLayout(header, 14);
     row->addWidget(new ApplicationIcon(48, header));
-    auto* titles = new QVBoxLayout();
-    titles->setSpacing(2);
-    titles->addWidget(russianText(QStringLiteral("Kalvor Ravirov"), weighted(20, QFont::DemiBold), header));
+    auto* titles = columnLayout(nullptr, 2);
+    titles->addWidget(russianText(QStringLiteral("Kalvor Ravirov"), semibold(20), header));
     if (!subtitle.isEmpty()) titles->addWidget(russianText(subtitle, muted(13), header));
     row->addLayout(titles, 1);
     if (trailing != nullptr) row->addWidget(trailing, 0, Qt::AlignVCenter);
@@ -67,14 +59,12 @@ class InstallerModeCard : public ZCard {
   private:
     static QWidget* content(const QString& title, const QString& text, bool recommended) {
         auto* body = new QWidget();
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
+        auto* column = columnLayout(body, 8);
         auto* top = new QHBoxLayout();
-        top->addWidget(russianText(title, weighted(16, QFont::DemiBold), body));
+        top->addWidget(russianText(title, semibold(16), body));
         top->addStretch(1);
         if (recommended)
-            top->addWidget(new StatusPill(QStringLiteral("Рекомендуется"), kGreen, QString(), false));
+            top->addWidget(new StatusPill(QStringLiteral("Рекомендуется"), accent::green, QString(), false));
         column->addLayout(top);
         column->addWidget(russianText(text, muted(12), body));
         column->addStretch(1);
@@ -89,9 +79,7 @@ class InstallerOptionRow : public QWidget {
     InstallerOptionRow(const QString& text, std::function<void(bool)> set, std::function<void()> toggle,
                        QWidget* parent)
         : QWidget(parent), toggle_(std::move(toggle)) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 2, 0, 2);
-        row->setSpacing(10);
+        auto* row = rowLayout(this, 10, {0, 2, 0, 2});
         box_ = new QCheckBox(this);
         QObject::connect(box_, &QCheckBox::clicked, this, [set = std::move(set)](bool on) { set(on); });
         row->addWidget(box_);
@@ -142,7 +130,7 @@ class InstallerProgressBar : public QWidget {
 
   private:
     double value_ = 0;
-    QColor colour_ = kBlue;
+    QColor colour_ = accent::blue;
 };
 
 InstallerLauncher::InstallerLauncher(std::optional<QString> choicesPath, std::optional<QString> progressPath,
@@ -168,9 +156,7 @@ InstallerLauncher::InstallerLauncher(std::optional<QString> choicesPath, std::op
 
 QWidget* InstallerLauncher::buildChoiceScreen() {
     auto* screen = new QWidget(this);
-    auto* column = new QVBoxLayout(screen);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(18);
+    auto* column = columnLayout(screen, 18);
     column->addWidget(brandHeader(QStringLiteral("Выберите режим запуска"), nullptr, screen));
 
     installCard_ = new InstallerModeCard(
@@ -195,8 +181,7 @@ QWidget* InstallerLauncher::buildChoiceScreen() {
     modeCards_->addWidget(portableCard_, 1);
     column->addLayout(modeCards_);
 
-    column->addWidget(
-        russianText(QStringLiteral("Параметры запуска"), weighted(14, QFont::DemiBold), screen));
+    column->addWidget(russianText(QStringLiteral("Параметры запуска"), semibold(14), screen));
     using Option = InstallerSession::Option;
     const std::pair<Option, QString> options[] = {
         {Option::DesktopShortcut, QStringLiteral("Создать ярлык на рабочем столе")},
@@ -212,13 +197,12 @@ QWidget* InstallerLauncher::buildChoiceScreen() {
         column->addWidget(row);
     }
 
-    choiceError_ = russianText(QString(), weighted(12, QFont::Medium, kRed), screen);
+    choiceError_ = russianText(QString(), noticeStyle(accent::red), screen);
     choiceError_->setObjectName(QStringLiteral("choiceError"));
     column->addWidget(choiceError_);
     column->addStretch(1);
 
-    auto* bottom = new QHBoxLayout();
-    bottom->setSpacing(10);
+    auto* bottom = rowLayout(nullptr, 10);
     cancelButton_ = new QPushButton(QStringLiteral("Отмена"), screen);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     connect(cancelButton_, &QPushButton::clicked, session_, &InstallerSession::cancel);
@@ -244,13 +228,11 @@ QWidget* InstallerLauncher::buildChoiceScreen() {
 
 QWidget* InstallerLauncher::buildProgressScreen() {
     auto* screen = new QWidget(this);
-    auto* column = new QVBoxLayout(screen);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    auto* column = columnLayout(screen, 14);
     stateIcon_ = new MaterialIconView(QStringLiteral("install_desktop"), 30, screen);
     column->addWidget(brandHeader(QString(), stateIcon_, screen));
     column->addSpacing(10);
-    heading_ = russianText(QString(), weighted(22, QFont::DemiBold), screen);
+    heading_ = russianText(QString(), semibold(22), screen);
     heading_->setObjectName(QStringLiteral("heading"));
     column->addWidget(heading_);
     line_ = russianText(QString(), muted(13), screen);
@@ -264,9 +246,7 @@ QWidget* InstallerLauncher::buildProgressScreen() {
     column->addWidget(progressLabel_);
 
     finishArea_ = new QWidget(screen);
-    auto* finishColumn = new QVBoxLayout(finishArea_);
-    finishColumn->setContentsMargins(0, 6, 0, 0);
-    finishColumn->setSpacing(6);
+    auto* finishColumn = columnLayout(finishArea_, 6, {0, 6, 0, 0});
     startNow_ = new QCheckBox(QStringLiteral("Проверить сейчас"), finishArea_);
     startNow_->setObjectName(QStringLiteral("startNow"));
     connect(startNow_, &QCheckBox::toggled, session_, &InstallerSession::setStartAfterFinishing);
@@ -285,10 +265,10 @@ QWidget* InstallerLauncher::buildProgressScreen() {
     finishColumn->addLayout(finishRow);
     column->addWidget(finishArea_);
 
-    progressError_ = russianText(QString(), weighted(12, QFont::Medium, kRed), screen);
+    progressError_ = russianText(QString(), noticeStyle(accent::red), screen);
     progressError_->setObjectName(QStringLiteral("progressError"));
     column->addWidget(progressError_);
-    progressWarning_ = russianText(QString(), weighted(12, QFont::Medium, kAmber), screen);
+    progressWarning_ = russianText(QString(), noticeStyle(accent::amber), screen);
     progressWarning_->setObjectName(QStringLiteral("progressWarning"));
     column->addWidget(progressWarning_);
     column->addStretch(1);
@@ -346,7 +326,7 @@ void InstallerLauncher::renderProgressScreen() {
     const bool installing = state().phase == QStringLiteral("installing");
     stateIcon_->setName(state().completed ? QStringLiteral("check_circle")
                                           : QStringLiteral("install_desktop"));
-    stateIcon_->setColour(state().completed ? kGreen : kBlue);
+    stateIcon_->setColour(state().completed ? accent::green : accent::blue);
     heading_->setText(state().completed ? QStringLiteral("Kalvor Ravirov установлен")
                                         : QStringLiteral("Устанавливаем Kalvor Ravirov"));
     line_->setText(state().completed ? QStringLiteral("Всё готово к первой проверке системы.")
@@ -354,7 +334,7 @@ void InstallerLauncher::renderProgressScreen() {
                        ? QStringLiteral("Копируем и проверяем файлы. Это может занять несколько секунд.")
                    : failed ? QStringLiteral("Установка не завершилась.")
                             : QStringLiteral("Подготавливаем защищённую установку."));
-    progressBar_->show(state().progressValue, state().completed ? kGreen : kBlue);
+    progressBar_->show(state().progressValue, state().completed ? accent::green : accent::blue);
     progressLabel_->setText(state().completed ? QStringLiteral("100%")
                             : installing      ? QStringLiteral("Выполняется установка…")
                                               : QStringLiteral("Подготовка…"));

@@ -7,6 +7,7 @@
 #include "l10n/app_locale_scope.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
@@ -24,17 +25,11 @@ UpdateAvailableDialog::UpdateAvailableDialog(const QString& version, QWidget* pa
     bindTranslation(this, [this] {
         setWindowTitle(AppLocaleScope::translate(this, QStringLiteral("Доступна новая версия")));
     });
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(14);
+    auto* column = columnLayout(this, 14, {24, 24, 24, 20});
 
-    auto* heading = new QHBoxLayout();
-    heading->setSpacing(12);
+    auto* heading = rowLayout(nullptr, 12);
     heading->addWidget(new MaterialIconView(QStringLiteral("system_update"), 28, this));
-    TextStyle titleStyle;
-    titleStyle.fontSize = 18;
-    titleStyle.weight = QFont::DemiBold;
-    heading->addWidget(new AppText(QStringLiteral("Доступна новая версия"), titleStyle, this), 1);
+    heading->addWidget(new AppText(QStringLiteral("Доступна новая версия"), semibold(18), this), 1);
     column->addLayout(heading);
 
     auto* message = new AppText(QString(), this);

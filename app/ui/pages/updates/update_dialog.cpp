@@ -11,8 +11,10 @@
 
 #include "domain/updates/application_version.h"
 #include "l10n/app_locale_scope.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
@@ -21,10 +23,6 @@
 
 namespace {
 
-const QColor kGreen(0x22, 0xC7, 0x79);
-const QColor kBlue(0x2F, 0x9C, 0xFF);
-const QColor kAmber(0xFF, 0xB2, 0x3D);
-const QColor kRed(0xFF, 0x53, 0x53);
 constexpr int kWidth = 540;
 constexpr int kCornerRadius = 10;
 
@@ -50,11 +48,9 @@ QPushButton* translatedButton(const QString& text, QWidget* parent) {
 class UpdateCheck : public QWidget {
   public:
     UpdateCheck(const ComposedText& text, QWidget* parent) : QWidget(parent) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        auto* row = rowLayout(this, 8);
         auto* tick = new MaterialIconView(QStringLiteral("check_circle"), 16, this);
-        tick->setColour(kGreen);
+        tick->setColour(accent::green);
         row->addWidget(tick, 0, Qt::AlignTop);
         auto* line = new AppText(QString(), muted(12), this);
         line->setTranslate(false);
@@ -62,6 +58,16 @@ class UpdateCheck : public QWidget {
         row->addWidget(line, 1);
     }
 };
+
+// WIDGET's rounded box: TINT's border and fill at their opacities.
+void paintTintedBox(QWidget* widget, const QColor& tint, qreal borderOpacity, qreal fillOpacity) {
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(withOpacity(tint, borderOpacity), 1));
+    painter.setBrush(withOpacity(tint, fillOpacity));
+    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
+                            kCornerRadius);
+}
 
 }  // namespace
 
@@ -71,11 +77,8 @@ class UpdateMetric : public QWidget {
     UpdateMetric(const QString& icon, const QString& label, const QString& value, const QColor& colour,
                  QWidget* parent)
         : QWidget(parent), colour_(colour) {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(14, 12, 14, 12);
-        column->setSpacing(4);
-        auto* top = new QHBoxLayout();
-        top->setSpacing(6);
+        auto* column = columnLayout(this, 4, {14, 12, 14, 12});
+        auto* top = rowLayout(nullptr, 6);
         iconView_ = new MaterialIconView(icon, 15, this);
         iconView_->setColour(colour);
         top->addWidget(iconView_);
@@ -83,10 +86,7 @@ class UpdateMetric : public QWidget {
         labelText->setSingleLine();
         top->addWidget(labelText, 1);
         column->addLayout(top);
-        TextStyle valueStyle;
-        valueStyle.fontSize = 15;
-        valueStyle.weight = QFont::DemiBold;
-        value_ = new AppText(value, valueStyle, this);
+        value_ = new AppText(value, semibold(15), this);
         value_->setSingleLine();
         value_->setObjectName(QStringLiteral("metricValue"));
         column->addWidget(value_);
@@ -103,13 +103,7 @@ class UpdateMetric : public QWidget {
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withOpacity(colour_, 0.25), 1));
-        painter.setBrush(withOpacity(colour_, 0.07));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
-    }
+    void paintEvent(QPaintEvent*) override { paintTintedBox(this, colour_, 0.25, 0.07); }
 
   private:
     QColor colour_;
@@ -122,9 +116,7 @@ class UpdateMetric : public QWidget {
 class UpdateStatusBox : public QWidget {
   public:
     explicit UpdateStatusBox(QWidget* parent) : QWidget(parent) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 12, 14, 12);
-        row->setSpacing(10);
+        auto* row = rowLayout(this, 10, {14, 12, 14, 12});
         spinner_ = new BusySpinner(20, this);
         icon_ = new MaterialIconView(QStringLiteral("info"), 20, this);
         message_ = new AppText(QString(), this);
@@ -149,16 +141,10 @@ class UpdateStatusBox : public QWidget {
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withOpacity(tint_, 0.35), 1));
-        painter.setBrush(withOpacity(tint_, 0.10));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
-    }
+    void paintEvent(QPaintEvent*) override { paintTintedBox(this, tint_, 0.35, 0.10); }
 
   private:
-    QColor tint_ = kBlue;
+    QColor tint_ = accent::blue;
     ComposedText text_;
     BusySpinner* spinner_;
     MaterialIconView* icon_;
@@ -178,34 +164,29 @@ StatusLook statusLook(UpdateStep step) {
     switch (step) {
         case UpdateStep::checking:
         case UpdateStep::downloading:
-            return {kBlue, QStringLiteral("info")};
+            return {accent::blue, QStringLiteral("info")};
         case UpdateStep::current:
-            return {kGreen, QStringLiteral("check_circle")};
+            return {accent::green, QStringLiteral("check_circle")};
         case UpdateStep::available:
-            return {kGreen, QStringLiteral("new_releases")};
+            return {accent::green, QStringLiteral("new_releases")};
         case UpdateStep::verified:
-            return {kGreen, QStringLiteral("verified")};
+            return {accent::green, QStringLiteral("verified")};
         case UpdateStep::checkFailed:
-            return {kAmber, QStringLiteral("warning")};
+            return {accent::amber, QStringLiteral("warning")};
         case UpdateStep::downloadFailed:
         case UpdateStep::installFailed:
             break;
     }
-    return {kRed, QStringLiteral("error")};
+    return {accent::red, QStringLiteral("error")};
 }
 
 QWidget* header(QToolButton* crossButton, QWidget* parent) {
     auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addWidget(new TintedIcon(QStringLiteral("update"), kBlue, 44, TintedIcon::Shape::Circle, row));
-    auto* titles = new QVBoxLayout();
-    titles->setSpacing(2);
-    TextStyle titleStyle;
-    titleStyle.fontSize = 17;
-    titleStyle.weight = QFont::DemiBold;
-    titles->addWidget(new AppText(QStringLiteral("Обновление Kalvor Ravirov"), titleStyle, row));
+    auto* layout = rowLayout(row, 12);
+    layout->addWidget(
+        new TintedIcon(QStringLiteral("update"), accent::blue, 44, TintedIcon::Shape::Circle, row));
+    auto* titles = columnLayout(nullptr, 2);
+    titles->addWidget(new AppText(QStringLiteral("Обновление Kalvor Ravirov"), semibold(17), row));
     titles->addWidget(new AppText(QStringLiteral("Проверка версии на официальном сервере"), muted(12), row));
     layout->addLayout(titles, 1);
     layout->addWidget(crossButton, 0, Qt::AlignTop);
@@ -228,23 +209,20 @@ UpdateDialog::UpdateDialog(const UpdateService& service, std::optional<UpdateInf
     crossButton_->setAutoRaise(true);
     connect(crossButton_, &QToolButton::clicked, this, &UpdateDialog::reject);
 
-    auto* metrics = new QHBoxLayout();
-    metrics->setSpacing(12);
+    auto* metrics = rowLayout(nullptr, 12);
     auto* installed = new UpdateMetric(QStringLiteral("verified_user"), QStringLiteral("Установлена версия"),
-                                       QString(), kBlue, this);
-    installed->setValue(QString::fromUtf8(applicationVersionLabel), false, kBlue);
+                                       QString(), accent::blue, this);
+    installed->setValue(QString::fromUtf8(applicationVersionLabel), false, accent::blue);
     metrics->addWidget(installed, 1);
     latestMetric_ = new UpdateMetric(QStringLiteral("new_releases"), QStringLiteral("Последняя версия"),
-                                     QString(), kGreen, this);
+                                     QString(), accent::green, this);
     latestMetric_->setObjectName(QStringLiteral("latestVersion"));
     metrics->addWidget(latestMetric_, 1);
 
     statusBox_ = new UpdateStatusBox(this);
 
     progressRow_ = new QWidget(this);
-    auto* progressLayout = new QVBoxLayout(progressRow_);
-    progressLayout->setContentsMargins(0, 0, 0, 0);
-    progressLayout->setSpacing(4);
+    auto* progressLayout = columnLayout(progressRow_, 4);
     progressBar_ = new QProgressBar(progressRow_);
     progressBar_->setTextVisible(false);
     progressBar_->setFixedHeight(8);
@@ -255,8 +233,7 @@ UpdateDialog::UpdateDialog(const UpdateService& service, std::optional<UpdateInf
     progressLayout->addWidget(progressBar_);
     progressLayout->addWidget(progressPercent_);
 
-    auto* checks = new QVBoxLayout();
-    checks->setSpacing(6);
+    auto* checks = columnLayout(nullptr, 6);
     checks->addWidget(
         new UpdateCheck(ComposedText(QStringLiteral("Загрузка выполняется только с ")).addValue(host), this));
     for (const QString& line :
@@ -286,9 +263,7 @@ UpdateDialog::UpdateDialog(const UpdateService& service, std::optional<UpdateInf
     buttons->addStretch(1);
     buttons->addWidget(mainButton_);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(22, 20, 22, 20);
-    layout->setSpacing(16);
+    auto* layout = columnLayout(this, 16, {22, 20, 22, 20});
     layout->addWidget(header(crossButton_, this));
     layout->addLayout(metrics);
     layout->addWidget(statusBox_);
@@ -354,12 +329,12 @@ void UpdateDialog::render() {
     crossButton_->setEnabled(!state().downloading());
     closeButton_->setEnabled(!state().downloading());
     if (state().checking()) {
-        latestMetric_->setValue(QStringLiteral("Проверка…"), true, kBlue);
+        latestMetric_->setValue(QStringLiteral("Проверка…"), true, accent::blue);
     } else if (state().step == UpdateStep::checkFailed) {
         // No version is known after a failed check, whatever an earlier one found.
-        latestMetric_->setValue(QStringLiteral("Нет данных"), true, kAmber);
+        latestMetric_->setValue(QStringLiteral("Нет данных"), true, accent::amber);
     } else {
-        latestMetric_->setValue(state().latestVersion, false, kGreen);
+        latestMetric_->setValue(state().latestVersion, false, accent::green);
     }
     const StatusLook look = statusLook(state().step);
     statusBox_->show(look.tint, state().checking() || state().downloading(), look.icon, message());
