@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "domain/disks/disk_history_trends.h"
 #include "l10n/display_labels.h"
@@ -48,9 +49,12 @@ class RatioCard : public QWidget {
     qreal ratio_ = kColumnRatio;
 };
 
-ActionButton* toolbarButton(const QString& name, const QString& icon, const QString& label) {
+// An outlined toolbar button named NAME that runs ACTION in CONTEXT when clicked.
+ActionButton* toolbarButton(QObject* context, const QString& name, const QString& icon, const QString& label,
+                            std::function<void()> action) {
     auto* button = new ActionButton(ActionButton::Kind::Outlined, icon, label);
     button->setObjectName(name);
+    QObject::connect(button, &QAbstractButton::clicked, context, std::move(action));
     return button;
 }
 
@@ -77,18 +81,14 @@ DiskHistoryPage::DiskHistoryPage(const DiskHistoryService& history, const Inspec
 void DiskHistoryPage::start() { load(); }
 
 void DiskHistoryPage::buildToolbar(QWidget* holder) {
-    captureButton_ = toolbarButton(QStringLiteral("captureButton"), QStringLiteral("search"),
-                                   QStringLiteral("Подробный анализ"));
-    connect(captureButton_, &QAbstractButton::clicked, this, [this] { captureDetailedSnapshot(); });
-    exportButton_ =
-        toolbarButton(QStringLiteral("exportButton"), QStringLiteral("download"), QStringLiteral("Экспорт"));
-    connect(exportButton_, &QAbstractButton::clicked, this, [this] { exportHistory(); });
-    clearButton_ = toolbarButton(QStringLiteral("clearButton"), QStringLiteral("delete"),
-                                 QStringLiteral("Очистить историю"));
-    connect(clearButton_, &QAbstractButton::clicked, this, [this] { clearHistory(); });
-    refreshButton_ =
-        toolbarButton(QStringLiteral("refreshButton"), QStringLiteral("refresh"), QStringLiteral("Обновить"));
-    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { load(); });
+    captureButton_ = toolbarButton(this, QStringLiteral("captureButton"), QStringLiteral("search"),
+                                   QStringLiteral("Подробный анализ"), [this] { captureDetailedSnapshot(); });
+    exportButton_ = toolbarButton(this, QStringLiteral("exportButton"), QStringLiteral("download"),
+                                  QStringLiteral("Экспорт"), [this] { exportHistory(); });
+    clearButton_ = toolbarButton(this, QStringLiteral("clearButton"), QStringLiteral("delete"),
+                                 QStringLiteral("Очистить историю"), [this] { clearHistory(); });
+    refreshButton_ = toolbarButton(this, QStringLiteral("refreshButton"), QStringLiteral("refresh"),
+                                   QStringLiteral("Обновить"), [this] { load(); });
     holder->layout()->addWidget(
         new PageToolbar(new SourceBadge(QStringLiteral("local"), true),
                         {captureButton_, exportButton_, clearButton_, refreshButton_}));
