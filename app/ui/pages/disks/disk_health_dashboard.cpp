@@ -11,6 +11,7 @@
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_label.h"
 #include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
@@ -32,11 +33,8 @@ constexpr int kBoardGap = 14;
 
 QWidget* volumeRow(const DiskItemResult& volume, const QList<PhysicalDiskItemResult>& disks) {
     auto* row = new QWidget();
-    auto* column = new QVBoxLayout(row);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(5);
-    auto* head = new QHBoxLayout();
-    head->setSpacing(8);
+    auto* column = columnLayout(row, 5);
+    auto* head = rowLayout(nullptr, 8);
     auto* icon = new MaterialIconView(QStringLiteral("storage"), 18, row);
     icon->setOpacity(0.75);
     head->addWidget(icon);
@@ -90,17 +88,16 @@ DiskVolumeListCard::DiskVolumeListCard(std::function<void(int)> select, QWidget*
     body_ = static_cast<QStackedWidget*>(content());
     body_->addWidget(new EmptyState(QStringLiteral("storage"), QStringLiteral("Диски не найдены")));
     auto* list = new QWidget();
-    rows_ = new QVBoxLayout(list);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(8);
+    rows_ = columnLayout(list, 8);
     rowScroll_ = transparentScroll(list);
     body_->addWidget(rowScroll_);
 }
 
 void DiskVolumeListCard::showVolumes(const QList<DiskItemResult>& volumes,
                                      const QList<PhysicalDiskItemResult>& disks, int selected) {
-    setTitle(volumes.isEmpty() ? QStringLiteral("Диски")
-                               : QStringLiteral("Диски (") + QString::number(volumes.size()) + QLatin1Char(')'));
+    setTitle(volumes.isEmpty()
+                 ? QStringLiteral("Диски")
+                 : QStringLiteral("Диски (") + QString::number(volumes.size()) + QLatin1Char(')'));
     body_->setCurrentIndex(volumes.isEmpty() ? 0 : 1);
     if (!shown_ || shown_->first != volumes || shown_->second != disks) {
         shown_ = std::pair(volumes, disks);
@@ -116,15 +113,14 @@ void DiskVolumeListCard::showVolumes(const QList<DiskItemResult>& volumes,
         }
         rows_->addStretch(1);
     }
-    for (int index = 0; index < rowCards_.size(); ++index) rowCards_.at(index)->setHighlighted(index == selected);
+    for (int index = 0; index < rowCards_.size(); ++index)
+        rowCards_.at(index)->setHighlighted(index == selected);
 }
 
 DiskDashboard::DiskDashboard(std::function<void(int)> selectDisk, QWidget* parent)
     : QWidget(parent), selectDisk_(std::move(selectDisk)) {
     auto* board = new QWidget();
-    auto* column = new QVBoxLayout(board);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kBoardGap);
+    auto* column = columnLayout(board, kBoardGap);
     noData_ = new ZCard(new EmptyState(QStringLiteral("storage"), QStringLiteral("Нет данных")));
     column->addWidget(noData_);
     column->addWidget(buildVolumeCard());
@@ -138,9 +134,7 @@ DiskDashboard::DiskDashboard(std::function<void(int)> selectDisk, QWidget* paren
 
 QWidget* DiskDashboard::buildVolumeCard() {
     auto* tiles = new QWidget();
-    auto* row = new QHBoxLayout(tiles);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto* row = rowLayout(tiles, 10);
     const std::pair<QString, QString> metrics[] = {
         {QStringLiteral("storage"), QStringLiteral("Объём тома")},
         {QStringLiteral("check_circle"), QStringLiteral("Свободно")},
@@ -149,8 +143,8 @@ QWidget* DiskDashboard::buildVolumeCard() {
     const QColor accents[] = {toneColour(Tone::Blue), toneColour(Tone::Green), toneColour(Tone::Indigo),
                               toneColour(Tone::Amber)};
     for (int index = 0; index < 4; ++index) {
-        auto* metric =
-            new MetricBox(metrics[index].first, accents[index], metrics[index].second, QString(), QString(), true);
+        auto* metric = new MetricBox(metrics[index].first, accents[index], metrics[index].second, QString(),
+                                     QString(), true);
         metric->setValueWraps();
         metrics_.append(metric);
         row->addWidget(metric, 1);
@@ -164,22 +158,16 @@ QWidget* DiskDashboard::buildVolumeCard() {
 
 QWidget* DiskDashboard::buildPhysicalCard() {
     auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = columnLayout(content, 10);
     noDisks_ = new EmptyState(QStringLiteral("memory"), QStringLiteral("SMART-данные недоступны"),
                               QStringLiteral("macOS или контроллер диска не передали сведения о физическом "
                                              "накопителе."));
     column->addWidget(noDisks_);
     chooser_ = new QWidget(content);
-    auto* chooserColumn = new QVBoxLayout(chooser_);
-    chooserColumn->setContentsMargins(0, 0, 0, 0);
-    chooserColumn->setSpacing(10);
+    auto* chooserColumn = columnLayout(chooser_, 10);
     chooserColumn->addWidget(new AppText(QStringLiteral("Выберите накопитель"), muted(11), chooser_));
     auto* chips = new QWidget();
-    chipRow_ = new QHBoxLayout(chips);
-    chipRow_->setContentsMargins(0, 0, 0, 0);
-    chipRow_->setSpacing(8);
+    chipRow_ = rowLayout(chips, 8);
     auto* scroller = new QScrollArea();
     scroller->setObjectName(QStringLiteral("diskChips"));
     scroller->setWidget(chips);
@@ -245,8 +233,9 @@ void DiskDashboard::showChips(const QList<PhysicalDiskItemResult>& disks) {
         chip->setObjectName(QStringLiteral("diskChip"));
         chip->setCheckable(true);
         bindTranslation(chip, [chip, disk] {
-            chip->setText(AppLocaleScope::translate(chip, QStringLiteral("Диск ")) + QString::number(disk.diskNumber) +
-                          QStringLiteral(" · ") + AppLocaleScope::translate(chip, localizedMediaType(disk.mediaType)) +
+            chip->setText(AppLocaleScope::translate(chip, QStringLiteral("Диск ")) +
+                          QString::number(disk.diskNumber) + QStringLiteral(" · ") +
+                          AppLocaleScope::translate(chip, localizedMediaType(disk.mediaType)) +
                           QStringLiteral(" · ") + AppLocaleScope::translate(chip, physicalVolumeLabel(disk)));
         });
         connect(chip, &QAbstractButton::clicked, this, [this, index] { selectDisk_(index); });

@@ -11,6 +11,7 @@
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
 #include "ui/components/action_button.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/message_bar.h"
@@ -31,7 +32,12 @@ const std::pair<QString, QString> kMapScopes[] = {
     {QStringLiteral("system"), QStringLiteral("Системный диск")},
 };
 
-enum DiskHealthBodyPage { DiskHealthScanningPage, DiskHealthDisksPage, DiskHealthEmptyMapPage, DiskHealthMapPage };
+enum DiskHealthBodyPage {
+    DiskHealthScanningPage,
+    DiskHealthDisksPage,
+    DiskHealthEmptyMapPage,
+    DiskHealthMapPage
+};
 
 constexpr int kGap = 14;
 constexpr int kStackedListHeight = 440;
@@ -58,14 +64,13 @@ DiskHealthPage::DiskHealthPage(const InspectionClient& inspections, const DiskHi
       session_(new DiskHealthSession(inspections, history, diskInventoryRevision, rescanInterval,
                                      std::move(clock), this)) {
     setObjectName(QStringLiteral("diskHealthPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kGap);
+    auto* layout = columnLayout(this, kGap);
     layout->addWidget(buildToolbar());
     body_ = new QStackedWidget(this);
     body_->addWidget(centredSpinner(32));
     body_->addWidget(buildHealthView());
-    emptyMap_ = new ZCard(new EmptyState(QStringLiteral("grid_view"), QStringLiteral("Нет данных для карты диска")));
+    emptyMap_ =
+        new ZCard(new EmptyState(QStringLiteral("grid_view"), QStringLiteral("Нет данных для карты диска")));
     emptyMap_->setObjectName(QStringLiteral("emptyMap"));
     body_->addWidget(emptyMap_);
     body_->addWidget(buildMapView());
@@ -204,7 +209,8 @@ void DiskHealthPage::renderToolbar() {
     scopes_->setCurrentIndex(scopes_->findData(shown.mapScope));
     scopes_->setEnabled(!busy);
     refreshButton_->setEnabled(!busy);
-    refreshButton_->setBusy(shown.mapShown ? shown.mapLoading && shown.storageMap : shown.loading && shown.volumes);
+    refreshButton_->setBusy(shown.mapShown ? shown.mapLoading && shown.storageMap
+                                           : shown.loading && shown.volumes);
     exportButton_->setVisible(!shown.mapShown);
     exportButton_->setEnabled(!shown.loading && shown.volumes && !shown.volumes->items.isEmpty());
     QString source = shown.volumes ? shown.volumes->source : QStringLiteral("fixture");

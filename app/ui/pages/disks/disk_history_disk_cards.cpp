@@ -9,7 +9,9 @@
 #include "domain/disks/disk_records.h"
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_label.h"
 #include "ui/components/translation_binding.h"
 #include "ui/pages/disks/disk_history_views.h"
@@ -17,9 +19,6 @@
 namespace {
 
 using DiskHistoryTrends::physicalDiskKey;
-
-const QColor kTemperature(0x25, 0x8F, 0xFF);
-const QColor kLife(0x25, 0xC7, 0x7A);
 
 QString diskLabel(const DiskHistoryPhysical& disk, const QWidget* context) {
     return AppLocaleScope::translate(context, localizedMediaType(disk.mediaType)) + QStringLiteral(" · ") +
@@ -31,8 +30,7 @@ QWidget* diskRow(const DiskHistoryPhysical& disk) {
     auto* row = new QWidget();
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
+    auto* texts = columnLayout(nullptr, 2);
     auto* title = composedLabel(
         ComposedText(localizedMediaType(disk.mediaType)).addValue(QStringLiteral(" · ") + disk.name),
         semibold(13), row);
@@ -64,11 +62,8 @@ DiskHistoryDisksCard::DiskHistoryDisksCard(std::function<void(const QString&)> s
     setTitle(QStringLiteral("Последнее состояние накопителей"));
     setIcon(QStringLiteral("monitor_heart"));
     QWidget* body = content();
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    rows_ = new QVBoxLayout();
-    rows_->setSpacing(10);
+    auto* column = columnLayout(body, 10);
+    rows_ = columnLayout(nullptr, 10);
     column->addLayout(rows_);
     chooserCaption_ = new AppText(QStringLiteral("Накопитель для графика"), muted(11), body);
     column->addWidget(chooserCaption_);
@@ -103,7 +98,8 @@ void DiskHistoryDisksCard::showRows(const QList<DiskHistoryPhysical>& disks) {
     for (const DiskHistoryPhysical& disk : disks) rows_->addWidget(diskRow(disk));
     const QSignalBlocker quiet(chooser_);
     chooser_->clear();
-    for (const DiskHistoryPhysical& disk : disks) chooser_->addItem(diskLabel(disk, chooser_), physicalDiskKey(disk));
+    for (const DiskHistoryPhysical& disk : disks)
+        chooser_->addItem(diskLabel(disk, chooser_), physicalDiskKey(disk));
 }
 
 DiskHistoryTrendCard::DiskHistoryTrendCard(QWidget* parent) : ZCard(new QWidget(), parent) {
@@ -138,11 +134,12 @@ void DiskHistoryTrendCard::showTrend(const QList<DiskHistorySnapshot>& snapshots
     }
     if (temperatures.size() >= 2) {
         tiles_->addWidget(new DiskTrendTile(QStringLiteral("Температура"), temperatures, QStringLiteral("°C"),
-                                            kTemperature),
+                                            accent::statusBlue),
                           1);
     }
     if (life.size() >= 2) {
-        tiles_->addWidget(new DiskTrendTile(QStringLiteral("Остаточный ресурс"), life, QStringLiteral("%"), kLife),
+        tiles_->addWidget(new DiskTrendTile(QStringLiteral("Остаточный ресурс"), life, QStringLiteral("%"),
+                                            accent::statusGreen),
                           1);
     }
 }

@@ -22,7 +22,8 @@ class DiskHistoryDisksCard : public ZCard {
   public:
     // SELECT is given the key of the disk chosen.
     explicit DiskHistoryDisksCard(std::function<void(const QString&)> select, QWidget* parent = nullptr);
-    void showDisks(const QList<DiskHistoryPhysical>& disks, const std::optional<DiskHistoryPhysical>& charted);
+    void showDisks(const QList<DiskHistoryPhysical>& disks,
+                   const std::optional<DiskHistoryPhysical>& charted);
     QComboBox* chooser() const { return chooser_; }
 
   private:
@@ -42,7 +43,8 @@ class DiskHistoryTrendCard : public ZCard {
   public:
     explicit DiskHistoryTrendCard(QWidget* parent = nullptr);
     // Hides the card when neither series has two readings.
-    void showTrend(const QList<DiskHistorySnapshot>& snapshots, const std::optional<DiskHistoryPhysical>& disk);
+    void showTrend(const QList<DiskHistorySnapshot>& snapshots,
+                   const std::optional<DiskHistoryPhysical>& disk);
     void setSideBySide(bool sideBySide);
 
   private:

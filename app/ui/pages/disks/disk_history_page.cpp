@@ -6,11 +6,13 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "domain/disks/disk_history_trends.h"
 #include "l10n/display_labels.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
@@ -47,9 +49,12 @@ class RatioCard : public QWidget {
     qreal ratio_ = kColumnRatio;
 };
 
-ActionButton* toolbarButton(const QString& name, const QString& icon, const QString& label) {
+// An outlined toolbar button named NAME that runs ACTION in CONTEXT when clicked.
+ActionButton* toolbarButton(QObject* context, const QString& name, const QString& icon, const QString& label,
+                            std::function<void()> action) {
     auto* button = new ActionButton(ActionButton::Kind::Outlined, icon, label);
     button->setObjectName(name);
+    QObject::connect(button, &QAbstractButton::clicked, context, std::move(action));
     return button;
 }
 
@@ -59,9 +64,7 @@ DiskHistoryPage::DiskHistoryPage(const DiskHistoryService& history, const Inspec
                                  const PromptPresenter& prompts, QWidget* parent)
     : QWidget(parent), session_(new DiskHistorySession(history, inspections, this)), prompts_(prompts) {
     setObjectName(QStringLiteral("diskHistoryPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kGap);
+    auto* layout = columnLayout(this, kGap);
     buildToolbar(this);
     body_ = new QStackedWidget(this);
     body_->addWidget(centredSpinner(32));
@@ -78,27 +81,22 @@ DiskHistoryPage::DiskHistoryPage(const DiskHistoryService& history, const Inspec
 void DiskHistoryPage::start() { load(); }
 
 void DiskHistoryPage::buildToolbar(QWidget* holder) {
-    captureButton_ =
-        toolbarButton(QStringLiteral("captureButton"), QStringLiteral("search"), QStringLiteral("Подробный анализ"));
-    connect(captureButton_, &QAbstractButton::clicked, this, [this] { captureDetailedSnapshot(); });
-    exportButton_ =
-        toolbarButton(QStringLiteral("exportButton"), QStringLiteral("download"), QStringLiteral("Экспорт"));
-    connect(exportButton_, &QAbstractButton::clicked, this, [this] { exportHistory(); });
-    clearButton_ =
-        toolbarButton(QStringLiteral("clearButton"), QStringLiteral("delete"), QStringLiteral("Очистить историю"));
-    connect(clearButton_, &QAbstractButton::clicked, this, [this] { clearHistory(); });
-    refreshButton_ =
-        toolbarButton(QStringLiteral("refreshButton"), QStringLiteral("refresh"), QStringLiteral("Обновить"));
-    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { load(); });
-    holder->layout()->addWidget(new PageToolbar(new SourceBadge(QStringLiteral("local"), true),
-                                                {captureButton_, exportButton_, clearButton_, refreshButton_}));
+    captureButton_ = toolbarButton(this, QStringLiteral("captureButton"), QStringLiteral("search"),
+                                   QStringLiteral("Подробный анализ"), [this] { captureDetailedSnapshot(); });
+    exportButton_ = toolbarButton(this, QStringLiteral("exportButton"), QStringLiteral("download"),
+                                  QStringLiteral("Экспорт"), [this] { exportHistory(); });
+    clearButton_ = toolbarButton(this, QStringLiteral("clearButton"), QStringLiteral("delete"),
+                                 QStringLiteral("Очистить историю"), [this] { clearHistory(); });
+    refreshButton_ = toolbarButton(this, QStringLiteral("refreshButton"), QStringLiteral("refresh"),
+                                   QStringLiteral("Обновить"), [this] { load(); });
+    holder->layout()->addWidget(
+        new PageToolbar(new SourceBadge(QStringLiteral("local"), true),
+                        {captureButton_, exportButton_, clearButton_, refreshButton_}));
 }
 
 QWidget* DiskHistoryPage::buildList() {
     auto* list = new QWidget();
-    auto* cards = new QVBoxLayout(list);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(kGap);
+    auto* cards = columnLayout(list, kGap);
     summary_ = new AppText(ComposedText(), muted(12));
     summary_->setObjectName(QStringLiteral("historySummary"));
     auto* summaryCard = new ZCard(summary_);
@@ -146,20 +144,24 @@ void DiskHistoryPage::showOutcome(DiskHistorySession::Outcome outcome, const QSt
     using Outcome = DiskHistorySession::Outcome;
     switch (outcome) {
         case Outcome::Captured:
-            MessageBar::show(this, ComposedText(QStringLiteral("Подробный снимок сохранён. Повторите анализ в "
-                                                               "другой день для сравнения роста.")));
+            MessageBar::show(this,
+                             ComposedText(QStringLiteral("Подробный снимок сохранён. Повторите анализ в "
+                                                         "другой день для сравнения роста.")));
             return;
         case Outcome::CaptureNotSaved:
-            MessageBar::show(this, ComposedText(QStringLiteral("Не удалось сохранить подробный снимок диска.")),
+            MessageBar::show(this,
+                             ComposedText(QStringLiteral("Не удалось сохранить подробный снимок диска.")),
                              MessageBar::Kind::Failure);
             return;
         case Outcome::CaptureFailed:
-            MessageBar::show(this, ComposedText(QStringLiteral("Не удалось выполнить подробный анализ диска.")),
+            MessageBar::show(this,
+                             ComposedText(QStringLiteral("Не удалось выполнить подробный анализ диска.")),
                              MessageBar::Kind::Failure);
             return;
         case Outcome::Exported:
             MessageBar::show(
-                this, ComposedText(QStringLiteral("История экспортирована: ")).addValue(displayFileName(path)),
+                this,
+                ComposedText(QStringLiteral("История экспортирована: ")).addValue(displayFileName(path)),
                 MessageBar::Kind::Success);
             return;
         case Outcome::ExportFailed:

@@ -9,8 +9,10 @@
 #include "domain/disks/disk_history_trends.h"
 #include "l10n/display_labels.h"
 #include "l10n/format_bytes.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_label.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
@@ -18,8 +20,6 @@
 
 namespace {
 
-const QColor kNewPath(0xFF, 0xB2, 0x3D);
-const QColor kGrowth(0xFF, 0x8A, 0x3D);
 constexpr int kGrowthRows = 12;
 
 ComposedText range(DiskHistoryTimestamp from, DiskHistoryTimestamp to) {
@@ -53,15 +53,13 @@ ComposedText periodLineOf(const DiskHistoryDelta& delta) {
 QWidget* growthRow(const DiskHistoryPathGrowth& growth) {
     auto* row = new QWidget();
     row->setObjectName(QStringLiteral("growthRow"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->setSpacing(10);
+    auto* layout = rowLayout(row, 10, {0, 2, 0, 2});
     const QString icon = growth.isNew         ? QStringLiteral("fiber_new")
                          : growth.isDirectory ? QStringLiteral("folder")
                                               : QStringLiteral("insert_drive_file");
     auto* iconView = new MaterialIconView(icon, 20, row);
     iconView->setObjectName(growth.isNew ? QStringLiteral("newPathBadge") : QStringLiteral("pathIcon"));
-    iconView->setColour(growth.isNew ? kNewPath : AppTheme::of(row).primary);
+    iconView->setColour(growth.isNew ? accent::amber : AppTheme::of(row).primary);
     layout->addWidget(iconView);
     auto* title =
         composedLabel(ComposedText(growth.isDirectory ? QStringLiteral("Каталог") : QStringLiteral("Файл"))
@@ -71,12 +69,9 @@ QWidget* growthRow(const DiskHistoryPathGrowth& growth) {
     title->setSingleLine();
     title->setOverflow(AppText::Overflow::Ellipsis);
     layout->addWidget(title, 1);
-    TextStyle amount;
-    amount.fontSize = 12;
-    amount.weight = QFont::DemiBold;
-    amount.colour = kGrowth;
     auto* size =
-        new AppText(ComposedText().addValue(QStringLiteral("+")).addSize(growth.growthBytes), amount, row);
+        new AppText(ComposedText().addValue(QStringLiteral("+")).addSize(growth.growthBytes),
+                    TextStyle{.fontSize = 12, .weight = QFont::DemiBold, .colour = accent::orange}, row);
     size->setObjectName(QStringLiteral("growthSize"));
     layout->addWidget(size);
     return row;
@@ -109,19 +104,11 @@ DiskTrendTile::DiskTrendTile(const QString& label, const QList<qint64>& values, 
     : QWidget(parent), colour_(colour) {
     setObjectName(QStringLiteral("diskTrendTile"));
     setFixedHeight(kHeight);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 12, 14, 10);
-    column->setSpacing(6);
+    auto* column = columnLayout(this, 6, {14, 12, 14, 10});
     auto* top = new QHBoxLayout();
-    TextStyle labelStyle;
-    labelStyle.fontSize = 12;
-    labelStyle.weight = QFont::DemiBold;
-    top->addWidget(new AppText(label, labelStyle, this), 1);
-    TextStyle lastStyle;
-    lastStyle.fontSize = 16;
-    lastStyle.weight = QFont::Bold;
-    lastStyle.colour = colour;
-    auto* last = new AppText(QString::number(values.last()) + unit, lastStyle, this);
+    top->addWidget(new AppText(label, semibold(12), this), 1);
+    auto* last = new AppText(QString::number(values.last()) + unit,
+                             TextStyle{.fontSize = 16, .weight = QFont::Bold, .colour = colour}, this);
     last->setTranslate(false);
     top->addWidget(last);
     column->addLayout(top);
@@ -154,12 +141,11 @@ DiskHistoryPeriodCard::DiskHistoryPeriodCard(const QString& title, QWidget* pare
     setObjectName(QStringLiteral("periodCard"));
     setTitle(title);
     QWidget* body = content();
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    missing_ = new AppText(QStringLiteral("Недостаточно снимков за этот период. История начинается с первого "
-                                          "анализа Kalvor; данные за время до установки восстановить нельзя."),
-                           muted(12), body);
+    auto* column = columnLayout(body, 6);
+    missing_ =
+        new AppText(QStringLiteral("Недостаточно снимков за этот период. История начинается с первого "
+                                   "анализа Kalvor; данные за время до установки восстановить нельзя."),
+                    muted(12), body);
     column->addWidget(missing_);
     headline_ = new AppText(ComposedText(), semibold(14), body);
     headline_->setObjectName(QStringLiteral("periodHeadline"));
@@ -189,9 +175,7 @@ DiskHistoryGrowthCard::DiskHistoryGrowthCard(QWidget* parent) : ZCard(new QWidge
     empty_ = new EmptyState(QStringLiteral("info"), QString(), QString(), body);
     column->addWidget(empty_);
     rows_ = new QWidget(body);
-    rowLayout_ = new QVBoxLayout(rows_);
-    rowLayout_->setContentsMargins(0, 0, 0, 0);
-    rowLayout_->setSpacing(4);
+    rowLayout_ = columnLayout(rows_, 4);
     column->addWidget(rows_);
     showDelta(std::nullopt);
 }
@@ -208,8 +192,9 @@ void DiskHistoryGrowthCard::showDelta(const std::optional<DiskHistoryDelta>& del
         } else {
             empty_->setContent(
                 QStringLiteral("info"), ComposedText(QStringLiteral("Пока есть только общий объём диска")),
-                QStringLiteral("Откройте «Состояние дисков» и выполните подробный анализ; повторите его в другой "
-                               "день, чтобы увидеть, какие папки и приложения заняли место."));
+                QStringLiteral(
+                    "Откройте «Состояние дисков» и выполните подробный анализ; повторите его в другой "
+                    "день, чтобы увидеть, какие папки и приложения заняли место."));
         }
         return;
     }

@@ -8,6 +8,7 @@
 #include "domain/disks/ntfs_service.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/message_bar.h"
@@ -18,13 +19,6 @@
 namespace {
 
 enum NtfsBodyPage { NtfsLoadingPage, NtfsListPage };
-
-TextStyle ntfsTitleStyle() {
-    TextStyle style;
-    style.fontSize = 20;
-    style.weight = QFont::DemiBold;
-    return style;
-}
 
 ComposedText ntfsEngineLine(const NtfsDiscovery& discovery) {
     return ComposedText(QStringLiteral("NTFS Engine "))
@@ -41,11 +35,10 @@ ComposedText ntfsEngineLine(const NtfsDiscovery& discovery) {
 
 NtfsPage::NtfsPage(std::shared_ptr<const NtfsService> service, int diskInventoryRevision,
                    std::chrono::milliseconds refreshInterval, QWidget* parent)
-    : QWidget(parent), session_(new NtfsSession(std::move(service), diskInventoryRevision, refreshInterval, this)) {
+    : QWidget(parent),
+      session_(new NtfsSession(std::move(service), diskInventoryRevision, refreshInterval, this)) {
     setObjectName(QStringLiteral("ntfsPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    auto* layout = columnLayout(this, 14);
     buildHeader(layout);
     body_ = new QStackedWidget(this);
     body_->addWidget(centredSpinner(36));
@@ -54,18 +47,19 @@ NtfsPage::NtfsPage(std::shared_ptr<const NtfsService> service, int diskInventory
     layout->addWidget(body_, 1);
     connect(session_, &NtfsSession::changed, this, &NtfsPage::render);
     connect(session_, &NtfsSession::noticed, this, [this](const QString& text, bool failure) {
-        MessageBar::show(this, ComposedText(text), failure ? MessageBar::Kind::Failure : MessageBar::Kind::Plain);
+        MessageBar::show(this, ComposedText(text),
+                         failure ? MessageBar::Kind::Failure : MessageBar::Kind::Plain);
     });
     render();
 }
 
 void NtfsPage::buildHeader(QVBoxLayout* layout) {
     auto* header = new QHBoxLayout();
-    auto* title = new AppText(QStringLiteral("Безопасное подключение NTFS"), ntfsTitleStyle(), this);
+    auto* title = new AppText(QStringLiteral("Безопасное подключение NTFS"), semibold(20), this);
     title->setSingleLine();
     header->addWidget(title, 1);
-    refreshButton_ =
-        new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("refresh"), QStringLiteral("Обновить"), this);
+    refreshButton_ = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("refresh"),
+                                      QStringLiteral("Обновить"), this);
     connect(refreshButton_, &ActionButton::clicked, this, [this] { refresh(); });
     header->addWidget(refreshButton_);
     layout->addLayout(header);
@@ -73,13 +67,9 @@ void NtfsPage::buildHeader(QVBoxLayout* layout) {
 
 QWidget* NtfsPage::buildList() {
     auto* list = new QWidget();
-    cardsLayout_ = new QVBoxLayout(list);
-    cardsLayout_->setContentsMargins(0, 0, 0, 0);
-    cardsLayout_->setSpacing(12);
+    cardsLayout_ = columnLayout(list, 12);
     auto* safety = new QWidget();
-    auto* column = new QVBoxLayout(safety);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = columnLayout(safety, 6);
     limitation_ = new AppText(ComposedText(), TextStyle{}, safety);
     column->addWidget(limitation_);
     engine_ = new AppText(ComposedText(), muted(12), safety);
@@ -105,10 +95,10 @@ void NtfsPage::render() {
         return;
     }
     const NtfsDiscovery& discovery = *shown.discovery;
-    limitation_->setText(ComposedText(
-        discovery.limitation.isEmpty()
-            ? QStringLiteral("Запись будет доступна после подключения проверенного backend-а.")
-            : discovery.limitation));
+    limitation_->setText(
+        ComposedText(discovery.limitation.isEmpty()
+                         ? QStringLiteral("Запись будет доступна после подключения проверенного backend-а.")
+                         : discovery.limitation));
     engine_->setText(ntfsEngineLine(discovery));
     noVolumes_->setVisible(discovery.volumes.isEmpty());
     renderCards();

@@ -39,7 +39,9 @@ class NtfsPage : public QWidget {
     // Returns at once while a refresh waits.
     QCoro::Task<> refresh(bool background = false) { return session_->refresh(background); }
     // A new revision refreshes in the background; the task is that refresh.
-    QCoro::Task<> setDiskInventoryRevision(int revision) { return session_->setDiskInventoryRevision(revision); }
+    QCoro::Task<> setDiskInventoryRevision(int revision) {
+        return session_->setDiskInventoryRevision(revision);
+    }
     QCoro::Task<> inspect(int index) { return session_->inspect(index); }
     // "mount-ro", "unmount" or "eject" of the card at INDEX.
     QCoro::Task<> run(int index, QString action) { return session_->run(index, std::move(action)); }

@@ -4,18 +4,17 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "domain/disks/ntfs_session.h"
 #include "l10n/format_bytes.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_label.h"
 #include "ui/components/fill_bar.h"
 #include "ui/components/status_pill.h"
-#include "domain/disks/ntfs_session.h"
 
 namespace {
-
-const QColor kNtfsAccent(0x2F, 0x9C, 0xFF);
-const QColor kNtfsLockColour(0xFF, 0xB2, 0x3D);
 
 struct NtfsStateLabels {
     const char* state;
@@ -72,16 +71,14 @@ ComposedText ntfsInspectionSummary(const NtfsInspection& inspection) {
 
 NtfsVolumeCard::NtfsVolumeCard(Actions actions, QWidget* parent) : ZCard(new QWidget(), parent) {
     setIcon(QStringLiteral("storage"));
-    setTrailing(new StatusPill(QStringLiteral("Только чтение"), kNtfsLockColour, QStringLiteral("lock")));
+    setTrailing(new StatusPill(QStringLiteral("Только чтение"), accent::amber, QStringLiteral("lock")));
     QWidget* body = content();
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = columnLayout(body, 8);
     device_ = ntfsValueLine(QString(), TextStyle{}, body);
     column->addWidget(device_);
     mountPoint_ = ntfsValueLine(QString(), muted(11), body);
     column->addWidget(mountPoint_);
-    fill_ = new FillBar(0, kNtfsAccent, 7, body);
+    fill_ = new FillBar(0, accent::blue, 7, body);
     column->addWidget(fill_);
     auto* figures = new QHBoxLayout();
     used_ = new AppText(ComposedText(), muted(11), body);
@@ -90,29 +87,26 @@ NtfsVolumeCard::NtfsVolumeCard(Actions actions, QWidget* parent) : ZCard(new QWi
     free_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     figures->addWidget(free_, 1);
     column->addLayout(figures);
-    buttonRow_ = new QHBoxLayout();
-    buttonRow_->setSpacing(9);
-    inspectButton_ =
-        addButton(QStringLiteral("fact_check"), QStringLiteral("Проверить структуру"), std::move(actions.inspect));
+    buttonRow_ = rowLayout(nullptr, 9);
+    inspectButton_ = addButton(QStringLiteral("fact_check"), QStringLiteral("Проверить структуру"),
+                               std::move(actions.inspect));
     const auto run = std::move(actions.run);
     mountButton_ = addButton(QStringLiteral("link"), QStringLiteral("Подключить только для чтения"),
                              [run] { run(QStringLiteral("mount-ro")); });
-    unmountButton_ =
-        addButton(QStringLiteral("link_off"), QStringLiteral("Отключить"), [run] { run(QStringLiteral("unmount")); });
-    ejectButton_ =
-        addButton(QStringLiteral("eject"), QStringLiteral("Извлечь"), [run] { run(QStringLiteral("eject")); });
+    unmountButton_ = addButton(QStringLiteral("link_off"), QStringLiteral("Отключить"),
+                               [run] { run(QStringLiteral("unmount")); });
+    ejectButton_ = addButton(QStringLiteral("eject"), QStringLiteral("Извлечь"),
+                             [run] { run(QStringLiteral("eject")); });
     buttonRow_->addStretch(1);
     column->addLayout(buttonRow_);
     safety_ = new AppText(ComposedText(), muted(11), body);
     column->addWidget(safety_);
-    TextStyle tinted;
-    tinted.fontSize = 11;
-    tinted.colour = kNtfsAccent;
-    inspection_ = new AppText(ComposedText(), tinted, body);
+    inspection_ = new AppText(ComposedText(), TextStyle{.fontSize = 11, .colour = accent::blue}, body);
     column->addWidget(inspection_);
 }
 
-ActionButton* NtfsVolumeCard::addButton(const QString& icon, const QString& label, std::function<void()> action) {
+ActionButton* NtfsVolumeCard::addButton(const QString& icon, const QString& label,
+                                        std::function<void()> action) {
     auto* button = new ActionButton(ActionButton::Kind::Outlined, icon, label, content());
     connect(button, &ActionButton::clicked, this, std::move(action));
     buttonRow_->addWidget(button);
@@ -124,11 +118,11 @@ void NtfsVolumeCard::showVolume(const NtfsVolume& volume, const NtfsCardState& s
     device_->setText(volume.filesystem + QStringLiteral(" · ") + volume.device);
     mountPoint_->setText(volume.mountPoint);
     mountPoint_->setVisible(!volume.mountPoint.isEmpty());
-    fill_->setFraction(volume.totalBytes > 0
-                           ? std::min(1.0, double(volume.usedBytes()) / double(volume.totalBytes))
-                           : 0.0);
+    fill_->setFraction(
+        volume.totalBytes > 0 ? std::min(1.0, double(volume.usedBytes()) / double(volume.totalBytes)) : 0.0);
     used_->setText(ComposedText(QStringLiteral("Занято ")).addSize(volume.usedBytes(), ByteStyle::PlanTotal));
-    free_->setText(ComposedText(QStringLiteral("Свободно ")).addSize(volume.availableBytes, ByteStyle::PlanTotal));
+    free_->setText(
+        ComposedText(QStringLiteral("Свободно ")).addSize(volume.availableBytes, ByteStyle::PlanTotal));
     inspectButton_->setEnabled(!state.busy && volume.mounted);
     mountButton_->setVisible(!volume.mounted);
     unmountButton_->setVisible(volume.mounted);

@@ -6,7 +6,9 @@
 #include <QVBoxLayout>
 
 #include "l10n/display_labels.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_label.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/metric_box.h"
@@ -18,7 +20,7 @@ using PhysicalDiskDetails::Tone;
 QColor toneColour(Tone tone) {
     switch (tone) {
         case Tone::Green:
-            return QColor(0x22, 0xC7, 0x79);
+            return accent::green;
         case Tone::Grey:
             return QColor(0x8A, 0x94, 0xA6);
         case Tone::Amber:
@@ -28,7 +30,7 @@ QColor toneColour(Tone tone) {
         case Tone::Red:
             return QColor(0xEF, 0x44, 0x44);
         case Tone::Blue:
-            return QColor(0x2F, 0x9C, 0xFF);
+            return accent::blue;
         case Tone::Indigo:
             return QColor(0x63, 0x66, 0xF1);
     }
@@ -43,16 +45,10 @@ const QString kTileIcons[] = {QStringLiteral("health_and_safety"), QStringLitera
 QWidget* recommendationsBox(const PhysicalDiskItemResult& disk) {
     auto* box = new QWidget();
     box->setObjectName(QStringLiteral("diskRecommendations"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    TextStyle title;
-    title.fontSize = 14;
-    title.weight = QFont::DemiBold;
-    column->addWidget(new AppText(QStringLiteral("Рекомендации"), title, box));
+    auto* column = columnLayout(box, 8);
+    column->addWidget(new AppText(QStringLiteral("Рекомендации"), semibold(14), box));
     for (const PhysicalDiskDetails::Recommendation& line : PhysicalDiskDetails::recommendations(disk)) {
-        auto* row = new QHBoxLayout();
-        row->setSpacing(10);
+        auto* row = rowLayout(nullptr, 10);
         auto* icon = new MaterialIconView(line.icon, 18, box);
         icon->setColour(toneColour(line.tone));
         row->addWidget(icon, 0, Qt::AlignTop);
@@ -67,17 +63,12 @@ QWidget* recommendationsBox(const PhysicalDiskItemResult& disk) {
 QWidget* smartRow(const PhysicalDiskDetails::SmartRow& row) {
     auto* line = new QWidget();
     line->setObjectName(QStringLiteral("smartRow"));
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 3, 0, 3);
-    layout->setSpacing(10);
+    auto* layout = rowLayout(line, 10, {0, 3, 0, 3});
     auto* label = new AppText(row.label, muted(12), line);
     label->setObjectName(QStringLiteral("smartLabel"));
     label->setSingleLine();
     layout->addWidget(label, 1);
-    TextStyle valueStyle;
-    valueStyle.fontSize = 12;
-    valueStyle.weight = QFont::DemiBold;
-    auto* value = new AppText(ComposedText(row.value), valueStyle, line);
+    auto* value = new AppText(ComposedText(row.value), semibold(12), line);
     value->setObjectName(QStringLiteral("smartValue"));
     value->setSingleLine();
     layout->addWidget(value);
@@ -93,18 +84,13 @@ QWidget* smartRow(const PhysicalDiskDetails::SmartRow& row) {
 
 PhysicalDiskView::PhysicalDiskView(const PhysicalDiskItemResult& disk, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("physicalDiskView"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = columnLayout(this, 12);
 
     const QString health = localizedHealthStatus(disk.healthStatus);
     auto* header = new QHBoxLayout();
-    TextStyle titleStyle;
-    titleStyle.fontSize = 15;
-    titleStyle.weight = QFont::DemiBold;
     auto* title = composedLabel(
         ComposedText(localizedMediaType(disk.mediaType)).addValue(QStringLiteral(" — ") + disk.name),
-        titleStyle, this);
+        semibold(15), this);
     title->setSingleLine();
     header->addWidget(title, 1);
     header->addWidget(new StatusPill(health, toneColour(PhysicalDiskDetails::healthTone(health))));
@@ -148,10 +134,7 @@ PhysicalDiskView::PhysicalDiskView(const PhysicalDiskItemResult& disk, QWidget* 
     }
     column->addWidget(recommendationsBox(disk));
 
-    TextStyle heading;
-    heading.fontSize = 14;
-    heading.weight = QFont::DemiBold;
-    column->addWidget(new AppText(QStringLiteral("Данные контроллера"), heading, this));
+    column->addWidget(new AppText(QStringLiteral("Данные контроллера"), semibold(14), this));
     for (const PhysicalDiskDetails::SmartRow& row : PhysicalDiskDetails::smartRows(disk))
         column->addWidget(smartRow(row));
     if (PhysicalDiskDetails::isHdd(disk)) {

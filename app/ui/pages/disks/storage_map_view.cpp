@@ -13,6 +13,7 @@
 #include "l10n/display_labels.h"
 #include "l10n/format_bytes.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_label.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
@@ -135,10 +136,7 @@ QWidget* detailRow(const QString& label, const ComposedText& value, const QStrin
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppText(label, muted(12), row), 1);
-    TextStyle valueStyle;
-    valueStyle.fontSize = 12;
-    valueStyle.weight = QFont::DemiBold;
-    auto* valueText = new AppText(value, valueStyle, row);
+    auto* valueText = new AppText(value, semibold(12), row);
     valueText->setObjectName(name);
     layout->addWidget(valueText);
     return row;
@@ -168,9 +166,7 @@ void StorageMapView::arrange() {
     if (arranged_ == shape) return;
     arranged_ = shape;
     auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = columnLayout(content, 12);
 
     auto* figures = new QGridLayout();
     figures->setSpacing(10);
@@ -191,13 +187,10 @@ void StorageMapView::arrange() {
         figures->addWidget(tiles.at(index), index / perRow, index % perRow);
     column->addLayout(figures);
     if (map_.truncated) {
-        TextStyle amber;
-        amber.fontSize = 12;
-        amber.colour = toneColour(Tone::Amber);
         auto* line =
             new AppText(QStringLiteral("Обход неполный: размеры отмеченных каталогов — нижняя граница, доля "
                                        "рассчитана только среди измеренных данных."),
-                        amber, content);
+                        TextStyle{.fontSize = 12, .colour = toneColour(Tone::Amber)}, content);
         line->setObjectName(QStringLiteral("mapTruncated"));
         column->addWidget(line);
     }
@@ -218,17 +211,12 @@ void StorageMapView::arrange() {
 
     const StorageMapNodeResult& node = map_.nodes.at(std::clamp(selected_, 0, int(map_.nodes.size()) - 1));
     auto* detail = new QWidget();
-    auto* detailColumn = new QVBoxLayout(detail);
-    detailColumn->setContentsMargins(0, 0, 0, 0);
-    detailColumn->setSpacing(8);
+    auto* detailColumn = columnLayout(detail, 8);
     auto* icon = new MaterialIconView(
         node.isDirectory ? QStringLiteral("folder") : QStringLiteral("insert_drive_file"), 30, detail);
     icon->setColour(toneColour(Tone::Blue));
     detailColumn->addWidget(icon);
-    TextStyle nameStyle;
-    nameStyle.fontSize = 16;
-    nameStyle.weight = QFont::DemiBold;
-    auto* name = new AppText(node.name, nameStyle, detail);
+    auto* name = new AppText(node.name, semibold(16), detail);
     name->setTranslate(false);
     name->setMaxLines(2);
     detailColumn->addWidget(name);
@@ -253,8 +241,7 @@ void StorageMapView::arrange() {
     detailCard->setTitle(QStringLiteral("Выбранный объект"));
 
     if (shape.second) {
-        auto* row = new QHBoxLayout();
-        row->setSpacing(12);
+        auto* row = rowLayout(nullptr, 12);
         mapCard->setFixedHeight(kSideBySideHeight);
         detailCard->setFixedSize(kDetailWidth, kSideBySideHeight);
         row->addWidget(mapCard, 1);

@@ -8,6 +8,7 @@
 #include "domain/health/overview_readings.h"
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_label.h"
 #include "ui/components/divider.h"
 #include "ui/components/translation_binding.h"
@@ -17,9 +18,7 @@ namespace {
 
 QWidget* metaLine(const QString& label, const ComposedText& value, const QString& name) {
     auto* row = new QWidget();
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    auto* layout = rowLayout(row, 6);
     auto* labelText = new AppText(label, muted(12), row);
     labelText->setSingleLine();
     layout->addWidget(labelText);
@@ -33,13 +32,9 @@ QWidget* metaLine(const QString& label, const ComposedText& value, const QString
 QWidget* factorBlock(const HealthFactor& factor, qsizetype factorCount) {
     auto* block = new QWidget();
     block->setObjectName(QStringLiteral("healthFactor"));
-    auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 6, 0, 6);
-    column->setSpacing(4);
+    auto* column = columnLayout(block, 4, {0, 6, 0, 6});
     auto* head = new QHBoxLayout();
-    TextStyle titleStyle;
-    titleStyle.fontSize = 14;
-    titleStyle.weight = QFont::DemiBold;
+    const TextStyle titleStyle = semibold(14);
     head->addWidget(new AppText(factor.title, titleStyle, block), 1);
     auto* score = composedLabel(
         ComposedText()
@@ -71,16 +66,11 @@ HealthDetailsDialog::HealthDetailsDialog(const HealthAssessment& assessment, QWi
     setObjectName(QStringLiteral("healthDetailsDialog"));
     setFixedWidth(kWidth);
     resize(kWidth, assessment.factors.isEmpty() ? 220 : 640);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(22, 20, 22, 18);
-    column->setSpacing(12);
-    TextStyle titleStyle;
-    titleStyle.fontSize = 19;
-    titleStyle.weight = QFont::DemiBold;
+    auto* column = columnLayout(this, 12, {22, 20, 22, 18});
     bindTranslation(this, [this] {
         setWindowTitle(AppLocaleScope::translate(this, QStringLiteral("Здоровье компьютера")));
     });
-    column->addWidget(new AppText(QStringLiteral("Здоровье компьютера"), titleStyle, this));
+    column->addWidget(new AppText(QStringLiteral("Здоровье компьютера"), semibold(19), this));
 
     if (assessment.factors.isEmpty()) {
         column->addWidget(
@@ -88,16 +78,11 @@ HealthDetailsDialog::HealthDetailsDialog(const HealthAssessment& assessment, QWi
         column->addStretch(1);
     } else {
         auto* list = new QWidget();
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(8);
-        TextStyle headStyle;
-        headStyle.fontSize = 15;
-        headStyle.weight = QFont::DemiBold;
+        auto* rows = columnLayout(list, 8);
         auto* head = composedLabel(ComposedText(assessment.level())
                                        .addValue(QStringLiteral(" · ") + QString::number(assessment.score()) +
                                                  QStringLiteral("/100")),
-                                   headStyle, list);
+                                   semibold(15), list);
         head->setObjectName(QStringLiteral("healthDetailsHead"));
         rows->addWidget(head);
         for (const HealthFactor& factor : assessment.factors) {

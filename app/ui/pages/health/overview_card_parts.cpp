@@ -7,8 +7,10 @@
 #include <algorithm>
 
 #include "l10n/app_locale_scope.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
@@ -21,13 +23,6 @@ namespace {
 constexpr int kLoadingHeight = 90;
 
 }  // namespace
-
-TextStyle sized(qreal size, std::optional<QFont::Weight> weight) {
-    TextStyle style;
-    style.fontSize = size;
-    style.weight = weight;
-    return style;
-}
 
 QWidget* cardLoading() {
     auto* holder = new QWidget();
@@ -67,13 +62,11 @@ QToolButton* iconButton(const QString& icon, const QString& tooltip, std::functi
 
 QWidget* checkLine(const QString& text, AppText** label) {
     auto* row = new QWidget();
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto* layout = rowLayout(row, 8);
     auto* icon = new MaterialIconView(QStringLiteral("check_circle"), 16, row);
-    icon->setColour(kGreen);
+    icon->setColour(accent::green);
     layout->addWidget(icon, 0, Qt::AlignTop);
-    auto* shown = new AppText(text, sized(12), row);
+    auto* shown = new AppText(text, TextStyle{.fontSize = 12}, row);
     layout->addWidget(shown, 1);
     if (label != nullptr) *label = shown;
     return row;
@@ -81,16 +74,14 @@ QWidget* checkLine(const QString& text, AppText** label) {
 
 QWidget* legendLine(const QColor& colour, const QString& label, AppText** value) {
     auto* row = new QWidget();
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto* layout = rowLayout(row, 8);
     auto* dot = new QWidget(row);
     dot->setFixedSize(9, 9);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(colour.name()));
     layout->addWidget(dot);
     // The label wraps beside its figure rather than end in an ellipsis.
     layout->addWidget(new AppText(label, muted(12), row), 1);
-    *value = new AppText(QString(), sized(12, QFont::DemiBold), row);
+    *value = new AppText(QString(), semibold(12), row);
     (*value)->setSingleLine();
     layout->addWidget(*value);
     return row;

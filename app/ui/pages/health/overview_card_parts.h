@@ -17,14 +17,9 @@ class QToolButton;
 // The pieces the overview's cards are made of.
 namespace OverviewParts {
 
-inline const QColor kCyan{0x14, 0xB8, 0xF1};
-inline const QColor kBlue{0x2F, 0x9C, 0xFF};
-inline const QColor kViolet{0x8B, 0x5C, 0xF6};
-inline const QColor kGreen{0x22, 0xC7, 0x79};
 inline const QColor kAmber{0xF5, 0x9E, 0x0B};
 inline const QColor kGrey{0x8A, 0x94, 0xA6};
 
-TextStyle sized(qreal size, std::optional<QFont::Weight> weight = std::nullopt);
 // The small progress indicator a reading card shows while loading.
 QWidget* cardLoading();
 // Shows LOADING instead of BODIES while IS_LOADING. The indicator takes the

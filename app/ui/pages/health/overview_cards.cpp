@@ -10,7 +10,9 @@
 #include <cmath>
 
 #include "domain/health/overview_session.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/progress_ring.h"
 #include "ui/components/status_pill.h"
@@ -31,14 +33,12 @@ constexpr int kRingAnimationMilliseconds = 1050;
 class OverviewHealthRing : public QWidget {
   public:
     explicit OverviewHealthRing(QWidget* parent) : QWidget(parent), animation_(new QVariantAnimation(this)) {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
+        auto* column = columnLayout(this, 8);
         ring_ = new ProgressRing(kRingDiameter, 11, this);
         ring_->setObjectName(QStringLiteral("healthRing"));
-        ring_->setColour(kCyan);
+        ring_->setColour(accent::cyan);
         column->addWidget(ring_, 0, Qt::AlignHCenter);
-        level_ = new AppText(QString(), sized(13, QFont::DemiBold), this);
+        level_ = new AppText(QString(), semibold(13), this);
         level_->setObjectName(QStringLiteral("healthLevel"));
         level_->setAlignment(Qt::AlignCenter);
         column->addWidget(level_);
@@ -88,9 +88,7 @@ OverviewMetricCard::OverviewMetricCard(const QString& title, const QString& icon
     : QWidget(parent) {
     setObjectName(QStringLiteral("overviewMetric"));
     auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = columnLayout(content, 4);
     // The title and the caption wrap: three cards share the row beside the
     // health card, and their translated labels are longer than a card is wide.
     auto* head = new QHBoxLayout();
@@ -99,7 +97,7 @@ OverviewMetricCard::OverviewMetricCard(const QString& title, const QString& icon
     icon_->setColour(colour);
     head->addWidget(icon_, 0, Qt::AlignTop);
     column->addLayout(head);
-    value_ = new AppText(QString(), sized(22, QFont::DemiBold), content);
+    value_ = new AppText(QString(), semibold(22), content);
     value_->setObjectName(QStringLiteral("metricValue"));
     value_->setSingleLine();
     column->addWidget(value_);
@@ -107,7 +105,7 @@ OverviewMetricCard::OverviewMetricCard(const QString& title, const QString& icon
     caption_->setObjectName(QStringLiteral("metricCaption"));
     column->addWidget(caption_);
     column->addStretch(1);
-    TextStyle more = sized(11, QFont::DemiBold);
+    TextStyle more = semibold(11);
     more.colour = colour;
     more.readableOnTheme = true;
     column->addWidget(new AppText(QStringLiteral("Подробнее"), more, content));
@@ -132,14 +130,12 @@ void OverviewMetricCard::resizeEvent(QResizeEvent* event) {
 void OverviewMetricCard::applySize(bool compact) {
     compact_ = compact;
     icon_->setFixedSize(compact ? 16 : 22, compact ? 16 : 22);
-    value_->setTextStyle(sized(compact ? 16 : 22, QFont::DemiBold));
+    value_->setTextStyle(semibold(compact ? 16 : 22));
 }
 
 OverviewHealthCard::OverviewHealthCard(std::function<void()> showDetails) {
     auto* trailing = new QWidget();
-    auto* trailingRow = new QHBoxLayout(trailing);
-    trailingRow->setContentsMargins(0, 0, 0, 0);
-    trailingRow->setSpacing(4);
+    auto* trailingRow = rowLayout(trailing, 4);
     badge_ = new StatusPill(QStringLiteral("Анализ"), kGrey);
     badge_->setObjectName(QStringLiteral("liveDataBadge"));
     trailingRow->addWidget(badge_);
@@ -153,9 +149,7 @@ OverviewHealthCard::OverviewHealthCard(std::function<void()> showDetails) {
     loading_ = cardLoading();
     stack->addWidget(loading_);
     body_ = new QWidget();
-    auto* row = new QHBoxLayout(body_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(22);
+    auto* row = rowLayout(body_, 22);
     ring_ = new OverviewHealthRing(body_);
     row->addWidget(ring_);
     row->addWidget(buildFigures(), 1);
@@ -167,17 +161,15 @@ OverviewHealthCard::OverviewHealthCard(std::function<void()> showDetails) {
 
 QWidget* OverviewHealthCard::buildFigures() {
     auto* figures = new QWidget();
-    auto* column = new QVBoxLayout(figures);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = columnLayout(figures, 6);
     column->addStretch(1);
     column->addWidget(new AppText(QStringLiteral("Найдено для очистки"), muted(12), figures));
-    total_ = new AppText(QString(), sized(26, QFont::Bold), figures);
+    total_ = new AppText(QString(), TextStyle{.fontSize = 26, .weight = QFont::Bold}, figures);
     total_->setObjectName(QStringLiteral("cleanupTotal"));
     column->addWidget(total_);
-    column->addWidget(legendLine(kCyan, QStringLiteral("Служебный мусор"), &temporaryBytes_));
-    column->addWidget(legendLine(kBlue, QStringLiteral("Кэш браузеров"), &browserBytes_));
-    column->addWidget(legendLine(kViolet, QStringLiteral("Автозагрузка"), &startupCount_));
+    column->addWidget(legendLine(accent::cyan, QStringLiteral("Служебный мусор"), &temporaryBytes_));
+    column->addWidget(legendLine(accent::blue, QStringLiteral("Кэш браузеров"), &browserBytes_));
+    column->addWidget(legendLine(accent::violet, QStringLiteral("Автозагрузка"), &startupCount_));
     column->addStretch(1);
     return figures;
 }
@@ -188,7 +180,7 @@ void OverviewHealthCard::showState(const OverviewState& state) {
         badge_->setText(QStringLiteral("Анализ"), kGrey);
     } else {
         badge_->setText(live ? QStringLiteral("Система") : QStringLiteral("Резервный режим"),
-                        live ? kGreen : kAmber);
+                        live ? accent::green : kAmber);
     }
     info_->setVisible(!state.loading);
     showLoading(loading_, state.loading, {body_});

@@ -9,8 +9,10 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_locale_scope.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/notice_box.h"
 #include "ui/components/pull_to_refresh.h"
 #include "ui/components/translation_binding.h"
@@ -58,20 +60,18 @@ OverviewPage::~OverviewPage() = default;
 void OverviewPage::buildCards() {
     health_ = std::make_unique<OverviewHealthCard>([this] { showHealthDetails(); });
     metrics_ = {new OverviewMetricCard(QStringLiteral("Временные файлы"), QStringLiteral("cleaning_services"),
-                                       OverviewParts::kCyan, [this] { showTemporaryFilesDetails(); }),
+                                       accent::cyan, [this] { showTemporaryFilesDetails(); }),
                 new OverviewMetricCard(QStringLiteral("Кэш браузеров"), QStringLiteral("public"),
-                                       OverviewParts::kBlue, [this] { actions_.openPage(Page::Browsers); }),
+                                       accent::blue, [this] { actions_.openPage(Page::Browsers); }),
                 new OverviewMetricCard(QStringLiteral("Автозагрузка"), QStringLiteral("rocket_launch"),
-                                       OverviewParts::kViolet, [this] { actions_.openPage(Page::Startup); })};
+                                       accent::violet, [this] { actions_.openPage(Page::Startup); })};
     volumes_ = std::make_unique<OverviewVolumesCard>(actions_.openPage);
     smartCleanup_ = std::make_unique<OverviewSmartCleanupCard>(actions_.smartCleanup);
     recommendations_ = std::make_unique<OverviewRecommendationsCard>([this] { showTemporaryFilesDetails(); },
                                                                      actions_.openPage);
     lastCheck_ = std::make_unique<OverviewLastCheckCard>([this] { refresh(); }, actions_.openPage);
     auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kOverviewGap);
+    auto* column = columnLayout(content, kOverviewGap);
     column->addWidget(buildErrorBanner());
     summaryRow_ = new QWidget();
     middleRow_ = new QWidget();

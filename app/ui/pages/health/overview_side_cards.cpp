@@ -5,8 +5,10 @@
 #include <QVBoxLayout>
 
 #include "domain/health/overview_session.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/fill_bar.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/z_card.h"
@@ -19,9 +21,7 @@ namespace {
 constexpr int kShownVolumes = 2;
 
 QVBoxLayout* bareColumn(QWidget* holder, int spacing) {
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
+    auto* column = columnLayout(holder, spacing);
     return column;
 }
 
@@ -29,15 +29,12 @@ ZCard* recommendationRow(const QString& icon, const QColor& colour, const QStrin
                          const ComposedText& subtitle, std::function<void()> tap,
                          AppText** subtitleText = nullptr) {
     auto* content = new QWidget();
-    auto* layout = new QHBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto* layout = rowLayout(content, 12);
     auto* iconView = new MaterialIconView(icon, 22, content);
     iconView->setColour(colour);
     layout->addWidget(iconView);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
-    auto* titleText = new AppText(title, sized(13, QFont::DemiBold), content);
+    auto* texts = columnLayout(nullptr, 2);
+    auto* titleText = new AppText(title, semibold(13), content);
     titleText->setSingleLine();
     texts->addWidget(titleText);
     auto* subtitleLabel = new AppText(subtitle, muted(11), content);
@@ -59,7 +56,7 @@ QWidget* checkDetail(const QString& label, const QString& name, AppText** value)
     auto* row = new QWidget();
     QVBoxLayout* layout = bareColumn(row, 1);
     layout->addWidget(new AppText(label, muted(11), row));
-    *value = new AppText(QString(), sized(14, QFont::DemiBold), row);
+    *value = new AppText(QString(), semibold(14), row);
     (*value)->setObjectName(name);
     (*value)->setSingleLine();
     layout->addWidget(*value);
@@ -98,13 +95,13 @@ OverviewVolumesCard::Row OverviewVolumesCard::buildRow(QWidget* parent) {
     QVBoxLayout* column = bareColumn(shown.row, 6);
     auto* head = new QHBoxLayout();
     // A long mount point takes a second line rather than an ellipsis.
-    shown.title = new AppText(QString(), sized(13, QFont::DemiBold), shown.row);
+    shown.title = new AppText(QString(), semibold(13), shown.row);
     head->addWidget(shown.title, 1);
     shown.free = new AppText(QString(), muted(12), shown.row);
     shown.free->setSingleLine();
     head->addWidget(shown.free, 0, Qt::AlignTop);
     column->addLayout(head);
-    shown.bar = new FillBar(0, kCyan, 8, shown.row);
+    shown.bar = new FillBar(0, accent::cyan, 8, shown.row);
     column->addWidget(shown.bar);
     shown.used = new AppText(QString(), muted(11), shown.row);
     shown.used->setSingleLine();
@@ -172,17 +169,18 @@ OverviewRecommendationsCard::OverviewRecommendationsCard(std::function<void()> s
                                                          const std::function<void(Page)>& openPage) {
     auto* body = new QWidget();
     QVBoxLayout* column = bareColumn(body, 8);
-    temporaryRow_ = recommendationRow(QStringLiteral("cleaning_services"), kCyan,
+    temporaryRow_ = recommendationRow(QStringLiteral("cleaning_services"), accent::cyan,
                                       QStringLiteral("Проверьте временные файлы"), ComposedText(),
                                       std::move(showTemporaryFiles), &temporarySubtitle_);
     column->addWidget(temporaryRow_);
-    browserRow_ = recommendationRow(QStringLiteral("public"), kBlue, QStringLiteral("Очистите кэш браузеров"),
-                                    ComposedText(QStringLiteral("Пароли и автозаполнение защищены")),
-                                    [openPage] { openPage(Page::Browsers); });
+    browserRow_ =
+        recommendationRow(QStringLiteral("public"), accent::blue, QStringLiteral("Очистите кэш браузеров"),
+                          ComposedText(QStringLiteral("Пароли и автозаполнение защищены")),
+                          [openPage] { openPage(Page::Browsers); });
     column->addWidget(browserRow_);
     startupRow_ = recommendationRow(
-        QStringLiteral("rocket_launch"), kViolet, QStringLiteral("Проверьте автозагрузку"), ComposedText(),
-        [openPage] { openPage(Page::Startup); }, &startupSubtitle_);
+        QStringLiteral("rocket_launch"), accent::violet, QStringLiteral("Проверьте автозагрузку"),
+        ComposedText(), [openPage] { openPage(Page::Startup); }, &startupSubtitle_);
     column->addWidget(startupRow_);
     nothing_ = new AppText(QStringLiteral("Ненужные файлы не найдены"), muted(12), body);
     nothing_->setObjectName(QStringLiteral("noRecommendations"));
@@ -215,9 +213,7 @@ OverviewLastCheckCard::OverviewLastCheckCard(std::function<void()> refresh,
     loading_ = cardLoading();
     stack->addWidget(loading_);
     body_ = new QWidget();
-    auto* row = new QHBoxLayout(body_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(18);
+    auto* row = rowLayout(body_, 18);
     row->addWidget(buildDetails(), 1);
     row->addWidget(buildComputerState(openPage), 1);
     stack->addWidget(body_);
@@ -238,10 +234,8 @@ QWidget* OverviewLastCheckCard::buildDetails() {
 QWidget* OverviewLastCheckCard::buildComputerState(const std::function<void(Page)>& openPage) {
     auto* box = new OverviewFramedBox();
     box->setObjectName(QStringLiteral("computerState"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(6);
-    column->addWidget(new AppText(QStringLiteral("Состояние компьютера"), sized(12, QFont::DemiBold), box));
+    auto* column = columnLayout(box, 6, {12, 10, 12, 10});
+    column->addWidget(new AppText(QStringLiteral("Состояние компьютера"), semibold(12), box));
     column->addWidget(checkLine(QStringLiteral("Диски доступны")));
     column->addWidget(checkLine(QStringLiteral("Опасные пути защищены")));
     column->addWidget(checkLine(QString(), &dataState_));

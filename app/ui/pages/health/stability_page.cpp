@@ -10,6 +10,7 @@
 #include "l10n/app_locale_scope.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
@@ -29,9 +30,7 @@ constexpr int kStabilitySpacing = 14;
 
 ZCard* tipsCard() {
     auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = columnLayout(content, 6);
     column->addWidget(
         new AppText(QStringLiteral("Здесь показаны только аварийные перезапуски и сбои приложений из "
                                    "доступных журналов macOS."),
@@ -56,9 +55,7 @@ SentenceTemplate forPeriod(const QString& sentence, const QString& period) {
 StabilityPage::StabilityPage(const StabilityService& service, WallClock clock, QWidget* parent)
     : QWidget(parent), session_(new StabilitySession(service, std::move(clock), this)) {
     setObjectName(QStringLiteral("stabilityPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kStabilitySpacing);
+    auto* layout = columnLayout(this, kStabilitySpacing);
     layout->addWidget(buildToolbar());
     body_ = new QStackedWidget(this);
     body_->addWidget(buildLoadingView());
@@ -129,9 +126,7 @@ QWidget* StabilityPage::buildUnavailableView() {
 
 QWidget* StabilityPage::buildResultList() {
     auto* list = new QWidget();
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kStabilitySpacing);
+    auto* column = columnLayout(list, kStabilitySpacing);
     column->addWidget(buildSummaryCard());
     stableState_ = new EmptyState(QStringLiteral("verified"), QString());
     stableState_->setObjectName(QStringLiteral("stabilityStable"));
@@ -141,8 +136,7 @@ QWidget* StabilityPage::buildResultList() {
     column->addWidget(metrics_);
     tipsCard_ = tipsCard();
     column->addWidget(tipsCard_);
-    cardsColumn_ = new QVBoxLayout();
-    cardsColumn_->setSpacing(kStabilitySpacing);
+    cardsColumn_ = columnLayout(nullptr, kStabilitySpacing);
     column->addLayout(cardsColumn_);
     column->addStretch(1);
     resultScroll_ = transparentScroll(list);
@@ -153,17 +147,11 @@ QWidget* StabilityPage::buildResultList() {
 
 ZCard* StabilityPage::buildSummaryCard() {
     auto* content = new QWidget();
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
+    auto* row = rowLayout(content, 14);
     summaryIcon_ = new MaterialIconView(QStringLiteral("check_circle"), 34, content);
     row->addWidget(summaryIcon_, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(4);
-    TextStyle titleStyle;
-    titleStyle.fontSize = 19;
-    titleStyle.weight = QFont::DemiBold;
-    summaryTitle_ = new AppText(QString(), titleStyle, content);
+    auto* texts = columnLayout(nullptr, 4);
+    summaryTitle_ = new AppText(QString(), semibold(19), content);
     summaryTitle_->setObjectName(QStringLiteral("stabilitySummaryTitle"));
     texts->addWidget(summaryTitle_);
     summaryNote_ = new AppText(QString(), muted(12), content);

@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_label.h"
 #include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
@@ -19,7 +21,6 @@ namespace StabilityColours {
 QColor red() { return QColor(0xEF, 0x44, 0x44); }
 QColor amber() { return QColor(0xF5, 0x9E, 0x0B); }
 QColor teal() { return QColor(0x14, 0xB8, 0xA6); }
-QColor blue() { return QColor(0x2F, 0x9C, 0xFF); }
 }  // namespace StabilityColours
 
 namespace {
@@ -33,12 +34,8 @@ class Tag : public QWidget {
         setObjectName(QStringLiteral("stabilityTag"));
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(9, 3, 9, 3);
-        TextStyle style;
-        style.fontSize = 11;
-        style.weight = QFont::DemiBold;
-        style.colour = colour;
-        style.readableOnTheme = true;
-        auto* label = composedLabel(text, style, this);
+        auto* label =
+            composedLabel(text, TextStyle{.fontSize = 11, .weight = QFont::DemiBold, .colour = colour}, this);
         label->setSingleLine();
         layout->addWidget(label);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -59,18 +56,12 @@ class Tag : public QWidget {
 
 QWidget* guidanceRow(const QString& icon, const QString& title, const QString& text) {
     auto* row = new QWidget();
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto* layout = rowLayout(row, 10);
     auto* iconView = new MaterialIconView(icon, 18, row);
     iconView->setOpacity(0.75);
     layout->addWidget(iconView, 0, Qt::AlignTop);
-    auto* column = new QVBoxLayout();
-    column->setSpacing(2);
-    TextStyle titleStyle;
-    titleStyle.fontSize = 12;
-    titleStyle.weight = QFont::DemiBold;
-    column->addWidget(new AppText(title, titleStyle, row));
+    auto* column = columnLayout(nullptr, 2);
+    column->addWidget(new AppText(title, semibold(12), row));
     column->addWidget(new AppText(text, muted(12), row));
     layout->addLayout(column, 1);
     return row;
@@ -89,18 +80,15 @@ ComposedText cardTitle(const StabilityOverview::Group& group) {
 QWidget* cardDetails(const StabilityOverview::Group& group, const std::function<void()>& onOpenUpdates) {
     const StabilityFinding& latest = group.latest();
     auto* details = new QWidget();
-    auto* column = new QVBoxLayout(details);
-    column->setContentsMargins(0, 12, 0, 0);
-    column->setSpacing(12);
+    auto* column = columnLayout(details, 12, {0, 12, 0, 0});
 
-    auto* tags = new QHBoxLayout();
-    tags->setSpacing(8);
+    auto* tags = rowLayout(nullptr, 8);
     const bool critical = latest.severity == QLatin1String("critical");
     tags->addWidget(
         new Tag(ComposedText(critical ? QStringLiteral("Требует внимания") : QStringLiteral("Наблюдение")),
                 critical ? red() : amber(), details));
     if (group.count() == 1) {
-        tags->addWidget(new Tag(ComposedText(QStringLiteral("Одно событие")), blue(), details));
+        tags->addWidget(new Tag(ComposedText(QStringLiteral("Одно событие")), accent::blue, details));
     } else {
         tags->addWidget(new Tag(ComposedText(SentenceTemplate::counted(
                                     QStringLiteral("Повторилось {count} раз"), QString(), group.count())),
@@ -147,28 +135,18 @@ StabilityMetric::StabilityMetric(const QString& icon, const QString& title, QWid
     : QWidget(parent) {
     setObjectName(QStringLiteral("stabilityMetric"));
     auto* content = new QWidget();
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = rowLayout(content, 12);
     icon_ = new TintedIcon(icon, teal(), 40, TintedIcon::Shape::RoundedSquare, content);
     row->addWidget(icon_, 0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
-    TextStyle titleStyle;
-    titleStyle.fontSize = 13;
-    titleStyle.weight = QFont::DemiBold;
-    titleStyle.readableOnTheme = true;
-    title_ = new AppText(title, titleStyle, content);
+    auto* texts = columnLayout(nullptr, 2);
+    title_ = new AppText(title, semibold(13), content);
     title_->setSingleLine();
     texts->addWidget(title_);
     caption_ = new AppText(QString(), muted(11), content);
     caption_->setSingleLine();
     texts->addWidget(caption_);
     row->addLayout(texts, 1);
-    TextStyle countStyle;
-    countStyle.fontSize = 26;
-    countStyle.weight = QFont::Bold;
-    count_ = new AppText(QString(), countStyle, content);
+    count_ = new AppText(QString(), TextStyle{.fontSize = 26, .weight = QFont::Bold}, content);
     count_->setObjectName(QStringLiteral("stabilityCount"));
     count_->setTranslate(false);
     count_->setSingleLine();
@@ -209,7 +187,7 @@ void StabilityMetricRow::showCounts(const StabilityOverview::Counts& counts) {
     crashes_->showCount(counts.crashes, counts.crashes > 0 ? amber() : teal(),
                         counts.crashes > 0 ? QStringLiteral("Обновите приложение при повторении") : none);
     others_->showCount(
-        counts.others, counts.others > 0 ? blue() : teal(),
+        counts.others, counts.others > 0 ? accent::blue : teal(),
         counts.others > 0 ? QStringLiteral("Откройте запись для безопасной рекомендации") : none);
 }
 
@@ -230,20 +208,13 @@ StabilityFindingCard::StabilityFindingCard(const StabilityOverview::Group& group
     const QColor colour = presentation.red ? red() : amber();
 
     auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* header = new QHBoxLayout();
-    header->setSpacing(12);
+    auto* column = columnLayout(content, 0);
+    auto* header = rowLayout(nullptr, 12);
     auto* icon = new MaterialIconView(presentation.icon, 24, content);
     icon->setColour(colour);
     header->addWidget(icon, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(3);
-    TextStyle titleStyle;
-    titleStyle.fontSize = 14;
-    titleStyle.weight = QFont::DemiBold;
-    auto* title = composedLabel(cardTitle(group), titleStyle, content);
+    auto* texts = columnLayout(nullptr, 3);
+    auto* title = composedLabel(cardTitle(group), semibold(14), content);
     title->setObjectName(QStringLiteral("stabilityCardTitle"));
     title->setSingleLine();
     texts->addWidget(title);

@@ -16,7 +16,6 @@ namespace StabilityColours {
 QColor red();
 QColor amber();
 QColor teal();
-QColor blue();
 }  // namespace StabilityColours
 
 // One count of the summary: an icon in a tinted square, the title, a caption and

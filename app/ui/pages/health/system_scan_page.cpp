@@ -4,8 +4,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/divider.h"
 #include "ui/components/metric_box.h"
@@ -19,11 +21,6 @@
 
 namespace {
 
-const QColor kScanCyan(0x14, 0xB8, 0xF1);
-const QColor kScanAmber(0xFF, 0xB2, 0x3D);
-const QColor kScanGreen(0x22, 0xC7, 0x79);
-const QColor kScanBlue(0x2F, 0x9C, 0xFF);
-const QColor kScanViolet(0x8B, 0x5C, 0xF6);
 constexpr int kStatusCardHeight = 255;
 constexpr qreal kFailedRingFraction = 0.72;
 
@@ -33,9 +30,7 @@ SystemScanPage::SystemScanPage(ReadingClients clients, QWidget* parent)
     : QWidget(parent), session_(new SystemScanSession(clients, this)) {
     setObjectName(QStringLiteral("systemScanPage"));
     auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto* column = columnLayout(content, 16);
     column->addWidget(buildToolbar());
     auto* statusArea = new QWidget();
     statusHolder_ = new QVBoxLayout(statusArea);
@@ -90,21 +85,14 @@ QWidget* SystemScanPage::buildToolbar() {
 // again when the page turns compact or full.
 void SystemScanPage::buildStatusCard(bool compact) {
     auto* content = new QWidget();
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(20);
+    auto* row = rowLayout(content, 20);
     auto* left = new QWidget(content);
-    auto* leftColumn = new QVBoxLayout(left);
-    leftColumn->setContentsMargins(0, 0, 0, 0);
-    leftColumn->setSpacing(8);
+    auto* leftColumn = columnLayout(left, 8);
     leftColumn->addStretch(1);
     ring_ = new ProgressRing(compact ? 88 : 112, 10, left);
     ring_->setObjectName(QStringLiteral("statusRing"));
     leftColumn->addWidget(ring_, 0, Qt::AlignHCenter);
-    TextStyle titleStyle;
-    titleStyle.fontSize = compact ? 16 : 19;
-    titleStyle.weight = QFont::DemiBold;
-    statusTitle_ = new AppText(QString(), titleStyle, left);
+    statusTitle_ = new AppText(QString(), semibold(compact ? 16 : 19), left);
     statusTitle_->setObjectName(QStringLiteral("statusTitle"));
     statusTitle_->setAlignment(Qt::AlignCenter);
     leftColumn->addWidget(statusTitle_);
@@ -129,16 +117,13 @@ void SystemScanPage::buildStatusCard(bool compact) {
 
 QWidget* SystemScanPage::buildStatusFigures(bool compact, QWidget* parent) {
     auto* right = new QWidget(parent);
-    auto* column = new QVBoxLayout(right);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto* metrics = new QHBoxLayout();
-    metrics->setSpacing(10);
-    metrics_ = {new MetricBox(QStringLiteral("cleaning_services"), kScanCyan,
+    auto* column = columnLayout(right, 12);
+    auto* metrics = rowLayout(nullptr, 10);
+    metrics_ = {new MetricBox(QStringLiteral("cleaning_services"), accent::cyan,
                               QStringLiteral("Можно освободить"), QString(), QString(), compact, right),
-                new MetricBox(QStringLiteral("rocket_launch"), kScanViolet, QStringLiteral("Автозагрузка"),
+                new MetricBox(QStringLiteral("rocket_launch"), accent::violet, QStringLiteral("Автозагрузка"),
                               QString(), QStringLiteral("элементов"), compact, right),
-                new MetricBox(QStringLiteral("storage"), kScanBlue, QStringLiteral("Диски"), QString(),
+                new MetricBox(QStringLiteral("storage"), accent::blue, QStringLiteral("Диски"), QString(),
                               QStringLiteral("томов доступно"), compact, right)};
     for (MetricBox* metric : metrics_) metrics->addWidget(metric, 1);
     column->addLayout(metrics);
@@ -153,10 +138,10 @@ QWidget* SystemScanPage::buildStatusFigures(bool compact, QWidget* parent) {
 QWidget* SystemScanPage::buildResultCards() {
     grid_ = new ScanResultGrid();
     results_ = {new ScanResultCard(QStringLiteral("Очистка macOS"), QStringLiteral("cleaning_services"),
-                                   kScanCyan, grid_),
-                new ScanResultCard(QStringLiteral("Браузеры"), QStringLiteral("public"), kScanBlue, grid_),
+                                   accent::cyan, grid_),
+                new ScanResultCard(QStringLiteral("Браузеры"), QStringLiteral("public"), accent::blue, grid_),
                 new ScanResultCard(QStringLiteral("Безопасность"), QStringLiteral("verified_user"),
-                                   kScanGreen, grid_)};
+                                   accent::green, grid_)};
     for (ScanResultCard* card : results_) grid_->addCard(card);
     return grid_;
 }
@@ -172,7 +157,7 @@ void SystemScanPage::render() {
 void SystemScanPage::renderStatus() {
     const SystemScanState& shown = state();
     const bool failed = shown.errorText.has_value();
-    ring_->setColour(failed ? kScanAmber : kScanCyan);
+    ring_->setColour(failed ? accent::amber : accent::cyan);
     const int iconSize = builtCompact_.value_or(false) ? 33 : 40;
     if (shown.scanning) {
         ring_->setFraction(std::nullopt);

@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
@@ -13,8 +15,6 @@
 #include "ui/components/z_card.h"
 
 namespace {
-
-const QColor kStageGreen(0x22, 0xC7, 0x79);
 
 class ScanIconCircle : public QWidget {
   public:
@@ -42,21 +42,17 @@ class ScanIconCircle : public QWidget {
 
 ScanStage::ScanStage(const QString& icon, const QString& label, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("scanStage"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(10);
+    auto* row = rowLayout(this, 10, {0, 2, 0, 2});
     auto* iconView = new MaterialIconView(icon, 18, this);
     iconView->setOpacity(0.7);
     row->addWidget(iconView);
-    TextStyle style;
-    style.fontSize = 12;
-    auto* text = new AppText(label, style, this);
+    auto* text = new AppText(label, TextStyle{.fontSize = 12}, this);
     text->setSingleLine();
     row->addWidget(text, 1);
     spinner_ = new BusySpinner(16, this);
     row->addWidget(spinner_);
     doneMark_ = new MaterialIconView(QStringLiteral("check_circle"), 18, this);
-    doneMark_->setColour(kStageGreen);
+    doneMark_->setColour(accent::green);
     row->addWidget(doneMark_);
     openMark_ = new MaterialIconView(QStringLiteral("radio_button_unchecked"), 18, this);
     openMark_->setOpacity(0.35);
@@ -76,20 +72,14 @@ ScanResultCard::ScanResultCard(const QString& title, const QString& icon, const 
     : QWidget(parent) {
     setObjectName(QStringLiteral("scanResultCard"));
     auto* content = new QWidget();
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
+    auto* row = rowLayout(content, 14);
     row->addWidget(new ScanIconCircle(icon, accent, content), 0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(3);
+    auto* texts = columnLayout(nullptr, 3);
     texts->addStretch(1);
     auto* titleText = new AppText(title, muted(10), content);
     titleText->setSingleLine();
     texts->addWidget(titleText);
-    TextStyle valueStyle;
-    valueStyle.fontSize = 17;
-    valueStyle.weight = QFont::DemiBold;
-    value_ = new AppText(QString(), valueStyle, content);
+    value_ = new AppText(QString(), semibold(17), content);
     value_->setSingleLine();
     value_->setObjectName(QStringLiteral("resultValue"));
     texts->addWidget(value_);

@@ -9,9 +9,11 @@
 #include "domain/health/overview_readings.h"
 #include "l10n/app_locale_scope.h"
 #include "l10n/format_bytes.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/brand_logo.h"
 #include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
@@ -22,8 +24,6 @@
 #include "ui/components/z_card.h"
 
 namespace {
-
-const QColor kBlue(0x2F, 0x9C, 0xFF);
 
 // A label of COUNT items taking BYTES: TEXT, or SINGULAR for one item, with
 // "{count}" and "{size}" filled in the shown language.
@@ -43,9 +43,7 @@ qint64 groupBytes(const TemporaryFilesGroup& group) {
 
 QWidget* itemRow(const DryRunItem& item) {
     auto* row = new QWidget();
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->setSpacing(10);
+    auto* layout = rowLayout(row, 10, {0, 2, 0, 2});
     auto* icon = new MaterialIconView(QStringLiteral("insert_drive_file"), 16, row);
     icon->setOpacity(0.6);
     layout->addWidget(icon);
@@ -85,17 +83,11 @@ TemporaryFilesDialog::TemporaryFilesDialog(const DryRunResult& preview, std::fun
     if (!groups_.isEmpty()) expanded_.insert(groups_.first().category);
     setMaximumWidth(kMaxWidth);
     resize(kMaxWidth, 620);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(22, 20, 22, 18);
-    column->setSpacing(12);
+    auto* column = columnLayout(this, 12, {22, 20, 22, 18});
 
-    auto* header = new QHBoxLayout();
-    header->setSpacing(14);
+    auto* header = rowLayout(nullptr, 14);
     header->addWidget(new ApplicationIcon(58, this));
-    TextStyle titleStyle;
-    titleStyle.fontSize = 20;
-    titleStyle.weight = QFont::DemiBold;
-    header->addWidget(new AppText(QStringLiteral("Временные файлы"), titleStyle, this), 1);
+    header->addWidget(new AppText(QStringLiteral("Временные файлы"), semibold(20), this), 1);
     auto* close = new QToolButton(this);
     close->setAutoRaise(true);
     close->setIconSize(QSize(20, 20));
@@ -117,9 +109,7 @@ TemporaryFilesDialog::TemporaryFilesDialog(const DryRunResult& preview, std::fun
         muted(12), this));
 
     auto* list = new QWidget();
-    groupList_ = new QVBoxLayout(list);
-    groupList_->setContentsMargins(0, 0, 0, 0);
-    groupList_->setSpacing(8);
+    groupList_ = columnLayout(list, 8);
     column->addWidget(transparentScroll(list, this), 1);
     renderGroups();
 
@@ -127,7 +117,7 @@ TemporaryFilesDialog::TemporaryFilesDialog(const DryRunResult& preview, std::fun
         auto* text = new AppText(
             QStringLiteral("Показана часть результатов. Полный список доступен в разделе очистки."),
             muted(12));
-        auto* notice = new NoticeBox(QStringLiteral("info"), kBlue, text, this);
+        auto* notice = new NoticeBox(QStringLiteral("info"), accent::blue, text, this);
         notice->setObjectName(QStringLiteral("temporaryFilesTruncated"));
         column->addWidget(notice);
     }
@@ -173,20 +163,13 @@ void TemporaryFilesDialog::renderGroups() {
     for (const TemporaryFilesGroup& group : groups_) {
         const bool expanded = isExpanded(group.category);
         auto* content = new QWidget();
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
-        auto* head = new QHBoxLayout();
-        head->setSpacing(12);
+        auto* column = columnLayout(content, 8);
+        auto* head = rowLayout(nullptr, 12);
         auto* folder = new MaterialIconView(QStringLiteral("folder"), 22, content);
-        folder->setColour(kBlue);
+        folder->setColour(accent::blue);
         head->addWidget(folder);
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(2);
-        TextStyle nameStyle;
-        nameStyle.fontSize = 13;
-        nameStyle.weight = QFont::DemiBold;
-        auto* name = new AppText(group.category, nameStyle, content);
+        auto* texts = columnLayout(nullptr, 2);
+        auto* name = new AppText(group.category, semibold(13), content);
         name->setSingleLine();
         texts->addWidget(name);
         auto* count = countAndSizeLabel(QStringLiteral("{count} элементов · {size}"),

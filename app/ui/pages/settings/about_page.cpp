@@ -11,6 +11,7 @@
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/brand_logo.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/translation_binding.h"
@@ -37,10 +38,7 @@ class InformationBox : public QWidget {
         const int row = grid_->rowCount();
         auto* labelText = new AppText(label, muted(13), this);
         labelText->setObjectName(QStringLiteral("aboutLabel"));
-        TextStyle valueStyle;
-        valueStyle.fontSize = 13;
-        valueStyle.weight = QFont::DemiBold;
-        auto* valueText = new AppText(value, valueStyle, this);
+        auto* valueText = new AppText(value, semibold(13), this);
         valueText->setTranslate(translateValue);
         valueText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid_->addWidget(labelText, row, 0);
@@ -64,9 +62,7 @@ class InformationBox : public QWidget {
 
 QWidget* cardContent(const std::function<void()>& checkForUpdates, QWidget* parent) {
     auto* content = new QWidget(parent);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(14);
+    auto* column = columnLayout(content, 14, {12, 12, 12, 12});
     column->addWidget(new ApplicationIcon(kIconSize, content), 0, Qt::AlignHCenter);
     column->addWidget(new BrandWordmark(std::nullopt, content), 0, Qt::AlignHCenter);
     auto* tagline =

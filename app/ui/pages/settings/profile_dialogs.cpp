@@ -10,6 +10,7 @@
 #include "domain/cleanup/maintenance_profile_service.h"
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/translation_binding.h"
 
 namespace {
@@ -30,9 +31,7 @@ void titleDialog(QDialog* dialog, const QString& title) {
 }
 
 QVBoxLayout* dialogColumn(QDialog* dialog, const QString& title) {
-    auto* column = new QVBoxLayout(dialog);
-    column->setContentsMargins(22, 20, 22, 18);
-    column->setSpacing(10);
+    auto* column = columnLayout(dialog, 10, {22, 20, 22, 18});
     column->addWidget(new AppText(title, semibold(17), dialog));
     return column;
 }

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/toggle_switch.h"
 
@@ -16,21 +17,14 @@ constexpr int kIconSize = 20;
 SettingRow::SettingRow(const QString& icon, const QString& title, const QString& subtitle, QWidget* control,
                        QWidget* parent)
     : QWidget(parent), control_(control) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 6, 0, 6);
-    row->setSpacing(12);
+    auto* row = rowLayout(this, 12, {0, 6, 0, 6});
     icon_ = new MaterialIconView(icon, kIconSize, this);
     icon_->setOpacity(0.75);
     row->addWidget(icon_, 0, Qt::AlignVCenter);
 
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
-    auto* titleLine = new QHBoxLayout();
-    titleLine->setSpacing(5);
-    TextStyle titleStyle;
-    titleStyle.fontSize = 13;
-    titleStyle.weight = QFont::DemiBold;
-    title_ = new AppText(title, titleStyle, this);
+    auto* texts = columnLayout(nullptr, 2);
+    auto* titleLine = rowLayout(nullptr, 5);
+    title_ = new AppText(title, semibold(13), this);
     title_->setSingleLine();
     titleLine->addWidget(title_);
     lock_ = new MaterialIconView(QStringLiteral("lock"), 14, this);

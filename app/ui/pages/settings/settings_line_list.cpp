@@ -7,6 +7,7 @@
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/translation_binding.h"
@@ -21,18 +22,14 @@ SettingsLineList::SettingsLineList(SettingsLineLook look, const QString& emptyNo
 
 SettingsLineList::Line SettingsLineList::addLine() {
     auto* widget = new QWidget(this);
-    auto* row = new QHBoxLayout(widget);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(10);
+    auto* row = rowLayout(widget, 10, {0, 2, 0, 2});
     auto* icon = new MaterialIconView(look_.icon, 18, widget);
     if (look_.iconColour) {
         icon->setColour(*look_.iconColour);
     } else {
         icon->setOpacity(0.7);
     }
-    TextStyle style;
-    style.fontSize = look_.fontSize;
-    auto* text = new AppText(QString(), style, widget);
+    auto* text = new AppText(QString(), TextStyle{.fontSize = look_.fontSize}, widget);
     text->setTranslate(look_.translate);
     if (look_.maxLines == 1) {
         text->setSingleLine();

@@ -15,7 +15,7 @@ struct SettingsLineLook {
     QString icon;
     // The icon's colour; the text colour at 70 % opacity when none.
     std::optional<QColor> iconColour;
-    int fontSize = 13;
+    qreal fontSize = 13;
     // Paths are shown as they are; titles may be translated.
     bool translate = true;
     int maxLines = 1;

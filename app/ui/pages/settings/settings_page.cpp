@@ -11,6 +11,7 @@
 #include "l10n/app_locale_scope.h"
 #include "platform/app_storage.h"
 #include "platform/folder_opener.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/choice_dialog.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/message_bar.h"
@@ -49,9 +50,7 @@ SettingsPage::SettingsPage(SettingsPageServices services, bool darkMode, std::fu
           new SettingsSession(services, darkMode, std::move(toggleTheme), std::move(settingsChanged), this)),
       clock_(std::move(clock)) {
     auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 18);
-    column->setSpacing(10);
+    auto* column = columnLayout(content, 10, {0, 0, 0, 18});
     buildCards(column);
     column->addStretch(1);
 

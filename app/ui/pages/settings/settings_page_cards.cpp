@@ -9,9 +9,11 @@
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
 #include "platform/app_storage.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/flow_row.h"
 #include "ui/components/toggle_switch.h"
 #include "ui/components/translation_binding.h"
@@ -22,13 +24,10 @@
 
 namespace {
 
-const QColor kLockGreen(0x25, 0xC7, 0x7A);
 constexpr int kCardSpacing = 10;
 
 QVBoxLayout* cardColumn(QWidget* content) {
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = columnLayout(content, 4);
     return column;
 }
 
@@ -198,9 +197,7 @@ ZCard* SettingsPage::appearanceCard() {
     auto* content = new QWidget();
     QVBoxLayout* column = cardColumn(content);
     auto* segments = new QWidget();
-    auto* segmentRow = new QHBoxLayout(segments);
-    segmentRow->setContentsMargins(0, 0, 0, 0);
-    segmentRow->setSpacing(0);
+    auto* segmentRow = rowLayout(segments, 0);
     darkSegment_ = segment(QStringLiteral("Тёмная"), segments);
     lightSegment_ = segment(QStringLiteral("Светлая"), segments);
     segmentRow->addWidget(darkSegment_);
@@ -237,7 +234,7 @@ ZCard* SettingsPage::automationCard() {
 ZCard* SettingsPage::exclusionsCard() {
     SettingsLineLook look;
     look.icon = QStringLiteral("lock");
-    look.iconColour = kLockGreen;
+    look.iconColour = accent::statusGreen;
     look.fontSize = 12;
     look.translate = false;
     look.maxLines = 2;
@@ -270,8 +267,7 @@ ZCard* SettingsPage::dataCard() {
     path->setMaxLines(2);
     path->setOverflow(AppText::Overflow::Ellipsis);
     column->addWidget(path);
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    auto* buttons = rowLayout(nullptr, 8);
     auto* open = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("folder_open"),
                                   QStringLiteral("Открыть папку"), content);
     open->setObjectName(QStringLiteral("openDataDirectory"));

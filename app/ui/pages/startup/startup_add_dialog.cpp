@@ -13,6 +13,7 @@
 #include "l10n/app_locale_scope.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/translation_binding.h"
 
@@ -29,20 +30,14 @@ StartupAddDialog::StartupAddDialog(Picker picker, DialogPresenter presenter, QWi
       field_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("startupAddDialog"));
     setFixedWidth(kDialogWidth);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 22, 24, 18);
-    column->setSpacing(12);
-    TextStyle titleStyle;
-    titleStyle.fontSize = 18;
-    titleStyle.weight = QFont::DemiBold;
-    column->addWidget(new AppText(QStringLiteral("Добавить в автозагрузку"), titleStyle, this));
+    auto* column = columnLayout(this, 12, {24, 22, 24, 18});
+    column->addWidget(new AppText(QStringLiteral("Добавить в автозагрузку"), semibold(18), this));
     column->addWidget(
         new AppText(QStringLiteral("Укажите полный путь к программе или файлу. При входе в систему "
                                    "он будет открыт штатным механизмом ОС."),
                     TextStyle{}, this));
     column->addWidget(new AppText(QStringLiteral("Путь к программе или файлу"), muted(12), this));
-    auto* fieldRow = new QHBoxLayout();
-    fieldRow->setSpacing(8);
+    auto* fieldRow = rowLayout(nullptr, 8);
     field_->setObjectName(QStringLiteral("startupPathField"));
     field_->setPlaceholderText(QStringLiteral("C:\\Program Files\\Example\\Example.exe"));
     fieldRow->addWidget(field_, 1);

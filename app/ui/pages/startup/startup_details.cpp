@@ -8,8 +8,10 @@
 #include "domain/startup/startup_session.h"
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/detail_line.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icons.h"
@@ -19,16 +21,7 @@
 
 namespace {
 
-const QColor kRemoveRed(0xFF, 0x53, 0x53);
-
 enum StartupDetailsPage { StartupNoEntryPage, StartupEntryPage };
-
-TextStyle startupHeadingStyle() {
-    TextStyle style;
-    style.fontSize = 14;
-    style.weight = QFont::DemiBold;
-    return style;
-}
 
 QString managementLabel(const StartupItemResult& entry) {
     if (!entry.isMutable) return QStringLiteral("Защищено системой");
@@ -106,10 +99,8 @@ StartupDetails::StartupDetails(const StartupSession& session)
 QWidget* StartupDetails::buildBody() {
     auto* body = new QWidget();
     body->setObjectName(QStringLiteral("startupDetails"));
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    name_ = new AppText(QString(), startupHeadingStyle(), body);
+    auto* column = columnLayout(body, 6);
+    name_ = new AppText(QString(), semibold(14), body);
     name_->setTranslate(false);
     column->addWidget(name_);
     column->addWidget(new AppText(QStringLiteral("Сведения о программе"), muted(12), body));
@@ -145,7 +136,7 @@ void StartupDetails::buildButtons(QWidget* body, QLayout* column) {
     connect(change_, &QAbstractButton::clicked, this,
             [this] { emit changeRequested(shown_, !shown_.enabled); });
     column->addWidget(change_);
-    remove_ = new StartupDetailButton(kRemoveRed, body);
+    remove_ = new StartupDetailButton(accent::red, body);
     remove_->setObjectName(QStringLiteral("removeButton"));
     connect(remove_, &QAbstractButton::clicked, this, [this] { emit removeRequested(shown_); });
     column->addWidget(remove_);

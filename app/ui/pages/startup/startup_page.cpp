@@ -12,8 +12,10 @@
 #include "domain/startup/startup_client.h"
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/card_arrangement.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/metric_box.h"
@@ -32,8 +34,6 @@ constexpr int kStartupDetailsWidth = 285;
 constexpr int kStartupNarrowTableHeight = 500;
 constexpr int kStartupNarrowDetailsHeight = 330;
 constexpr int kStartupSpacing = 14;
-const QColor kToolbarGreen(0x25, 0xC7, 0x7A);
-const QColor kToolbarBlue(0x25, 0x8F, 0xFF);
 
 }  // namespace
 
@@ -240,14 +240,12 @@ void StartupPage::resizeEvent(QResizeEvent* event) {
 
 QWidget* StartupPage::buildBadges() {
     auto* leading = new QWidget();
-    auto* badges = new QHBoxLayout(leading);
-    badges->setContentsMargins(0, 0, 0, 0);
-    badges->setSpacing(8);
+    auto* badges = rowLayout(leading, 8);
     sourceBadge_ = new SourceBadge(QStringLiteral("fixture"), false);
     badges->addWidget(sourceBadge_);
-    badges->addWidget(new StatusPill(QStringLiteral("БЕЗОПАСНОЕ УПРАВЛЕНИЕ"), kToolbarGreen,
+    badges->addWidget(new StatusPill(QStringLiteral("БЕЗОПАСНОЕ УПРАВЛЕНИЕ"), accent::statusGreen,
                                      QStringLiteral("verified_user")));
-    bootTime_ = new StatusPill(QString(), kToolbarBlue, QStringLiteral("timer"), false);
+    bootTime_ = new StatusPill(QString(), accent::statusBlue, QStringLiteral("timer"), false);
     bootTime_->setObjectName(QStringLiteral("bootTimePill"));
     bootTime_->hide();
     bindTranslation(bootTime_, [this] { showBootTime(); });
@@ -270,9 +268,9 @@ void StartupPage::buildToolbar() {
                                      QStringLiteral("Включить выбранные"));
     enableButton_->setObjectName(QStringLiteral("enableSelectedButton"));
     connect(enableButton_, &QAbstractButton::clicked, this, [this] { changeSelectedStartup(true); });
-    totalMetric_ = new MetricBox(QStringLiteral("apps"), kToolbarBlue, QStringLiteral("Всего программ"),
+    totalMetric_ = new MetricBox(QStringLiteral("apps"), accent::statusBlue, QStringLiteral("Всего программ"),
                                  QStringLiteral("0"), QString(), true);
-    enabledMetric_ = new MetricBox(QStringLiteral("power_settings_new"), kToolbarGreen,
+    enabledMetric_ = new MetricBox(QStringLiteral("power_settings_new"), accent::statusGreen,
                                    QStringLiteral("Включено"), QStringLiteral("0"), QString(), true);
     refreshButton_ =
         new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("refresh"), QStringLiteral("Обновить"));

@@ -5,6 +5,7 @@
 #include "domain/startup/startup_session.h"
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/cross_fade.h"
 #include "ui/components/material_icon_view.h"
@@ -28,9 +29,7 @@ QString stateTooltip(const StartupItemResult& entry) {
 
 QWidget* lockedState(QWidget* parent) {
     auto* holder = new QWidget(parent);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    auto* row = rowLayout(holder, 4);
     auto* lock = new MaterialIconView(QStringLiteral("lock"), 14, holder);
     lock->setOpacity(0.6);
     row->addWidget(lock);

@@ -12,8 +12,10 @@
 #include "domain/startup/startup_session.h"
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/shift_selection.h"
@@ -29,9 +31,6 @@ namespace {
 
 constexpr int kStartupRowHeight = 46;
 constexpr int kStateWidth = 110;
-const QColor kImpactGreen(0x25, 0xC7, 0x7A);
-const QColor kImpactRed(0xFF, 0x53, 0x53);
-const QColor kImpactAmber(0xFF, 0xB2, 0x3D);
 
 enum StartupBodyPage {
     StartupLoadingPage,
@@ -48,9 +47,9 @@ QList<TableCellSpec> startupColumns() {
 }
 
 QColor impactColour(const QString& impact) {
-    if (impact == QLatin1String("high")) return kImpactRed;
-    if (impact == QLatin1String("low")) return kImpactGreen;
-    return kImpactAmber;
+    if (impact == QLatin1String("high")) return accent::red;
+    if (impact == QLatin1String("low")) return accent::statusGreen;
+    return accent::amber;
 }
 
 QWidget* loadingView() {
@@ -77,9 +76,8 @@ class StartupRowView : public QWidget {
     explicit StartupRowView(StartupTable* table) {
         setObjectName(QStringLiteral("startupRow"));
         setFixedHeight(kStartupRowHeight);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(TableHeader::kHorizontalPadding, 0, TableHeader::kHorizontalPadding, 0);
-        layout->setSpacing(TableHeader::kCellSpacing);
+        auto* layout = rowLayout(this, TableHeader::kCellSpacing,
+                                 {TableHeader::kHorizontalPadding, 0, TableHeader::kHorizontalPadding, 0});
         tick_ = new TickBox(this);
         layout->addWidget(tick_);
         const QList<TableCellSpec> columns = startupColumns();
@@ -93,7 +91,7 @@ class StartupRowView : public QWidget {
         auto* impactHolder = new QWidget(this);
         auto* impactLayout = new QHBoxLayout(impactHolder);
         impactLayout->setContentsMargins(0, 0, 0, 0);
-        impact_ = new StatusPill(QString(), kImpactAmber, QString(), true, impactHolder);
+        impact_ = new StatusPill(QString(), accent::amber, QString(), true, impactHolder);
         impactLayout->addWidget(impact_);
         impactLayout->addStretch(1);
         columns.at(2).addCell(layout, impactHolder);
@@ -150,9 +148,7 @@ class StartupRowView : public QWidget {
 };
 
 StartupTable::StartupTable(StartupSession& session) : session_(session), search_(new QLineEdit()) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = columnLayout(this, 8);
     search_->setObjectName(QStringLiteral("startupSearch"));
     search_->setClearButtonEnabled(true);
     bindTranslation(search_, [field = search_] {
@@ -184,9 +180,7 @@ void StartupTable::buildBody(QVBoxLayout* column) {
     nothingFound_ = emptyView(QStringLiteral("По запросу ничего не найдено"));
     body_->addWidget(nothingFound_);
     auto* list = new QWidget();
-    rowsLayout_ = new QVBoxLayout(list);
-    rowsLayout_->setContentsMargins(0, 0, 0, 0);
-    rowsLayout_->setSpacing(0);
+    rowsLayout_ = columnLayout(list, 0);
     rowsLayout_->addStretch(1);
     scroll_ = transparentScroll(list);
     body_->addWidget(scroll_);
