@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QProgressBar>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -38,6 +37,7 @@
 #include "ui/pages/storage/connected_storage_dialog.h"
 #include "ui/pages/storage/large_file_detail_pane.h"
 #include "ui/pages/storage/large_file_list.h"
+#include "ui/pages/storage/large_file_progress_view.h"
 #include "ui/pages/storage/large_file_removal_dialog.h"
 #include "ui/pages/storage/large_file_scan_view.h"
 #include "ui/pages/storage/large_file_texts.h"
@@ -277,31 +277,8 @@ QWidget* LargeFilesPage::buildFilters() {
 }
 
 QWidget* LargeFilesPage::buildProgressCard() {
-    auto* content = new QWidget();
-    QHBoxLayout* row = rowLayout(content, 12);
-    row->addWidget(new BusySpinner(20, content), 0, Qt::AlignTop);
-    auto* column = new QVBoxLayout();
-    column->setSpacing(6);
-    progressStage_ = new ComposedTextLabel(TextStyle{.fontSize = 13}, content);
-    progressStage_->setObjectName(QStringLiteral("progressStage"));
-    progressStage_->setSingleLine();
-    column->addWidget(progressStage_);
-    auto* bar = new QProgressBar(content);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedHeight(5);
-    column->addWidget(bar);
-    auto* counts = new QHBoxLayout();
-    progressElapsed_ = new ComposedTextLabel(muted(11), content);
-    progressElapsed_->setObjectName(QStringLiteral("progressElapsed"));
-    counts->addWidget(progressElapsed_);
-    counts->addStretch(1);
-    progressEntries_ = new ComposedTextLabel(muted(11), content);
-    progressEntries_->setObjectName(QStringLiteral("progressEntries"));
-    counts->addWidget(progressEntries_);
-    column->addLayout(counts);
-    row->addLayout(column, 1);
-    progressCard_ = new ZCard(content);
+    progress_ = new LargeFileProgressView();
+    progressCard_ = new ZCard(progress_);
     progressCard_->setObjectName(QStringLiteral("progressCard"));
     return progressCard_;
 }
@@ -447,12 +424,7 @@ void LargeFilesPage::renderProgress() {
     if (!state.busy) return;
     const ComposedText stage = large_file_texts::scanStage(state.progress, session_->selectedStorages());
     const ComposedText elapsed = large_file_texts::scanElapsedLabel(state.elapsedSeconds);
-    progressStage_->setComposed(stage);
-    progressElapsed_->setComposed(elapsed);
-    progressEntries_->setVisible(state.progress.entriesScanned > 0);
-    ComposedText entries(QStringLiteral("Просмотрено: "));
-    entries.addValue(QString::number(state.progress.entriesScanned));
-    progressEntries_->setComposed(entries);
+    progress_->showProgress(stage, elapsed, state.progress.entriesScanned);
     scanView_->setProgress(stage, elapsed);
 }
 

@@ -19,6 +19,7 @@ class BusySpinner;
 class ExclusionService;
 class LargeFileBackgroundScanner;
 class LargeFileDetailPane;
+class LargeFileProgressView;
 class RecordList;
 class LargeFileScanView;
 class MetricBox;
@@ -90,9 +91,7 @@ class LargeFilesPage : public QWidget {
     QToolButton* refreshStorages_ = nullptr;
     BusySpinner* storagesSpinner_ = nullptr;
     ZCard* progressCard_ = nullptr;
-    ComposedTextLabel* progressStage_ = nullptr;
-    ComposedTextLabel* progressElapsed_ = nullptr;
-    ComposedTextLabel* progressEntries_ = nullptr;
+    LargeFileProgressView* progress_ = nullptr;
     QWidget* truncatedNotice_ = nullptr;
     QWidget* skippedNotice_ = nullptr;
     ComposedTextLabel* skippedText_ = nullptr;
