@@ -9,45 +9,27 @@
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
 #include "l10n/format_bytes.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/progress_ring.h"
 #include "ui/components/tick_box.h"
 #include "ui/components/translation_binding.h"
+#include "ui/components/value_line.h"
 
 namespace {
 
 constexpr int kFiguresWidth = 126;
-
-TextStyle backupCardStyle(qreal size, bool semibold, std::optional<QColor> colour = std::nullopt) {
-    TextStyle style = semibold ? TextStyle{} : muted(size);
-    style.fontSize = size;
-    if (semibold) style.weight = QFont::DemiBold;
-    if (colour) {
-        style.colour = colour;
-        style.opacity = 1;
-    }
-    return style;
-}
-
-AppText* backupCardValue(const QString& text, const TextStyle& style, QWidget* parent) {
-    auto* label = new AppText(text, style, parent);
-    label->setTranslate(false);
-    label->setSingleLine();
-    label->setOverflow(AppText::Overflow::Ellipsis);
-    return label;
-}
 
 }  // namespace
 
 BackupCandidateCard::BackupCandidateCard(std::function<void(bool)> onSelect, std::function<void()> onOpen,
                                          QWidget* parent)
     : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(12);
+    QHBoxLayout* row = rowLayout(this, 12, {14, 12, 14, 12});
     tickBox_ = new TickBox(this);
     connect(tickBox_, &TickBox::toggledByUser, this, [onSelect](bool ticked) { onSelect(ticked); });
     row->addWidget(tickBox_);
@@ -62,12 +44,12 @@ BackupCandidateCard::BackupCandidateCard(std::function<void(bool)> onSelect, std
 void BackupCandidateCard::buildTexts(QHBoxLayout* row) {
     auto* texts = new QVBoxLayout();
     texts->setSpacing(3);
-    name_ = backupCardValue(QString(), backupCardStyle(13, true), this);
+    name_ = valueLine(QString(), semibold(13), this);
     texts->addWidget(name_);
     // The bridge describes the item in Russian, like the interface's own texts.
     purpose_ = new AppText(QString(), muted(11), this);
     texts->addWidget(purpose_);
-    path_ = backupCardValue(QString(), muted(10), this);
+    path_ = valueLine(QString(), muted(10), this);
     texts->addWidget(path_);
     row->addLayout(texts, 1);
 }
@@ -86,12 +68,12 @@ void BackupCandidateCard::buildOpenButton(QHBoxLayout* row) {
 void BackupCandidateCard::buildFigures(QHBoxLayout* row) {
     auto* figures = new QVBoxLayout();
     figures->setSpacing(3);
-    size_ = backupCardValue(QString(), backupCardStyle(13, true), this);
+    size_ = valueLine(QString(), semibold(13), this);
     figures->addWidget(size_);
-    date_ = backupCardValue(QString(), muted(10), this);
+    date_ = valueLine(QString(), muted(10), this);
     figures->addWidget(date_);
     // The column is narrow: a long advice takes a second line rather than losing its end.
-    use_ = new AppText(QString(), backupCardStyle(9.5, false), this);
+    use_ = new AppText(QString(), muted(9.5), this);
     use_->setKeepsWordsWhole(true);
     figures->addWidget(use_);
     for (AppText* text : {size_, date_, use_}) text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -117,7 +99,7 @@ void BackupCandidateCard::showCandidate(const BackupCandidate& candidate, Flags 
     showOpening(flags.opening);
     size_->setText(ComposedText::size(candidate.sizeBytes));
     date_->setText(dateLabel(candidate.modifiedAtMs));
-    use_->setTextStyle(backupCardStyle(9.5, false, risk));
+    use_->setTextStyle(TextStyle{.fontSize = 9.5, .colour = risk});
     use_->setText(candidate.recoverable ? QStringLiteral("Проверьте перед удалением")
                                         : QStringLiteral("Только анализ"));
 }
@@ -148,9 +130,9 @@ QString BackupCandidateCard::iconFor(const QString& kind) {
 }
 
 QColor BackupCandidateCard::riskColour(const QString& risk) {
-    if (risk == QLatin1String("low")) return QColor(0x22, 0xC7, 0x79);
-    if (risk == QLatin1String("high")) return QColor(0xFF, 0x53, 0x53);
-    return QColor(0xFF, 0xB2, 0x3D);
+    if (risk == QLatin1String("low")) return accent::green;
+    if (risk == QLatin1String("high")) return accent::red;
+    return accent::amber;
 }
 
 ComposedText BackupCandidateCard::dateLabel(qint64 modifiedAtMs) {

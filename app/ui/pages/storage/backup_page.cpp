@@ -10,6 +10,7 @@
 #include "l10n/format_bytes.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/message_bar.h"
@@ -31,16 +32,11 @@ enum BackupBodyPage { BackupScanningPage, BackupFailurePage, BackupNothingFoundP
 QWidget* backupStat(const QString& label, AppText** figure, QWidget* parent) {
     auto* tile = new QWidget(parent);
     tile->setFixedWidth(kStatWidth);
-    auto* column = new QVBoxLayout(tile);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    QVBoxLayout* column = columnLayout(tile, 2);
     auto* caption = new AppText(label, muted(10), tile);
     caption->setSingleLine();
     column->addWidget(caption);
-    TextStyle style;
-    style.fontSize = 17;
-    style.weight = QFont::DemiBold;
-    *figure = new AppText(QString(), style, tile);
+    *figure = new AppText(QString(), semibold(17), tile);
     (*figure)->setTranslate(false);
     (*figure)->setSingleLine();
     column->addWidget(*figure);
@@ -82,10 +78,8 @@ BackupPage::BackupPage(std::shared_ptr<const BackupService> service, DialogPrese
     : QWidget(parent),
       session_(new BackupSession(std::move(service), this)),
       presenter_(std::move(presenter)),
-      layout_(new QVBoxLayout(this)) {
+      layout_(columnLayout(this, 14)) {
     setObjectName(QStringLiteral("backupPage"));
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(14);
     buildToolbar();
     buildBody();
     connect(session_, &BackupSession::changed, this, &BackupPage::render);
@@ -167,9 +161,7 @@ void BackupPage::buildBody() {
 
 QWidget* BackupPage::buildList() {
     auto* list = new QWidget();
-    cardsLayout_ = new QVBoxLayout(list);
-    cardsLayout_->setContentsMargins(0, 0, 0, 0);
-    cardsLayout_->setSpacing(8);
+    cardsLayout_ = columnLayout(list, 8);
     cardsLayout_->addWidget(buildHeaderCard());
     cardsLayout_->addSpacing(4);
     cardsLayout_->addStretch(1);
@@ -178,9 +170,7 @@ QWidget* BackupPage::buildList() {
 
 QWidget* BackupPage::buildHeaderCard() {
     auto* content = new QWidget();
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    QHBoxLayout* row = rowLayout(content, 16);
     row->addWidget(backupStat(QStringLiteral("Объектов"), &countFigure_, content));
     row->addWidget(backupStat(QStringLiteral("Занимают"), &sizeFigure_, content));
     auto* note =

@@ -8,11 +8,14 @@
 
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/tick_box.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
+#include "ui/components/value_line.h"
 #include "ui/pages/storage/large_file_texts.h"
 #include "ui/pages/storage/storage_dialog_parts.h"
 
@@ -22,23 +25,15 @@ namespace {
 
 QWidget* storageRow(const ConnectedStorageItem& storage, TickBox* box, QWidget* parent) {
     auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 10, 4, 10);
-    layout->setSpacing(12);
+    QHBoxLayout* layout = rowLayout(row, 12, {4, 10, 4, 10});
     layout->addWidget(box, 0, Qt::AlignTop);
     auto* icon = new MaterialIconView(
         storage.cloudSynchronized ? QStringLiteral("cloud_sync") : QStringLiteral("folder_shared"), 22, row);
     layout->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(3);
-    TextStyle nameStyle;
-    nameStyle.fontSize = 14;
-    nameStyle.weight = QFont::DemiBold;
-    auto* name = new AppText(storage.name, nameStyle, row);
-    name->setTranslate(false);
-    name->setSingleLine();
-    texts->addWidget(name);
-    AppText* details = parts::composedText(large_file_texts::storageDetails(storage), muted(11), row);
+    texts->addWidget(valueLine(storage.name, semibold(14), row));
+    AppText* details = composedLabel(large_file_texts::storageDetails(storage), muted(11), row);
     details->setMaxLines(5);
     texts->addWidget(details);
     layout->addLayout(texts, 1);
@@ -52,23 +47,16 @@ ConnectedStorageDialog::ConnectedStorageDialog(const QList<ConnectedStorageItem>
     : QDialog(parent), storages_(storages), choice_(std::move(chosen)) {
     setObjectName(QStringLiteral("connectedStorageDialog"));
     parts::setTitle(this, QStringLiteral("Подключённые хранилища"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(22, 20, 22, 18);
-    column->setSpacing(12);
-    column->addWidget(parts::headline(ComposedText(QStringLiteral("Подключённые хранилища")), this));
+    QVBoxLayout* column = parts::headedColumn(this, ComposedText(QStringLiteral("Подключённые хранилища")));
 
     auto* content = new QWidget(this);
     content->setFixedSize(kWidth, contentHeight(storages.size()));
-    auto* body = new QVBoxLayout(content);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(8);
+    QVBoxLayout* body = columnLayout(content, 8);
     body->addWidget(new AppText(QStringLiteral("Kalvor показывает только уже подключённые тома. Он не "
                                                "подключается к сети и не запрашивает учётные данные."),
                                 muted(12), content));
     auto* rowsHolder = new QWidget();
-    auto* rows = new QVBoxLayout(rowsHolder);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    QVBoxLayout* rows = columnLayout(rowsHolder, 0);
     for (const ConnectedStorageItem& storage : storages_) {
         if (!boxes_.isEmpty()) rows->addWidget(new Divider(rowsHolder));
         auto* box = new TickBox();
@@ -82,8 +70,6 @@ ConnectedStorageDialog::ConnectedStorageDialog(const QList<ConnectedStorageItem>
     body->addWidget(transparentScroll(rowsHolder, content), 1);
     column->addWidget(content);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(10);
     QPushButton* none = parts::button(QStringLiteral("Снять выбор"), false, this);
     QPushButton* all = parts::button(QStringLiteral("Выбрать все"), false, this);
     QPushButton* cancel = parts::button(QStringLiteral("Отмена"), false, this);
@@ -91,16 +77,13 @@ ConnectedStorageDialog::ConnectedStorageDialog(const QList<ConnectedStorageItem>
     confirm_->setObjectName(QStringLiteral("confirmButton"));
     confirm_->setMinimumHeight(34);
     confirm_->setDefault(true);
-    buttons->addWidget(none);
-    buttons->addWidget(all);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm_);
+    QHBoxLayout* buttons = parts::answerRow(this, cancel, confirm_);
+    buttons->setSpacing(10);
+    buttons->insertWidget(0, none);
+    buttons->insertWidget(1, all);
     column->addLayout(buttons);
     connect(none, &QPushButton::clicked, this, &ConnectedStorageDialog::chooseNone);
     connect(all, &QPushButton::clicked, this, &ConnectedStorageDialog::chooseAll);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
     bindTranslation(confirm_, [this] { render(); });
     render();
 }

@@ -8,11 +8,12 @@
 #include "l10n/display_labels.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
+#include "ui/components/composed_text_label.h"
 #include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/shift_selection.h"
 #include "ui/components/tick_box.h"
-#include "ui/components/translation_binding.h"
 #include "ui/pages/storage/duplicate_path_list.h"
 #include "ui/pages/storage/duplicate_preview.h"
 #include "ui/pages/storage/duplicate_texts.h"
@@ -20,18 +21,7 @@
 namespace {
 
 constexpr int kMinimumListHeight = 4 * DuplicatePathList::kRowHeight;
-
-AppText* bound(const ComposedText* text, const TextStyle& style, QWidget* parent) {
-    auto* label = new AppText(QString(), style, parent);
-    label->setTranslate(false);
-    bindTranslation(label, [label, text] { label->setText(text->shownIn(label)); });
-    return label;
-}
-
-void showComposedText(AppText* label, ComposedText* holder, ComposedText text) {
-    *holder = std::move(text);
-    label->setText(holder->shownIn(label));
-}
+const TextStyle kFactStyle{.fontSize = 12};
 
 }  // namespace
 
@@ -43,15 +33,10 @@ DuplicateDetailPanel::DuplicateDetailPanel(DuplicatesSession& session, QWidget* 
     stack_->addWidget(new EmptyState(QStringLiteral("touch_app"), QStringLiteral("Выберите группу")));
 
     auto* details = new QWidget();
-    auto* column = new QVBoxLayout(details);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(7);
+    QVBoxLayout* column = columnLayout(details, 7);
     preview_ = new DuplicatePreview(details);
     column->addWidget(preview_);
-    TextStyle nameStyle;
-    nameStyle.fontSize = 14;
-    nameStyle.weight = QFont::DemiBold;
-    name_ = new AppText(QString(), nameStyle, details);
+    name_ = new AppText(QString(), semibold(14), details);
     name_->setObjectName(QStringLiteral("duplicateName"));
     name_->setTranslate(false);
     name_->setMaxLines(2);
@@ -59,10 +44,9 @@ DuplicateDetailPanel::DuplicateDetailPanel(DuplicatesSession& session, QWidget* 
     column->addWidget(name_);
     size_ = addFact(QStringLiteral("Размер"), column);
     modified_ = addFact(QStringLiteral("Изменён"), column);
-    count_ = addFact(QStringLiteral("В группе"), column);
-    count_->setTranslate(false);
-    bindTranslation(count_, [this] { count_->setText(countText_.shownIn(count_)); });
-    note_ = bound(&noteText_, muted(11), details);
+    count_ = new ComposedTextLabel(kFactStyle, details);
+    addFact(QStringLiteral("В группе"), column, count_);
+    note_ = new ComposedTextLabel(muted(11), details);
     column->addWidget(note_);
     // One above the other: the panel is too narrow for both labels on one line.
     auto* buttons = new QVBoxLayout();
@@ -96,11 +80,9 @@ DuplicateDetailPanel::DuplicateDetailPanel(DuplicatesSession& session, QWidget* 
     groupRow->addWidget(groupBox_);
     auto* groupTexts = new QVBoxLayout();
     groupTexts->setSpacing(1);
-    TextStyle rowStyle;
-    rowStyle.fontSize = 12;
-    rowStyle.weight = QFont::Medium;
-    groupTexts->addWidget(new AppText(QStringLiteral("Выбрать все лишние копии"), rowStyle, details));
-    groupSelected_ = bound(&groupSelectedText_, muted(11), details);
+    groupTexts->addWidget(new AppText(QStringLiteral("Выбрать все лишние копии"),
+                                      TextStyle{.fontSize = 12, .weight = QFont::Medium}, details));
+    groupSelected_ = new ComposedTextLabel(muted(11), details);
     groupTexts->addWidget(groupSelected_);
     groupRow->addLayout(groupTexts, 1);
     column->addLayout(groupRow);
@@ -115,7 +97,7 @@ DuplicateDetailPanel::DuplicateDetailPanel(DuplicatesSession& session, QWidget* 
     connect(paths_, &DuplicatePathList::excludeRequested, this,
             [this](const QString& path) { session_.excludePath(path); });
     column->addWidget(paths_, 1);
-    sha_ = bound(&shaText_, muted(10), details);
+    sha_ = new ComposedTextLabel(muted(10), details);
     sha_->setSingleLine();
     column->addWidget(sha_);
     removeButton_ =
@@ -127,15 +109,13 @@ DuplicateDetailPanel::DuplicateDetailPanel(DuplicatesSession& session, QWidget* 
     stack_->addWidget(details);
 }
 
-AppText* DuplicateDetailPanel::addFact(const QString& label, QVBoxLayout* column) {
+AppText* DuplicateDetailPanel::addFact(const QString& label, QVBoxLayout* column, AppText* value) {
     auto* row = new QHBoxLayout();
     row->setSpacing(8);
     auto* caption = new AppText(label, muted(12), column->parentWidget());
     caption->setSingleLine();
     row->addWidget(caption);
-    TextStyle style;
-    style.fontSize = 12;
-    auto* value = new AppText(QString(), style, column->parentWidget());
+    if (!value) value = new AppText(QString(), kFactStyle, column->parentWidget());
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setSingleLine();
     row->addWidget(value, 1);
@@ -163,12 +143,11 @@ void DuplicateDetailPanel::render() {
     name_->setText(originalName);
     size_->setText(ComposedText::size(group.sizeBytes, ByteStyle::Answer));
     modified_->setText(duplicateDateText(group, original));
-    showComposedText(count_, &countText_,
-                     ComposedText(SentenceTemplate::counted(QStringLiteral("{count} файлов"),
-                                                            QStringLiteral("{count} файл"), ordered.size())));
+    count_->setComposed(ComposedText(SentenceTemplate::counted(QStringLiteral("{count} файлов"),
+                                                               QStringLiteral("{count} файл"), ordered.size())));
     ComposedText note(QStringLiteral("Рекомендуем оставить: "));
     note.addValue(originalName).add(QStringLiteral(". Приоритет: рабочая папка, затем более ранняя дата."));
-    showComposedText(note_, &noteText_, note);
+    note_->setComposed(note);
     ComposedText review(QStringLiteral("Все файлы группы ("));
     reviewButton_->setLabel(review.addValue(QString::number(ordered.size())).addValue(QStringLiteral(")")));
     const qint64 copies = ordered.size() - 1;
@@ -180,8 +159,8 @@ void DuplicateDetailPanel::render() {
     ComposedText selected(QStringLiteral("Выбрано: "));
     selected.addValue(QString::number(session_.selectedCopies(*current)) + QLatin1Char('/') +
                       QString::number(copies));
-    showComposedText(groupSelected_, &groupSelectedText_, selected);
+    groupSelected_->setComposed(selected);
     paths_->setPaths(ordered);
     ComposedText sha(QStringLiteral("Технические сведения: SHA-256: "));
-    showComposedText(sha_, &shaText_, sha.addValue(group.sha256));
+    sha_->setComposed(sha.addValue(group.sha256));
 }

@@ -2,10 +2,10 @@
 
 #include <QWidget>
 
-#include "ui/components/composed_text.h"
 
 class ActionButton;
 class AppText;
+class ComposedTextLabel;
 class DuplicatePathList;
 class DuplicatePreview;
 class DuplicatesSession;
@@ -30,7 +30,8 @@ class DuplicateDetailPanel : public QWidget {
     void removeRequested();
 
   private:
-    AppText* addFact(const QString& label, QVBoxLayout* column);
+    // A fact's row: LABEL muted, then VALUE (a plain one when none is given) at the right.
+    AppText* addFact(const QString& label, QVBoxLayout* column, AppText* value = nullptr);
 
     DuplicatesSession& session_;
     QStackedWidget* stack_;
@@ -38,16 +39,12 @@ class DuplicateDetailPanel : public QWidget {
     AppText* name_ = nullptr;
     AppText* size_ = nullptr;
     AppText* modified_ = nullptr;
-    AppText* count_ = nullptr;
-    AppText* note_ = nullptr;
-    ComposedText noteText_;
-    ComposedText countText_;
+    ComposedTextLabel* count_ = nullptr;
+    ComposedTextLabel* note_ = nullptr;
     ActionButton* reviewButton_ = nullptr;
     TickBox* groupBox_ = nullptr;
-    AppText* groupSelected_ = nullptr;
-    ComposedText groupSelectedText_;
+    ComposedTextLabel* groupSelected_ = nullptr;
     DuplicatePathList* paths_ = nullptr;
-    AppText* sha_ = nullptr;
-    ComposedText shaText_;
+    ComposedTextLabel* sha_ = nullptr;
     ActionButton* removeButton_ = nullptr;
 };

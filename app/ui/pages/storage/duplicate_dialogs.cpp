@@ -12,7 +12,10 @@
 #include "domain/storage/duplicates_session.h"
 #include "l10n/display_labels.h"
 #include "l10n/format_bytes.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/divider.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/tick_box.h"
@@ -24,20 +27,9 @@ namespace parts = storage_dialog_parts;
 
 namespace {
 
-const QColor kGreen(0x22, 0xC7, 0x79);
-const QColor kAmber(0xFF, 0xB2, 0x3D);
 const QColor kRed(0xE5, 0x48, 0x4D);
-const QColor kPurple(0x8B, 0x5C, 0xF6);
 constexpr int kModeWidth = 600;
 constexpr int kModeHeight = 380;
-
-QVBoxLayout* dialogColumn(QDialog* dialog, const ComposedText& title) {
-    auto* column = new QVBoxLayout(dialog);
-    column->setContentsMargins(22, 20, 22, 18);
-    column->setSpacing(12);
-    column->addWidget(parts::headline(title, dialog));
-    return column;
-}
 
 // The last component of the displayed path, split at either slash.
 QString lastComponent(const QString& path) {
@@ -50,12 +42,8 @@ ComposedText asIs(const QString& value) { return ComposedText().addValue(value);
 
 QWidget* twoLines(const ComposedText& first, const ComposedText& second, int secondLines, QWidget* parent) {
     auto* holder = new QWidget(parent);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(1);
-    TextStyle style;
-    style.fontSize = 12;
-    auto* top = new AppText(first, style, holder);
+    QVBoxLayout* column = columnLayout(holder, 1);
+    auto* top = new AppText(first, TextStyle{.fontSize = 12}, holder);
     top->setSingleLine();
     column->addWidget(top);
     auto* below = new AppText(second, muted(10), holder);
@@ -71,8 +59,6 @@ QPushButton* colouredButton(const QString& text, const QColor& colour, QWidget* 
     return button;
 }
 
-QScrollArea* rowsScroll(QWidget* rows, QWidget* parent) { return transparentScroll(rows, parent); }
-
 }  // namespace
 
 // --- Review ------------------------------------------------------------------
@@ -84,14 +70,12 @@ DuplicateReviewDialog::DuplicateReviewDialog(DuplicatesSession& session, int gro
     ComposedText title(QStringLiteral("Файлы группы · "));
     title.addValue(QString::number(ordered.size()));
     parts::setTitle(this, QStringLiteral("Файлы группы"));
-    QVBoxLayout* column = dialogColumn(this, title);
+    QVBoxLayout* column = parts::headedColumn(this, title);
     column->addWidget(
         new AppText(QStringLiteral("Оригинал защищён. Выберите только те копии, которые хотите удалить."),
                     muted(12), this));
     auto* rowsHolder = new QWidget();
-    auto* rows = new QVBoxLayout(rowsHolder);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(6);
+    QVBoxLayout* rows = columnLayout(rowsHolder, 6);
     const DuplicateGroupResult& found = session.group(group);
     for (qsizetype index = 0; index < ordered.size(); ++index) {
         const QString& path = ordered.at(index);
@@ -105,7 +89,7 @@ DuplicateReviewDialog::DuplicateReviewDialog(DuplicatesSession& session, int gro
         if (index == 0) {
             box->setEnabled(false);
             auto* icon = new MaterialIconView(QStringLiteral("verified"), 18, rowsHolder);
-            icon->setColour(kGreen);
+            icon->setColour(accent::green);
             row->addWidget(icon, 0, Qt::AlignTop);
             ComposedText first(QStringLiteral("Оригинал · "));
             row->addWidget(box, 0, Qt::AlignTop);
@@ -121,7 +105,7 @@ DuplicateReviewDialog::DuplicateReviewDialog(DuplicatesSession& session, int gro
         rows->addLayout(row);
     }
     rows->addStretch(1);
-    QScrollArea* scroll = rowsScroll(rowsHolder, this);
+    QScrollArea* scroll = transparentScroll(rowsHolder, this);
     scroll->setMinimumSize(560, 300);
     column->addWidget(scroll, 1);
     auto* buttons = new QHBoxLayout();
@@ -155,15 +139,13 @@ DuplicateOriginalDialog::DuplicateOriginalDialog(const QStringList& orderedPaths
     : QDialog(parent), paths_(orderedPaths), radios_(new QButtonGroup(this)) {
     setObjectName(QStringLiteral("duplicateOriginal"));
     parts::setTitle(this, QStringLiteral("Выберите оригинал"));
-    QVBoxLayout* column = dialogColumn(this, ComposedText(QStringLiteral("Выберите оригинал")));
+    QVBoxLayout* column = parts::headedColumn(this, ComposedText(QStringLiteral("Выберите оригинал")));
     column->addWidget(
         new AppText(QStringLiteral("Выбранный файл будет сохранён. Остальные файлы группы можно будет "
                                    "удалить только после отдельного подтверждения."),
                     muted(12), this));
     auto* rowsHolder = new QWidget();
-    auto* rows = new QVBoxLayout(rowsHolder);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(6);
+    QVBoxLayout* rows = columnLayout(rowsHolder, 6);
     for (qsizetype index = 0; index < paths_.size(); ++index) {
         auto* row = new QHBoxLayout();
         auto* radio = new QRadioButton(rowsHolder);
@@ -176,20 +158,14 @@ DuplicateOriginalDialog::DuplicateOriginalDialog(const QStringList& orderedPaths
         rows->addLayout(row);
     }
     rows->addStretch(1);
-    QScrollArea* scroll = rowsScroll(rowsHolder, this);
+    QScrollArea* scroll = transparentScroll(rowsHolder, this);
     scroll->setMinimumSize(520, std::min<int>(320, 48 * int(paths_.size()) + 10));
     column->addWidget(scroll, 1);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
     QPushButton* cancel = parts::button(QStringLiteral("Отмена"), false, this);
     confirm_ = parts::button(QStringLiteral("Подтвердить выбор"), true, this);
     confirm_->setObjectName(QStringLiteral("confirmButton"));
     confirm_->setEnabled(false);
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm_);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
+    column->addLayout(parts::answerRow(this, cancel, confirm_));
     connect(radios_, &QButtonGroup::idClicked, this, [this](int id) { confirm_->setEnabled(id > 0); });
 }
 
@@ -206,35 +182,24 @@ DuplicateModeDialog::DuplicateModeDialog(const QStringList& selectedPaths, qint6
     : QDialog(parent) {
     setObjectName(QStringLiteral("duplicateMode"));
     parts::setTitle(this, QStringLiteral("Как удалить выбранные копии?"));
-    QVBoxLayout* column = dialogColumn(this, ComposedText(QStringLiteral("Как удалить выбранные копии?")));
+    QVBoxLayout* column = parts::headedColumn(this, ComposedText(QStringLiteral("Как удалить выбранные копии?")));
     auto* content = new QWidget(this);
     content->setFixedSize(kModeWidth, kModeHeight);
-    auto* body = new QVBoxLayout(content);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(8);
-    ComposedText summary(SentenceTemplate::counted(QStringLiteral("{count} копий"),
-                                                   QStringLiteral("{count} копия"), selectedPaths.size()));
-    summary.addValue(QStringLiteral(" · ")).addSize(selectedBytes);
-    TextStyle summaryStyle;
-    summaryStyle.fontSize = 14;
-    summaryStyle.weight = QFont::DemiBold;
-    body->addWidget(parts::composedText(summary, summaryStyle, content));
+    QVBoxLayout* body = columnLayout(content, 8);
+    body->addWidget(parts::summary(SentenceTemplate::counted(QStringLiteral("{count} копий"),
+                                                             QStringLiteral("{count} копия"), selectedPaths.size()),
+                                   selectedBytes, content));
     body->addWidget(new AppText(QStringLiteral("В каждой группе останется как минимум один оригинал. Перед "
                                                "выполнением ядро повторно сверит размер и SHA-256."),
                                 muted(12), content));
-    TextStyle amber;
-    amber.fontSize = 12;
-    amber.colour = kAmber;
     body->addWidget(
         new AppText(QStringLiteral("Рекомендуется переместить копии в Корзину: их можно будет "
                                    "восстановить средствами ОС. Безвозвратное и защищённое удаление "
                                    "необратимы."),
-                    amber, content));
+                    TextStyle{.fontSize = 12, .colour = accent::amber}, content));
     body->addWidget(new Divider(content));
     auto* rowsHolder = new QWidget();
-    auto* rows = new QVBoxLayout(rowsHolder);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(6);
+    QVBoxLayout* rows = columnLayout(rowsHolder, 6);
     for (const QString& path : selectedPaths) {
         auto* row = new QHBoxLayout();
         auto* icon = new MaterialIconView(QStringLiteral("content_copy"), 16, rowsHolder);
@@ -244,7 +209,7 @@ DuplicateModeDialog::DuplicateModeDialog(const QStringList& selectedPaths, qint6
         rows->addLayout(row);
     }
     rows->addStretch(1);
-    body->addWidget(rowsScroll(rowsHolder, content), 1);
+    body->addWidget(transparentScroll(rowsHolder, content), 1);
     column->addWidget(content);
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
@@ -254,7 +219,7 @@ DuplicateModeDialog::DuplicateModeDialog(const QStringList& selectedPaths, qint6
     trash->setObjectName(QStringLiteral("trashButton"));
     QPushButton* permanent = colouredButton(QStringLiteral("Удалить безвозвратно"), kRed, this);
     permanent->setObjectName(QStringLiteral("permanentButton"));
-    QPushButton* secure = colouredButton(QStringLiteral("Перезаписать и удалить"), kPurple, this);
+    QPushButton* secure = colouredButton(QStringLiteral("Перезаписать и удалить"), accent::violet, this);
     secure->setObjectName(QStringLiteral("secureButton"));
     for (QPushButton* button : {cancel, trash, permanent, secure}) buttons->addWidget(button);
     column->addLayout(buttons);
@@ -305,33 +270,23 @@ DuplicateFinalConfirmation::DuplicateFinalConfirmation(DuplicateRemovalMode mode
     const QString title =
         secure ? QStringLiteral("Перезаписать и удалить файлы?") : QStringLiteral("Удалить безвозвратно?");
     parts::setTitle(this, title);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(22, 20, 22, 18);
-    column->setSpacing(12);
+    QVBoxLayout* column = parts::column(this);
     auto* head = new QHBoxLayout();
     auto* warning = new MaterialIconView(QStringLiteral("warning"), 26, this);
-    warning->setColour(kAmber);
+    warning->setColour(accent::amber);
     head->addWidget(warning);
     head->addWidget(parts::headline(ComposedText(title), this), 1);
     column->addLayout(head);
     const ComposedText text(finalWarning(secure, count, bytes));
-    TextStyle style;
-    style.fontSize = 13;
-    AppText* shown = parts::composedText(text, style, this);
+    AppText* shown = composedLabel(text, TextStyle{.fontSize = 13}, this);
     shown->setObjectName(QStringLiteral("finalText"));
     shown->setMinimumWidth(460);
     column->addWidget(shown);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
     QPushButton* cancel = parts::button(QStringLiteral("Отмена"), false, this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     QPushButton* confirm = colouredButton(
         secure ? QStringLiteral("Перезаписать и удалить") : QStringLiteral("Удалить безвозвратно"), kRed,
         this);
     confirm->setObjectName(QStringLiteral("confirmButton"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
+    column->addLayout(parts::answerRow(this, cancel, confirm));
 }

@@ -10,6 +10,7 @@
 #include "domain/storage/duplicates_session.h"
 #include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/lazy_list.h"
 #include "ui/components/row_pixmaps.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QColor kGreen(0x22, 0xC7, 0x79);
 constexpr int kPadding = 6;
 constexpr int kExcludeWidth = 30;
 
@@ -43,7 +43,7 @@ class DuplicatePathDelegate : public QStyledItemDelegate {
         const QRectF icon(row.left() + kPadding, row.center().y() - 9, 18, 18);
         pixmaps_.paintIcon(*painter, icon,
                            original ? QStringLiteral("verified") : QStringLiteral("content_copy"),
-                           original ? kGreen : withOpacity(theme.text, 0.6));
+                           original ? accent::green : withOpacity(theme.text, 0.6));
         const bool selected = !original && list_->session().state().selection.contains(path);
         pixmaps_.paintTickBox(*painter, DuplicatePathList::boxArea(row),
                               selected ? Qt::Checked : Qt::Unchecked, !original && list_->isEnabled(), theme);

@@ -10,9 +10,11 @@
 
 #include "l10n/app_locale_scope.h"
 #include "l10n/format_bytes.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/card_arrangement.h"
 #include "ui/components/choice_chip.h"
@@ -32,10 +34,6 @@
 
 namespace {
 
-const QColor kDuplicatesCyan(0x14, 0xB8, 0xF1);
-const QColor kDuplicatesViolet(0x8B, 0x5C, 0xF6);
-const QColor kDuplicatesGreen(0x22, 0xC7, 0x79);
-const QColor kTruncatedAmber(0xFF, 0xB2, 0x3D);
 constexpr int kSpacing = 14;
 constexpr int kSearchWidth = 230;
 
@@ -53,20 +51,15 @@ DuplicatesPage::DuplicatesPage(const DuplicateClient& duplicates, const Exclusio
     : QWidget(parent),
       session_(new DuplicatesSession(duplicates, exclusions, this)),
       presenter_(std::move(presenter)),
-      layout_(new QVBoxLayout(this)) {
+      layout_(columnLayout(this, kSpacing)) {
     setObjectName(QStringLiteral("duplicatesPage"));
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(kSpacing);
     buildToolbar();
     buildMetrics();
     buildChips();
     buildTruncatedNotice();
     buildCards();
     connect(session_, &DuplicatesSession::changed, this, &DuplicatesPage::render);
-    connect(session_, &DuplicatesSession::noticed, this,
-            [this](const QString& text, bool failure, const std::optional<SentenceTemplate>& sentence) {
-                storage_page_parts::showNotice(this, text, failure, sentence);
-            });
+    storage_page_parts::showNoticesOf(session_, this);
     render();
 }
 
@@ -129,16 +122,12 @@ void DuplicatesPage::buildToolbar() {
     connect(search_, &QLineEdit::textChanged, session_, &DuplicatesSession::setSearchText);
 
     allCopiesHolder_ = new QWidget();
-    auto* allRow = new QHBoxLayout(allCopiesHolder_);
-    allRow->setContentsMargins(0, 0, 0, 0);
-    allRow->setSpacing(8);
+    QHBoxLayout* allRow = rowLayout(allCopiesHolder_, 8);
     allCopies_ = new TickBox(allCopiesHolder_);
     allCopies_->setObjectName(QStringLiteral("allCopies"));
     connect(allCopies_, &TickBox::toggledByUser, session_, [this] { session_->toggleVisibleCopies(); });
     allRow->addWidget(allCopies_);
-    TextStyle labelStyle;
-    labelStyle.fontSize = 13;
-    auto* label = new AppText(QStringLiteral("Все лишние копии"), labelStyle, allCopiesHolder_);
+    auto* label = new AppText(QStringLiteral("Все лишние копии"), TextStyle{.fontSize = 13}, allCopiesHolder_);
     label->setSingleLine();
     allRow->addWidget(label);
     bindTranslation(allCopiesHolder_, [holder = allCopiesHolder_] {
@@ -160,13 +149,12 @@ void DuplicatesPage::buildToolbar() {
 void DuplicatesPage::buildMetrics() {
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
-    metrics_ = {new MetricBox(QStringLiteral("content_copy"), kDuplicatesCyan,
-                              QStringLiteral("Групп совпадений"), QString(), QString(), true, this),
-                new MetricBox(QStringLiteral("filter_none"), kDuplicatesViolet,
-                              QStringLiteral("Лишних копий"), QString(), QString(), true, this),
-                new MetricBox(QStringLiteral("data_usage"), kDuplicatesGreen,
-                              QStringLiteral("Потенциально свободно"), QString(), QString(), true, this)};
-    for (MetricBox* metric : metrics_) row->addWidget(metric, 1);
+    using storage_page_parts::metric;
+    metrics_ = {metric(QStringLiteral("content_copy"), accent::cyan, QStringLiteral("Групп совпадений"), this),
+                metric(QStringLiteral("filter_none"), accent::violet, QStringLiteral("Лишних копий"), this),
+                metric(QStringLiteral("data_usage"), accent::green, QStringLiteral("Потенциально свободно"),
+                       this)};
+    for (MetricBox* box : metrics_) row->addWidget(box, 1);
     layout_->addLayout(row);
 }
 
@@ -185,10 +173,8 @@ void DuplicatesPage::buildChips() {
 }
 
 void DuplicatesPage::buildTruncatedNotice() {
-    TextStyle noticeStyle;
-    noticeStyle.fontSize = 12;
-    auto* text = new AppText(kPartlyExaminedHint, noticeStyle);
-    truncatedNotice_ = new NoticeBox(QStringLiteral("info"), kTruncatedAmber, text, this);
+    auto* text = new AppText(kPartlyExaminedHint, TextStyle{.fontSize = 12});
+    truncatedNotice_ = new NoticeBox(QStringLiteral("info"), accent::amber, text, this);
     truncatedNotice_->setObjectName(QStringLiteral("truncatedNotice"));
     layout_->addWidget(truncatedNotice_);
 }

@@ -7,23 +7,16 @@
 
 #include "l10n/display_labels.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
+#include "ui/components/composed_text_label.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
-#include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/pages/storage/large_file_texts.h"
 
 namespace {
 
-AppText* valueText(bool translate, QWidget* parent) {
-    TextStyle style;
-    style.fontSize = 12;
-    auto* value = new AppText(QString(), style, parent);
-    value->setTranslate(translate);
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    value->setSingleLine();
-    return value;
-}
+const TextStyle kValueStyle{.fontSize = 12};
 
 }  // namespace
 
@@ -35,16 +28,11 @@ LargeFileDetailPane::LargeFileDetailPane(QWidget* parent)
     stack_->addWidget(new EmptyState(QStringLiteral("touch_app"), QStringLiteral("Выберите файл")));
 
     auto* details = new QWidget();
-    auto* column = new QVBoxLayout(details);
-    column->setContentsMargins(0, 0, 4, 0);
-    column->setSpacing(8);
+    QVBoxLayout* column = columnLayout(details, 8, {0, 0, 4, 0});
     auto* icon = new MaterialIconView(QStringLiteral("insert_drive_file"), 44, details);
     icon->setOpacity(0.8);
     column->addWidget(icon, 0, Qt::AlignLeft);
-    TextStyle nameStyle;
-    nameStyle.fontSize = 15;
-    nameStyle.weight = QFont::DemiBold;
-    name_ = new AppText(QString(), nameStyle, details);
+    name_ = new AppText(QString(), semibold(15), details);
     name_->setObjectName(QStringLiteral("detailName"));
     name_->setTranslate(false);
     name_->setMaxLines(2);
@@ -55,15 +43,12 @@ LargeFileDetailPane::LargeFileDetailPane(QWidget* parent)
     added_ = addRow(QStringLiteral("Добавлен"), column);
     addRow(QStringLiteral("Категория"), column)->setText(QStringLiteral("Крупный файл"));
     addRow(QStringLiteral("Риск"), column)->setText(QStringLiteral("Средний"));
-    volume_ = addRow(QStringLiteral("Том"), column);
-    volume_->setTranslate(false);
-    bindTranslation(volume_, [this] { volume_->setText(volumeText_.shownIn(volume_)); });
+    volume_ = new ComposedTextLabel(kValueStyle);
+    addRow(QStringLiteral("Том"), column, nullptr, volume_);
     addRow(QStringLiteral("Хранилище"), column, &storageRow_)
         ->setText(QStringLiteral("Синхронизируемое облако"));
     column->addWidget(new AppText(QStringLiteral("Путь"), muted(11), details));
-    TextStyle pathStyle;
-    pathStyle.fontSize = 12;
-    path_ = new AppText(QString(), pathStyle, details);
+    path_ = new AppText(QString(), kValueStyle, details);
     path_->setObjectName(QStringLiteral("detailPath"));
     path_->setTranslate(false);
     path_->setMaxLines(4);
@@ -76,15 +61,15 @@ LargeFileDetailPane::LargeFileDetailPane(QWidget* parent)
     stack_->addWidget(transparentScroll(details));
 }
 
-AppText* LargeFileDetailPane::addRow(const QString& label, QVBoxLayout* column, QWidget** row) {
+AppText* LargeFileDetailPane::addRow(const QString& label, QVBoxLayout* column, QWidget** row, AppText* value) {
     auto* holder = new QWidget(column->parentWidget());
-    auto* line = new QHBoxLayout(holder);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
+    QHBoxLayout* line = rowLayout(holder, 8);
     auto* caption = new AppText(label, muted(12), holder);
     caption->setSingleLine();
     line->addWidget(caption);
-    AppText* value = valueText(true, holder);
+    if (!value) value = new AppText(QString(), kValueStyle, holder);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setSingleLine();
     value->setObjectName(QStringLiteral("detailValue:") + label);
     line->addWidget(value, 1);
     column->addWidget(holder);
@@ -103,8 +88,7 @@ void LargeFileDetailPane::showItem(const std::optional<CleanupPlanItemResult>& i
     size_->setText(ComposedText::size(item->sizeBytes, ByteStyle::Answer));
     modified_->setText(large_file_texts::fileDate(times ? std::optional(times->modifiedMs) : std::nullopt));
     added_->setText(large_file_texts::fileDate(times ? std::optional(times->changedMs) : std::nullopt));
-    volumeText_ = large_file_texts::volumeLabel(item->path);
-    volume_->setText(volumeText_.shownIn(volume_));
+    volume_->setComposed(large_file_texts::volumeLabel(item->path));
     storageRow_->setVisible(inCloudStorage);
     path_->setText(displayPath(item->path));
     notice_->setText(inCloudStorage

@@ -5,9 +5,9 @@
 
 #include "domain/cleanup/cleanup_plan_result.h"
 #include "domain/storage/large_file_inventory.h"
-#include "ui/components/composed_text.h"
 
 class AppText;
+class ComposedTextLabel;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -24,16 +24,16 @@ class LargeFileDetailPane : public QWidget {
                   bool inCloudStorage);
 
   private:
-    AppText* addRow(const QString& label, QVBoxLayout* column, QWidget** row = nullptr);
+    // A row: LABEL muted, then VALUE (a plain one when none is given) at the right; ROW takes the row.
+    AppText* addRow(const QString& label, QVBoxLayout* column, QWidget** row = nullptr, AppText* value = nullptr);
 
     QStackedWidget* stack_;
     AppText* name_ = nullptr;
     AppText* size_ = nullptr;
     AppText* modified_ = nullptr;
     AppText* added_ = nullptr;
-    AppText* volume_ = nullptr;
+    ComposedTextLabel* volume_ = nullptr;
     QWidget* storageRow_ = nullptr;
     AppText* path_ = nullptr;
     AppText* notice_ = nullptr;
-    ComposedText volumeText_;
 };

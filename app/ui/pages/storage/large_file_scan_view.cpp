@@ -5,28 +5,22 @@
 #include <QVBoxLayout>
 
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
-#include "ui/components/translation_binding.h"
+#include "ui/components/composed_text_label.h"
 
 LargeFileScanView::LargeFileScanView(QWidget* parent)
     : QWidget(parent), spinner_(new BusySpinner(36, this)), smallSpinner_(new BusySpinner(20, this)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 12, 24, 12);
-    column->setSpacing(8);
+    QVBoxLayout* column = columnLayout(this, 8, {24, 12, 24, 12});
     column->addStretch(1);
     column->addWidget(spinner_, 0, Qt::AlignHCenter);
     column->addWidget(smallSpinner_, 0, Qt::AlignHCenter);
-    TextStyle titleStyle;
-    titleStyle.fontSize = 14;
-    titleStyle.weight = QFont::DemiBold;
-    auto* title = new AppText(QStringLiteral("Фоновое сканирование продолжается"), titleStyle, this);
+    auto* title = new AppText(QStringLiteral("Фоновое сканирование продолжается"), semibold(14), this);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    stage_ = new AppText(QString(), muted(12), this);
+    stage_ = new ComposedTextLabel(muted(12), this);
     stage_->setObjectName(QStringLiteral("scanViewStage"));
-    stage_->setTranslate(false);
     stage_->setAlignment(Qt::AlignCenter);
-    bindTranslation(stage_, [this] { stage_->setText(stageText_.shownIn(stage_)); });
     column->addWidget(stage_);
     auto* bar = new QProgressBar(this);
     bar->setRange(0, 0);
@@ -34,11 +28,9 @@ LargeFileScanView::LargeFileScanView(QWidget* parent)
     bar->setFixedHeight(6);
     bar->setMaximumWidth(420);
     column->addWidget(bar, 0, Qt::AlignHCenter);
-    elapsed_ = new AppText(QString(), muted(12), this);
+    elapsed_ = new ComposedTextLabel(muted(12), this);
     elapsed_->setObjectName(QStringLiteral("scanViewElapsed"));
-    elapsed_->setTranslate(false);
     elapsed_->setAlignment(Qt::AlignCenter);
-    bindTranslation(elapsed_, [this] { elapsed_->setText(elapsedText_.shownIn(elapsed_)); });
     column->addWidget(elapsed_);
     hint_ =
         new AppText(QStringLiteral("Можно открыть другой раздел: поиск локальных дисков продолжится в фоне, "
@@ -53,10 +45,8 @@ LargeFileScanView::LargeFileScanView(QWidget* parent)
 }
 
 void LargeFileScanView::setProgress(const ComposedText& stage, const ComposedText& elapsed) {
-    stageText_ = stage;
-    elapsedText_ = ComposedText(QStringLiteral("Прошло: ")).append(elapsed);
-    stage_->setText(stageText_.shownIn(stage_));
-    elapsed_->setText(elapsedText_.shownIn(elapsed_));
+    stage_->setComposed(stage);
+    elapsed_->setComposed(ComposedText(QStringLiteral("Прошло: ")).append(elapsed));
 }
 
 void LargeFileScanView::resizeEvent(QResizeEvent* event) {

@@ -6,6 +6,7 @@
 
 class AppText;
 class BusySpinner;
+class ComposedTextLabel;
 
 // The large-file list's body while a scan runs: a spinner, the stage, an
 // indeterminate bar and the time passed; with room for it, a hint that the
@@ -30,9 +31,7 @@ class LargeFileScanView : public QWidget {
     bool compact_ = false;
     BusySpinner* spinner_;
     BusySpinner* smallSpinner_;
-    AppText* stage_;
-    AppText* elapsed_;
+    ComposedTextLabel* stage_;
+    ComposedTextLabel* elapsed_;
     AppText* hint_;
-    ComposedText stageText_;
-    ComposedText elapsedText_;
 };

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QProgressBar>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -15,11 +14,14 @@
 #include "domain/cleanup/cleanup_plan_items.h"
 #include "l10n/app_locale_scope.h"
 #include "l10n/format_bytes.h"
+#include "ui/components/accent_colours.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/app_theme.h"
+#include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/card_arrangement.h"
+#include "ui/components/composed_text_label.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
@@ -35,6 +37,7 @@
 #include "ui/pages/storage/connected_storage_dialog.h"
 #include "ui/pages/storage/large_file_detail_pane.h"
 #include "ui/pages/storage/large_file_list.h"
+#include "ui/pages/storage/large_file_progress_view.h"
 #include "ui/pages/storage/large_file_removal_dialog.h"
 #include "ui/pages/storage/large_file_scan_view.h"
 #include "ui/pages/storage/large_file_texts.h"
@@ -42,11 +45,6 @@
 
 namespace {
 
-const QColor kCyan(0x14, 0xB8, 0xF1);
-const QColor kBlue(0x2F, 0x9C, 0xFF);
-const QColor kGreen(0x22, 0xC7, 0x79);
-const QColor kViolet(0x8B, 0x5C, 0xF6);
-const QColor kAmber(0xFF, 0xB2, 0x3D);
 constexpr int kSpacing = 14;
 
 enum ListBodyPage { ScanPage, MessagePage, RowsPage, NothingFoundPage };
@@ -68,19 +66,6 @@ const QList<FilterChoice> kDayChoices{{0, QStringLiteral("за всё время
 const QList<FilterChoice> kSortChoices{{qint64(LargeFileSort::size), QStringLiteral("по размеру")},
                                        {qint64(LargeFileSort::modified), QStringLiteral("по изменению")},
                                        {qint64(LargeFileSort::added), QStringLiteral("по добавлению")}};
-
-// An AppText that shows *TEXT, again on every change of language.
-AppText* boundText(const ComposedText* text, const TextStyle& style, QWidget* parent) {
-    auto* label = new AppText(QString(), style, parent);
-    label->setTranslate(false);
-    bindTranslation(label, [label, text] { label->setText(text->shownIn(label)); });
-    return label;
-}
-
-void showComposed(AppText* label, ComposedText* holder, ComposedText text) {
-    *holder = std::move(text);
-    label->setText(holder->shownIn(label));
-}
 
 qint64 filterValue(const LargeFileFilters& filters, int menu) {
     switch (menu) {
@@ -131,10 +116,7 @@ QWidget* messageView(AppText** message) {
     auto* icon = new MaterialIconView(QStringLiteral("cloud_off"), 44, view);
     icon->setOpacity(0.5);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    TextStyle titleStyle;
-    titleStyle.fontSize = 15;
-    titleStyle.weight = QFont::DemiBold;
-    auto* title = new AppText(QStringLiteral("Сканирование недоступно"), titleStyle, view);
+    auto* title = new AppText(QStringLiteral("Сканирование недоступно"), semibold(15), view);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     *message = new AppText(QString(), muted(12), view);
@@ -155,34 +137,28 @@ LargeFilesPage::LargeFilesPage(const CleanupPlanClient& plans, const InspectionC
       session_(new LargeFilesSession(plans, inspections, exclusions, scanner, deletePermanently,
                                      std::move(clock), tickInterval, this)),
       presenter_(std::move(presenter)),
-      layout_(new QVBoxLayout(this)) {
+      layout_(columnLayout(this, kSpacing)) {
     setObjectName(QStringLiteral("largeFilesPage"));
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(kSpacing);
     buildToolbar();
     layout_->addWidget(buildFilters());
     layout_->addWidget(buildProgressCard());
-    TextStyle noticeStyle;
-    noticeStyle.fontSize = 12;
+    const TextStyle noticeStyle{.fontSize = 12};
     truncatedNotice_ = new NoticeBox(
-        QStringLiteral("info"), kAmber,
+        QStringLiteral("info"), accent::amber,
         new AppText(
             QStringLiteral("Показаны крупнейшие найденные файлы. Для безопасного времени анализа часть "
                            "тома или дополнительные кандидаты не вошли в список."),
             noticeStyle));
     truncatedNotice_->setObjectName(QStringLiteral("truncatedNotice"));
     layout_->addWidget(truncatedNotice_);
-    skippedText_ = boundText(&skippedMessage_, noticeStyle, nullptr);
-    skippedNotice_ = new NoticeBox(QStringLiteral("warning"), kAmber, skippedText_);
+    skippedText_ = new ComposedTextLabel(noticeStyle);
+    skippedNotice_ = new NoticeBox(QStringLiteral("warning"), accent::amber, skippedText_);
     skippedNotice_->setObjectName(QStringLiteral("skippedNotice"));
     layout_->addWidget(skippedNotice_);
     buildMetrics();
     buildListCard();
     connect(session_, &LargeFilesSession::changed, this, &LargeFilesPage::render);
-    connect(session_, &LargeFilesSession::noticed, this,
-            [this](const QString& text, bool failure, const std::optional<SentenceTemplate>& sentence) {
-                storage_page_parts::showNotice(this, text, failure, sentence);
-            });
+    storage_page_parts::showNoticesOf(session_, this);
     render();
 }
 
@@ -238,9 +214,7 @@ void LargeFilesPage::buildToolbar() {
 
 QWidget* LargeFilesPage::buildFilters() {
     auto* content = new QWidget();
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    QHBoxLayout* row = rowLayout(content, 10);
     const QList<std::pair<QString, const QList<FilterChoice>*>> menus{
         {QStringLiteral("Размер от"), &kSizeChoices},
         {QStringLiteral("Изменён"), &kDayChoices},
@@ -277,9 +251,7 @@ QWidget* LargeFilesPage::buildFilters() {
     storageButton_->setObjectName(QStringLiteral("storageButton"));
     connect(storageButton_, &QAbstractButton::clicked, this, [this] { chooseConnectedStorages(); });
     auto* storages = new QWidget();
-    auto* storageRow = new QHBoxLayout(storages);
-    storageRow->setContentsMargins(0, 0, 0, 0);
-    storageRow->setSpacing(6);
+    QHBoxLayout* storageRow = rowLayout(storages, 6);
     storageRow->addWidget(storageButton_);
     refreshStorages_ = new QToolButton(storages);
     refreshStorages_->setObjectName(QStringLiteral("refreshStorages"));
@@ -305,35 +277,8 @@ QWidget* LargeFilesPage::buildFilters() {
 }
 
 QWidget* LargeFilesPage::buildProgressCard() {
-    auto* content = new QWidget();
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    row->addWidget(new BusySpinner(20, content), 0, Qt::AlignTop);
-    auto* column = new QVBoxLayout();
-    column->setSpacing(6);
-    TextStyle stageStyle;
-    stageStyle.fontSize = 13;
-    progressStage_ = boundText(&stageText_, stageStyle, content);
-    progressStage_->setObjectName(QStringLiteral("progressStage"));
-    progressStage_->setSingleLine();
-    column->addWidget(progressStage_);
-    auto* bar = new QProgressBar(content);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedHeight(5);
-    column->addWidget(bar);
-    auto* counts = new QHBoxLayout();
-    progressElapsed_ = boundText(&elapsedText_, muted(11), content);
-    progressElapsed_->setObjectName(QStringLiteral("progressElapsed"));
-    counts->addWidget(progressElapsed_);
-    counts->addStretch(1);
-    progressEntries_ = boundText(&entriesText_, muted(11), content);
-    progressEntries_->setObjectName(QStringLiteral("progressEntries"));
-    counts->addWidget(progressEntries_);
-    column->addLayout(counts);
-    row->addLayout(column, 1);
-    progressCard_ = new ZCard(content);
+    progress_ = new LargeFileProgressView();
+    progressCard_ = new ZCard(progress_);
     progressCard_->setObjectName(QStringLiteral("progressCard"));
     return progressCard_;
 }
@@ -343,24 +288,20 @@ void LargeFilesPage::buildMetrics() {
     metricsGrid_ = new QGridLayout(metricsHolder_);
     metricsGrid_->setContentsMargins(0, 0, 0, 0);
     metricsGrid_->setSpacing(10);
+    using storage_page_parts::metric;
     metrics_ = {
-        new MetricBox(QStringLiteral("description"), kCyan, QStringLiteral("Найдено файлов"), QString(),
-                      QString(), true, metricsHolder_),
-        new MetricBox(QStringLiteral("data_usage"), kBlue, QStringLiteral("Общий объём"), QString(),
-                      QString(), true, metricsHolder_),
-        new MetricBox(QStringLiteral("check_circle"), kGreen, QStringLiteral("Выбрано"), QString(), QString(),
-                      true, metricsHolder_),
-        new MetricBox(QStringLiteral("cleaning_services"), kViolet, QStringLiteral("Можно освободить"),
-                      QString(), QString(), true, metricsHolder_)};
+        metric(QStringLiteral("description"), accent::cyan, QStringLiteral("Найдено файлов"), metricsHolder_),
+        metric(QStringLiteral("data_usage"), accent::blue, QStringLiteral("Общий объём"), metricsHolder_),
+        metric(QStringLiteral("check_circle"), accent::green, QStringLiteral("Выбрано"), metricsHolder_),
+        metric(QStringLiteral("cleaning_services"), accent::violet, QStringLiteral("Можно освободить"),
+               metricsHolder_)};
     layout_->addWidget(metricsHolder_);
     arrangeMetrics();
 }
 
 void LargeFilesPage::buildListCard() {
     auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    QVBoxLayout* column = columnLayout(content, 6);
     selectAll_ = new TickBox(content);
     selectAll_->setObjectName(QStringLiteral("selectAll"));
     connect(selectAll_, &TickBox::toggledByUser, session_, [this] { session_->toggleVisibleRows(); });
@@ -389,7 +330,7 @@ void LargeFilesPage::buildListCard() {
         new EmptyState(QStringLiteral("folder"), QStringLiteral("Крупные файлы не найдены")));
     column->addWidget(listBody_, 1);
     auto* footer = new QHBoxLayout();
-    footerText_ = boundText(&footer_, muted(12), content);
+    footerText_ = new ComposedTextLabel(muted(12), content);
     footerText_->setObjectName(QStringLiteral("listFooter"));
     footer->addWidget(footerText_, 1);
     actionButton_ = new ActionButton(ActionButton::Kind::Filled, QStringLiteral("restore_from_trash"),
@@ -401,7 +342,7 @@ void LargeFilesPage::buildListCard() {
     listCard_ = new ZCard(content);
     listCard_->setTitle(QStringLiteral("Крупные файлы"));
     listCard_->setIcon(QStringLiteral("insert_drive_file"));
-    shownCount_ = boundText(&shownText_, muted(12), nullptr);
+    shownCount_ = new ComposedTextLabel(muted(12));
     shownCount_->setObjectName(QStringLiteral("shownCount"));
     listCard_->setTrailing(shownCount_);
 
@@ -450,7 +391,7 @@ void LargeFilesPage::render() {
         message.addValue(QString::number(state.result->skipped))
             .add(QStringLiteral(". Проверьте доступность выбранного подключённого хранилища и повторите "
                                 "сканирование."));
-        showComposed(skippedText_, &skippedMessage_, message);
+        skippedText_->setComposed(message);
     }
     renderList();
 }
@@ -483,12 +424,7 @@ void LargeFilesPage::renderProgress() {
     if (!state.busy) return;
     const ComposedText stage = large_file_texts::scanStage(state.progress, session_->selectedStorages());
     const ComposedText elapsed = large_file_texts::scanElapsedLabel(state.elapsedSeconds);
-    showComposed(progressStage_, &stageText_, stage);
-    showComposed(progressElapsed_, &elapsedText_, elapsed);
-    progressEntries_->setVisible(state.progress.entriesScanned > 0);
-    ComposedText entries(QStringLiteral("Просмотрено: "));
-    entries.addValue(QString::number(state.progress.entriesScanned));
-    showComposed(progressEntries_, &entriesText_, entries);
+    progress_->showProgress(stage, elapsed, state.progress.entriesScanned);
     scanView_->setProgress(stage, elapsed);
 }
 
@@ -509,7 +445,7 @@ void LargeFilesPage::renderList() {
     metrics_.at(2)->setValue(QString::number(state.selection.selectedCount()));
     metrics_.at(3)->setValue(ComposedText::size(session_->selectedBytes()));
     ComposedText shown(QStringLiteral("Показано: "));
-    showComposed(shownCount_, &shownText_, shown.addValue(QString::number(visible.size())));
+    shownCount_->setComposed(shown.addValue(QString::number(visible.size())));
 
     selectAll_->setCheckState(state.selection.allSelected(keys)    ? Qt::Checked
                               : state.selection.someSelected(keys) ? Qt::PartiallyChecked
@@ -534,7 +470,7 @@ void LargeFilesPage::renderList() {
     footer.addValue(QString::number(state.selection.selectedCount()))
         .addValue(QStringLiteral(" · "))
         .addSize(session_->selectedBytes());
-    showComposed(footerText_, &footer_, footer);
+    footerText_->setComposed(footer);
     actionButton_->setEnabled(state.selection.selectedCount() > 0 && !state.busy);
 
     std::optional<LargeFileStatusTimes> times;

@@ -8,17 +8,18 @@
 
 #include "domain/storage/large_files_session.h"
 #include "platform/wall_clock.h"
-#include "ui/components/composed_text.h"
 #include "ui/components/dialog_presenter.h"
 
 class ActionButton;
 class AppText;
 class CleanupPlanClient;
+class ComposedTextLabel;
 class InspectionClient;
 class BusySpinner;
 class ExclusionService;
 class LargeFileBackgroundScanner;
 class LargeFileDetailPane;
+class LargeFileProgressView;
 class RecordList;
 class LargeFileScanView;
 class MetricBox;
@@ -90,30 +91,22 @@ class LargeFilesPage : public QWidget {
     QToolButton* refreshStorages_ = nullptr;
     BusySpinner* storagesSpinner_ = nullptr;
     ZCard* progressCard_ = nullptr;
-    AppText* progressStage_ = nullptr;
-    AppText* progressElapsed_ = nullptr;
-    AppText* progressEntries_ = nullptr;
-    ComposedText stageText_;
-    ComposedText elapsedText_;
-    ComposedText entriesText_;
+    LargeFileProgressView* progress_ = nullptr;
     QWidget* truncatedNotice_ = nullptr;
     QWidget* skippedNotice_ = nullptr;
-    AppText* skippedText_ = nullptr;
-    ComposedText skippedMessage_;
+    ComposedTextLabel* skippedText_ = nullptr;
     QWidget* metricsHolder_ = nullptr;
     QGridLayout* metricsGrid_ = nullptr;
     QList<MetricBox*> metrics_;
     std::optional<bool> wideMetrics_;
     ZCard* listCard_ = nullptr;
-    AppText* shownCount_ = nullptr;
-    ComposedText shownText_;
+    ComposedTextLabel* shownCount_ = nullptr;
     TickBox* selectAll_ = nullptr;
     QStackedWidget* listBody_ = nullptr;
     LargeFileScanView* scanView_ = nullptr;
     AppText* messageText_ = nullptr;
     RecordList* list_ = nullptr;
-    AppText* footerText_ = nullptr;
-    ComposedText footer_;
+    ComposedTextLabel* footerText_ = nullptr;
     ActionButton* actionButton_ = nullptr;
     ZCard* detailCard_ = nullptr;
     LargeFileDetailPane* detail_ = nullptr;

@@ -1,10 +1,14 @@
 #include "ui/pages/storage/storage_dialog_parts.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "l10n/app_locale_scope.h"
 #include "ui/components/app_text.h"
+#include "ui/components/box_layouts.h"
+#include "ui/components/composed_label.h"
 #include "ui/components/translation_binding.h"
 
 namespace storage_dialog_parts {
@@ -18,17 +22,33 @@ QPushButton* button(const QString& text, bool primary, QWidget* parent) {
 }
 
 AppText* composedText(const ComposedText& text, const TextStyle& style, QWidget* parent) {
-    auto* label = new AppText(QString(), style, parent);
-    label->setTranslate(false);
-    bindTranslation(label, [label, text] { label->setText(text.shownIn(label)); });
-    return label;
+    return composedLabel(text, style, parent);
 }
 
-AppText* headline(const ComposedText& text, QWidget* parent) {
-    TextStyle style;
-    style.fontSize = 18;
-    style.weight = QFont::DemiBold;
-    return composedText(text, style, parent);
+AppText* headline(const ComposedText& text, QWidget* parent) { return composedLabel(text, semibold(18), parent); }
+
+QVBoxLayout* column(QDialog* dialog) { return columnLayout(dialog, 12, {22, 20, 22, 18}); }
+
+QVBoxLayout* headedColumn(QDialog* dialog, const ComposedText& text) {
+    QVBoxLayout* shown = column(dialog);
+    shown->addWidget(headline(text, dialog));
+    return shown;
+}
+
+AppText* summary(const SentenceTemplate& count, qint64 bytes, QWidget* parent) {
+    ComposedText text(count);
+    text.addValue(QStringLiteral(" · ")).addSize(bytes);
+    return composedLabel(text, semibold(14), parent);
+}
+
+QHBoxLayout* answerRow(QDialog* dialog, QPushButton* cancel, QPushButton* confirm) {
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    row->addWidget(cancel);
+    row->addWidget(confirm);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    return row;
 }
 
 void setTitle(QDialog* dialog, const QString& title) {
