@@ -8,6 +8,7 @@
 #include "ui/components/app_theme.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/table_header.h"
+#include "ui/components/table_row_cells.h"
 #include "ui/components/text_style.h"
 #include "ui/components/tick_box.h"
 
@@ -27,18 +28,12 @@ struct TableColumns {
     QRect tick, name, path, size, exclude;
 
     explicit TableColumns(const QRect& row) {
-        const int top = row.top();
-        const int height = row.height();
-        int x = row.left() + kPadding;
-        tick = QRect(x, top, TickBox::kSize, height);
-        x += TickBox::kSize + kSpacing;
-        const int right = row.right() + 1 - kPadding;
-        exclude = QRect(right - kExcludeWidth, top, kExcludeWidth, height);
-        size = QRect(exclude.left() - kSpacing - kSizeWidth, top, kSizeWidth, height);
-        const int flexible = std::max(0, size.left() - kSpacing - kSpacing - x);
-        const int nameWidth = flexible * 2 / 5;
-        name = QRect(x, top, nameWidth, height);
-        path = QRect(x + nameWidth + kSpacing, top, flexible - nameWidth, height);
+        const TableRowCells cells(row, {kSizeWidth, kExcludeWidth});
+        tick = cells.tick;
+        name = cells.name;
+        path = cells.path;
+        size = cells.fixed[0];
+        exclude = cells.fixed[1];
     }
 };
 

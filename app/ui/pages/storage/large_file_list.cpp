@@ -8,7 +8,7 @@
 #include "l10n/format_bytes.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/material_icons.h"
-#include "ui/components/table_header.h"
+#include "ui/components/table_row_cells.h"
 #include "ui/components/text_style.h"
 #include "ui/components/tick_box.h"
 #include "ui/pages/storage/large_file_texts.h"
@@ -17,8 +17,6 @@ namespace large_file_list {
 
 namespace {
 
-constexpr int kPadding = TableHeader::kHorizontalPadding;
-constexpr int kSpacing = TableHeader::kCellSpacing;
 const QColor kAmber(0xF5, 0xA6, 0x23);
 
 // The columns of a row: tick, file (flex 2), volume and path (flex 3), size, risk, exclude.
@@ -26,19 +24,13 @@ struct LargeFileColumns {
     QRect tick, name, path, size, risk, exclude;
 
     explicit LargeFileColumns(const QRect& row) {
-        const int top = row.top();
-        const int height = row.height();
-        int x = row.left() + kPadding;
-        tick = QRect(x, top, TickBox::kSize, height);
-        x += TickBox::kSize + kSpacing;
-        const int right = row.right() + 1 - kPadding;
-        exclude = QRect(right - kExcludeWidth, top, kExcludeWidth, height);
-        risk = QRect(exclude.left() - kSpacing - kRiskWidth, top, kRiskWidth, height);
-        size = QRect(risk.left() - kSpacing - kSizeWidth, top, kSizeWidth, height);
-        const int flexible = std::max(0, size.left() - kSpacing - kSpacing - x);
-        const int nameWidth = flexible * 2 / 5;
-        name = QRect(x, top, nameWidth, height);
-        path = QRect(x + nameWidth + kSpacing, top, flexible - nameWidth, height);
+        const TableRowCells cells(row, {kSizeWidth, kRiskWidth, kExcludeWidth});
+        tick = cells.tick;
+        name = cells.name;
+        path = cells.path;
+        size = cells.fixed[0];
+        risk = cells.fixed[1];
+        exclude = cells.fixed[2];
     }
 };
 
