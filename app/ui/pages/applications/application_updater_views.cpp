@@ -16,6 +16,7 @@
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/translation_binding.h"
+#include "ui/components/value_line.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/applications/application_icon.h"
 #include "ui/pages/applications/application_page_parts.h"
@@ -29,14 +30,6 @@ constexpr int kCaskRowsShown = 3;
 constexpr int kCaskListHeight = kCaskRowHeight * (2 * kCaskRowsShown + 1) / 2;
 const QString kArrow = QStringLiteral(" → ");
 const QString kDot = QStringLiteral(" · ");
-
-// A value shown as it is on one line (names, versions).
-AppText* valueLine(const QString& text, const TextStyle& style, QWidget* parent) {
-    auto* label = new AppText(text, style, parent);
-    label->setTranslate(false);
-    label->setSingleLine();
-    return label;
-}
 
 // Where applications are looked for; the folders are names of the system and
 // stay as they are in every language.

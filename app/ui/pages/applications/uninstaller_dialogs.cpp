@@ -18,6 +18,7 @@
 #include "ui/components/tick_box.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
+#include "ui/components/value_line.h"
 #include "ui/pages/applications/application_icon.h"
 #include "ui/pages/applications/application_page_parts.h"
 
@@ -65,9 +66,7 @@ QHBoxLayout* tickedRow(TickBox* box, const QString& title, QWidget* subtitle, QW
     auto* row = new QHBoxLayout();
     row->addWidget(box, 0, Qt::AlignTop);
     auto* texts = columnLayout(nullptr, 2);
-    auto* name = new AppText(title, semibold(13), parent);
-    name->setTranslate(false);
-    name->setSingleLine();
+    auto* name = valueLine(title, semibold(13), parent);
     texts->addWidget(name);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
@@ -309,9 +308,7 @@ BatchConfirmationDialog::BatchConfirmationDialog(const QList<InstalledApplicatio
     for (const InstalledApplication& application : applications) {
         auto* row = new QHBoxLayout();
         row->addWidget(applicationIcon(application.iconPath, 28, list));
-        auto* nameText = new AppText(application.name, TextStyle{.fontSize = 13}, list);
-        nameText->setTranslate(false);
-        nameText->setSingleLine();
+        auto* nameText = valueLine(application.name, TextStyle{.fontSize = 13}, list);
         row->addWidget(nameText, 1);
         auto* version = new AppText(application.version, muted(11), list);
         version->setTranslate(false);

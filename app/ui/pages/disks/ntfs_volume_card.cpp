@@ -13,6 +13,7 @@
 #include "ui/components/composed_label.h"
 #include "ui/components/fill_bar.h"
 #include "ui/components/status_pill.h"
+#include "ui/components/value_line.h"
 
 namespace {
 
@@ -34,14 +35,6 @@ const NtfsStateLabels* ntfsLabelsOf(const QString& state) {
         if (state == QLatin1String(labels.state)) return &labels;
     }
     return nullptr;
-}
-
-AppText* ntfsValueLine(const QString& text, const TextStyle& style, QWidget* parent) {
-    auto* label = new AppText(text, style, parent);
-    label->setTranslate(false);
-    label->setSingleLine();
-    label->setOverflow(AppText::Overflow::Ellipsis);
-    return label;
 }
 
 }  // namespace
@@ -74,9 +67,9 @@ NtfsVolumeCard::NtfsVolumeCard(Actions actions, QWidget* parent) : ZCard(new QWi
     setTrailing(new StatusPill(QStringLiteral("Только чтение"), accent::amber, QStringLiteral("lock")));
     QWidget* body = content();
     auto* column = columnLayout(body, 8);
-    device_ = ntfsValueLine(QString(), TextStyle{}, body);
+    device_ = valueLine(QString(), TextStyle{}, body);
     column->addWidget(device_);
-    mountPoint_ = ntfsValueLine(QString(), muted(11), body);
+    mountPoint_ = valueLine(QString(), muted(11), body);
     column->addWidget(mountPoint_);
     fill_ = new FillBar(0, accent::blue, 7, body);
     column->addWidget(fill_);

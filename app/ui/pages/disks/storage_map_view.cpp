@@ -20,6 +20,7 @@
 #include "ui/components/metric_box.h"
 #include "ui/components/split_page_content.h"
 #include "ui/components/transparent_scroll.h"
+#include "ui/components/value_line.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/disks/physical_disk_view.h"
 
@@ -204,9 +205,7 @@ void StorageMapView::arrange() {
     auto* mapCard = new ZCard(transparentScroll(flow));
     mapCard->setTitle(QStringLiteral("Карта занятого места"));
     mapCard->setIcon(QStringLiteral("grid_view"));
-    auto* root = new AppText(displayPath(map_.rootPath), muted(11));
-    root->setTranslate(false);
-    root->setSingleLine();
+    auto* root = valueLine(displayPath(map_.rootPath), muted(11));
     mapCard->setTrailing(root);
 
     const StorageMapNodeResult& node = map_.nodes.at(std::clamp(selected_, 0, int(map_.nodes.size()) - 1));

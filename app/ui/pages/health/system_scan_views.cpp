@@ -11,7 +11,6 @@
 #include "ui/components/busy_spinner.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
-#include "ui/components/translation_binding.h"
 #include "ui/components/z_card.h"
 
 namespace {
@@ -83,9 +82,7 @@ ScanResultCard::ScanResultCard(const QString& title, const QString& icon, const 
     value_->setSingleLine();
     value_->setObjectName(QStringLiteral("resultValue"));
     texts->addWidget(value_);
-    caption_ = new AppText(QString(), muted(9), content);
-    caption_->setTranslate(false);
-    bindTranslation(caption_, [this] { caption_->setText(captionText_.shownIn(caption_)); });
+    caption_ = new ComposedTextLabel(muted(9), content);
     caption_->setSingleLine();
     caption_->setObjectName(QStringLiteral("resultCaption"));
     texts->addWidget(caption_);
@@ -99,8 +96,7 @@ ScanResultCard::ScanResultCard(const QString& title, const QString& icon, const 
 
 void ScanResultCard::showResult(const ComposedText& value, const ComposedText& caption) {
     value_->setText(value);
-    captionText_ = caption;
-    caption_->setText(captionText_.shownIn(caption_));
+    caption_->setComposed(caption);
 }
 
 ScanResultGrid::ScanResultGrid(QWidget* parent) : QWidget(parent), layout_(new QHBoxLayout(this)) {

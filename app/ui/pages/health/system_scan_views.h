@@ -4,7 +4,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "ui/components/composed_text.h"
+#include "ui/components/composed_text_label.h"
 
 class AppText;
 class BusySpinner;
@@ -38,8 +38,7 @@ class ScanResultCard : public QWidget {
 
   private:
     AppText* value_;
-    AppText* caption_;
-    ComposedText captionText_;
+    ComposedTextLabel* caption_;
 };
 
 // Three cards in a row, each as high as its width divided by the ratio.

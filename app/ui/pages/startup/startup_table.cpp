@@ -24,6 +24,7 @@
 #include "ui/components/tick_box.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
+#include "ui/components/value_line.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/startup/startup_state_cell.h"
 
@@ -81,9 +82,7 @@ class StartupRowView : public QWidget {
         tick_ = new TickBox(this);
         layout->addWidget(tick_);
         const QList<TableCellSpec> columns = startupColumns();
-        name_ = new AppText(QString(), TextStyle{}, this);
-        name_->setTranslate(false);
-        name_->setSingleLine();
+        name_ = valueLine(QString(), TextStyle{}, this);
         columns.at(0).addCell(layout, name_);
         source_ = new AppText(QString(), muted(12), this);
         source_->setSingleLine();

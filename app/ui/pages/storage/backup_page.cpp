@@ -18,6 +18,7 @@
 #include "ui/components/shift_selection.h"
 #include "ui/components/source_badge.h"
 #include "ui/components/transparent_scroll.h"
+#include "ui/components/value_line.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/storage/backup_candidate_card.h"
 #include "ui/pages/storage/backup_move_dialog.h"
@@ -36,9 +37,7 @@ QWidget* backupStat(const QString& label, AppText** figure, QWidget* parent) {
     auto* caption = new AppText(label, muted(10), tile);
     caption->setSingleLine();
     column->addWidget(caption);
-    *figure = new AppText(QString(), semibold(17), tile);
-    (*figure)->setTranslate(false);
-    (*figure)->setSingleLine();
+    *figure = valueLine(QString(), semibold(17), tile);
     column->addWidget(*figure);
     return tile;
 }
