@@ -24,8 +24,10 @@
 #include "scripted_dialogs.h"
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
+#include "ui/components/app_theme.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/source_badge.h"
+#include "ui/pages/applications/application_icon.h"
 
 namespace {
 
@@ -514,3 +516,15 @@ TEST_F(ApplicationUpdaterPageTest, ACheckKeepsTheScrollTheFocusAndTheRows) {
 }
 
 }  // namespace
+
+// An application without an image of its own shows the symbol on a square
+// tinted with the theme's primary colour, in the theme it is shown in.
+TEST(InstalledApplicationIconTest, TheSymbolTakesTheThemeItIsShownIn) {
+    QWidget parent;
+    parent.setPalette(AppTheme::light().palette());
+    auto* icon = applicationIcon(QString(), 40, &parent);
+    const auto symbolCentre = [icon] { return icon->grab().toImage().pixelColor(20, 20); };
+    EXPECT_EQ(symbolCentre(), AppTheme::light().primary);
+    parent.setPalette(AppTheme::dark().palette());
+    EXPECT_EQ(symbolCentre(), AppTheme::dark().primary);
+}

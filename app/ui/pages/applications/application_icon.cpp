@@ -46,10 +46,8 @@ InstalledApplicationIcon::InstalledApplicationIcon(int size, QWidget* parent) : 
     setObjectName(QStringLiteral("applicationIcon"));
     setFixedSize(size, size);
     const int symbolSize = size * 6 / 10;
-    auto* symbol = new MaterialIconView(QStringLiteral("apps"), symbolSize, this);
-    symbol->move((size - symbolSize) / 2, (size - symbolSize) / 2);
-    symbol->setColour(AppTheme::of(parent).primary);
-    symbol_ = symbol;
+    symbol_ = new MaterialIconView(QStringLiteral("apps"), symbolSize, this);
+    symbol_->move((size - symbolSize) / 2, (size - symbolSize) / 2);
     showSymbol();
 }
 
@@ -62,19 +60,36 @@ void InstalledApplicationIcon::setIconPath(const QString& iconPath) {
         return;
     }
     symbol_->hide();
-    setStyleSheet(QString());
     setPixmap(roundedPixmap(image, size_));
 }
 
 void InstalledApplicationIcon::showSymbol() {
     clear();
     symbol_->show();
-    const QColor primary = AppTheme::of(parentWidget()).primary;
-    setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, 40); border-radius: %4px;")
-                      .arg(primary.red())
-                      .arg(primary.green())
-                      .arg(primary.blue())
-                      .arg(size_ / 4));
+    colourSymbol();
+}
+
+void InstalledApplicationIcon::colourSymbol() {
+    symbol_->setColour(AppTheme::of(this).primary);
+    update();
+}
+
+void InstalledApplicationIcon::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) colourSymbol();
+}
+
+void InstalledApplicationIcon::paintEvent(QPaintEvent* event) {
+    if (symbol_->isVisibleTo(this)) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        QColor square = AppTheme::of(this).primary;
+        square.setAlpha(40);
+        painter.setBrush(square);
+        painter.drawRoundedRect(rect(), size_ / 4.0, size_ / 4.0);
+    }
+    QLabel::paintEvent(event);
 }
 
 InstalledApplicationIcon* applicationIcon(const QString& iconPath, int size, QWidget* parent) {

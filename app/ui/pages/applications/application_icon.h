@@ -3,9 +3,12 @@
 #include <QLabel>
 #include <QString>
 
+class MaterialIconView;
+
 // An application's own image (PNG, JPEG, WebP or ICNS) fitted into a rounded
 // square; a tinted square with the applications symbol when it has none.
-// Shows another application's image in place.
+// Shows another application's image in place. The square and the symbol take
+// the primary colour of the theme they are shown in.
 class InstalledApplicationIcon : public QLabel {
     Q_OBJECT
 
@@ -14,12 +17,17 @@ class InstalledApplicationIcon : public QLabel {
 
     void setIconPath(const QString& iconPath);
 
+  protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     void showSymbol();
+    void colourSymbol();
 
     int size_;
     QString iconPath_;
-    QWidget* symbol_;
+    MaterialIconView* symbol_;
 };
 
 // An InstalledApplicationIcon of SIZE showing ICON_PATH.
