@@ -1,6 +1,8 @@
 #include "ui/components/card_arrangement.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -39,10 +41,21 @@ QWidget* narrowBody(QWidget* page, const QList<CardPlace>& places, int spacing) 
     return transparentScroll(column, page);
 }
 
+// The widget with the keyboard focus when it lies in one of the cards.
+QPointer<QWidget> focusInCards(const QList<CardPlace>& places) {
+    QWidget* focused = QApplication::focusWidget();
+    for (const CardPlace& place : places) {
+        if (focused != nullptr && (focused == place.card || place.card->isAncestorOf(focused))) return focused;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 QWidget* arrangeCards(QWidget* page, QBoxLayout* layout, QWidget* previous, const QList<CardPlace>& places,
                       bool wide, int spacing) {
+    // Leaving the widget tree takes the focus away; it comes back once the cards stand again.
+    const QPointer<QWidget> focused = focusInCards(places);
     // The cards leave the old body, and its size limits, before it is deleted.
     for (const CardPlace& place : places) {
         place.card->setParent(nullptr);
@@ -54,6 +67,7 @@ QWidget* arrangeCards(QWidget* page, QBoxLayout* layout, QWidget* previous, cons
     body->show();
     delete previous;
     for (const CardPlace& place : places) place.card->show();
+    if (focused) focused->setFocus();
     return body;
 }
 

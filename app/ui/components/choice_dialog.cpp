@@ -13,13 +13,6 @@ namespace {
 
 constexpr int kWidth = 440;
 
-TextStyle titleStyle() {
-    TextStyle style;
-    style.fontSize = 17;
-    style.weight = QFont::DemiBold;
-    return style;
-}
-
 }  // namespace
 
 ChoiceDialog::ChoiceDialog(const QString& title, const QString& text, const QStringList& buttons,
@@ -30,11 +23,8 @@ ChoiceDialog::ChoiceDialog(const QString& title, const QString& text, const QStr
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(22, 20, 22, 18);
     column->setSpacing(12);
-    column->addWidget(new AppText(title, titleStyle(), this));
-    TextStyle bodyStyle;
-    bodyStyle.fontSize = 13;
-    bodyStyle.opacity = 0.8;
-    column->addWidget(new AppText(text, bodyStyle, this));
+    column->addWidget(new AppText(title, semibold(17), this));
+    column->addWidget(new AppText(text, TextStyle{.fontSize = 13, .opacity = 0.8}, this));
     column->addSpacing(6);
     auto* row = new QHBoxLayout();
     row->addStretch(1);

@@ -1,3 +1,4 @@
+#include "ui/components/list_row_events.h"
 #include "ui/components/record_list.h"
 
 #include <QHelpEvent>
@@ -5,9 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QToolTip>
 
-#include "l10n/app_locale_scope.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/lazy_list.h"
 
@@ -109,10 +108,9 @@ QString RecordList::fitted(const QString& text, const QFont& font, int width) {
 
 void RecordList::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !isEnabled()) return;
-    const QPoint point = event->position().toPoint();
-    const QModelIndex index = indexAt(point);
+    const QModelIndex index = leftReleasedRow(*this, *event);
     if (!index.isValid()) return;
+    const QPoint point = event->position().toPoint();
     const QRect row = visualRect(index);
     const ListedRecord& record = model_->record(index.row());
     if (look_->excludeArea(row).contains(point)) {
@@ -126,17 +124,14 @@ void RecordList::mouseReleaseEvent(QMouseEvent* event) {
 
 bool RecordList::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip) return QListView::viewportEvent(event);
-    auto* help = static_cast<QHelpEvent*>(event);
-    const QModelIndex index = indexAt(help->pos());
+    const auto& help = static_cast<const QHelpEvent&>(*event);
+    const QModelIndex index = indexAt(help.pos());
     const QRect row = index.isValid() ? visualRect(index) : QRect();
-    if (index.isValid() && look_->excludeArea(row).contains(help->pos())) {
-        QToolTip::showText(help->globalPos(),
-                           AppLocaleScope::translate(this, QStringLiteral("Добавить в исключения")),
-                           viewport());
-    } else if (index.isValid() && look_->pathArea(row).contains(help->pos())) {
-        QToolTip::showText(help->globalPos(), model_->record(index.row()).shownPath, viewport());
-    } else {
-        QToolTip::hideText();
+    QString tip;
+    if (index.isValid() && look_->excludeArea(row).contains(help.pos())) {
+        tip = excludeTooltip(*this);
+    } else if (index.isValid() && look_->pathArea(row).contains(help.pos())) {
+        tip = model_->record(index.row()).shownPath;
     }
-    return true;
+    return answerRowTooltip(*this, help, tip);
 }

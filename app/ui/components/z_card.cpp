@@ -29,13 +29,6 @@ ZCard::Look interpolate(const ZCard::Look& from, const ZCard::Look& to, qreal fr
             blendColours(from.backgroundBottom, to.backgroundBottom, fraction)};
 }
 
-TextStyle titleStyle() {
-    TextStyle style;
-    style.fontSize = 15;
-    style.weight = QFont::DemiBold;
-    return style;
-}
-
 }  // namespace
 
 ZCard::Look ZCard::lookFor(const AppTheme& theme, bool hovered, bool highlighted) {
@@ -86,7 +79,7 @@ void ZCard::ensureHeader() {
     headerLayout_ = new QHBoxLayout(header_);
     headerLayout_->setContentsMargins(0, 0, 0, 0);
     headerLayout_->setSpacing(0);
-    title_ = new AppText(QString(), titleStyle(), header_);
+    title_ = new AppText(QString(), semibold(15), header_);
     title_->setSingleLine();
     title_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     headerLayout_->addWidget(title_, 1);

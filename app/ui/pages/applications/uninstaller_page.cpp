@@ -11,7 +11,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/box_layouts.h"
-#include "ui/components/card_arrangement.h"
+#include "ui/components/card_body.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/shift_selection.h"
@@ -57,6 +57,8 @@ UninstallerPage::UninstallerPage(std::shared_ptr<const ApplicationService> servi
     bindTranslation(this, [this] {
         QMetaObject::invokeMethod(this, &UninstallerPage::fitDetailsWidth, Qt::QueuedConnection);
     });
+    cards_ = new CardBody(this, kWideLayoutWidth, bodyLayout_, kUninstallerSpacing,
+                          [this](bool wide) { return cardPlaces(wide); });
     connect(session_, &UninstallerSession::changed, this, &UninstallerPage::render);
     render();
 }
@@ -120,15 +122,7 @@ QWidget* UninstallerPage::buildBatchProgress() {
     return batchProgress_;
 }
 
-void UninstallerPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    arrangeBody();
-}
-
-void UninstallerPage::arrangeBody() {
-    const bool wide = width() >= kWideLayoutWidth;
-    if (wideBody_ == wide) return;
-    wideBody_ = wide;
+QList<CardPlace> UninstallerPage::cardPlaces(bool wide) {
     QList<CardPlace> places{{list_, kListColumnWidth, kNarrowListHeight}, {plan_, 0, kNarrowPlanHeight}};
     if (wide) {
         places.append({details_, details_->fittingWidth(kDetailsColumnWidth)});
@@ -137,18 +131,17 @@ void UninstallerPage::arrangeBody() {
         details_->setParent(bodyHolder_);
         details_->hide();
     }
-    body_ = arrangeCards(bodyHolder_, bodyLayout_, body_, places, wide, kUninstallerSpacing);
     compact_->setVisible(!wide);
+    return places;
 }
 
 void UninstallerPage::fitDetailsWidth() {
-    if (wideBody_.value_or(false)) details_->setFixedWidth(details_->fittingWidth(kDetailsColumnWidth));
+    if (cards_->wide()) details_->setFixedWidth(details_->fittingWidth(kDetailsColumnWidth));
 }
 
 // --- Rendering ------------------------------------------------------------------
 
 void UninstallerPage::render() {
-    if (!wideBody_) arrangeBody();
     const UninstallerPageState& state = session_->state();
     renderToolbar();
     renderBatchProgress();

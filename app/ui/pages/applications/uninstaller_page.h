@@ -4,7 +4,6 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
-#include <optional>
 
 #include "domain/applications/application_service.h"
 #include "domain/applications/uninstaller_session.h"
@@ -15,6 +14,8 @@
 class ActionButton;
 class AppText;
 class ApplicationErrorBanner;
+class CardBody;
+struct CardPlace;
 class QLineEdit;
 class QProgressBar;
 class QVBoxLayout;
@@ -57,9 +58,6 @@ class UninstallerPage : public QWidget {
 
     QLineEdit* searchField() const { return search_; }
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
     QCoro::Task<> runUninstall(bool removeAllTraces);
     // Asks which busy processes of the plan to end and ends them; true when
@@ -77,7 +75,8 @@ class UninstallerPage : public QWidget {
     void buildActions();
     QWidget* buildToolbar();
     QWidget* buildBatchProgress();
-    void arrangeBody();
+    // Where the cards stand: when narrow, the compact card stands in for the details.
+    QList<CardPlace> cardPlaces(bool wide);
     void fitDetailsWidth();
     void render();
     void renderToolbar();
@@ -100,8 +99,7 @@ class UninstallerPage : public QWidget {
     ApplicationErrorBanner* banner_ = nullptr;
     QWidget* bodyHolder_ = nullptr;
     QVBoxLayout* bodyLayout_ = nullptr;
-    QWidget* body_ = nullptr;
-    std::optional<bool> wideBody_;
+    CardBody* cards_ = nullptr;
     UninstallerListPanel* list_ = nullptr;
     UninstallerPlanPanel* plan_ = nullptr;
     UninstallerDetailsPanel* details_ = nullptr;

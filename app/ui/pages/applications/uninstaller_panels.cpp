@@ -29,15 +29,6 @@ QStackedWidget* uninstallerContentStack(ZCard* card) {
 
 }  // namespace
 
-QWidget* uninstallerSpinnerBox(QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* layout = new QVBoxLayout(box);
-    layout->addStretch(1);
-    layout->addWidget(new BusySpinner(28, box), 0, Qt::AlignCenter);
-    layout->addStretch(1);
-    return box;
-}
-
 AppText* uninstallerCentredNote(const QString& text, QWidget* parent) {
     auto* note = new AppText(text, muted(13), parent);
     note->setAlignment(Qt::AlignCenter);
@@ -56,7 +47,7 @@ UninstallerListPanel::UninstallerListPanel(const UninstallerViewActions& actions
     setTitle(QStringLiteral("Установленные приложения"));
     count_ = uninstallerValueText(QString(), muted(12), this);
     setTrailing(count_);
-    stack_->addWidget(uninstallerSpinnerBox(stack_));
+    stack_->addWidget(centredSpinner(28));
     stack_->addWidget(uninstallerCentredNote(QStringLiteral("Приложения не найдены"), stack_));
     scroll_ = uninstallerScrollingColumn(rowsLayout_);
     scroll_->setObjectName(QStringLiteral("applicationScroll"));
@@ -86,7 +77,7 @@ UninstallerPlanPanel::UninstallerPlanPanel(const UninstallerViewActions& actions
     setTrailing(titleSpinner_);
     note_ = uninstallerCentredNote(QString(), stack_);
     stack_->addWidget(note_);
-    stack_->addWidget(uninstallerSpinnerBox(stack_));
+    stack_->addWidget(centredSpinner(28));
     stack_->addWidget(buildTable());
 }
 

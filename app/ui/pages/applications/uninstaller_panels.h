@@ -61,8 +61,6 @@ class UninstallerPlanPanel : public ZCard {
     QList<ResidualRow*> rows_;
 };
 
-// The spinner shown while a list is made.
-QWidget* uninstallerSpinnerBox(QWidget* parent);
 // A muted note in the middle of a panel.
 AppText* uninstallerCentredNote(const QString& text, QWidget* parent);
 // The scrolling column of a panel's rows, ending in a stretch; LAYOUT receives it.

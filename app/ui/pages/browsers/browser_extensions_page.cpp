@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -16,13 +15,14 @@
 #include "ui/components/app_theme.h"
 #include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
-#include "ui/components/card_arrangement.h"
+#include "ui/components/card_body.h"
 #include "ui/components/composed_text.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/reused_rows.h"
+#include "ui/components/session_notices.h"
 #include "ui/components/source_badge.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
@@ -38,7 +38,7 @@ constexpr int kNarrowListHeight = 430;
 constexpr int kNarrowDetailsHeight = 390;
 constexpr int kSearchWidth = 280;
 
-enum ListBodyPage { ListLoadingPage, ListRowsPage, ListEmptyPage };
+enum ExtensionListPage { ExtensionsLoadingPage, ExtensionRowsPage, NoExtensionsPage };
 enum ExtensionDetailsPage { NoSelectionPage, SelectionPage };
 
 bool sameExtension(const BrowserExtension& left, const BrowserExtension& right) {
@@ -84,11 +84,11 @@ BrowserExtensionsPage::BrowserExtensionsPage(const BrowserExtensionService& serv
     buildToolbar(layout_);
     buildErrorCard(layout_);
     buildCards();
+    cards_ = new CardBody(
+        this, kWideLayoutWidth, layout_, kExtensionsSpacing,
+        {{listCard_, kListWidth, kNarrowListHeight}, {detailsCard_, 0, kNarrowDetailsHeight}});
     connect(session_, &BrowserExtensionsSession::changed, this, &BrowserExtensionsPage::render);
-    connect(session_, &BrowserExtensionsSession::noticed, this, [this](const QString& text, bool failure) {
-        MessageBar::show(this, ComposedText(text),
-                         failure ? MessageBar::Kind::Failure : MessageBar::Kind::Plain);
-    });
+    showSessionNotices(session_, this);
     render();
 }
 
@@ -140,10 +140,7 @@ void BrowserExtensionsPage::buildCards() {
     auto* listLayout = new QVBoxLayout(listContent);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listBody_ = new QStackedWidget(listContent);
-    auto* loadingPage = new QWidget(listBody_);
-    auto* loadingLayout = new QVBoxLayout(loadingPage);
-    loadingLayout->addWidget(new BusySpinner(28, loadingPage), 0, Qt::AlignCenter);
-    listBody_->addWidget(loadingPage);
+    listBody_->addWidget(centredSpinner(28));
     auto* rowsHolder = new QWidget();
     listRows_ = columnLayout(rowsHolder, 2);
     listRows_->addStretch(1);
@@ -179,21 +176,6 @@ void BrowserExtensionsPage::buildCards() {
     detailsCard_->setIcon(QStringLiteral("info_outline"));
 }
 
-void BrowserExtensionsPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    arrangeCards();
-}
-
-void BrowserExtensionsPage::arrangeCards() {
-    const bool wide = width() >= kWideLayoutWidth;
-    if (wideBody_ == wide) return;
-    wideBody_ = wide;
-    body_ =
-        ::arrangeCards(this, layout_, body_,
-                       {{listCard_, kListWidth, kNarrowListHeight}, {detailsCard_, 0, kNarrowDetailsHeight}},
-                       wide, kExtensionsSpacing);
-}
-
 QCoro::Task<> BrowserExtensionsPage::exportList() {
     const QPointer<BrowserExtensionsPage> alive(this);
     const Attempt<QString> written = co_await session_->exportList();
@@ -210,7 +192,6 @@ QCoro::Task<> BrowserExtensionsPage::exportList() {
 }
 
 void BrowserExtensionsPage::render() {
-    if (!wideBody_) arrangeCards();
     const BrowserExtensionsState& state = session_->state();
     scanButton_->setEnabled(!state.loading);
     scanButton_->setBusy(state.loading);
@@ -227,10 +208,10 @@ void BrowserExtensionsPage::renderList() {
     const QList<BrowserExtension> rows = state.filtered();
     listCount_->setText(QString::number(rows.size()));
     if (state.loading) {
-        listBody_->setCurrentIndex(ListLoadingPage);
+        listBody_->setCurrentIndex(ExtensionsLoadingPage);
         return;
     }
-    listBody_->setCurrentIndex(rows.isEmpty() ? ListEmptyPage : ListRowsPage);
+    listBody_->setCurrentIndex(rows.isEmpty() ? NoExtensionsPage : ExtensionRowsPage);
     reuseRows(rowWidgets_, rows.size(), [this](int index) {
         auto* row =
             new ExtensionRow([this](const BrowserExtension& extension) { session_->select(extension); },

@@ -11,6 +11,7 @@
 class ActionButton;
 class AppText;
 class BrowserExtensionDetails;
+class CardBody;
 class ExtensionRow;
 class QLineEdit;
 class QStackedWidget;
@@ -40,14 +41,10 @@ class BrowserExtensionsPage : public QWidget {
     // The export of the list, told on the message bar; no failure escapes it.
     QCoro::Task<> exportList();
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
     void buildToolbar(QVBoxLayout* layout);
     void buildErrorCard(QVBoxLayout* layout);
     void buildCards();
-    void arrangeCards();
     void render();
     void renderList();
     void renderDetails();
@@ -60,8 +57,7 @@ class BrowserExtensionsPage : public QWidget {
     ActionButton* exportButton_ = nullptr;
     ZCard* errorCard_ = nullptr;
     AppText* errorLabel_ = nullptr;
-    QWidget* body_ = nullptr;
-    std::optional<bool> wideBody_;
+    CardBody* cards_ = nullptr;
     ZCard* listCard_ = nullptr;
     AppText* listCount_ = nullptr;
     QStackedWidget* listBody_ = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/prompt_presenter.h"
+#include "ui/components/session_notices.h"
 #include "ui/components/source_badge.h"
 #include "ui/components/translation_binding.h"
 #include "ui/pages/browsers/browser_domain_view.h"
@@ -47,10 +48,7 @@ BrowserPage::BrowserPage(const CleanupPlanClient& plans, const BrowserClient& br
     views_->addWidget(domainView_);
     layout->addWidget(views_, 1);
     connect(session_, &BrowserSession::changed, this, &BrowserPage::render);
-    connect(session_, &BrowserSession::noticed, this, [this](const QString& text, bool failure) {
-        MessageBar::show(this, ComposedText(text),
-                         failure ? MessageBar::Kind::Failure : MessageBar::Kind::Plain);
-    });
+    showSessionNotices(session_, this);
     // Counted titles are composed texts: they are composed again in the new language.
     bindTranslation(this, [this] { render(); });
     render();

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -20,14 +19,14 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/box_layouts.h"
-#include "ui/components/card_arrangement.h"
+#include "ui/components/card_body.h"
 #include "ui/components/divider.h"
 #include "ui/components/empty_state.h"
-#include "ui/components/message_bar.h"
 #include "ui/components/metric_box.h"
 #include "ui/components/notice_box.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/progress_ring.h"
+#include "ui/components/session_notices.h"
 #include "ui/components/shift_selection.h"
 #include "ui/components/source_badge.h"
 #include "ui/components/table_header.h"
@@ -132,18 +131,17 @@ CleanupPage::CleanupPage(CleanupClients clients, const ExclusionService& exclusi
       session_(new CleanupSession(clients, exclusions, profileStore, deletePermanently,
                                   emptyTrashAfterCleanup, this)),
       presenter_(std::move(presenter)),
-      layout_(new QVBoxLayout(this)) {
+      layout_(columnLayout(this, kSpacing)) {
     setObjectName(QStringLiteral("cleanupPage"));
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(kSpacing);
     buildToolbar();
     buildExclusionsNotice();
     buildCards();
+    cards_ = new CardBody(this, kWideLayoutWidth, layout_, kSpacing,
+                          {{categoriesCard_, kCategoriesWidth, kNarrowCategoriesHeight},
+                           {itemCard_, 0, kNarrowItemsHeight},
+                           {sideColumn_, kSideWidth}});
     connect(session_, &CleanupSession::changed, this, &CleanupPage::render);
-    connect(session_, &CleanupSession::noticed, this, [this](const QString& text, bool failure) {
-        MessageBar::show(this, ComposedText(text),
-                         failure ? MessageBar::Kind::Failure : MessageBar::Kind::Plain);
-    });
+    showSessionNotices(session_, this);
     render();
 }
 
@@ -181,11 +179,6 @@ QCoro::Task<> CleanupPage::showPreview(QList<CleanupPlanResult> plans) {
 }
 
 // --- Building ---------------------------------------------------------------
-
-void CleanupPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    arrangeBody();
-}
 
 void CleanupPage::buildToolbar() {
     profiles_ = new QComboBox();
@@ -355,21 +348,9 @@ void CleanupPage::buildSideColumn() {
     side->addStretch(1);
 }
 
-void CleanupPage::arrangeBody() {
-    const bool wide = width() >= kWideLayoutWidth;
-    if (wideBody_ == wide) return;
-    wideBody_ = wide;
-    body_ = arrangeCards(this, layout_, body_,
-                         {{categoriesCard_, kCategoriesWidth, kNarrowCategoriesHeight},
-                          {itemCard_, 0, kNarrowItemsHeight},
-                          {sideColumn_, kSideWidth}},
-                         wide, kSpacing);
-}
-
 // --- Rendering --------------------------------------------------------------
 
 void CleanupPage::render() {
-    if (!wideBody_) arrangeBody();
     renderToolbar();
     renderExclusionsNotice();
     renderCategories();

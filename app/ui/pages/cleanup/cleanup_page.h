@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <optional>
 
 #include "domain/cleanup/cleanup_plan_result.h"
 #include "domain/cleanup/cleanup_session.h"
@@ -15,6 +14,7 @@
 
 class ActionButton;
 class AppText;
+class CardBody;
 class CleanupCategoryRow;
 class ExclusionService;
 class MaintenanceProfileStore;
@@ -58,9 +58,6 @@ class CleanupPage : public QWidget {
     // instead, why no cleanup may run when an exclusion list is damaged.
     QCoro::Task<> showPreview(QList<CleanupPlanResult> plans);
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
     void showItemBody(int page);
     void buildToolbar();
@@ -70,7 +67,6 @@ class CleanupPage : public QWidget {
     void buildItemCard();
     void buildSideColumn();
     QWidget* buildProgressPanel();
-    void arrangeBody();
     void render();
     void renderToolbar();
     void renderExclusionsNotice();
@@ -91,8 +87,7 @@ class CleanupPage : public QWidget {
     SourceBadge* sourceBadge_ = nullptr;
     NoticeBox* exclusionsNotice_ = nullptr;
     AppText* exclusionsNoticeText_ = nullptr;
-    QWidget* body_ = nullptr;
-    std::optional<bool> wideBody_;
+    CardBody* cards_ = nullptr;
     ZCard* categoriesCard_ = nullptr;
     CleanupCategoryRow* trashRow_ = nullptr;
     QList<CleanupCategoryRow*> categoryRows_;

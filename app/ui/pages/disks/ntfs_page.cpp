@@ -11,7 +11,8 @@
 #include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
 #include "ui/components/empty_state.h"
-#include "ui/components/message_bar.h"
+#include "ui/components/reused_rows.h"
+#include "ui/components/session_notices.h"
 #include "ui/components/transparent_scroll.h"
 #include "ui/components/z_card.h"
 #include "ui/pages/disks/ntfs_volume_card.h"
@@ -46,10 +47,7 @@ NtfsPage::NtfsPage(std::shared_ptr<const NtfsService> service, int diskInventory
     body_->addWidget(listScroll_);
     layout->addWidget(body_, 1);
     connect(session_, &NtfsSession::changed, this, &NtfsPage::render);
-    connect(session_, &NtfsSession::noticed, this, [this](const QString& text, bool failure) {
-        MessageBar::show(this, ComposedText(text),
-                         failure ? MessageBar::Kind::Failure : MessageBar::Kind::Plain);
-    });
+    showSessionNotices(session_, this);
     render();
 }
 
@@ -111,14 +109,8 @@ void NtfsPage::renderCards() {
     for (int index = 0; index < volumes.size(); ++index) {
         cardAt(index)->showVolume(volumes.at(index), shown.cards.value(index));
     }
-    // Cards of volumes no longer listed go: out of the tree at once, deleted
-    // later, as a click inside one may still run.
-    while (cards_.size() > volumes.size()) {
-        NtfsVolumeCard* gone = cards_.takeLast();
-        gone->hide();
-        gone->setParent(nullptr);
-        gone->deleteLater();
-    }
+    // Cards of volumes no longer listed go.
+    dropRowsPast(cards_, volumes.size());
 }
 
 NtfsVolumeCard* NtfsPage::cardAt(int index) {

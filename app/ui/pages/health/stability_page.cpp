@@ -14,9 +14,9 @@
 #include "ui/components/busy_spinner.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
-#include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
 #include "ui/components/pull_to_refresh.h"
+#include "ui/components/session_notices.h"
 #include "ui/components/source_badge.h"
 #include "ui/components/translation_binding.h"
 #include "ui/components/transparent_scroll.h"
@@ -63,10 +63,7 @@ StabilityPage::StabilityPage(const StabilityService& service, WallClock clock, Q
     body_->addWidget(buildResultList());
     layout->addWidget(body_, 1);
     connect(session_, &StabilitySession::changed, this, &StabilityPage::render);
-    connect(session_, &StabilitySession::noticed, this, [this](const QString& text, bool failure) {
-        MessageBar::show(this, ComposedText(text),
-                         failure ? MessageBar::Kind::Failure : MessageBar::Kind::Plain);
-    });
+    showSessionNotices(session_, this);
     render();
 }
 

@@ -97,10 +97,7 @@ void JournalPage::buildMetrics(QWidget* body, QVBoxLayout* bodyLayout) {
 void JournalPage::buildCards(QVBoxLayout* bodyLayout) {
     tableBody_ = new QStackedWidget();
     tableBody_->setObjectName(QStringLiteral("journalTableBody"));
-    auto* loading = new QWidget();
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new BusySpinner(28, loading), 0, Qt::AlignCenter);
-    tableBody_->addWidget(loading);
+    tableBody_->addWidget(centredSpinner(28));
     tableBody_->addWidget(new EmptyState(QStringLiteral("receipt_long"), QStringLiteral("Журнал пока пуст"),
                                          QStringLiteral("Запустите проверку или подготовьте план "
                                                         "предварительного просмотра.")));

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -16,7 +15,7 @@
 #include "ui/components/action_button.h"
 #include "ui/components/app_text.h"
 #include "ui/components/box_layouts.h"
-#include "ui/components/card_arrangement.h"
+#include "ui/components/card_body.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/metric_box.h"
 #include "ui/components/page_toolbar.h"
@@ -49,12 +48,10 @@ StartupPage::StartupPage(const StartupClient& client, const PromptPresenter& pro
           this)),
       prompts_(prompts),
       presenter_(std::move(presenter)),
-      layout_(new QVBoxLayout(this)),
+      layout_(columnLayout(this, kStartupSpacing)),
       table_(new StartupTable(*session_)),
       details_(new StartupDetails(*session_)) {
     setObjectName(QStringLiteral("startupPage"));
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(kStartupSpacing);
     // Built in reading order: the toolbar first, then the panes.
     buildToolbar();
     connect(table_, &StartupTable::changeRequested, this,
@@ -65,6 +62,10 @@ StartupPage::StartupPage(const StartupClient& client, const PromptPresenter& pro
             [this](const StartupItemResult& entry) { openStartupLocation(entry); });
     connect(details_, &StartupDetails::removeRequested, this,
             [this](const StartupItemResult& entry) { removeStartup(entry); });
+    cards_ = new CardBody(this, kWideLayoutWidth, layout_, kStartupSpacing,
+                          {{table_->card(), 0, kStartupNarrowTableHeight},
+                           {details_->card(), kStartupDetailsWidth, kStartupNarrowDetailsHeight}},
+                          CardBody::Placement::belowToolbar);
     connect(session_, &StartupSession::changed, this, &StartupPage::render);
     render();
 }
@@ -233,11 +234,6 @@ QCoro::Task<> StartupPage::addStartup() {
 
 // --- Building ---------------------------------------------------------------
 
-void StartupPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    arrangeBody();
-}
-
 QWidget* StartupPage::buildBadges() {
     auto* leading = new QWidget();
     auto* badges = rowLayout(leading, 8);
@@ -280,20 +276,9 @@ void StartupPage::buildToolbar() {
         leading, {addButton_, disableButton_, enableButton_, totalMetric_, enabledMetric_, refreshButton_}));
 }
 
-void StartupPage::arrangeBody() {
-    const bool wide = width() >= kWideLayoutWidth;
-    if (wideBody_ == wide) return;
-    wideBody_ = wide;
-    body_ = arrangeCardsBelowToolbar(this, layout_, body_,
-                                     {{table_->card(), 0, kStartupNarrowTableHeight},
-                                      {details_->card(), kStartupDetailsWidth, kStartupNarrowDetailsHeight}},
-                                     wide, kStartupSpacing);
-}
-
 // --- Rendering --------------------------------------------------------------
 
 void StartupPage::render() {
-    if (!wideBody_) arrangeBody();
     renderToolbar();
     table_->render();
     details_->render();

@@ -5,13 +5,13 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <optional>
 
 #include "domain/startup/startup_session.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/components/prompt_presenter.h"
 
 class ActionButton;
+class CardBody;
 class MetricBox;
 class QVBoxLayout;
 class SourceBadge;
@@ -59,13 +59,9 @@ class StartupPage : public QWidget {
     // "5 сек." below a minute, "1 мин. 5 сек." from then on, in the page's language.
     QString formatBootDuration(qint64 milliseconds) const;
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
     void buildToolbar();
     QWidget* buildBadges();
-    void arrangeBody();
     void render();
     void renderToolbar();
     void showBootTime();
@@ -88,6 +84,5 @@ class StartupPage : public QWidget {
     ActionButton* refreshButton_ = nullptr;
     StartupTable* table_;
     StartupDetails* details_;
-    QWidget* body_ = nullptr;
-    std::optional<bool> wideBody_;
+    CardBody* cards_ = nullptr;
 };

@@ -53,15 +53,6 @@ QColor impactColour(const QString& impact) {
     return accent::amber;
 }
 
-QWidget* loadingView() {
-    auto* holder = new QWidget();
-    auto* column = new QVBoxLayout(holder);
-    column->addStretch(1);
-    column->addWidget(new BusySpinner(28, holder), 0, Qt::AlignCenter);
-    column->addStretch(1);
-    return holder;
-}
-
 QWidget* emptyView(const QString& title) {
     auto* empty = new EmptyState(QStringLiteral("search_off"), title);
     empty->setObjectName(QStringLiteral("startupEmpty"));
@@ -173,7 +164,7 @@ void StartupTable::buildHeader(QVBoxLayout* column) {
 
 void StartupTable::buildBody(QVBoxLayout* column) {
     body_ = new QStackedWidget(this);
-    body_->addWidget(loadingView());
+    body_->addWidget(centredSpinner(28));
     emptyListing_ = emptyView(QStringLiteral("Автозагрузка пуста"));
     body_->addWidget(emptyListing_);
     nothingFound_ = emptyView(QStringLiteral("По запросу ничего не найдено"));

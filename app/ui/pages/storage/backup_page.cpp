@@ -15,6 +15,7 @@
 #include "ui/components/empty_state.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
+#include "ui/components/reused_rows.h"
 #include "ui/components/shift_selection.h"
 #include "ui/components/source_badge.h"
 #include "ui/components/transparent_scroll.h"
@@ -248,14 +249,8 @@ void BackupPage::renderList() {
         cardAt(index)->showCandidate(
             candidate, {state.selection.contains(candidate.id), enabled, state.opening == candidate.id});
     }
-    // Cards of candidates no longer listed go: out of the tree at once, deleted
-    // later, as a click inside one may still run.
-    while (cards_.size() > candidates.size()) {
-        BackupCandidateCard* gone = cards_.takeLast();
-        gone->hide();
-        gone->setParent(nullptr);
-        gone->deleteLater();
-    }
+    // Cards of candidates no longer listed go.
+    dropRowsPast(cards_, candidates.size());
 }
 
 BackupCandidateCard* BackupPage::cardAt(int index) {

@@ -1,3 +1,4 @@
+#include "ui/components/list_row_events.h"
 #include "ui/pages/storage/duplicate_group_list.h"
 
 #include <QMouseEvent>
@@ -133,10 +134,9 @@ QRect DuplicateGroupList::boxArea(const QRect& row) {
 
 void DuplicateGroupList::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !isEnabled()) return;
-    const QPoint point = event->position().toPoint();
-    const QModelIndex index = indexAt(point);
+    const QModelIndex index = leftReleasedRow(*this, *event);
     if (!index.isValid()) return;
+    const QPoint point = event->position().toPoint();
     const int group = model_->groupAt(index.row());
     if (boxArea(visualRect(index)).adjusted(-6, -6, 6, 6).contains(point)) {
         if (session_.orderedPaths(group).size() > 1) session_.toggleGroupCopies(group);

@@ -1,14 +1,13 @@
+#include "ui/components/list_row_events.h"
 #include "ui/pages/storage/duplicate_path_list.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QToolTip>
 #include <optional>
 
 #include "domain/storage/duplicates_session.h"
-#include "l10n/app_locale_scope.h"
 #include "l10n/display_labels.h"
 #include "ui/components/accent_colours.h"
 #include "ui/components/app_theme.h"
@@ -150,10 +149,9 @@ QRect DuplicatePathList::excludeArea(const QRect& row) {
 
 void DuplicatePathList::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !isEnabled()) return;
-    const QPoint point = event->position().toPoint();
-    const QModelIndex index = indexAt(point);
+    const QModelIndex index = leftReleasedRow(*this, *event);
     if (!index.isValid()) return;
+    const QPoint point = event->position().toPoint();
     const QRect row = visualRect(index);
     const QString& path = paths().at(index.row());
     if (excludeArea(row).contains(point)) {
@@ -165,14 +163,8 @@ void DuplicatePathList::mouseReleaseEvent(QMouseEvent* event) {
 
 bool DuplicatePathList::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip) return QListView::viewportEvent(event);
-    auto* help = static_cast<QHelpEvent*>(event);
-    const QModelIndex index = indexAt(help->pos());
-    if (index.isValid() && excludeArea(visualRect(index)).contains(help->pos())) {
-        QToolTip::showText(help->globalPos(),
-                           AppLocaleScope::translate(this, QStringLiteral("Добавить в исключения")),
-                           viewport());
-    } else {
-        QToolTip::hideText();
-    }
-    return true;
+    const auto& help = static_cast<const QHelpEvent&>(*event);
+    const QModelIndex index = indexAt(help.pos());
+    const bool overExclude = index.isValid() && excludeArea(visualRect(index)).contains(help.pos());
+    return answerRowTooltip(*this, help, overExclude ? excludeTooltip(*this) : QString());
 }

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -16,7 +15,7 @@
 #include "ui/components/app_theme.h"
 #include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
-#include "ui/components/card_arrangement.h"
+#include "ui/components/card_body.h"
 #include "ui/components/choice_chip.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icons.h"
@@ -58,6 +57,9 @@ DuplicatesPage::DuplicatesPage(const DuplicateClient& duplicates, const Exclusio
     buildChips();
     buildTruncatedNotice();
     buildCards();
+    cards_ = new CardBody(
+        this, kWideBodyWidth, layout_, 10,
+        {{listCard_, 0, kNarrowListHeight}, {detailCard_, kDetailWidth, kNarrowDetailHeight, true}});
     connect(session_, &DuplicatesSession::changed, this, &DuplicatesPage::render);
     storage_page_parts::showNoticesOf(session_, this);
     render();
@@ -100,11 +102,6 @@ QCoro::Task<> DuplicatesPage::removeDuplicates() {
 }
 
 // --- Building ---------------------------------------------------------------
-
-void DuplicatesPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    arrangeBody();
-}
 
 void DuplicatesPage::buildToolbar() {
     sourceBadge_ = new SourceBadge(QStringLiteral("fixture"), false);
@@ -213,20 +210,9 @@ void DuplicatesPage::buildCards() {
     detailCard_->setIcon(QStringLiteral("folder_copy"));
 }
 
-void DuplicatesPage::arrangeBody() {
-    const bool wide = width() >= kWideBodyWidth;
-    if (wideBody_ == wide) return;
-    wideBody_ = wide;
-    body_ = arrangeCards(
-        this, layout_, body_,
-        {{listCard_, 0, kNarrowListHeight}, {detailCard_, kDetailWidth, kNarrowDetailHeight, true}}, wide,
-        10);
-}
-
 // --- Rendering --------------------------------------------------------------
 
 void DuplicatesPage::render() {
-    if (!wideBody_) arrangeBody();
     const DuplicatesState& state = session_->state();
     const bool loading = state.loading;
     sourceBadge_->setSource(state.result ? state.result->source : QStringLiteral("fixture"), false);

@@ -3,13 +3,13 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QWidget>
-#include <optional>
 
 #include "domain/storage/duplicates_session.h"
 #include "ui/components/dialog_presenter.h"
 
 class ActionButton;
 class BusySpinner;
+class CardBody;
 class ChoiceChip;
 class DuplicateDetailPanel;
 class DuplicateClient;
@@ -51,16 +51,12 @@ class DuplicatesPage : public QWidget {
     // The mode, the second question for a removal that cannot be undone, then the removal.
     QCoro::Task<> removeDuplicates();
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
     void buildToolbar();
     void buildMetrics();
     void buildChips();
     void buildTruncatedNotice();
     void buildCards();
-    void arrangeBody();
     void render();
 
     DuplicatesSession* session_;
@@ -80,7 +76,6 @@ class DuplicatesPage : public QWidget {
     DuplicateGroupList* groups_ = nullptr;
     ZCard* detailCard_ = nullptr;
     DuplicateDetailPanel* detail_ = nullptr;
-    QWidget* body_ = nullptr;
-    std::optional<bool> wideBody_;
+    CardBody* cards_ = nullptr;
     QList<int> shownGroups_;
 };

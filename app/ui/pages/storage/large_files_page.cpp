@@ -20,7 +20,7 @@
 #include "ui/components/app_theme.h"
 #include "ui/components/box_layouts.h"
 #include "ui/components/busy_spinner.h"
-#include "ui/components/card_arrangement.h"
+#include "ui/components/card_body.h"
 #include "ui/components/composed_text_label.h"
 #include "ui/components/empty_state.h"
 #include "ui/components/material_icon_view.h"
@@ -157,6 +157,9 @@ LargeFilesPage::LargeFilesPage(const CleanupPlanClient& plans, const InspectionC
     layout_->addWidget(skippedNotice_);
     buildMetrics();
     buildListCard();
+    cards_ = new CardBody(
+        this, kWideLayoutWidth, layout_, kSpacing,
+        {{listCard_, 0, kNarrowListHeight}, {detailCard_, kDetailWidth, kNarrowDetailHeight, true}});
     connect(session_, &LargeFilesSession::changed, this, &LargeFilesPage::render);
     storage_page_parts::showNoticesOf(session_, this);
     render();
@@ -195,7 +198,6 @@ QCoro::Task<> LargeFilesPage::moveSelectedToTrash() {
 void LargeFilesPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     arrangeMetrics();
-    arrangeBody();
 }
 
 void LargeFilesPage::buildToolbar() {
@@ -363,20 +365,9 @@ void LargeFilesPage::arrangeMetrics() {
     }
 }
 
-void LargeFilesPage::arrangeBody() {
-    const bool wide = width() >= kWideLayoutWidth;
-    if (wideBody_ == wide) return;
-    wideBody_ = wide;
-    body_ = arrangeCards(
-        this, layout_, body_,
-        {{listCard_, 0, kNarrowListHeight}, {detailCard_, kDetailWidth, kNarrowDetailHeight, true}}, wide,
-        kSpacing);
-}
-
 // --- Rendering --------------------------------------------------------------
 
 void LargeFilesPage::render() {
-    if (!wideBody_) arrangeBody();
     const LargeFilesState& state = session_->state();
     sourceBadge_->setSource(state.result ? state.result->source : QStringLiteral("fixture"), false);
     stopButton_->setVisible(state.busy);

@@ -17,6 +17,7 @@ class ComposedTextLabel;
 class InspectionClient;
 class BusySpinner;
 class ExclusionService;
+class CardBody;
 class LargeFileBackgroundScanner;
 class LargeFileDetailPane;
 class LargeFileProgressView;
@@ -72,7 +73,6 @@ class LargeFilesPage : public QWidget {
     QWidget* buildProgressCard();
     void buildMetrics();
     void buildListCard();
-    void arrangeBody();
     void arrangeMetrics();
     void render();
     void renderFilters();
@@ -110,6 +110,5 @@ class LargeFilesPage : public QWidget {
     ActionButton* actionButton_ = nullptr;
     ZCard* detailCard_ = nullptr;
     LargeFileDetailPane* detail_ = nullptr;
-    QWidget* body_ = nullptr;
-    std::optional<bool> wideBody_;
+    CardBody* cards_ = nullptr;
 };

@@ -148,10 +148,7 @@ void RegistryAuditPage::buildCard(QVBoxLayout* layout) {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     body_ = new QStackedWidget(content);
-    auto* loadingPage = new QWidget(body_);
-    auto* loadingLayout = new QVBoxLayout(loadingPage);
-    loadingLayout->addWidget(new BusySpinner(28, loadingPage), 0, Qt::AlignCenter);
-    body_->addWidget(loadingPage);
+    body_->addWidget(centredSpinner(28));
     body_->addWidget(buildIssuesPage());
     auto* empty = new AppText(QStringLiteral("Повреждённых записей удаления не найдено.\nKalvor не помечает "
                                              "произвольные ключи как «мусор»."),

@@ -72,15 +72,6 @@ AppText* planInfoRow(const QString& label, QVBoxLayout* column, QWidget* parent)
     return value;
 }
 
-QWidget* planAskingView() {
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->addStretch(1);
-    column->addWidget(new BusySpinner(28, content), 0, Qt::AlignCenter);
-    column->addStretch(1);
-    return content;
-}
-
 }  // namespace
 
 // One numbered step of a plan.
@@ -108,7 +99,7 @@ class ToolStepRow : public QWidget {
 ToolPlanCard::ToolPlanCard() : stack_(new QStackedWidget(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    stack_->addWidget(planAskingView());
+    stack_->addWidget(centredSpinner(28));
     stack_->addWidget(buildNoPlan());
     stack_->addWidget(buildPlan());
     column->addWidget(stack_);

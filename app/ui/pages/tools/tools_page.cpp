@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -10,7 +9,7 @@
 #include "ui/components/accent_colours.h"
 #include "ui/components/app_text.h"
 #include "ui/components/box_layouts.h"
-#include "ui/components/card_arrangement.h"
+#include "ui/components/card_body.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/page_toolbar.h"
@@ -77,13 +76,12 @@ ToolsPage::ToolsPage(std::shared_ptr<const SystemToolService> service, DialogPre
     connect(planCard_, &ToolPlanCard::runRequested, this, [this] {
         if (state().plan) runPlan(*state().plan);
     });
+    cards_ = new CardBody(this, kWideLayoutWidth, layout_, kToolsSpacing,
+                          {{grid_, 0, kToolsNarrowGridHeight},
+                           {planCard_->card(), kToolsPlanCardWidth, kToolsNarrowPlanHeight}},
+                          CardBody::Placement::belowToolbar);
     connect(session_, &ToolsSession::changed, this, &ToolsPage::render);
     render();
-}
-
-void ToolsPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    arrangeBody();
 }
 
 // --- Operations -------------------------------------------------------------
@@ -172,20 +170,9 @@ ZCard* ToolsPage::buildToolGrid() {
     return card;
 }
 
-void ToolsPage::arrangeBody() {
-    const bool wide = width() >= kWideLayoutWidth;
-    if (wideBody_ == wide) return;
-    wideBody_ = wide;
-    body_ = arrangeCardsBelowToolbar(this, layout_, body_,
-                                     {{grid_, 0, kToolsNarrowGridHeight},
-                                      {planCard_->card(), kToolsPlanCardWidth, kToolsNarrowPlanHeight}},
-                                     wide, kToolsSpacing);
-}
-
 // --- Rendering --------------------------------------------------------------
 
 void ToolsPage::render() {
-    if (!wideBody_) arrangeBody();
     const ToolsSessionState& state = session_->state();
     for (int index = 0; index < tiles_.size(); ++index)
         tiles_.at(index)->setHighlighted(index == state.selectedTool);

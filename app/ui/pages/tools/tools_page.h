@@ -6,13 +6,13 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
-#include <optional>
 
 #include "domain/tools/system_tool_records.h"
 #include "domain/tools/tools_session.h"
 #include "ui/components/dialog_presenter.h"
 #include "ui/pages/tools/system_tool_dialogs.h"
 
+class CardBody;
 class QVBoxLayout;
 class SystemToolService;
 class ToolPlanCard;
@@ -53,14 +53,10 @@ class ToolsPage : public QWidget {
     QCoro::Task<> requestPlan(int toolIndex);
     QCoro::Task<> runPlan(SystemToolPlan plan);
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
     void buildToolbar();
     ZCard* buildToolGrid();
     ZCard* buildToolTile(int index);
-    void arrangeBody();
     void render();
 
     ToolsSession* session_;
@@ -70,6 +66,5 @@ class ToolsPage : public QWidget {
     QList<ZCard*> tiles_;
     ZCard* grid_ = nullptr;
     ToolPlanCard* planCard_ = nullptr;
-    QWidget* body_ = nullptr;
-    std::optional<bool> wideBody_;
+    CardBody* cards_ = nullptr;
 };
