@@ -4,6 +4,10 @@
 
 namespace {
 
+constexpr int kActionSpacing = 9;
+constexpr int kLineSpacing = 8;
+constexpr int kMinimumGap = 12;
+
 QList<QLayoutItem*> visibleItems(const QList<QLayoutItem*>& items) {
     QList<QLayoutItem*> visible;
     for (QLayoutItem* item : items) {

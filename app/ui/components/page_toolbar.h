@@ -20,10 +20,6 @@ class PageToolbarLayout : public QLayout {
     Q_OBJECT
 
   public:
-    static constexpr int kActionSpacing = 9;
-    static constexpr int kLineSpacing = 8;
-    static constexpr int kMinimumGap = 12;
-
     explicit PageToolbarLayout(QWidget* parent = nullptr);
     ~PageToolbarLayout() override;
 

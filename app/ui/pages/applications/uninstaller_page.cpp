@@ -23,6 +23,8 @@
 
 namespace {
 
+// From this width on the list, the plan and the details stand side by side.
+constexpr int kWideLayoutWidth = 980;
 constexpr int kListColumnWidth = 330;
 constexpr int kDetailsColumnWidth = 280;
 constexpr int kNarrowListHeight = 430;

@@ -35,9 +35,6 @@ class UninstallerPage : public QWidget {
     Q_OBJECT
 
   public:
-    // From this width on the list, the plan and the details stand side by side.
-    static constexpr int kWideLayoutWidth = 980;
-
     explicit UninstallerPage(std::shared_ptr<const ApplicationService> service,
                              DialogPresenter presenter = windowModalDialogPresenter(),
                              QWidget* parent = nullptr);

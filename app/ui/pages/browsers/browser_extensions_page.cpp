@@ -32,6 +32,7 @@
 
 namespace {
 
+constexpr int kWideLayoutWidth = 940;
 constexpr int kExtensionsSpacing = 16;
 constexpr int kListWidth = 390;
 constexpr int kNarrowListHeight = 430;

@@ -26,8 +26,6 @@ class BrowserExtensionsPage : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr int kWideLayoutWidth = 940;
-
     explicit BrowserExtensionsPage(const BrowserExtensionService& service, QWidget* parent = nullptr);
 
     void start();

@@ -20,6 +20,7 @@
 
 namespace {
 
+constexpr int kWideLayoutWidth = 980;
 constexpr int kBrowserPageSpacing = 16;
 
 PromptRequest cleanupFailure(const QString& failure) {

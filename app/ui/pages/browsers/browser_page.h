@@ -34,8 +34,6 @@ class BrowserPage : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr int kWideLayoutWidth = 980;
-
     BrowserPage(const CleanupPlanClient& plans, const BrowserClient& browsers,
                 BrowserBackgroundScanner& scanner, const ExclusionService& exclusions, bool deletePermanently,
                 const PromptPresenter& prompts, QWidget* parent = nullptr);

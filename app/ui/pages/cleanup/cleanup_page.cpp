@@ -40,6 +40,7 @@
 
 namespace {
 
+constexpr int kWideLayoutWidth = 980;
 constexpr int kCategoriesWidth = 265;
 constexpr int kCategoriesPadding = 14;
 constexpr int kSideWidth = 225;

@@ -38,8 +38,6 @@ class CleanupPage : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr int kWideLayoutWidth = 980;
-
     CleanupPage(CleanupClients clients, const ExclusionService& exclusions,
                 const MaintenanceProfileStore& profileStore, bool deletePermanently,
                 bool emptyTrashAfterCleanup, DialogPresenter presenter = windowModalDialogPresenter(),

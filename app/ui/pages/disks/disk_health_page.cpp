@@ -25,6 +25,10 @@
 
 namespace {
 
+// From this width the volume list stands beside the dashboard.
+constexpr int kWideWidth = 900;
+constexpr int kListWidth = 270;
+
 const std::pair<QString, QString> kMapScopes[] = {
     {QStringLiteral("home"), QStringLiteral("Домашняя папка")},
     {QStringLiteral("downloads"), QStringLiteral("Загрузки")},

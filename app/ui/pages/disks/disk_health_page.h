@@ -30,9 +30,6 @@ class DiskHealthPage : public QWidget {
 
   public:
     static constexpr std::chrono::milliseconds kRescanInterval = DiskHealthSession::kRescanInterval;
-    // From this width the volume list stands beside the dashboard.
-    static constexpr int kWideWidth = 900;
-    static constexpr int kListWidth = 270;
 
     DiskHealthPage(const InspectionClient& inspections, const DiskHistoryService& history,
                    int diskInventoryRevision, std::chrono::milliseconds rescanInterval = kRescanInterval,

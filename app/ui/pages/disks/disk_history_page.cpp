@@ -24,6 +24,9 @@
 
 namespace {
 
+// From these widths the period cards share a row and the trend tiles stand side by side.
+constexpr int kPeriodRowWidth = 900;
+constexpr int kTrendRowWidth = 650;
 constexpr int kGap = 12;
 constexpr qreal kRowRatio = 1.55;
 constexpr qreal kColumnRatio = 4.5;

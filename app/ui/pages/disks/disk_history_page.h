@@ -29,10 +29,6 @@ class DiskHistoryPage : public QWidget {
     Q_OBJECT
 
   public:
-    // From these widths the period cards share a row and the trend tiles stand side by side.
-    static constexpr int kPeriodRowWidth = 900;
-    static constexpr int kTrendRowWidth = 650;
-
     DiskHistoryPage(const DiskHistoryService& history, const InspectionClient& inspections,
                     const PromptPresenter& prompts = modalPrompts(), QWidget* parent = nullptr);
 

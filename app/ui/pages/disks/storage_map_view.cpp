@@ -26,6 +26,12 @@
 
 namespace {
 
+// From this width the four figures share one row.
+constexpr int kFigureRowWidth = 760;
+// From this width the detail card stands beside the map.
+constexpr int kSideBySideWidth = 850;
+constexpr int kDetailWidth = 250;
+
 using PhysicalDiskDetails::Tone;
 
 constexpr int kTileGap = 7;

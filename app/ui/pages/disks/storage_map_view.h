@@ -11,12 +11,6 @@ class StorageMapView : public QWidget {
     Q_OBJECT
 
   public:
-    // From this width the four figures share one row.
-    static constexpr int kFigureRowWidth = 760;
-    // From this width the detail card stands beside the map.
-    static constexpr int kSideBySideWidth = 850;
-    static constexpr int kDetailWidth = 250;
-
     StorageMapView(const StorageMapResult& map, int selectedNode, std::function<void(int)> select,
                    QWidget* parent = nullptr);
 

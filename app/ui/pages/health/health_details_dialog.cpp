@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kHealthDetailsWidth = 620;
+
 QWidget* metaLine(const QString& label, const ComposedText& value, const QString& name) {
     auto* row = new QWidget();
     auto* layout = rowLayout(row, 6);
@@ -64,8 +66,8 @@ QWidget* factorBlock(const HealthFactor& factor, qsizetype factorCount) {
 HealthDetailsDialog::HealthDetailsDialog(const HealthAssessment& assessment, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("healthDetailsDialog"));
-    setFixedWidth(kWidth);
-    resize(kWidth, assessment.factors.isEmpty() ? 220 : 640);
+    setFixedWidth(kHealthDetailsWidth);
+    resize(kHealthDetailsWidth, assessment.factors.isEmpty() ? 220 : 640);
     auto* column = columnLayout(this, 12, {22, 20, 22, 18});
     bindTranslation(this, [this] {
         setWindowTitle(AppLocaleScope::translate(this, QStringLiteral("Здоровье компьютера")));

@@ -10,7 +10,5 @@ class HealthDetailsDialog : public QDialog {
     Q_OBJECT
 
   public:
-    static constexpr int kWidth = 620;
-
     explicit HealthDetailsDialog(const HealthAssessment& assessment, QWidget* parent = nullptr);
 };

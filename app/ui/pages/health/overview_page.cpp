@@ -27,6 +27,10 @@
 
 namespace {
 
+// From this width the cards of a row stand side by side.
+constexpr int kWideWidth = 900;
+// From this width the three metric cards of a stacked page share one row.
+constexpr int kMetricGridWidth = 720;
 constexpr int kOverviewGap = 16;
 
 // Drops HOLDER's former layout (its widgets stay) and gives it a new one.

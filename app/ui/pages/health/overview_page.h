@@ -34,10 +34,6 @@ class OverviewPage : public QWidget {
 
   public:
     static constexpr std::chrono::seconds kDiskRefreshInterval = OverviewSession::kDiskRefreshInterval;
-    // From this width the cards of a row stand side by side.
-    static constexpr int kWideWidth = 900;
-    // From this width the three metric cards of a stacked page share one row.
-    static constexpr int kMetricGridWidth = 720;
 
     struct Actions {
         std::function<void()> smartCleanup;

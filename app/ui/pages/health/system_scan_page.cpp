@@ -21,6 +21,8 @@
 
 namespace {
 
+// At most this window width the page is compact.
+constexpr int kCompactWindowWidth = 1100;
 constexpr int kStatusCardHeight = 255;
 constexpr qreal kFailedRingFraction = 0.72;
 

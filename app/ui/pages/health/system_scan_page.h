@@ -27,9 +27,6 @@ class SystemScanPage : public QWidget {
     Q_OBJECT
 
   public:
-    // At most this window width the page is compact.
-    static constexpr int kCompactWindowWidth = 1100;
-
     explicit SystemScanPage(ReadingClients clients, QWidget* parent = nullptr);
 
     // Runs the first check.

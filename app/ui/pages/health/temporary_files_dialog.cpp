@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr int kMaxWidth = 760;
+
 // A label of COUNT items taking BYTES: TEXT, or SINGULAR for one item, with
 // "{count}" and "{size}" filled in the shown language.
 AppText* countAndSizeLabel(const QString& text, const QString& singular, qsizetype count, qint64 bytes,

@@ -25,7 +25,6 @@ class TemporaryFilesDialog : public QDialog {
     Q_OBJECT
 
   public:
-    static constexpr int kMaxWidth = 760;
     static constexpr int kShownItems = 5;
 
     TemporaryFilesDialog(const DryRunResult& preview, std::function<void()> openCleanup,

@@ -33,6 +33,9 @@
 
 namespace {
 
+// From this width up the metrics stand three in a row and the detail card
+// beside the table.
+constexpr int kWideWidth = 850;
 constexpr int kFilterWidth = 220;
 constexpr int kDetailWidth = 300;
 constexpr int kNarrowTableHeight = 500;

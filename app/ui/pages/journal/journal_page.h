@@ -33,10 +33,6 @@ class JournalPage : public QWidget {
     Q_OBJECT
 
   public:
-    // From this width up the metrics stand three in a row and the detail card
-    // beside the table.
-    static constexpr int kWideWidth = 850;
-
     explicit JournalPage(const ActivityLogService& journal, WallClock clock = systemWallClock(),
                          QWidget* parent = nullptr);
 

@@ -29,6 +29,7 @@
 
 namespace {
 
+constexpr int kWideLayoutWidth = 850;
 constexpr int kStartupDetailsWidth = 285;
 constexpr int kStartupNarrowTableHeight = 500;
 constexpr int kStartupNarrowDetailsHeight = 330;

@@ -30,8 +30,6 @@ class StartupPage : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr int kWideLayoutWidth = 850;
-
     explicit StartupPage(const StartupClient& client, const PromptPresenter& prompts = modalPrompts(),
                          DialogPresenter presenter = windowModalDialogPresenter(), QWidget* parent = nullptr);
 

@@ -16,11 +16,17 @@
 #include "ui/components/value_line.h"
 #include "ui/pages/storage/storage_dialog_parts.h"
 
+namespace {
+
+constexpr int kMoveDialogWidth = 560;
+
+}  // namespace
+
 namespace parts = storage_dialog_parts;
 
 BackupMoveDialog::BackupMoveDialog(const QList<BackupCandidate>& candidates, QWidget* parent)
     : QDialog(parent) {
-    setFixedWidth(kWidth);
+    setFixedWidth(kMoveDialogWidth);
     const QString count = QString::number(candidates.size());
     const ComposedText title =
         ComposedText(QStringLiteral("Переместить в корзину (")).addValue(count).add(QStringLiteral(")?"));

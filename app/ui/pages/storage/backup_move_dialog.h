@@ -13,7 +13,6 @@ class BackupMoveDialog : public QDialog {
     Q_OBJECT
 
   public:
-    static constexpr int kWidth = 560;
     static constexpr int kListedNames = 5;
 
     // CANDIDATES: what would be moved, in plan order.

@@ -23,6 +23,11 @@ namespace parts = storage_dialog_parts;
 
 namespace {
 
+constexpr int kChooserWidth = 650;
+constexpr int kRowHeight = 105;
+constexpr int kFrameHeight = 88;
+constexpr int kMaximumHeight = 460;
+
 QWidget* storageRow(const ConnectedStorageItem& storage, TickBox* box, QWidget* parent) {
     auto* row = new QWidget(parent);
     QHBoxLayout* layout = rowLayout(row, 12, {4, 10, 4, 10});
@@ -50,7 +55,7 @@ ConnectedStorageDialog::ConnectedStorageDialog(const QList<ConnectedStorageItem>
     QVBoxLayout* column = parts::headedColumn(this, ComposedText(QStringLiteral("Подключённые хранилища")));
 
     auto* content = new QWidget(this);
-    content->setFixedSize(kWidth, contentHeight(storages.size()));
+    content->setFixedSize(kChooserWidth, contentHeight(storages.size()));
     QVBoxLayout* body = columnLayout(content, 8);
     body->addWidget(new AppText(QStringLiteral("Kalvor показывает только уже подключённые тома. Он не "
                                                "подключается к сети и не запрашивает учётные данные."),

@@ -16,11 +16,6 @@ class ConnectedStorageDialog : public QDialog {
     Q_OBJECT
 
   public:
-    static constexpr int kWidth = 650;
-    static constexpr int kRowHeight = 105;
-    static constexpr int kFrameHeight = 88;
-    static constexpr int kMaximumHeight = 460;
-
     ConnectedStorageDialog(const QList<ConnectedStorageItem>& storages, QSet<QString> chosen,
                            QWidget* parent = nullptr);
 

@@ -33,6 +33,9 @@
 
 namespace {
 
+constexpr int kDetailWidth = 330;
+constexpr int kNarrowListHeight = 440;
+constexpr int kNarrowDetailHeight = 360;
 constexpr int kSpacing = 14;
 constexpr int kSearchWidth = 230;
 

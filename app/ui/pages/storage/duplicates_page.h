@@ -33,9 +33,6 @@ class DuplicatesPage : public QWidget {
 
   public:
     static constexpr int kWideBodyWidth = 820;
-    static constexpr int kDetailWidth = 330;
-    static constexpr int kNarrowListHeight = 440;
-    static constexpr int kNarrowDetailHeight = 360;
 
     DuplicatesPage(const DuplicateClient& duplicates, const ExclusionService& exclusions,
                    DialogPresenter presenter = windowModalDialogPresenter(), QWidget* parent = nullptr);

@@ -21,6 +21,10 @@ namespace parts = storage_dialog_parts;
 
 namespace {
 
+constexpr int kRemovalDialogWidth = 600;
+constexpr int kRemovalDialogHeight = 380;
+constexpr int kRemovalDialogHeightWithCloudNotice = 438;
+
 QWidget* fileRow(const CleanupPlanItemResult& item, QWidget* parent) {
     auto* row = new QWidget(parent);
     QHBoxLayout* line = rowLayout(row, 10, {4, 6, 4, 6});
@@ -49,7 +53,7 @@ LargeFileRemovalDialog::LargeFileRemovalDialog(const QList<CleanupPlanItemResult
     QVBoxLayout* column = parts::headedColumn(this, ComposedText(title));
 
     auto* content = new QWidget(this);
-    content->setFixedSize(kWidth, cloudNotice ? kHeightWithCloudNotice : kHeight);
+    content->setFixedSize(kRemovalDialogWidth, cloudNotice ? kRemovalDialogHeightWithCloudNotice : kRemovalDialogHeight);
     QVBoxLayout* body = columnLayout(content, 10);
     if (cloudNotice) {
         auto* notice =

@@ -12,10 +12,6 @@ class LargeFileRemovalDialog : public QDialog {
     Q_OBJECT
 
   public:
-    static constexpr int kWidth = 600;
-    static constexpr int kHeight = 380;
-    static constexpr int kHeightWithCloudNotice = 438;
-
     LargeFileRemovalDialog(const QList<CleanupPlanItemResult>& items, bool deletePermanently,
                            bool cloudNotice, QWidget* parent = nullptr);
 

@@ -45,6 +45,10 @@
 
 namespace {
 
+constexpr int kWideLayoutWidth = 850;
+constexpr int kDetailWidth = 260;
+constexpr int kNarrowListHeight = 500;
+constexpr int kNarrowDetailHeight = 330;
 constexpr int kSpacing = 14;
 
 enum ListBodyPage { ScanPage, MessagePage, RowsPage, NothingFoundPage };

@@ -41,11 +41,6 @@ class LargeFilesPage : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr int kWideLayoutWidth = 850;
-    static constexpr int kDetailWidth = 260;
-    static constexpr int kNarrowListHeight = 500;
-    static constexpr int kNarrowDetailHeight = 330;
-
     LargeFilesPage(const CleanupPlanClient& plans, const InspectionClient& inspections,
                    const ExclusionService& exclusions, LargeFileBackgroundScanner& scanner,
                    bool deletePermanently, DialogPresenter presenter = windowModalDialogPresenter(),

@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int kProgressDialogWidth = 620;
+
 using nlohmann::json;
 
 constexpr int kProgressWidth = 420;
@@ -278,7 +280,7 @@ SystemToolResultDialog::SystemToolResultDialog(const SystemToolExecutionResult& 
                                                QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("systemToolResultDialog"));
-    setFixedWidth(kWidth);
+    setFixedWidth(kProgressDialogWidth);
     const Look look = lookOf(result);
     auto* outer = columnLayout(this, 12, {24, 22, 24, 18});
     auto* title = new AppText(look.title, semibold(18), this);

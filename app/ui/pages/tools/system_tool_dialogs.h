@@ -55,8 +55,6 @@ class SystemToolResultDialog : public QDialog {
     Q_OBJECT
 
   public:
-    static constexpr int kWidth = 620;
-
     SystemToolResultDialog(const SystemToolExecutionResult& result, bool offerRepair,
                            QWidget* parent = nullptr);
 
