@@ -20,6 +20,7 @@
 #include "scoped_environment.h"
 #include "shell/bridge_clients.h"
 #include "temporary_home.h"
+#include "ui/components/choice_chip.h"
 #include "ui/components/tick_box.h"
 #include "ui/pages/storage/duplicate_dialogs.h"
 #include "ui/pages/storage/duplicate_preview.h"
@@ -248,6 +249,18 @@ TEST_F(DuplicatesPageTest, NarrowTheGroupCardKeepsItsButtonsAndListWhole) {
     }
     const auto* paths = page_->findChild<QWidget*>("duplicatePaths");
     EXPECT_GE(paths->height(), paths->minimumHeight());
+}
+
+// On a page narrower than the row of category chips, they go on to a second
+// line rather than crushing each other's labels.
+TEST_F(DuplicatesPageTest, NarrowTheCategoryChipsStayWhole) {
+    openPage();
+    page_->resize(560, 3000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page_->width(), 560);
+    const QList<ChoiceChip*> chips = page_->findChildren<ChoiceChip*>();
+    ASSERT_FALSE(chips.isEmpty());
+    for (const ChoiceChip* chip : chips) EXPECT_TRUE(isWhole(chip)) << chip->text().toStdString();
 }
 
 TEST(DuplicatePreviewTest, DecodesSmallPicturesOnlyAndAtTheShownSize) {

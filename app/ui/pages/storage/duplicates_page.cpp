@@ -18,6 +18,7 @@
 #include "ui/components/card_body.h"
 #include "ui/components/choice_chip.h"
 #include "ui/components/empty_state.h"
+#include "ui/components/flow_row.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/metric_box.h"
 #include "ui/components/notice_box.h"
@@ -158,9 +159,9 @@ void DuplicatesPage::buildMetrics() {
     layout_->addLayout(row);
 }
 
+// The chips continue on a second line rather than crushing each other on a narrow page.
 void DuplicatesPage::buildChips() {
-    auto* row = new QHBoxLayout();
-    row->setSpacing(8);
+    auto* row = new FlowRow(8);
     for (const DuplicateCategory category : duplicateCategories()) {
         auto* chip = new ChoiceChip(duplicateCategoryLabel(category), this);
         chip->setObjectName(QStringLiteral("chip%1").arg(int(category)));
@@ -168,7 +169,6 @@ void DuplicatesPage::buildChips() {
         chips_.append(chip);
         row->addWidget(chip);
     }
-    row->addStretch(1);
     layout_->addLayout(row);
 }
 
@@ -182,10 +182,7 @@ void DuplicatesPage::buildTruncatedNotice() {
 void DuplicatesPage::buildCards() {
     listBody_ = new QStackedWidget();
     listBody_->setObjectName(QStringLiteral("duplicateListBody"));
-    auto* loading = new QWidget();
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new BusySpinner(36, loading), 0, Qt::AlignCenter);
-    listBody_->addWidget(loading);
+    listBody_->addWidget(centredSpinner(36));
     groups_ = new DuplicateGroupList(*session_);
     groups_->setObjectName(QStringLiteral("duplicateGroups"));
     listBody_->addWidget(groups_);
