@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
 
@@ -51,6 +53,21 @@ class LargeFilesPageTest : public LargeFilesSessionTest {
     std::unique_ptr<LargeFilesPage> page_;
     QList<SeenDialog> seen_;
 };
+
+// On a page narrower than the row of filters, the menus go on to further
+// lines with their whole choices instead of being cut.
+TEST_F(LargeFilesPageTest, NarrowTheFilterMenusShowTheirWholeChoices) {
+    openPage(QDialog::Rejected);
+    page_->resize(600, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page_->width(), 600);
+    const QList<QComboBox*> menus = page_->findChildren<QComboBox*>();
+    ASSERT_EQ(menus.size(), 4);
+    for (const QComboBox* menu : menus) {
+        EXPECT_GE(menu->width(), menu->sizeHint().width()) << menu->currentText().toStdString();
+        EXPECT_TRUE(QRegion(menu->rect()).subtracted(menu->visibleRegion()).isEmpty());
+    }
+}
 
 TEST_F(LargeFilesPageTest, TheConfirmationListsEveryCheckedFileAndOnlyItsButtonRemoves) {
     items_ = json::array({bridge_answers::planItem(1, 200 * kMebibyte),

@@ -23,6 +23,7 @@
 #include "ui/components/card_body.h"
 #include "ui/components/composed_text_label.h"
 #include "ui/components/empty_state.h"
+#include "ui/components/flow_row.h"
 #include "ui/components/material_icon_view.h"
 #include "ui/components/material_icons.h"
 #include "ui/components/metric_box.h"
@@ -218,9 +219,11 @@ void LargeFilesPage::buildToolbar() {
     layout_->addWidget(toolbar);
 }
 
+// Each caption with its menu; on a narrow page the pairs continue on further
+// lines rather than cutting the menus' choices.
 QWidget* LargeFilesPage::buildFilters() {
     auto* content = new QWidget();
-    QHBoxLayout* row = rowLayout(content, 10);
+    auto* row = new FlowRow(10, content);
     const QList<std::pair<QString, const QList<FilterChoice>*>> menus{
         {QStringLiteral("Размер от"), &kSizeChoices},
         {QStringLiteral("Изменён"), &kDayChoices},
@@ -229,16 +232,17 @@ QWidget* LargeFilesPage::buildFilters() {
     for (int menu = 0; menu < menus.size(); ++menu) {
         const QString& label = menus.at(menu).first;
         const QList<FilterChoice>* choices = menus.at(menu).second;
-        auto* caption = new AppText(QString(), muted(12), content);
+        auto* pair = new QWidget(content);
+        QHBoxLayout* pairRow = rowLayout(pair, 10);
+        auto* caption = new AppText(QString(), muted(12), pair);
         caption->setTranslate(false);
         caption->setSoftWrap(false);
-        // Never cut: the menus beside it give way first.
         caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         bindTranslation(caption, [caption, label] {
             caption->setText(ComposedText(label).addValue(QStringLiteral(": ")).shownIn(caption));
         });
-        row->addWidget(caption);
-        auto* box = new QComboBox(content);
+        pairRow->addWidget(caption);
+        auto* box = new QComboBox(pair);
         box->setObjectName(QStringLiteral("filterMenu%1").arg(menu));
         for (const FilterChoice& choice : *choices) box->addItem(choice.text, choice.value);
         bindTranslation(box, [box, choices] {
@@ -250,7 +254,8 @@ QWidget* LargeFilesPage::buildFilters() {
                 withFilterValue(session_->state().filters, menu, box->itemData(index).toLongLong()));
         });
         filterMenus_.append(box);
-        row->addWidget(box);
+        pairRow->addWidget(box);
+        row->addWidget(pair);
     }
     storageButton_ = new ActionButton(ActionButton::Kind::Outlined, QStringLiteral("cloud"),
                                       QStringLiteral("Подключённые хранилища"));
@@ -273,7 +278,6 @@ QWidget* LargeFilesPage::buildFilters() {
     storageRow->addWidget(refreshStorages_);
     storagesSpinner_ = new BusySpinner(18, storages);
     storageRow->addWidget(storagesSpinner_);
-    row->addStretch(1);
     auto* card = new ZCard(content);
     card->setTitle(QStringLiteral("Фильтры"));
     card->setIcon(QStringLiteral("filter_list"));
