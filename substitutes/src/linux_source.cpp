@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <sstream>
 #include <vector>
 
 #include "kalvor_posix/file_io.h"
@@ -61,16 +61,33 @@ bool has_option(const std::string& options, const std::string& option) {
     return ("," + options + ",").find("," + option + ",") != std::string::npos;
 }
 
-std::optional<MountInfoEntry> parse_mountinfo_line(const std::string& line) {
-    std::istringstream fields(line);
-    std::vector<std::string> before;
-    std::string field;
-    while (fields >> field && field != "-") before.push_back(field);
+namespace {
+
+// The words of a line as `>>` reads them: runs of anything but white space.
+std::vector<std::string_view> words(std::string_view line) {
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    std::vector<std::string_view> found;
+    for (auto begin = line.find_first_not_of(kSpace); begin != std::string_view::npos;
+         begin = line.find_first_not_of(kSpace, begin)) {
+        const auto end = std::min(line.find_first_of(kSpace, begin), line.size());
+        found.push_back(line.substr(begin, end - begin));
+        begin = end;
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<MountInfoEntry> parse_mountinfo_line(std::string_view line) {
+    const auto fields = words(line);
+    const auto separator = std::find(fields.begin(), fields.end(), "-");
+    if (separator - fields.begin() < 6 || fields.end() - separator < 3) return std::nullopt;
     MountInfoEntry entry;
-    if (before.size() < 6 || !(fields >> entry.type >> entry.source)) return std::nullopt;
-    entry.device = before[2];
-    entry.mount_point = before[4];
-    entry.options = before[5];
+    entry.device = fields[2];
+    entry.mount_point = fields[4];
+    entry.options = fields[5];
+    entry.type = separator[1];
+    entry.source = separator[2];
     return entry;
 }
 
