@@ -26,6 +26,19 @@ TEST(MountTable, MountPointsWithEscapesAndWithoutPseudoFileSystems) {
               (std::vector<fs::path>{"/", "/media/user/My Disk", "/mnt/back\\slash"}));
 }
 
+TEST(MountTable, MountPointsOnceAndNothingOfTheKernelsOwnTrees) {
+    const std::string mountinfo =
+        "23 27 0:6 / /dev rw,relatime - devtmpfs devtmpfs rw,mode=755\n"
+        "25 23 0:23 / /dev/shm rw,relatime - tmpfs tmpfs rw\n"
+        "27 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+        "30 25 0:27 / /dev/shm rw,relatime - tmpfs tmpfs rw\n"
+        "31 22 0:28 / /sys/fs/cgroup rw,relatime - tmpfs tmpfs rw,mode=755\n"
+        "32 21 0:45 / /proc/sys/fs/binfmt_misc rw - tmpfs none rw\n"
+        "33 27 0:46 / /system rw - tmpfs none rw\n";
+    EXPECT_EQ(bridge::mount_points_in_mountinfo(mountinfo),
+              (std::vector<fs::path>{"/dev/shm", "/", "/system"}));
+}
+
 TEST(TrashFolders, VolumeTrashUsesOnlyARealStickySharedFolder) {
     TempHome temp;
     const fs::path volume = temp.root() / "volume";

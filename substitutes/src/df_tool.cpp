@@ -2,10 +2,10 @@
 // 1024-byte blocks, from statvfs and the mount table.
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -28,10 +28,11 @@ bool lies_below(std::string_view path, std::string_view point) {
 // The mount holding the path: the deepest mount point above it, the later of two equal ones.
 Mount mount_holding(const std::string& path) {
     Mount holding{"-", "/"};
-    const auto table = read_source(source_path("/proc/self/mountinfo"));
-    std::istringstream lines(table.value_or(""));
-    for (std::string line; std::getline(lines, line);) {
-        const auto entry = parse_mountinfo_line(line);
+    const auto table = read_source(source_path("/proc/self/mountinfo")).value_or("");
+    for (std::string_view lines = table; !lines.empty();) {
+        const auto end = std::min(lines.find('\n'), lines.size());
+        const auto entry = parse_mountinfo_line(lines.substr(0, end));
+        lines.remove_prefix(std::min(end + 1, lines.size()));
         if (!entry || !lies_below(path, entry->mount_point)) continue;
         if (entry->mount_point.size() >= holding.point.size()) holding = {entry->source, entry->mount_point};
     }

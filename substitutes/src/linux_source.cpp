@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <sstream>
 #include <vector>
 
+#include "kalvor_posix/file_descriptor.h"
 #include "kalvor_posix/file_io.h"
 
 namespace substitutes {
@@ -26,8 +27,29 @@ std::optional<std::string> read_source(const std::filesystem::path& path) {
     return posix::read_whole_file(path.c_str());
 }
 
+namespace {
+
+// Up to the end of the first line: a sysfs value comes whole with the first
+// read, so the read that would find the end of the file is spared.
+std::optional<std::string> read_first_line(const std::filesystem::path& path) {
+    const posix::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.is_open()) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(file.fd(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return std::nullopt;
+        text.append(buffer, static_cast<std::size_t>(count));
+        if (static_cast<std::size_t>(count) < sizeof buffer || text.find('\n') != std::string::npos)
+            return text;
+    }
+}
+
+}  // namespace
+
 std::optional<std::string> read_source_value(const std::filesystem::path& path) {
-    auto text = read_source(path);
+    auto text = read_first_line(path);
     if (!text) return std::nullopt;
     text->erase(std::min(text->find('\n'), text->size()));
     const auto begin = text->find_first_not_of(" \t");
@@ -61,16 +83,33 @@ bool has_option(const std::string& options, const std::string& option) {
     return ("," + options + ",").find("," + option + ",") != std::string::npos;
 }
 
-std::optional<MountInfoEntry> parse_mountinfo_line(const std::string& line) {
-    std::istringstream fields(line);
-    std::vector<std::string> before;
-    std::string field;
-    while (fields >> field && field != "-") before.push_back(field);
+namespace {
+
+// The words of a line as `>>` reads them: runs of anything but white space.
+std::vector<std::string_view> words(std::string_view line) {
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    std::vector<std::string_view> found;
+    for (auto begin = line.find_first_not_of(kSpace); begin != std::string_view::npos;
+         begin = line.find_first_not_of(kSpace, begin)) {
+        const auto end = std::min(line.find_first_of(kSpace, begin), line.size());
+        found.push_back(line.substr(begin, end - begin));
+        begin = end;
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<MountInfoEntry> parse_mountinfo_line(std::string_view line) {
+    const auto fields = words(line);
+    const auto separator = std::find(fields.begin(), fields.end(), "-");
+    if (separator - fields.begin() < 6 || fields.end() - separator < 3) return std::nullopt;
     MountInfoEntry entry;
-    if (before.size() < 6 || !(fields >> entry.type >> entry.source)) return std::nullopt;
-    entry.device = before[2];
-    entry.mount_point = before[4];
-    entry.options = before[5];
+    entry.device = fields[2];
+    entry.mount_point = fields[4];
+    entry.options = fields[5];
+    entry.type = separator[1];
+    entry.source = separator[2];
     return entry;
 }
 

@@ -30,7 +30,7 @@ struct MountInfoEntry {
     std::string source;
 };
 
-std::optional<MountInfoEntry> parse_mountinfo_line(const std::string& line);
+std::optional<MountInfoEntry> parse_mountinfo_line(std::string_view line);
 
 // True when the comma-separated mount `options` hold `option` itself.
 bool has_option(const std::string& options, const std::string& option);

@@ -3,10 +3,13 @@
 // path (an application's bundle is read from it), not the short command name.
 // -x lists the user's own processes, -A everyone's, and so does the combined
 // BSD form -ax (as in "-axo pid=,comm=").
-#include <sys/stat.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -14,12 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "kalvor_posix/file_descriptor.h"
+#include "kalvor_posix/folder_handle.h"
 #include "linux_source.h"
 #include "process_table.h"
 #include "tools.h"
 
 namespace substitutes {
-namespace fs = std::filesystem;
 namespace {
 
 enum class Keyword { kPid, kRss, kCpu, kComm, kArgs };
@@ -98,37 +102,69 @@ std::string strip_deleted_mark(std::string path) {
     return path;
 }
 
+// One process as an entry of the open process source: the source's descriptor
+// and the process's folder name in it (its pid). Its files are opened relative
+// to the descriptor, without building a path for each.
+struct ProcessEntry {
+    int source_fd;
+    const char* name;
+
+    std::string file(std::string_view file_name) const {
+        return std::string(name).append("/").append(file_name);
+    }
+};
+
 // The executable's path as its link names it. A process whose link cannot be
 // read (another user's, a kernel thread, an ended one) shows its short name in
 // parentheses: a process chooses its own name and first argument, so neither
-// may pass for a path. One readlink, without the lstat of
-// std::filesystem::read_symlink: a monitor reading asks for every process.
-std::string command_path(const fs::path& folder, const std::string& short_name, bool kernel_thread) {
+// may pass for a path. One readlink: a monitor reading asks for every process.
+std::string command_path(const ProcessEntry& entry, std::string_view short_name, bool kernel_thread) {
     if (!kernel_thread) {
         char executable[PATH_MAX];
-        const auto length = ::readlink((folder / "exe").c_str(), executable, sizeof executable);
+        const auto length =
+            ::readlinkat(entry.source_fd, entry.file("exe").c_str(), executable, sizeof executable);
         if (length > 0 && static_cast<std::size_t>(length) < sizeof executable)
             return strip_deleted_mark(std::string(executable, static_cast<std::size_t>(length)));
     }
-    return "(" + short_name + ")";
+    return "(" + std::string(short_name) + ")";
 }
 
 // The kernel's own threads (PF_KTHREAD in the flags) have no executable to
 // read: a monitor reading skips their link, which half the table may be.
 constexpr std::uint64_t kKernelThreadFlag = 0x00200000;
 
-// /proc/PID/stat: "pid (name) state ..."; after the name, flags is field 9,
-// utime 14, stime 15, starttime 22 and rss (pages) 24 of the whole line.
-std::optional<Process> read_process(const fs::path& folder, unsigned long pid, double uptime_seconds,
+// A stat line is at most a 64-byte name and 52 numbers: far below this.
+using StatBuffer = std::array<char, 4096>;
+
+// /proc/PID/stat with one open and one read. Nothing when the process has
+// ended, its file cannot be read, or the text fills the buffer (then it is no
+// stat line, and a part of it would be taken for the whole).
+std::optional<std::string_view> read_stat_line(const ProcessEntry& entry, StatBuffer& buffer) {
+    const posix::FileDescriptor file(
+        ::openat(entry.source_fd, entry.file("stat").c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.is_open()) return std::nullopt;
+    ssize_t count = 0;
+    do {
+        count = ::read(file.fd(), buffer.data(), buffer.size());
+    } while (count < 0 && errno == EINTR);
+    if (count < 0 || static_cast<std::size_t>(count) == buffer.size()) return std::nullopt;
+    return std::string_view(buffer.data(), static_cast<std::size_t>(count));
+}
+
+// "pid (name) state ...": after the name, flags is field 9, utime 14, stime 15,
+// starttime 22 and rss (pages) 24 of the whole line.
+std::optional<Process> read_process(const ProcessEntry& entry, unsigned long pid, double uptime_seconds,
                                     const Selection& selection) {
-    const auto stat = read_source(folder / "stat");
+    StatBuffer buffer;
+    const auto stat = read_stat_line(entry, buffer);
     if (!stat) return std::nullopt;
     const auto open = stat->find('(');
     const auto close = stat->rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return std::nullopt;
     std::vector<std::string_view> fields;
     fields.reserve(52);
-    std::string_view rest = std::string_view(*stat).substr(close + 1);
+    std::string_view rest = stat->substr(close + 1);
     while (!rest.empty()) {
         rest.remove_prefix(std::min(rest.find_first_not_of(" \n"), rest.size()));
         const auto end = std::min(rest.find_first_of(" \n"), rest.size());
@@ -151,24 +187,27 @@ std::optional<Process> read_process(const fs::path& folder, unsigned long pid, d
     process.cpu_percent = running_seconds > 0 ? 100.0 * busy_seconds / running_seconds : 0.0;
     const auto short_name = stat->substr(open + 1, close - open - 1);
     if (selection.with_command_paths)
-        process.command_path = command_path(folder, short_name, (*flags & kKernelThreadFlag) != 0);
-    if (selection.with_arguments) process.arguments = command_arguments(folder, short_name);
+        process.command_path = command_path(entry, short_name, (*flags & kKernelThreadFlag) != 0);
+    if (selection.with_arguments)
+        process.arguments = command_arguments(source_path("/proc") / entry.name, std::string(short_name));
     return process;
 }
 
 // Finding the executable costs a link read per process: only for `comm`.
 std::vector<Process> read_processes(const Selection& selection) {
     std::vector<Process> processes;
+    processes.reserve(512);  // a desktop's table without moving it while it grows
     const auto uptime_text = read_source(source_path("/proc/uptime"));
     if (!uptime_text) return processes;
     const double uptime_seconds = std::strtod(uptime_text->c_str(), nullptr);
-    std::error_code error;
-    for (fs::directory_iterator it(source_path("/proc"), error), end; !error && it != end;
-         it.increment(error)) {
-        const auto pid = parse_decimal(it->path().filename().string());
-        if (!pid || (selection.own_processes_only && !is_own_process(it->path()))) continue;
-        if (auto process =
-                read_process(it->path(), static_cast<unsigned long>(*pid), uptime_seconds, selection)) {
+    const auto source = source_path("/proc");
+    const auto folder = posix::open_folder(source.c_str());
+    if (!folder) return processes;
+    while (const dirent* item = ::readdir(folder.get())) {
+        const auto pid = parse_decimal(item->d_name);
+        if (!pid || (selection.own_processes_only && !is_own_process(source / item->d_name))) continue;
+        const ProcessEntry entry{::dirfd(folder.get()), item->d_name};
+        if (auto process = read_process(entry, static_cast<unsigned long>(*pid), uptime_seconds, selection)) {
             processes.push_back(std::move(*process));
         }
     }

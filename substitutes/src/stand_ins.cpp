@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <new>
+#include <string>
 
 #include "tools.h"
 
@@ -10,13 +11,14 @@ namespace substitutes {
 namespace {
 
 // A stream that collects what is written to it; its text is whole once closed.
+// Unbuffered, it allocates nothing before the first byte, where open_memstream
+// zeroes 8 KiB per stream: a monitor reading runs eight tools with two each.
 class TextStream {
   public:
-    TextStream() : stream_(::open_memstream(&buffer_, &size_)) {}
-    ~TextStream() {
-        close();
-        std::free(buffer_);
+    TextStream() : stream_(::fopencookie(&text_, "w", {nullptr, &append, nullptr, nullptr})) {
+        if (stream_ != nullptr) std::setvbuf(stream_, nullptr, _IONBF, 0);
     }
+    ~TextStream() { close(); }
     TextStream(const TextStream&) = delete;
     TextStream& operator=(const TextStream&) = delete;
 
@@ -24,17 +26,27 @@ class TextStream {
 
     std::string text() {
         close();
-        return buffer_ != nullptr ? std::string(buffer_, size_) : std::string();
+        return std::move(text_);
     }
 
   private:
+    // No exception may pass through the C library: a text that cannot grow is
+    // the stream's write error, as it was open_memstream's.
+    static ssize_t append(void* cookie, const char* bytes, std::size_t size) {
+        try {
+            static_cast<std::string*>(cookie)->append(bytes, size);
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+        return static_cast<ssize_t>(size);
+    }
+
     void close() {
         if (stream_ != nullptr) std::fclose(stream_);
         stream_ = nullptr;
     }
 
-    char* buffer_ = nullptr;
-    std::size_t size_ = 0;
+    std::string text_;
     std::FILE* stream_;
 };
 

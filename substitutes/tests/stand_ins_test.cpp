@@ -279,6 +279,19 @@ TEST_F(StandIn, PsOwnProcessesWithTheirArguments) {
     }
 }
 
+// Only a whole stat line describes a process: one that ended between the
+// listing and the open, a stat that cannot be read and a text longer than any
+// stat line leave their process out.
+TEST_F(StandIn, PsLeavesOutAProcessWithoutAWholeStatLine) {
+    write("proc/uptime", "1000.00 500.00\n");
+    const std::string fields = " S 1 30 30 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 3 0\n";
+    write("proc/30/stat", "30 (firefox)" + fields);
+    fs::create_directories(root / "proc" / "31");
+    fs::create_directories(root / "proc" / "32" / "stat");
+    write("proc/33/stat", "33 (" + std::string(5000, 'x') + ")" + fields);
+    EXPECT_EQ(run("ps", {"-A", "-o", "pid="}).out, "    30\n");
+}
+
 TEST_F(StandIn, PsNeverLetsANameForgeALine) {
     write("proc/uptime", "1000.00 500.00\n");
     write(

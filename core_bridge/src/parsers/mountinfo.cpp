@@ -1,5 +1,6 @@
 #include "parsers/mountinfo.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -7,12 +8,21 @@ namespace bridge {
 namespace {
 
 bool is_pseudo_file_system(std::string_view type) {
-    static constexpr std::array<std::string_view, 19> kPseudo = {
-        "autofs", "binfmt_misc", "bpf",        "cgroup",    "cgroup2", "configfs", "debugfs",
-        "devpts", "efivarfs",    "fusectl",    "hugetlbfs", "mqueue",  "nsfs",     "proc",
-        "pstore", "rpc_pipefs",  "securityfs", "sysfs",     "tracefs"};
+    static constexpr std::array<std::string_view, 20> kPseudo = {
+        "autofs", "binfmt_misc", "bpf",        "cgroup",     "cgroup2",   "configfs", "debugfs",
+        "devpts", "devtmpfs",    "efivarfs",   "fusectl",    "hugetlbfs", "mqueue",   "nsfs",
+        "proc",   "pstore",      "rpc_pipefs", "securityfs", "sysfs",     "tracefs"};
     for (auto pseudo : kPseudo) {
         if (type == pseudo) return true;
+    }
+    return false;
+}
+
+// The kernel's own trees: whatever is mounted in them (the cgroup folders'
+// tmpfs) is the kernel's too.
+bool is_in_kernel_tree(std::string_view mount_point) {
+    for (std::string_view tree : {"/proc/", "/sys/"}) {
+        if (mount_point.starts_with(tree)) return true;
     }
     return false;
 }
@@ -62,8 +72,11 @@ std::vector<std::filesystem::path> mount_points_in_mountinfo(std::string_view te
         std::size_t separator = 6;
         while (separator < fields.size() && fields[separator] != "-") ++separator;
         if (fields.size() < 5 || separator + 1 >= fields.size()) continue;
-        if (is_pseudo_file_system(fields[separator + 1])) continue;
-        points.emplace_back(unescape_mount_field(fields[4]));
+        if (is_pseudo_file_system(fields[separator + 1]) || is_in_kernel_tree(fields[4])) continue;
+        std::filesystem::path point(unescape_mount_field(fields[4]));
+        // A mount over another at the same point hides it: the point counts once.
+        if (std::find(points.begin(), points.end(), point) == points.end())
+            points.push_back(std::move(point));
     }
     return points;
 }

@@ -1,7 +1,11 @@
 #include "platform/system_path.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <climits>
 #include <cstdlib>
+#include <string>
 
 #include "platform/macos_tools.h"
 
@@ -11,9 +15,10 @@ namespace fs = std::filesystem;
 // Read once: every tool a request runs is resolved beside it.
 fs::path executable_directory() {
     static const fs::path directory = [] {
-        std::error_code error;
-        auto self = fs::read_symlink("/proc/self/exe", error);
-        return error ? fs::path() : self.parent_path();
+        char self[PATH_MAX];  // one readlink, without the lstat of fs::read_symlink
+        const auto length = ::readlink("/proc/self/exe", self, sizeof self);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof self) return fs::path();
+        return fs::path(std::string(self, static_cast<std::size_t>(length))).parent_path();
     }();
     return directory;
 }

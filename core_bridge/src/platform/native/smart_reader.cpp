@@ -13,6 +13,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/native/smart_pages.h"
@@ -42,15 +43,25 @@ class DeviceNode {
     int fd_;
 };
 
-// Whole disks backed by a device (loop, zram, device-mapper and md have none),
-// in name order.
+// The kernel's own block devices (loop, RAM disks, zram, device-mapper, md):
+// never backed by a device, so their folders need no look.
+bool is_kernel_block_device(std::string_view name) {
+    for (std::string_view prefix : {"loop", "ram", "zram", "dm-", "md"}) {
+        if (name.starts_with(prefix)) return true;
+    }
+    return false;
+}
+
+// Whole disks backed by a device, in name order.
 std::vector<std::string> storage_devices() {
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(bridge::system_path("/sys/block"), error), end; !error && it != end;
          it.increment(error)) {
+        auto name = it->path().filename().string();
+        if (is_kernel_block_device(name)) continue;
         std::error_code link_error;
-        if (fs::exists(it->path() / "device", link_error)) names.push_back(it->path().filename().string());
+        if (fs::exists(it->path() / "device", link_error)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     return names;
