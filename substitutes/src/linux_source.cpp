@@ -1,15 +1,10 @@
 #include "linux_source.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <vector>
 
-#include "kalvor_posix/file_descriptor.h"
 #include "kalvor_posix/file_io.h"
 
 namespace substitutes {
@@ -27,29 +22,8 @@ std::optional<std::string> read_source(const std::filesystem::path& path) {
     return posix::read_whole_file(path.c_str());
 }
 
-namespace {
-
-// Up to the end of the first line: a sysfs value comes whole with the first
-// read, so the read that would find the end of the file is spared.
-std::optional<std::string> read_first_line(const std::filesystem::path& path) {
-    const posix::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.is_open()) return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(file.fd(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return std::nullopt;
-        text.append(buffer, static_cast<std::size_t>(count));
-        if (static_cast<std::size_t>(count) < sizeof buffer || text.find('\n') != std::string::npos)
-            return text;
-    }
-}
-
-}  // namespace
-
 std::optional<std::string> read_source_value(const std::filesystem::path& path) {
-    auto text = read_first_line(path);
+    auto text = posix::read_first_line(path.c_str());
     if (!text) return std::nullopt;
     text->erase(std::min(text->find('\n'), text->size()));
     const auto begin = text->find_first_not_of(" \t");

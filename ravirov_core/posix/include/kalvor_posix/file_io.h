@@ -14,4 +14,8 @@ int write_all(int fd, std::string_view bytes);
 // no size); nothing when it cannot be opened or read.
 std::optional<std::string> read_whole_file(const char* path);
 
+// The file's text at least up to the end of its first line (it may hold more);
+// nothing when it cannot be opened or read.
+std::optional<std::string> read_first_line(const char* path);
+
 }  // namespace posix
