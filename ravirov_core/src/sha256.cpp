@@ -1,27 +1,29 @@
 #include "ravirov_core/sha256.h"
 
-#include <openssl/evp.h>
-
 #include <stdexcept>
+
+#include "ravirov_core/crypto_library.h"
 
 namespace ravirov {
 
-void Sha256::Release::operator()(evp_md_ctx_st* context) const { EVP_MD_CTX_free(context); }
+void Sha256::Release::operator()(evp_md_ctx_st* context) const { crypto_library().EVP_MD_CTX_free(context); }
 
-Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
-    if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) {
+Sha256::Sha256() : crypto_(crypto_library()), context_(crypto_.EVP_MD_CTX_new()) {
+    if (!context_ || crypto_.EVP_DigestInit_ex(context_.get(), crypto_.EVP_sha256(), nullptr) != 1) {
         throw std::runtime_error("SHA-256 is unavailable");
     }
 }
 
 Sha256::~Sha256() = default;
 
-void Sha256::update(std::string_view bytes) { EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size()); }
+void Sha256::update(std::string_view bytes) {
+    crypto_.EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size());
+}
 
 std::string Sha256::hex_digest() {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_DigestFinal_ex(context_.get(), digest, &length);
+    crypto_.EVP_DigestFinal_ex(context_.get(), digest, &length);
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text;
     text.reserve(length * 2);

@@ -2,13 +2,13 @@
 
 #include <optional>
 
-#include "platform/shared_library.h"
+#include "kalvor_posix/shared_library.h"
 
 namespace bridge::app_updates {
 namespace {
 
 std::optional<CurlLibrary> load_curl() {
-    static const SharedLibrary library(KALVOR_CURL_SONAME);
+    static const posix::SharedLibrary library(KALVOR_CURL_SONAME);
     CurlLibrary curl;
     const bool complete = library.bind(curl.easy_init, "curl_easy_init") &&
                           library.bind(curl.easy_setopt, "curl_easy_setopt") &&

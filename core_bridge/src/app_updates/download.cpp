@@ -1,7 +1,6 @@
 #include "app_updates/download.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 
 #include "app_updates/private_directory.h"
 #include "app_updates/sha256_text.h"
+#include "ravirov_core/sha256.h"
 
 namespace bridge::app_updates {
 namespace fs = std::filesystem;
@@ -19,16 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kDirectoryAttempts = 16;
-
-std::string hex(const unsigned char* bytes, unsigned int length) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text.push_back(kHex[bytes[i] >> 4]);
-        text.push_back(kHex[bytes[i] & 0xF]);
-    }
-    return text;
-}
 
 // A new download-<pid>-<ns>-<attempt> directory, or nothing after a failure
 // or sixteen collisions.
@@ -48,15 +38,11 @@ std::optional<fs::path> new_download_directory(const fs::path& downloads) {
     return std::nullopt;
 }
 
-struct DigestRelease {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-
 // Checks the declared length before any folder exists, then creates the
 // download directory and the partial file, and writes and hashes each piece.
 class PackageSink : public ResponseSink {
   public:
-    explicit PackageSink(std::uint64_t cap) : cap_(cap), digest_(EVP_MD_CTX_new()) {}
+    explicit PackageSink(std::uint64_t cap) : cap_(cap) {}
     ~PackageSink() override { close_file(); }
 
     std::optional<DownloadError> headers_complete(std::optional<std::uint64_t> length) override {
@@ -74,8 +60,6 @@ class PackageSink : public ResponseSink {
             directory_.clear();
             return DownloadError::write_failed;
         }
-        if (!digest_ || EVP_DigestInit_ex(digest_.get(), EVP_sha256(), nullptr) != 1)
-            return DownloadError::write_failed;
         return std::nullopt;
     }
 
@@ -86,8 +70,7 @@ class PackageSink : public ResponseSink {
             const auto written = ::write(fd_, bytes.data(), bytes.size());
             if (written < 0 && errno == EINTR) continue;
             if (written <= 0) return DownloadError::write_failed;
-            if (EVP_DigestUpdate(digest_.get(), bytes.data(), static_cast<std::size_t>(written)) != 1)
-                return DownloadError::write_failed;
+            digest_.update(bytes.substr(0, static_cast<std::size_t>(written)));
             bytes.remove_prefix(static_cast<std::size_t>(written));
         }
         return std::nullopt;
@@ -95,10 +78,8 @@ class PackageSink : public ResponseSink {
 
     // Closes the file and names the digest; nothing when closing failed.
     std::optional<std::string> finish() {
-        unsigned char bytes[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (!close_file() || EVP_DigestFinal_ex(digest_.get(), bytes, &length) != 1) return std::nullopt;
-        return hex(bytes, length);
+        if (!close_file()) return std::nullopt;
+        return digest_.hex_digest();
     }
 
     // Removes what this download made, if it made anything.
@@ -123,7 +104,7 @@ class PackageSink : public ResponseSink {
     std::uint64_t total_ = 0;
     fs::path directory_;
     int fd_ = -1;
-    std::unique_ptr<EVP_MD_CTX, DigestRelease> digest_;
+    ravirov::Sha256 digest_;
 };
 
 class MemorySink : public ResponseSink {

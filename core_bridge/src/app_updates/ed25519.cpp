@@ -1,48 +1,51 @@
 #include "app_updates/ed25519.h"
 
-#include <openssl/bn.h>
-#include <openssl/evp.h>
-
 #include <array>
+
+#include "ravirov_core/crypto_library.h"
 
 namespace bridge::app_updates {
 namespace {
+
+const ravirov::CryptoLibrary& crypto() { return ravirov::crypto_library(); }
 
 constexpr std::size_t kKeyBytes = 32;
 constexpr std::size_t kSignatureBytes = 64;
 
 struct BnFree {
-    void operator()(BIGNUM* number) const { BN_free(number); }
+    void operator()(BIGNUM* number) const { crypto().BN_free(number); }
 };
 struct BnCtxFree {
-    void operator()(BN_CTX* context) const { BN_CTX_free(context); }
+    void operator()(BN_CTX* context) const { crypto().BN_CTX_free(context); }
 };
 struct MdCtxFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+    void operator()(EVP_MD_CTX* context) const { crypto().EVP_MD_CTX_free(context); }
 };
 using Bn = std::unique_ptr<BIGNUM, BnFree>;
 
-Bn number() { return Bn(BN_new()); }
+Bn number() { return Bn(crypto().BN_new()); }
 
 Bn word(BN_ULONG value) {
     auto result = number();
-    if (result && BN_set_word(result.get(), value) != 1) result.reset();
+    if (result && crypto().BN_set_word(result.get(), value) != 1) result.reset();
     return result;
 }
 
 // The arithmetic of the point check, modulo p = 2^255 - 19.
 class FieldCheck {
   public:
-    FieldCheck() : context_(BN_CTX_new()), p_(number()), d_(number()) {
+    FieldCheck() : context_(crypto().BN_CTX_new()), p_(number()), d_(number()) {
         auto numerator = number();
         auto denominator = word(121666);
         auto minus = word(121665);
-        ok_ = context_ && p_ && d_ && numerator && denominator && minus && BN_set_bit(p_.get(), 255) == 1 &&
-              BN_sub_word(p_.get(), 19) == 1 &&
-              // d = -121665 / 121666
-              BN_mod_sub(numerator.get(), p_.get(), minus.get(), p_.get(), context_.get()) == 1 &&
-              BN_mod_inverse(denominator.get(), denominator.get(), p_.get(), context_.get()) != nullptr &&
-              BN_mod_mul(d_.get(), numerator.get(), denominator.get(), p_.get(), context_.get()) == 1;
+        ok_ =
+            context_ && p_ && d_ && numerator && denominator && minus &&
+            crypto().BN_set_bit(p_.get(), 255) == 1 && crypto().BN_sub_word(p_.get(), 19) == 1 &&
+            // d = -121665 / 121666
+            crypto().BN_mod_sub(numerator.get(), p_.get(), minus.get(), p_.get(), context_.get()) == 1 &&
+            crypto().BN_mod_inverse(denominator.get(), denominator.get(), p_.get(), context_.get()) !=
+                nullptr &&
+            crypto().BN_mod_mul(d_.get(), numerator.get(), denominator.get(), p_.get(), context_.get()) == 1;
     }
 
     // y below p, and x^2 = (y^2 - 1) / (d y^2 + 1) solvable, with x = 0 only
@@ -51,18 +54,18 @@ class FieldCheck {
         auto little_endian = encoding;
         const bool x_sign = (little_endian[31] & 0x80) != 0;
         little_endian[31] &= 0x7F;
-        auto y = Bn(BN_lebin2bn(little_endian.data(), kKeyBytes, nullptr));
-        if (!ok_ || !y || BN_cmp(y.get(), p_.get()) >= 0) return false;
+        auto y = Bn(crypto().BN_lebin2bn(little_endian.data(), kKeyBytes, nullptr));
+        if (!ok_ || !y || crypto().BN_cmp(y.get(), p_.get()) >= 0) return false;
 
         auto y_squared = number(), u = number(), v = number(), one = word(1);
         if (!y_squared || !u || !v || !one) return false;
-        if (BN_mod_sqr(y_squared.get(), y.get(), p_.get(), context_.get()) != 1 ||
-            BN_mod_sub(u.get(), y_squared.get(), one.get(), p_.get(), context_.get()) != 1 ||
-            BN_mod_mul(v.get(), d_.get(), y_squared.get(), p_.get(), context_.get()) != 1 ||
-            BN_mod_add(v.get(), v.get(), one.get(), p_.get(), context_.get()) != 1) {
+        if (crypto().BN_mod_sqr(y_squared.get(), y.get(), p_.get(), context_.get()) != 1 ||
+            crypto().BN_mod_sub(u.get(), y_squared.get(), one.get(), p_.get(), context_.get()) != 1 ||
+            crypto().BN_mod_mul(v.get(), d_.get(), y_squared.get(), p_.get(), context_.get()) != 1 ||
+            crypto().BN_mod_add(v.get(), v.get(), one.get(), p_.get(), context_.get()) != 1) {
             return false;
         }
-        if (BN_is_zero(u.get())) return !x_sign;  // x = 0 has no negative encoding
+        if (crypto().BN_is_zero(u.get())) return !x_sign;  // x = 0 has no negative encoding
         return is_square(u.get(), v.get());
     }
 
@@ -72,11 +75,12 @@ class FieldCheck {
     bool is_square(const BIGNUM* u, const BIGNUM* v) {
         auto ratio = number(), exponent = number(), symbol = number();
         if (!ratio || !exponent || !symbol) return false;
-        return BN_mod_inverse(ratio.get(), v, p_.get(), context_.get()) != nullptr &&
-               BN_mod_mul(ratio.get(), ratio.get(), u, p_.get(), context_.get()) == 1 &&
-               BN_rshift1(exponent.get(), p_.get()) == 1 &&  // (p - 1) / 2, p being odd
-               BN_mod_exp(symbol.get(), ratio.get(), exponent.get(), p_.get(), context_.get()) == 1 &&
-               BN_is_one(symbol.get());
+        return crypto().BN_mod_inverse(ratio.get(), v, p_.get(), context_.get()) != nullptr &&
+               crypto().BN_mod_mul(ratio.get(), ratio.get(), u, p_.get(), context_.get()) == 1 &&
+               crypto().BN_rshift1(exponent.get(), p_.get()) == 1 &&  // (p - 1) / 2, p being odd
+               crypto().BN_mod_exp(symbol.get(), ratio.get(), exponent.get(), p_.get(), context_.get()) ==
+                   1 &&
+               crypto().BN_is_one(symbol.get());
     }
 
     std::unique_ptr<BN_CTX, BnCtxFree> context_;
@@ -91,7 +95,7 @@ const unsigned char* bytes_of(std::string_view text) {
 
 }  // namespace
 
-void Ed25519PublicKey::Release::operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+void Ed25519PublicKey::Release::operator()(EVP_PKEY* key) const { crypto().EVP_PKEY_free(key); }
 
 bool is_ed25519_point(std::string_view bytes) {
     if (bytes.size() != kKeyBytes) return false;
@@ -102,17 +106,19 @@ bool is_ed25519_point(std::string_view bytes) {
 
 std::optional<Ed25519PublicKey> Ed25519PublicKey::from_raw(std::string_view bytes) {
     if (!is_ed25519_point(bytes)) return std::nullopt;
-    EVP_PKEY* key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, bytes_of(bytes), bytes.size());
+    EVP_PKEY* key =
+        crypto().EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, bytes_of(bytes), bytes.size());
     if (key == nullptr) return std::nullopt;
     return Ed25519PublicKey(key);
 }
 
 bool Ed25519PublicKey::verifies(std::string_view message, std::string_view signature) const {
     if (signature.size() != kSignatureBytes) return false;
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> context(EVP_MD_CTX_new());
-    return context && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key_.get()) == 1 &&
-           EVP_DigestVerify(context.get(), bytes_of(signature), signature.size(), bytes_of(message),
-                            message.size()) == 1;
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> context(crypto().EVP_MD_CTX_new());
+    return context &&
+           crypto().EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key_.get()) == 1 &&
+           crypto().EVP_DigestVerify(context.get(), bytes_of(signature), signature.size(), bytes_of(message),
+                                     message.size()) == 1;
 }
 
 }  // namespace bridge::app_updates

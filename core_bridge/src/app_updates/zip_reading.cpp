@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/shared_library.h"
+#include "kalvor_posix/shared_library.h"
 
 namespace bridge::macos {
 namespace {
 
 std::optional<ZipLibrary> load_zip() {
-    static const SharedLibrary library(KALVOR_ZIP_SONAME);
+    static const posix::SharedLibrary library(KALVOR_ZIP_SONAME);
     ZipLibrary zip;
     const bool complete =
         library.bind(zip.fdopen, "zip_fdopen") && library.bind(zip.discard, "zip_discard") &&

@@ -1,7 +1,6 @@
 #include "applications/property_list.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <plist/plist.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <memory>
 
 #include "kalvor_posix/file_descriptor.h"
+#include "ravirov_core/crypto_library.h"
 #include "ravirov_core/utf8_text.h"
 #include "ravirov_core/white_space.h"
 
@@ -109,9 +109,9 @@ std::string data_text(plist_t node) {
     std::uint64_t length = 0;
     const char* bytes = plist_get_data_ptr(node, &length);
     std::string encoded(4 * ((length + 2) / 3) + 1, '\0');
-    const int written =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                        reinterpret_cast<const unsigned char*>(bytes), static_cast<int>(length));
+    const int written = ravirov::crypto_library().EVP_EncodeBlock(
+        reinterpret_cast<unsigned char*>(encoded.data()), reinterpret_cast<const unsigned char*>(bytes),
+        static_cast<int>(length));
     encoded.resize(written < 0 ? 0 : static_cast<std::size_t>(written));
     return encoded;
 }

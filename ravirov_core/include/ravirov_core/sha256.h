@@ -8,6 +8,8 @@ struct evp_md_ctx_st;
 
 namespace ravirov {
 
+struct CryptoLibrary;
+
 // Streaming SHA-256: feed the parts in order, then take the digest once.
 class Sha256 {
   public:
@@ -25,6 +27,7 @@ class Sha256 {
     struct Release {
         void operator()(evp_md_ctx_st* context) const;
     };
+    const CryptoLibrary& crypto_;
     std::unique_ptr<evp_md_ctx_st, Release> context_;
 };
 

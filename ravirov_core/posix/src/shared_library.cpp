@@ -1,8 +1,8 @@
-#include "platform/shared_library.h"
+#include "kalvor_posix/shared_library.h"
 
 #include <dlfcn.h>
 
-namespace bridge {
+namespace posix {
 
 SharedLibrary::SharedLibrary(const std::string& soname)
     : handle_(::dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
@@ -11,4 +11,4 @@ void* SharedLibrary::symbol(const char* name) const {
     return handle_ != nullptr ? ::dlsym(handle_, name) : nullptr;
 }
 
-}  // namespace bridge
+}  // namespace posix

@@ -2,11 +2,12 @@
 
 #include <string>
 
-// A shared library opened when a command first needs it. Linking it into the
-// bridge would make every start load it and everything it depends on, which
-// costs more than most commands do themselves. Once opened it stays for the
-// life of the process, so nothing it registered outlives its code.
-namespace bridge {
+// A shared library opened when a program first needs it. Linking it into a
+// program that starts for every request (the bridge) would make every start
+// load it and everything it depends on, which costs more than most requests do
+// themselves. Once opened it stays for the life of the process, so nothing it
+// registered outlives its code.
+namespace posix {
 
 class SharedLibrary {
   public:
@@ -27,4 +28,4 @@ class SharedLibrary {
     void* handle_ = nullptr;
 };
 
-}  // namespace bridge
+}  // namespace posix

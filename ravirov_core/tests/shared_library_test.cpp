@@ -1,4 +1,4 @@
-#include "platform/shared_library.h"
+#include "kalvor_posix/shared_library.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 namespace {
 
 TEST(SharedLibrary, BindsTheFunctionsOfALibraryOpenedBySoname) {
-    const bridge::SharedLibrary c_library("libc.so.6");
+    const posix::SharedLibrary c_library("libc.so.6");
     decltype(&std::strlen) length = nullptr;
     ASSERT_TRUE(c_library.bind(length, "strlen"));
-    EXPECT_EQ(length("bridge"), 6u);
+    EXPECT_EQ(length("posix"), 5u);
 
     decltype(&std::strlen) missing = &std::strlen;
     EXPECT_FALSE(c_library.bind(missing, "kalvor_no_such_function"));
@@ -18,7 +18,7 @@ TEST(SharedLibrary, BindsTheFunctionsOfALibraryOpenedBySoname) {
 }
 
 TEST(SharedLibrary, AMissingLibraryBindsNothing) {
-    const bridge::SharedLibrary absent("libkalvor-no-such-library.so.1");
+    const posix::SharedLibrary absent("libkalvor-no-such-library.so.1");
     decltype(&std::strlen) length = &std::strlen;
     EXPECT_FALSE(absent.bind(length, "strlen"));
     EXPECT_EQ(length, nullptr);
