@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
+#include "event_count.h"
 #include "event_loop_wait.h"
 #include "fake_repeating_timer.h"
 #include "monitor/monitor_format.h"
@@ -335,6 +337,63 @@ TEST_F(RenderingTest, SnapshotWithoutFiguresAsksForAttentionAndKeepsTheCards) {
         machineWith({{"timestamp_ms", t + 10'000}, {"network_received_bytes", qint64{1'913'578}}}));
     EXPECT_EQ(controller_.network()->valueLabel()->text(), "↓ 89.2 КБ/с");
     EXPECT_EQ(statusTitle(), "✓  СИСТЕМА В НОРМЕ");
+}
+
+// The panel shown at its size with a first reading, settled.
+class ShownPanelTest : public RenderingTest {
+  protected:
+    ShownPanelTest() {
+        controller_.resize(MonitorPanelController::kWidth, MonitorPanelController::kCompactHeight);
+        controller_.show();
+        controller_.apply(machine());
+        runEventLoopFor(20ms);
+    }
+
+    std::vector<MonitorMetricView*> cards() const {
+        return {controller_.disk(),  controller_.memory(), controller_.battery(),
+                controller_.trash(), controller_.cpu(),    controller_.network()};
+    }
+};
+
+TEST_F(ShownPanelTest, CardsShareThePanelsWidthTwoByTwo) {
+    constexpr int inset = 12;
+    const int width = controller_.disk()->width();
+    for (MonitorMetricView* card : cards()) {
+        SCOPED_TRACE(card->titleLabel()->text().toStdString());
+        EXPECT_EQ(card->size(), QSize(width, 124));
+    }
+    const auto left = [this](const QWidget* card) { return card->mapTo(&controller_, QPoint(0, 0)).x(); };
+    EXPECT_EQ(left(controller_.disk()), inset);
+    EXPECT_EQ(left(controller_.memory()) + width, MonitorPanelController::kWidth - inset);
+    EXPECT_EQ(left(controller_.memory()) - (left(controller_.disk()) + width), 8);
+}
+
+// New figures are drawn in their cards; the rows and the panel around them
+// keep their layout.
+TEST_F(ShownPanelTest, NewFiguresLayOutNothingAroundTheirCards) {
+    const EventCount panelLayouts(controller_, QEvent::LayoutRequest);
+    const EventCount rowLayouts(*controller_.cpu()->parentWidget(), QEvent::LayoutRequest);
+    const EventCount cpuPaints(*controller_.cpu(), QEvent::Paint);
+    controller_.apply(machineWith({{"cpu_percent", 57.0}, {"memory_available_bytes", 3 * kGiB}}));
+    runEventLoopFor(20ms);
+
+    EXPECT_EQ(controller_.cpu()->valueLabel()->text(), "57% загрузки");
+    EXPECT_GE(cpuPaints.count(), 1);
+    EXPECT_EQ(rowLayouts.count(), 0);
+    EXPECT_EQ(panelLayouts.count(), 0);
+}
+
+TEST_F(ShownPanelTest, TheSameFiguresAgainRepaintNothing) {
+    std::vector<std::unique_ptr<EventCount>> paints;
+    paints.push_back(std::make_unique<EventCount>(*controller_.status(), QEvent::Paint));
+    for (MonitorMetricView* card : cards())
+        paints.push_back(std::make_unique<EventCount>(*card, QEvent::Paint));
+    controller_.apply(machine());
+    runEventLoopFor(20ms);
+    for (size_t i = 0; i < paints.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(paints[i]->count(), 0);
+    }
 }
 
 }  // namespace

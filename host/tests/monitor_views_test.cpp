@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 
 #include "closure_button.h"
+#include "event_count.h"
 #include "monitor/monitor_metric_view.h"
 #include "monitor/monitor_notice_view.h"
 #include "monitor/monitor_progress_view.h"
@@ -44,6 +46,24 @@ TEST(MonitorProgressView, DrawsTheFractionBetweenEmptyAndFull) {
         EXPECT_DOUBLE_EQ(bar.fillWidth(), width);
     }
     EXPECT_EQ(bar.height(), 5);
+}
+
+TEST(MonitorProgressView, RepaintsOnlyForAnotherFraction) {
+    MonitorProgressView bar(Qt::green);
+    bar.resize(200, 5);
+    bar.setFraction(0.25);
+    bar.show();
+    QCoreApplication::processEvents();
+    const EventCount paints(bar, QEvent::Paint);
+
+    bar.setFraction(0.25);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count(), 0);
+
+    bar.setFraction(0.5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count(), 1);
+    EXPECT_DOUBLE_EQ(bar.fillWidth(), 100.0);
 }
 
 TEST(MonitorStatusView, MarksTheVerdictWithItsTitle) {

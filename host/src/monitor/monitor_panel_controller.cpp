@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPointer>
+#include <QSize>
 #include <QVBoxLayout>
 
 #include "closure_button.h"
@@ -30,6 +31,12 @@ const QColor kTrashAccent(255, 159, 10);
 const QColor kCpuAccent(255, 69, 58);
 const QColor kNetworkAccent(100, 210, 255);
 
+constexpr int kSideInset = 12;
+constexpr int kCardSpacing = 8;
+// Two cards side by side fill the panel's fixed width. A card of fixed size
+// keeps a changed figure from laying out the rows and the panel around it.
+constexpr QSize kCardSize((MonitorPanelController::kWidth - 2 * kSideInset - kCardSpacing) / 2, 124);
+
 // The panel is dark whatever the desktop's appearance; its buttons are the
 // application's, in its dark theme's colours.
 QPalette darkPalette(QPalette palette) {
@@ -50,7 +57,7 @@ QWidget* row(QWidget* first, QWidget* second) {
     auto* holder = new QWidget;
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(kCardSpacing);
     layout->addWidget(first, 1, Qt::AlignTop);
     layout->addWidget(second, 1, Qt::AlignTop);
     return holder;
@@ -58,7 +65,7 @@ QWidget* row(QWidget* first, QWidget* second) {
 
 MonitorMetricView* metricCard(const QColor& accent) {
     auto* card = new MonitorMetricView(accent);
-    card->setFixedHeight(124);
+    card->setFixedSize(kCardSize);
     return card;
 }
 
@@ -97,7 +104,7 @@ void MonitorPanelController::loadView() {
     status_->setFixedHeight(70);
 
     auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(12, 10, 12, 10);
+    stack->setContentsMargins(kSideInset, 10, kSideInset, 10);
     stack->setSpacing(8);
     stack->addWidget(makeHeader());
     stack->addWidget(notice_);

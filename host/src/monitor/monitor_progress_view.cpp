@@ -18,6 +18,8 @@ MonitorProgressView::MonitorProgressView(const QColor& accent, QWidget* parent)
 }
 
 void MonitorProgressView::setFraction(double fraction) {
+    // The same figure again draws the same bar: nothing to repaint.
+    if (fraction == fraction_) return;
     fraction_ = fraction;
     update();
 }
