@@ -42,17 +42,20 @@ int sequence_length(std::string_view bytes, std::size_t i) {
 std::string utf8_lossy(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
+    // Well-formed bytes are copied a run at a time, up to each ill-formed part.
+    std::size_t run = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
         const int length = sequence_length(bytes, i);
         if (length > 0) {
-            text.append(bytes.substr(i, static_cast<std::size_t>(length)));
             i += static_cast<std::size_t>(length);
-        } else {
-            text.append(kReplacement);
-            i += static_cast<std::size_t>(-length);
+            continue;
         }
+        text.append(bytes.substr(run, i - run)).append(kReplacement);
+        i += static_cast<std::size_t>(-length);
+        run = i;
     }
+    text.append(bytes.substr(run));
     return text;
 }
 

@@ -57,9 +57,6 @@ bool has_option(const std::string& options, const std::string& option) {
     return ("," + options + ",").find("," + option + ",") != std::string::npos;
 }
 
-namespace {
-
-// The words of a line as `>>` reads them: runs of anything but white space.
 std::vector<std::string_view> words(std::string_view line) {
     constexpr std::string_view kSpace = " \t\n\v\f\r";
     std::vector<std::string_view> found;
@@ -71,8 +68,6 @@ std::vector<std::string_view> words(std::string_view line) {
     }
     return found;
 }
-
-}  // namespace
 
 std::optional<MountInfoEntry> parse_mountinfo_line(std::string_view line) {
     const auto fields = words(line);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace substitutes {
 
@@ -17,6 +18,9 @@ std::optional<std::string> read_source(const std::filesystem::path& path);
 
 // The first line of a one-value sysfs file, trimmed; nothing when unreadable.
 std::optional<std::string> read_source_value(const std::filesystem::path& path);
+
+// The words of a line: runs of anything but white space.
+std::vector<std::string_view> words(std::string_view line);
 
 // A "Key:   N kB" entry of /proc/meminfo, in KiB.
 std::optional<std::uint64_t> meminfo_kib(std::string_view meminfo, std::string_view key);

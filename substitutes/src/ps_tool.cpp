@@ -162,15 +162,7 @@ std::optional<Process> read_process(const ProcessEntry& entry, unsigned long pid
     const auto close = stat->rfind(')');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open)
         return std::nullopt;
-    std::vector<std::string_view> fields;
-    fields.reserve(52);
-    std::string_view rest = stat->substr(close + 1);
-    while (!rest.empty()) {
-        rest.remove_prefix(std::min(rest.find_first_not_of(" \n"), rest.size()));
-        const auto end = std::min(rest.find_first_of(" \n"), rest.size());
-        if (end > 0) fields.push_back(rest.substr(0, end));
-        rest.remove_prefix(end);
-    }
+    const auto fields = words(stat->substr(close + 1));
     if (fields.size() < 22) return std::nullopt;
     const auto flags = parse_decimal(fields[6]);
     const auto user_ticks = parse_decimal(fields[11]);

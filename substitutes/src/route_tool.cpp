@@ -2,6 +2,7 @@
 // /proc/net/route.
 #include <arpa/inet.h>
 
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -28,23 +29,14 @@ struct Route {
     unsigned long metric = 0;
 };
 
-std::vector<std::string> fields_of(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t at = line.find_first_not_of(" \t");
-    while (at != std::string::npos) {
-        const auto end = line.find_first_of(" \t", at);
-        fields.push_back(line.substr(at, end == std::string::npos ? end : end - at));
-        at = end == std::string::npos ? end : line.find_first_not_of(" \t", end);
-    }
-    return fields;
-}
-
-std::optional<unsigned long> hex_value(const std::string& text) {
+std::optional<unsigned long> hex_value(std::string_view text) {
     if (text.empty() || text.size() > 8 ||
-        text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        text.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
         return std::nullopt;
     }
-    return std::stoul(text, nullptr, 16);
+    unsigned long value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    return value;
 }
 
 // Columns: Iface Destination Gateway Flags RefCnt Use Metric Mask MTU Window IRTT.
@@ -53,7 +45,8 @@ std::optional<Route> default_route(const std::string& table) {
     std::size_t at = table.find('\n');
     while (at != std::string::npos && at + 1 < table.size()) {
         const auto end = table.find('\n', at + 1);
-        const auto fields = fields_of(table.substr(at + 1, end == std::string::npos ? end : end - at - 1));
+        const auto fields =
+            words(std::string_view(table).substr(at + 1, end == std::string::npos ? end : end - at - 1));
         at = end;
         if (fields.size() < 8) continue;
         const auto destination = hex_value(fields[1]);
@@ -64,8 +57,8 @@ std::optional<Route> default_route(const std::string& table) {
         if (!destination || !gateway || !flags || !metric || !mask) continue;
         if (*destination != 0 || *mask != 0 || (*flags & kRouteUp) == 0) continue;
         if (!best || *metric < best->metric) {
-            best = Route{fields[0], static_cast<std::uint32_t>(*gateway), static_cast<unsigned>(*flags),
-                         static_cast<unsigned long>(*metric)};
+            best = Route{std::string(fields[0]), static_cast<std::uint32_t>(*gateway),
+                         static_cast<unsigned>(*flags), static_cast<unsigned long>(*metric)};
         }
     }
     return best;

@@ -44,8 +44,9 @@ QWidget* narrowBody(QWidget* page, const QList<CardPlace>& places, int spacing) 
 // The widget with the keyboard focus when it lies in one of the cards.
 QPointer<QWidget> focusInCards(const QList<CardPlace>& places) {
     QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr) return nullptr;
     for (const CardPlace& place : places) {
-        if (focused != nullptr && (focused == place.card || place.card->isAncestorOf(focused))) return focused;
+        if (focused == place.card || place.card->isAncestorOf(focused)) return focused;
     }
     return nullptr;
 }

@@ -24,7 +24,8 @@ class CardBody : public QObject {
     // The places of the cards, side by side (wide) or stacked.
     using Places = std::function<QList<CardPlace>(bool wide)>;
 
-    // A body at the end of LAYOUT (whose widget holds it), following PAGE's width.
+    // A body at the end of LAYOUT (whose widget holds it), following PAGE's width;
+    // PAGE's child, it lives as long as the page.
     CardBody(QWidget* page, int wideWidth, QBoxLayout* layout, int spacing, Places places,
              Placement placement = Placement::plain);
     CardBody(QWidget* page, int wideWidth, QBoxLayout* layout, int spacing, const QList<CardPlace>& places,

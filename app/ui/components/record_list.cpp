@@ -1,4 +1,3 @@
-#include "ui/components/list_row_events.h"
 #include "ui/components/record_list.h"
 
 #include <QHelpEvent>
@@ -9,6 +8,7 @@
 
 #include "ui/components/app_theme.h"
 #include "ui/components/lazy_list.h"
+#include "ui/components/list_row_events.h"
 
 namespace {
 

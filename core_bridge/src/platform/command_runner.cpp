@@ -242,7 +242,6 @@ std::optional<std::string> command_text(const std::filesystem::path& program,
     auto result = run_child(PreparedCommand{program, arguments}, std::nullopt);
     auto* collected = std::get_if<Collected>(&result);
     if (collected == nullptr || collected->wait_status != 0) return std::nullopt;
-    if (ravirov::is_valid_utf8(collected->out)) return std::move(collected->out);
     return ravirov::utf8_lossy(collected->out);
 }
 

@@ -85,9 +85,8 @@ BrowserExtensionsPage::BrowserExtensionsPage(const BrowserExtensionService& serv
     buildToolbar(layout_);
     buildErrorCard(layout_);
     buildCards();
-    cards_ = new CardBody(
-        this, kWideLayoutWidth, layout_, kExtensionsSpacing,
-        {{listCard_, kListWidth, kNarrowListHeight}, {detailsCard_, 0, kNarrowDetailsHeight}});
+    new CardBody(this, kWideLayoutWidth, layout_, kExtensionsSpacing,
+                 {{listCard_, kListWidth, kNarrowListHeight}, {detailsCard_, 0, kNarrowDetailsHeight}});
     connect(session_, &BrowserExtensionsSession::changed, this, &BrowserExtensionsPage::render);
     showSessionNotices(session_, this);
     render();

@@ -11,7 +11,6 @@
 class ActionButton;
 class AppText;
 class BrowserExtensionDetails;
-class CardBody;
 class ExtensionRow;
 class QLineEdit;
 class QStackedWidget;
@@ -55,7 +54,6 @@ class BrowserExtensionsPage : public QWidget {
     ActionButton* exportButton_ = nullptr;
     ZCard* errorCard_ = nullptr;
     AppText* errorLabel_ = nullptr;
-    CardBody* cards_ = nullptr;
     ZCard* listCard_ = nullptr;
     AppText* listCount_ = nullptr;
     QStackedWidget* listBody_ = nullptr;

@@ -137,10 +137,10 @@ CleanupPage::CleanupPage(CleanupClients clients, const ExclusionService& exclusi
     buildToolbar();
     buildExclusionsNotice();
     buildCards();
-    cards_ = new CardBody(this, kWideLayoutWidth, layout_, kSpacing,
-                          {{categoriesCard_, kCategoriesWidth, kNarrowCategoriesHeight},
-                           {itemCard_, 0, kNarrowItemsHeight},
-                           {sideColumn_, kSideWidth}});
+    new CardBody(this, kWideLayoutWidth, layout_, kSpacing,
+                 {{categoriesCard_, kCategoriesWidth, kNarrowCategoriesHeight},
+                  {itemCard_, 0, kNarrowItemsHeight},
+                  {sideColumn_, kSideWidth}});
     connect(session_, &CleanupSession::changed, this, &CleanupPage::render);
     showSessionNotices(session_, this);
     render();

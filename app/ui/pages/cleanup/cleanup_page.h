@@ -14,7 +14,6 @@
 
 class ActionButton;
 class AppText;
-class CardBody;
 class CleanupCategoryRow;
 class ExclusionService;
 class MaintenanceProfileStore;
@@ -85,7 +84,6 @@ class CleanupPage : public QWidget {
     SourceBadge* sourceBadge_ = nullptr;
     NoticeBox* exclusionsNotice_ = nullptr;
     AppText* exclusionsNoticeText_ = nullptr;
-    CardBody* cards_ = nullptr;
     ZCard* categoriesCard_ = nullptr;
     CleanupCategoryRow* trashRow_ = nullptr;
     QList<CleanupCategoryRow*> categoryRows_;

@@ -63,10 +63,10 @@ StartupPage::StartupPage(const StartupClient& client, const PromptPresenter& pro
             [this](const StartupItemResult& entry) { openStartupLocation(entry); });
     connect(details_, &StartupDetails::removeRequested, this,
             [this](const StartupItemResult& entry) { removeStartup(entry); });
-    cards_ = new CardBody(this, kWideLayoutWidth, layout_, kStartupSpacing,
-                          {{table_->card(), 0, kStartupNarrowTableHeight},
-                           {details_->card(), kStartupDetailsWidth, kStartupNarrowDetailsHeight}},
-                          CardBody::Placement::belowToolbar);
+    new CardBody(this, kWideLayoutWidth, layout_, kStartupSpacing,
+                 {{table_->card(), 0, kStartupNarrowTableHeight},
+                  {details_->card(), kStartupDetailsWidth, kStartupNarrowDetailsHeight}},
+                 CardBody::Placement::belowToolbar);
     connect(session_, &StartupSession::changed, this, &StartupPage::render);
     render();
 }

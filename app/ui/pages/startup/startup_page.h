@@ -11,7 +11,6 @@
 #include "ui/components/prompt_presenter.h"
 
 class ActionButton;
-class CardBody;
 class MetricBox;
 class QVBoxLayout;
 class SourceBadge;
@@ -82,5 +81,4 @@ class StartupPage : public QWidget {
     ActionButton* refreshButton_ = nullptr;
     StartupTable* table_;
     StartupDetails* details_;
-    CardBody* cards_ = nullptr;
 };

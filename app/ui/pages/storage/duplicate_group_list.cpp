@@ -1,4 +1,3 @@
-#include "ui/components/list_row_events.h"
 #include "ui/pages/storage/duplicate_group_list.h"
 
 #include <QMouseEvent>
@@ -12,6 +11,7 @@
 #include "l10n/sentence_template.h"
 #include "ui/components/app_theme.h"
 #include "ui/components/lazy_list.h"
+#include "ui/components/list_row_events.h"
 #include "ui/components/row_pixmaps.h"
 #include "ui/components/text_style.h"
 #include "ui/components/tick_box.h"

@@ -61,9 +61,8 @@ DuplicatesPage::DuplicatesPage(const DuplicateClient& duplicates, const Exclusio
     buildChips();
     buildTruncatedNotice();
     buildCards();
-    cards_ = new CardBody(
-        this, kWideBodyWidth, layout_, 10,
-        {{listCard_, 0, kNarrowListHeight}, {detailCard_, kDetailWidth, kNarrowDetailHeight, true}});
+    new CardBody(this, kWideBodyWidth, layout_, 10,
+                 {{listCard_, 0, kNarrowListHeight}, {detailCard_, kDetailWidth, kNarrowDetailHeight, true}});
     connect(session_, &DuplicatesSession::changed, this, &DuplicatesPage::render);
     storage_page_parts::showNoticesOf(session_, this);
     render();

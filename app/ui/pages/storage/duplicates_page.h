@@ -9,7 +9,6 @@
 
 class ActionButton;
 class BusySpinner;
-class CardBody;
 class ChoiceChip;
 class DuplicateDetailPanel;
 class DuplicateClient;
@@ -73,6 +72,5 @@ class DuplicatesPage : public QWidget {
     DuplicateGroupList* groups_ = nullptr;
     ZCard* detailCard_ = nullptr;
     DuplicateDetailPanel* detail_ = nullptr;
-    CardBody* cards_ = nullptr;
     QList<int> shownGroups_;
 };

@@ -53,7 +53,8 @@ LargeFileRemovalDialog::LargeFileRemovalDialog(const QList<CleanupPlanItemResult
     QVBoxLayout* column = parts::headedColumn(this, ComposedText(title));
 
     auto* content = new QWidget(this);
-    content->setFixedSize(kRemovalDialogWidth, cloudNotice ? kRemovalDialogHeightWithCloudNotice : kRemovalDialogHeight);
+    content->setFixedSize(kRemovalDialogWidth,
+                          cloudNotice ? kRemovalDialogHeightWithCloudNotice : kRemovalDialogHeight);
     QVBoxLayout* body = columnLayout(content, 10);
     if (cloudNotice) {
         auto* notice =

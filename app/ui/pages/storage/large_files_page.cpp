@@ -162,9 +162,8 @@ LargeFilesPage::LargeFilesPage(const CleanupPlanClient& plans, const InspectionC
     layout_->addWidget(skippedNotice_);
     buildMetrics();
     buildListCard();
-    cards_ = new CardBody(
-        this, kWideLayoutWidth, layout_, kSpacing,
-        {{listCard_, 0, kNarrowListHeight}, {detailCard_, kDetailWidth, kNarrowDetailHeight, true}});
+    new CardBody(this, kWideLayoutWidth, layout_, kSpacing,
+                 {{listCard_, 0, kNarrowListHeight}, {detailCard_, kDetailWidth, kNarrowDetailHeight, true}});
     connect(session_, &LargeFilesSession::changed, this, &LargeFilesPage::render);
     storage_page_parts::showNoticesOf(session_, this);
     render();

@@ -17,7 +17,6 @@ class ComposedTextLabel;
 class InspectionClient;
 class BusySpinner;
 class ExclusionService;
-class CardBody;
 class LargeFileBackgroundScanner;
 class LargeFileDetailPane;
 class LargeFileProgressView;
@@ -105,5 +104,4 @@ class LargeFilesPage : public QWidget {
     ActionButton* actionButton_ = nullptr;
     ZCard* detailCard_ = nullptr;
     LargeFileDetailPane* detail_ = nullptr;
-    CardBody* cards_ = nullptr;
 };

@@ -23,10 +23,9 @@
 
 namespace {
 
-constexpr int kProgressDialogWidth = 620;
-
 using nlohmann::json;
 
+constexpr int kResultDialogWidth = 620;
 constexpr int kProgressWidth = 420;
 
 AppText* composedLine(const ComposedText& text, const TextStyle& style, QWidget* parent) {
@@ -280,7 +279,7 @@ SystemToolResultDialog::SystemToolResultDialog(const SystemToolExecutionResult& 
                                                QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("systemToolResultDialog"));
-    setFixedWidth(kProgressDialogWidth);
+    setFixedWidth(kResultDialogWidth);
     const Look look = lookOf(result);
     auto* outer = columnLayout(this, 12, {24, 22, 24, 18});
     auto* title = new AppText(look.title, semibold(18), this);

@@ -76,10 +76,10 @@ ToolsPage::ToolsPage(std::shared_ptr<const SystemToolService> service, DialogPre
     connect(planCard_, &ToolPlanCard::runRequested, this, [this] {
         if (state().plan) runPlan(*state().plan);
     });
-    cards_ = new CardBody(this, kWideLayoutWidth, layout_, kToolsSpacing,
-                          {{grid_, 0, kToolsNarrowGridHeight},
-                           {planCard_->card(), kToolsPlanCardWidth, kToolsNarrowPlanHeight}},
-                          CardBody::Placement::belowToolbar);
+    new CardBody(this, kWideLayoutWidth, layout_, kToolsSpacing,
+                 {{grid_, 0, kToolsNarrowGridHeight},
+                  {planCard_->card(), kToolsPlanCardWidth, kToolsNarrowPlanHeight}},
+                 CardBody::Placement::belowToolbar);
     connect(session_, &ToolsSession::changed, this, &ToolsPage::render);
     render();
 }

@@ -12,7 +12,6 @@
 #include "ui/components/dialog_presenter.h"
 #include "ui/pages/tools/system_tool_dialogs.h"
 
-class CardBody;
 class QVBoxLayout;
 class SystemToolService;
 class ToolPlanCard;
@@ -66,5 +65,4 @@ class ToolsPage : public QWidget {
     QList<ZCard*> tiles_;
     ZCard* grid_ = nullptr;
     ToolPlanCard* planCard_ = nullptr;
-    CardBody* cards_ = nullptr;
 };
