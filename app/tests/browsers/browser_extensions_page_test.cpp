@@ -12,6 +12,7 @@
 
 #include "event_loop_wait.h"
 #include "gallery/layout_requests.h"
+#include "inside_scroll_area.h"
 #include "platform/app_storage.h"
 #include "platform/blocking_wait.h"
 #include "qt_printers.h"
@@ -20,13 +21,6 @@
 #include "ui/components/z_card.h"
 
 namespace {
-
-bool insideExtensionsScroll(const QWidget* widget) {
-    for (const QWidget* parent = widget->parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
-        if (qobject_cast<const QScrollArea*>(parent) != nullptr) return true;
-    }
-    return false;
-}
 
 class BrowserExtensionsPageTest : public ::testing::Test {
   protected:
@@ -94,10 +88,10 @@ TEST_F(BrowserExtensionsPageTest, ExportWritesOneFileEvenWhenPressedTwice) {
 TEST_F(BrowserExtensionsPageTest, WidthsOnEitherSideOfTheBreakpointDiffer) {
     auto* list = page_.findChild<ZCard*>("extensionListCard");
     page_.resize(939, 800);
-    EXPECT_TRUE(insideExtensionsScroll(list));
+    EXPECT_TRUE(insideScrollArea(list));
     page_.resize(940, 800);
     EXPECT_EQ(list->maximumWidth(), 390);
-    EXPECT_FALSE(insideExtensionsScroll(list));
+    EXPECT_FALSE(insideScrollArea(list));
 }
 
 // The scroll area holding WIDGET.

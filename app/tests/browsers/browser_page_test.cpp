@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 
 #include "browser_page_fixture.h"
 #include "domain/settings/exclusion_service.h"
+#include "inside_scroll_area.h"
 #include "l10n/app_locale_scope.h"
 #include "qt_printers.h"
 #include "ui/components/action_button.h"
@@ -27,13 +27,6 @@ const json kRunningChrome =
     json::array({{{"id", "chrome"}, {"name", "Google Chrome"}, {"process_count", 3}}});
 
 class BrowserPageTest : public BrowserPageFixture {};
-
-bool insideScroll(const QWidget* widget) {
-    for (const QWidget* parent = widget->parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
-        if (qobject_cast<const QScrollArea*>(parent) != nullptr) return true;
-    }
-    return false;
-}
 
 TEST_F(BrowserPageTest, CategoriesArePlannedAgainLastPageFirstAndBrowsersRestartOnce) {
     script_->scanned["browser_cache"] = {json::array({chromeItem(1)})};
@@ -232,10 +225,10 @@ TEST_F(BrowserPageTest, AnotherBrowserKeepsTheObjectIndexClamped) {
 TEST_F(BrowserPageTest, WidthsOnEitherSideOfTheBreakpointDiffer) {
     startPage(false, 979);
     auto* browsers = page_->findChild<ZCard*>("browsersCard");
-    EXPECT_TRUE(insideScroll(browsers));
+    EXPECT_TRUE(insideScrollArea(browsers));
     page_->resize(980, 800);
     EXPECT_EQ(browsers->maximumWidth(), 220);
-    EXPECT_FALSE(insideScroll(browsers));
+    EXPECT_FALSE(insideScrollArea(browsers));
 }
 
 TEST_F(BrowserPageTest, ExcludedPathIsSavedAndRescanned) {

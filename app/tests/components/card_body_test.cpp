@@ -5,22 +5,15 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "inside_scroll_area.h"
 #include "ui/components/box_layouts.h"
 
 namespace {
 
 constexpr int kWideWidth = 700;
-
-bool insideScrollArea(const QWidget* widget) {
-    for (const QWidget* above = widget->parentWidget(); above != nullptr; above = above->parentWidget()) {
-        if (qobject_cast<const QScrollArea*>(above) != nullptr) return true;
-    }
-    return false;
-}
 
 // A page with a toolbar line and two cards under it: a list that takes the
 // width that is left and a 200-pixel side card; the list holds a field with
